@@ -1,0 +1,28 @@
+# Two entry points for a fresh Debian machine: `make run` and `make test`.
+JOBS     ?= $(shell nproc)
+BUILD    ?= build/release
+TESTBUILD?= build/test
+SANITIZE ?= address,undefined
+XVFB      = xvfb-run -a -s "-screen 0 1280x800x24"
+
+.PHONY: deps build run test test-build fuzz clean
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_BUILD_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	bash scripts/run-client.sh $(BUILD)
+
+test-build: deps
+	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=$(SANITIZE)
+	cmake --build $(TESTBUILD) -j $(JOBS)
+
+test: test-build
+	bash scripts/run-tests.sh $(TESTBUILD)
+
+clean:
+	rm -rf build

@@ -1,0 +1,45 @@
+# Every outside library, found once and offered as an imported target deps::<name>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+
+set(_engine_pkgs
+  sdl2=sdl2
+  sdl2_mixer=SDL2_mixer
+  lua=lua5.1
+  zlib=zlib
+  minizip=minizip
+  curl=libcurl
+  xml2=libxml-2.0
+  tinyxml=tinyxml
+  png=libpng
+  jpeg=libjpeg
+  freetype=freetype2
+  fontconfig=fontconfig
+  glu=glu
+)
+foreach(pair IN LISTS _engine_pkgs)
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 module)
+  pkg_check_modules(PKG_${name} REQUIRED IMPORTED_TARGET GLOBAL ${module})
+  add_library(deps::${name} ALIAS PkgConfig::PKG_${name})
+endforeach()
+
+add_library(deps_gl INTERFACE)
+target_link_libraries(deps_gl INTERFACE OpenGL::GL)
+add_library(deps::gl ALIAS deps_gl)
+
+# tolua++ ships only a static runtime and its generator.
+find_library(TOLUA_LIBRARY NAMES tolua++5.1 PATHS /usr/lib REQUIRED)
+find_path(TOLUA_INCLUDE_DIR tolua++.h REQUIRED)
+find_program(TOLUA_GENERATOR tolua++5.1 REQUIRED)
+add_library(deps_tolua INTERFACE)
+target_include_directories(deps_tolua INTERFACE ${TOLUA_INCLUDE_DIR})
+target_link_libraries(deps_tolua INTERFACE ${TOLUA_LIBRARY} deps::lua)
+add_library(deps::tolua ALIAS deps_tolua)
+
+find_path(UTHASH_INCLUDE_DIR uthash.h REQUIRED)
+add_library(deps_uthash INTERFACE)
+target_include_directories(deps_uthash INTERFACE ${UTHASH_INCLUDE_DIR})
+add_library(deps::uthash ALIAS deps_uthash)

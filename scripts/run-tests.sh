@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every CTest suite of a build folder headless: a virtual X display for GL, no sound device.
+set -euo pipefail
+build=${1:-build/test}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export XDG_DATA_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
+
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "$(nproc)" --timeout 300
