@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "CCScheduler.h"
+#include "Held.h"
 #include "RecordingScriptEngine.h"
 
 namespace engine2d {
 namespace {
 
+using testing::Held;
 using testing::RecordingScriptEngine;
 
 // A reference-counted scheduler client that logs its calls and runs a test's code inside them.
@@ -41,21 +43,6 @@ private:
 
     std::string m_name;
     std::vector<std::string>* m_log;
-};
-
-// Owns one reference for the length of a test body.
-template <class T> class Held
-{
-public:
-    template <class... Args> explicit Held(Args&&... args) : m_p(new T(std::forward<Args>(args)...)) {}
-    ~Held() { m_p->release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-
-private:
-    T* m_p;
 };
 
 const SEL_SCHEDULE kTickA = schedule_selector(Target::tickA);
