@@ -236,12 +236,15 @@ void CCTouchDispatcher::dispatchTargeted(const std::vector<CCTouchHandler*>& han
 void CCTouchDispatcher::dispatchStandard(const std::vector<CCTouchHandler*>& handlers, CCSet* pTouches,
                                          CCEvent* pEvent, int nPhase)
 {
-    typedef void (CCTouchDelegate::*PhaseOperation)(CCSet*, CCEvent*);
-    static const PhaseOperation kOperations[ccTouchMax] = {
-        &CCTouchDelegate::ccTouchesBegan, &CCTouchDelegate::ccTouchesMoved, &CCTouchDelegate::ccTouchesEnded,
-        &CCTouchDelegate::ccTouchesCancelled};
-    for (CCTouchHandler* pHandler : handlers)
-        (pHandler->getDelegate()->*kOperations[nPhase])(pTouches, pEvent);
+    for (CCTouchHandler* pHandler : handlers) {
+        CCTouchDelegate* pDelegate = pHandler->getDelegate();
+        switch (nPhase) {
+        case CCTOUCHBEGAN: pDelegate->ccTouchesBegan(pTouches, pEvent); break;
+        case CCTOUCHMOVED: pDelegate->ccTouchesMoved(pTouches, pEvent); break;
+        case CCTOUCHENDED: pDelegate->ccTouchesEnded(pTouches, pEvent); break;
+        default: pDelegate->ccTouchesCancelled(pTouches, pEvent); break;
+        }
+    }
 }
 
 void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
