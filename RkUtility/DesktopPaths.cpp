@@ -11,7 +11,8 @@ namespace platform = engine2d::platform;
 
 std::string getDocumentPath()
 {
-    static const std::string documentPath = platform::userDataDirectory() + "/" + platform::bundleIdentifier();
+    static const std::string documentPath =
+        platform::userDataDirectory() + "/" + platform::bundleIdentifier();
     return documentPath;
 }
 
