@@ -8,9 +8,11 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
-namespace {
+namespace
+{
 
 using RkSystem::CClientKeys;
 

@@ -2,7 +2,8 @@
 #ifndef RKDATALOGIC_CLIENTKEYSLOADER_H
 #define RKDATALOGIC_CLIENTKEYSLOADER_H
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 // Section "Keys" of the ini file: "PasswordKey". A missing file or key keeps the present value,
 // an unusable value is refused. Returns the number of keys taken.

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 const char* const CClientKeys::kDefaultPasswordKey = "k2=5=8pr";
 

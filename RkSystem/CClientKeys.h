@@ -4,14 +4,18 @@
 
 #include <string>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 class CClientKeys
 {
-public:
+  public:
     // The DES key of the password cipher; it has to match the key the server deciphers with.
     static const char* const kDefaultPasswordKey;
-    enum { kPasswordKeyLength = 8 };
+    enum
+    {
+        kPasswordKeyLength = 8
+    };
 
     static CClientKeys& Instance();
 
@@ -24,7 +28,7 @@ public:
     // Every key back to its default.
     void ResetToDefaults();
 
-private:
+  private:
     CClientKeys();
 
     std::string m_strPasswordKey;
