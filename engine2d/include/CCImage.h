@@ -10,15 +10,15 @@ class CCImage
 {
 public:
     // Only decides the premultiplied flag: the decoder recognises the bytes itself.
-    enum EImageFormat
+    enum EImageFormat : int
     {
         kFmtJpg = 0,
         kFmtPng,
     };
 
     // High four bits: vertical place (1 top, 2 bottom, 3 middle); low four: horizontal (1 left, 2 right,
-    // 3 centre). Other values count as middle and left.
-    enum ETextAlign
+    // 3 centre). Other values count as middle and left; scripts may pass any number.
+    enum ETextAlign : int
     {
         kAlignCenter = 0x33,
         kAlignTop = 0x13,

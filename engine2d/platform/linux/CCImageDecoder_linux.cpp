@@ -94,8 +94,9 @@ void onJpegError(j_common_ptr info)
 
 void onJpegMessage(j_common_ptr info, int level)
 {
-    // A stream that ends early decodes as grey filler; it counts as a failure here.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    // Scan data that ends early decodes as grey filler: it counts as a failure here. A stream that lacks
+    // only its end marker has every row and passes.
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER)
         reinterpret_cast<JpegErrors*>(info->err)->truncated = true;
 }
 
