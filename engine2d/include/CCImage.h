@@ -4,11 +4,12 @@
 
 #include "ccTypes.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCImage
 {
-public:
+  public:
     // Only decides the premultiplied flag: the decoder recognises the bytes itself.
     enum EImageFormat : int
     {
@@ -71,7 +72,7 @@ public:
     static void setIsScaleEnabled(bool enabled);
     static bool getIsScaleEnabled();
 
-private:
+  private:
     CCImage(const CCImage&) = delete;
     CCImage& operator=(const CCImage&) = delete;
 

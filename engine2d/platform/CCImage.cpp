@@ -9,9 +9,11 @@
 #include <cstring>
 #include <new>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 struct Rgba
 {
@@ -25,9 +27,8 @@ uint16_t packRgb565(Rgba p)
 
 Rgba unpackRgb565(uint16_t v)
 {
-    auto widen = [](unsigned value, unsigned bits) {
-        return static_cast<unsigned char>((value << (8 - bits)) | (value >> (2 * bits - 8)));
-    };
+    auto widen = [](unsigned value, unsigned bits)
+    { return static_cast<unsigned char>((value << (8 - bits)) | (value >> (2 * bits - 8))); };
     return Rgba{widen(v >> 11, 5), widen((v >> 5) & 0x3f, 6), widen(v & 0x1f, 5), 255};
 }
 
@@ -50,12 +51,16 @@ const PixelFormat kPixelFormats[] = {
     {3, 2, [](Rgba p, unsigned char* o) { store16(o, packRgb565(p)); }},
     {4, 1, [](Rgba p, unsigned char* o) { o[0] = p.a; }},
     {7, 2,
-     [](Rgba p, unsigned char* o) {
-         store16(o, static_cast<uint16_t>(((p.r >> 4) << 12) | ((p.g >> 4) << 8) | ((p.b >> 4) << 4) | (p.a >> 4)));
+     [](Rgba p, unsigned char* o)
+     {
+         store16(o, static_cast<uint16_t>(((p.r >> 4) << 12) | ((p.g >> 4) << 8) | ((p.b >> 4) << 4) |
+                                          (p.a >> 4)));
      }},
     {8, 2,
-     [](Rgba p, unsigned char* o) {
-         store16(o, static_cast<uint16_t>(((p.r >> 3) << 11) | ((p.g >> 3) << 6) | ((p.b >> 3) << 1) | (p.a >> 7)));
+     [](Rgba p, unsigned char* o)
+     {
+         store16(o, static_cast<uint16_t>(((p.r >> 3) << 11) | ((p.g >> 3) << 6) | ((p.b >> 3) << 1) |
+                                          (p.a >> 7)));
      }},
 };
 
@@ -86,7 +91,8 @@ void drawScaled(const std::vector<unsigned char>& source, unsigned sw, unsigned 
         std::memcpy(out, source.data(), source.size());
         return;
     }
-    auto sample = [&](unsigned x, unsigned y, unsigned c) { return source[(static_cast<size_t>(y) * sw + x) * 4 + c]; };
+    auto sample = [&](unsigned x, unsigned y, unsigned c)
+    { return source[(static_cast<size_t>(y) * sw + x) * 4 + c]; };
     for (unsigned y = 0; y < dh; ++y)
     {
         double v = (y + 0.5) * sh / dh - 0.5;
@@ -103,7 +109,8 @@ void drawScaled(const std::vector<unsigned char>& source, unsigned sw, unsigned 
             {
                 double top = sample(x0, y0, c) * (1 - fx) + sample(x1, y0, c) * fx;
                 double bottom = sample(x0, y1, c) * (1 - fx) + sample(x1, y1, c) * fx;
-                out[(static_cast<size_t>(y) * dw + x) * 4 + c] = static_cast<unsigned char>(top * (1 - fy) + bottom * fy + 0.5);
+                out[(static_cast<size_t>(y) * dw + x) * 4 + c] =
+                    static_cast<unsigned char>(top * (1 - fy) + bottom * fy + 0.5);
             }
         }
     }
@@ -161,8 +168,8 @@ bool CCImage::initWithImageData(void* data, int length, EImageFormat format)
         width *= m_dScaleX;
         height *= m_dScaleY;
     }
-    if (!(width >= 1 && height >= 1 && platform::isSupportedImageSize(static_cast<size_t>(width),
-                                                                      static_cast<size_t>(height))))
+    if (!(width >= 1 && height >= 1 &&
+          platform::isSupportedImageSize(static_cast<size_t>(width), static_cast<size_t>(height))))
     {
         CCLogMessage("CCImage: a scaled size of %.0fx%.0f is not supported", width, height);
         return false;
@@ -197,8 +204,8 @@ bool CCImage::initWithString(const char* pText, unsigned int width, unsigned int
 {
     if (!CC_CHECK(pText))
         return false;
-    platform::TextColor ink = color ? platform::TextColor{color->r, color->g, color->b}
-                                    : platform::TextColor{255, 255, 255};
+    platform::TextColor ink =
+        color ? platform::TextColor{color->r, color->g, color->b} : platform::TextColor{255, 255, 255};
     platform::TextBitmap bitmap;
     if (!platform::renderText(pText, width, height, align, fontName, fontSize, ink, bitmap))
         return false;
@@ -223,7 +230,8 @@ bool CCImage::potImageData(unsigned int potWide, unsigned int potHigh, int alpha
     const PixelFormat* format = pixelFormatNumbered(number);
     if (!CC_CHECK(format))
         return false;
-    const unsigned width = static_cast<unsigned short>(m_nWidth), height = static_cast<unsigned short>(m_nHeight);
+    const unsigned width = static_cast<unsigned short>(m_nWidth),
+                   height = static_cast<unsigned short>(m_nHeight);
     if (!CC_CHECK(potWide >= width && potHigh >= height && potWide <= 2 * platform::kMaxImageSide + 2 &&
                   potHigh <= 2 * platform::kMaxImageSide + 2))
         return false;

@@ -12,10 +12,13 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 const size_t kPngBitDepthOffset = 24;

@@ -12,7 +12,8 @@
 using namespace engine2d;
 using imagefixture::Bytes;
 
-namespace {
+namespace
+{
 
 bool decode(CCImage& image, Bytes bytes, CCImage::EImageFormat format = CCImage::kFmtPng)
 {
@@ -41,15 +42,30 @@ struct PngCase
 };
 
 const PngCase kPngCases[] = {
-    {"RGBA, colour premultiplied", {PNG_COLOR_TYPE_RGBA, 8, 2, 1, {200, 100, 50, 128, 9, 9, 9, 0}, {}, {}}, 8, 4,
+    {"RGBA, colour premultiplied",
+     {PNG_COLOR_TYPE_RGBA, 8, 2, 1, {200, 100, 50, 128, 9, 9, 9, 0}, {}, {}},
+     8,
+     4,
      {100, 50, 25, 128, 0, 0, 0, 0}},
-    {"RGB, opaque fourth byte", {PNG_COLOR_TYPE_RGB, 8, 2, 1, {10, 20, 30, 40, 50, 60}, {}, {}}, 8, 4,
+    {"RGB, opaque fourth byte",
+     {PNG_COLOR_TYPE_RGB, 8, 2, 1, {10, 20, 30, 40, 50, 60}, {}, {}},
+     8,
+     4,
      {10, 20, 30, 255, 40, 50, 60, 255}},
-    {"grey with alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2, 1, {100, 255, 100, 0}, {}, {}}, 8, 4,
+    {"grey with alpha",
+     {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2, 1, {100, 255, 100, 0}, {}, {}},
+     8,
+     4,
      {100, 100, 100, 255, 0, 0, 0, 0}},
-    {"palette with transparency", {PNG_COLOR_TYPE_PALETTE, 8, 2, 1, {0, 1}, {255, 0, 0, 0, 255, 0}, {0, 255}}, 8,
-     4, {0, 0, 0, 0, 0, 255, 0, 255}},
-    {"16-bit RGB", {PNG_COLOR_TYPE_RGB, 16, 2, 1, {255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255}, {}, {}}, 16, 4,
+    {"palette with transparency",
+     {PNG_COLOR_TYPE_PALETTE, 8, 2, 1, {0, 1}, {255, 0, 0, 0, 255, 0}, {0, 255}},
+     8,
+     4,
+     {0, 0, 0, 0, 0, 255, 0, 255}},
+    {"16-bit RGB",
+     {PNG_COLOR_TYPE_RGB, 16, 2, 1, {255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255}, {}, {}},
+     16,
+     4,
      {255, 0, 0, 255, 0, 0, 255, 255}},
 };
 
@@ -134,7 +150,8 @@ TEST(CCImageTest, DamagedDataLeavesTheImageAsItWas)
         Bytes bytes;
     } cases[] = {
         {"PNG cut short", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
-        {"PNG cut in its data", Bytes(noisyPng.begin(), noisyPng.begin() + static_cast<long>(noisyPng.size() * 3 / 4))},
+        {"PNG cut in its data",
+         Bytes(noisyPng.begin(), noisyPng.begin() + static_cast<long>(noisyPng.size() * 3 / 4))},
         {"PNG header checksum wrong", badCrc},
         {"PNG wider than 32767", imagefixture::withSides(good, 40000, 1)},
         {"PNG with no width", imagefixture::withSides(good, 0, 2)},
@@ -198,8 +215,8 @@ TEST(CCImageTest, ConvertsToEachTexturePixelFormat)
         ASSERT_TRUE(image.potImageData(2, 1, c.format)) << c.format;
         EXPECT_EQ(static_cast<int>(c.firstPixel.size()), image.getBytesPerPixel());
         EXPECT_EQ(c.firstPixel, pixelBytes(image, c.firstPixel.size())) << c.format;
-        EXPECT_EQ(Bytes(c.firstPixel.size(), 0), Bytes(image.getData() + c.firstPixel.size(),
-                                                        image.getData() + 2 * c.firstPixel.size()));
+        EXPECT_EQ(Bytes(c.firstPixel.size(), 0),
+                  Bytes(image.getData() + c.firstPixel.size(), image.getData() + 2 * c.firstPixel.size()));
     }
 }
 
@@ -221,8 +238,8 @@ TEST(CCImageTest, PaddingRefusesWhatItCannotDo)
 
     CCImage image;
     ASSERT_TRUE(decode(image, imagefixture::rgbaPng(3, 3, Bytes(36, 7))));
-    EXPECT_FALSE(image.potImageData(4, 4, 5));  // no such texture format
-    EXPECT_FALSE(image.potImageData(2, 4, 1));  // narrower than the image
+    EXPECT_FALSE(image.potImageData(4, 4, 5)); // no such texture format
+    EXPECT_FALSE(image.potImageData(2, 4, 1)); // narrower than the image
     ASSERT_TRUE(image.potImageData(4, 4, 1));
     EXPECT_FALSE(image.potImageData(4, 4, 1)); // already padded
     EXPECT_FALSE(image.saveToFile("/tmp/never-written.png"));

@@ -11,7 +11,8 @@
 
 #include <jpeglib.h>
 
-namespace imagefixture {
+namespace imagefixture
+{
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -20,9 +21,9 @@ struct PngSpec
     int colourType; // PNG_COLOR_TYPE_...
     int bitDepth;
     unsigned width, height;
-    Bytes rows;              // packed rows as the PNG format stores them
-    Bytes palette;           // R G B triples for palette images
-    Bytes transparency;      // tRNS alphas for palette entries
+    Bytes rows;         // packed rows as the PNG format stores them
+    Bytes palette;      // R G B triples for palette images
+    Bytes transparency; // tRNS alphas for palette entries
 };
 
 inline Bytes png(const PngSpec& spec)
@@ -37,7 +38,8 @@ inline Bytes png(const PngSpec& spec)
     }
     png_set_write_fn(
         writer, &out,
-        [](png_structp p, png_bytep data, png_size_t length) {
+        [](png_structp p, png_bytep data, png_size_t length)
+        {
             Bytes* target = static_cast<Bytes*>(png_get_io_ptr(p));
             target->insert(target->end(), data, data + length);
         },
@@ -50,7 +52,8 @@ inline Bytes png(const PngSpec& spec)
     if (!colours.empty())
         png_set_PLTE(writer, info, colours.data(), static_cast<int>(colours.size()));
     if (!spec.transparency.empty())
-        png_set_tRNS(writer, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), nullptr);
+        png_set_tRNS(writer, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()),
+                     nullptr);
     png_write_info(writer, info);
     const size_t rowBytes = spec.rows.size() / spec.height;
     for (unsigned y = 0; y < spec.height; ++y)

@@ -8,7 +8,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 // Where the drawn pixels of a bitmap lie; every pixel is either clear or exactly the text colour.
 struct Ink
@@ -88,10 +89,11 @@ TEST(TextBitmapTest, PlacesTheTextByItsAlignment)
         int column; // where the text's box starts: 0 left, 1 centre, 2 right
         int row;    // 0 top, 1 middle, 2 bottom
     } cases[] = {
-        {CCImage::kAlignTopLeft, 0, 0},  {CCImage::kAlignTop, 1, 0},      {CCImage::kAlignTopRight, 2, 0},
-        {CCImage::kAlignLeft, 0, 1},     {CCImage::kAlignCenter, 1, 1},   {CCImage::kAlignRight, 2, 1},
-        {CCImage::kAlignBottomLeft, 0, 2}, {CCImage::kAlignBottom, 1, 2}, {CCImage::kAlignBottomRight, 2, 2},
-        {static_cast<CCImage::ETextAlign>(0x44), 0, 1},
+        {CCImage::kAlignTopLeft, 0, 0},     {CCImage::kAlignTop, 1, 0},
+        {CCImage::kAlignTopRight, 2, 0},    {CCImage::kAlignLeft, 0, 1},
+        {CCImage::kAlignCenter, 1, 1},      {CCImage::kAlignRight, 2, 1},
+        {CCImage::kAlignBottomLeft, 0, 2},  {CCImage::kAlignBottom, 1, 2},
+        {CCImage::kAlignBottomRight, 2, 2}, {static_cast<CCImage::ETextAlign>(0x44), 0, 1},
     };
     CCImage reference;
     ASSERT_TRUE(reference.initWithString("Word", 0, 0, CCImage::kAlignCenter, "Arial", 16));
@@ -155,7 +157,8 @@ TEST(TextBitmapTest, BoxRulesForGivenSides)
 
 TEST(TextBitmapTest, FontFamiliesAndFallbacks)
 {
-    auto widthIn = [](const char* text, const char* font) {
+    auto widthIn = [](const char* text, const char* font)
+    {
         CCImage image;
         EXPECT_TRUE(image.initWithString(text, 0, 0, CCImage::kAlignCenter, font, 20)) << font;
         return static_cast<int>(image.getWidth());
