@@ -1,6 +1,8 @@
 // Cursor over a game-server answer.
 #include "CNetStreamExport.h"
 
+#include "ccMacros.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -12,8 +14,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "answers are read in ho
 namespace RkDataLogic {
 
 namespace {
-
-const char kUnit[] = "RkDataLogic/NetStreamExport";
 
 // " Failed: " and "length out of bounds" in GBK, as the server's tools expect in logs.
 #define OUT_OF_BOUNDS " Failed: \xB3\xA4\xB6\xC8\xD4\xBD\xBD\xE7"
@@ -34,11 +34,6 @@ const char kFailRecord[] = OUT_OF_BOUNDS " CNetStreamExport: recordBegin ";
 
 } // namespace
 
-void netCheckFailed(const char* condition, const char* unit, const char* function, int line)
-{
-    printf("Assert failed: %s, file %s, function %s, line %d\n", condition, unit, function, line);
-}
-
 CNetStreamExport::CNetStreamExport() : m_nOffset(0), m_nPosition(0), m_nSize(0), m_pStringBuffer(nullptr) {}
 
 CNetStreamExport::~CNetStreamExport()
@@ -56,12 +51,9 @@ void CNetStreamExport::clearRecords()
 
 bool CNetStreamExport::pushNetStream(const void* buffer, int length)
 {
-    if (!m_RecordStack.empty())
-    {
-        // Records a script left open belong to the previous answer.
-        netCheckFailed("m_RecordStack.empty()", kUnit, "pushNetStream", __LINE__);
+    // Records a script left open belong to the previous answer.
+    if (!CC_CHECK(m_RecordStack.empty()))
         clearRecords();
-    }
     if (buffer && length > 0)
         m_Data.assign(static_cast<const unsigned char*>(buffer), static_cast<const unsigned char*>(buffer) + length);
     else
@@ -217,11 +209,8 @@ bool CNetStreamExport::recordBegin()
 
 void CNetStreamExport::recordEnd()
 {
-    if (m_RecordStack.empty())
-    {
-        netCheckFailed("m_RecordStack.size() > 0", kUnit, "recordEnd", __LINE__);
+    if (!CC_CHECK(m_RecordStack.size() > 0))
         return;
-    }
     // A record never overruns its parent, and reads inside it are counted, so this lands
     // on the record's end inside the answer, backwards too when more was read than it holds.
     RECORDINFO* record = m_RecordStack.back();

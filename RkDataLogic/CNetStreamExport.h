@@ -7,9 +7,6 @@
 
 namespace RkDataLogic {
 
-// Logs a refused call the way an assertion would name it.
-void netCheckFailed(const char* condition, const char* unit, const char* function, int line);
-
 // One open record: its length as read (the length field included) and the bytes read of it so far.
 struct RECORDINFO
 {

@@ -3,7 +3,7 @@
 
 #include "CClientKeys.h"
 #include "CInt64.h"
-#include "CNetStreamExport.h"
+#include "ccMacros.h"
 #include "md5.h"
 
 #include <cstdarg>
@@ -188,7 +188,7 @@ void CNetWriter::writeString(const char* name, const char* text)
 
 void CNetWriter::writeBuf(const char* /*name*/, const void* /*buffer*/, int /*length*/)
 {
-    netCheckFailed("false", "RkDataLogic/NetHelper", "writeBuf", __LINE__);
+    CC_CHECK(false);
 }
 
 void CNetWriter::url_encode(const char* source, char* destination, size_t limit)
