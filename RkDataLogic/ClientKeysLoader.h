@@ -5,7 +5,7 @@
 namespace RkDataLogic
 {
 
-// Section "Keys" of the ini file: "PasswordKey". A missing file or key keeps the present value,
+// Section "Keys" of the ini file: "PasswordKey", "SignKey". A missing file or key keeps the present value,
 // an unusable value is refused. Returns the number of keys taken.
 int LoadClientKeys(const char* iniPath);
 // The same from "client.ini" in the resource root.

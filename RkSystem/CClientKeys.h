@@ -23,7 +23,13 @@ class CClientKeys
     // Refuses (false, key unchanged) anything but exactly 8 bytes.
     bool SetPasswordKey(const char* key);
 
-    // Game-server signing key of the message writer: belongs here, beside the password key.
+    // The message writer's signing key, shared with the game server; never sent.
+    static const char* const kDefaultSignKey;
+    enum { kSignKeyLength = 32 };
+
+    const std::string& GetSignKey() const { return m_strSignKey; }
+    // Refuses (false, key unchanged) anything but 32 hexadecimal digits.
+    bool SetSignKey(const char* key);
 
     // Every key back to its default.
     void ResetToDefaults();
@@ -32,6 +38,7 @@ class CClientKeys
     CClientKeys();
 
     std::string m_strPasswordKey;
+    std::string m_strSignKey;
 };
 
 } // namespace RkSystem
