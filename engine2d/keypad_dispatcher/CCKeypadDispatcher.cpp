@@ -7,6 +7,12 @@
 
 namespace engine2d {
 
+// The director's definition replaces this one; a program without a director has no back handler.
+__attribute__((weak)) bool CCDirectorExcuteBackHandler()
+{
+    return false;
+}
+
 namespace {
 
 CCKeypadDispatcher* s_pSharedDispatcher = nullptr;
