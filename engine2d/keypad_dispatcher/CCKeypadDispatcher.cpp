@@ -5,7 +5,8 @@
 #include "ccMacros.h"
 #include "keypad_dispatcher/CCDirectorBackHandler.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // The director's definition replaces this one; a program without a director has no back handler.
 __attribute__((weak)) bool CCDirectorExcuteBackHandler()
@@ -13,7 +14,8 @@ __attribute__((weak)) bool CCDirectorExcuteBackHandler()
     return false;
 }
 
-namespace {
+namespace
+{
 
 CCKeypadDispatcher* s_pSharedDispatcher = nullptr;
 
@@ -21,12 +23,14 @@ CCKeypadDispatcher* s_pSharedDispatcher = nullptr;
 // that drops itself (or is dropped) from inside its handler is not freed under the dispatch.
 class DispatchHold
 {
-public:
+  public:
     explicit DispatchHold(const std::vector<CCKeypadHandler*>& handlers) : m_handlers(handlers)
     {
-        for (CCKeypadHandler* pHandler : m_handlers) {
+        for (CCKeypadHandler* pHandler : m_handlers)
+        {
             pHandler->retain();
-            if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate())) {
+            if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate()))
+            {
                 pObject->retain();
                 m_delegates.push_back(pObject);
             }
@@ -45,14 +49,15 @@ public:
     DispatchHold(const DispatchHold&) = delete;
     DispatchHold& operator=(const DispatchHold&) = delete;
 
-private:
+  private:
     std::vector<CCKeypadHandler*> m_handlers;
     std::vector<CCObject*> m_delegates;
 };
 
 } // namespace
 
-CCKeypadDispatcher::CCKeypadDispatcher() : m_pDelegates(new CCMutableArray<CCKeypadHandler*>()), m_bLocked(false)
+CCKeypadDispatcher::CCKeypadDispatcher()
+    : m_pDelegates(new CCMutableArray<CCKeypadHandler*>()), m_bLocked(false)
 {
     m_pendingChanges.reserve(8);
 }
@@ -80,7 +85,8 @@ void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate)
 {
     if (!pDelegate)
         return;
-    if (!m_bLocked) {
+    if (!m_bLocked)
+    {
         forceAddDelegate(pDelegate);
         return;
     }
@@ -109,8 +115,10 @@ void CCKeypadDispatcher::forceAddDelegate(CCKeypadDelegate* pDelegate)
 
 void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
 {
-    for (CCKeypadHandler* pHandler : *m_pDelegates) {
-        if (pHandler && pHandler->getDelegate() == pDelegate) {
+    for (CCKeypadHandler* pHandler : *m_pDelegates)
+    {
+        if (pHandler && pHandler->getDelegate() == pDelegate)
+        {
             m_pDelegates->removeObject(pHandler);
             return;
         }
@@ -121,11 +129,15 @@ void CCKeypadDispatcher::applyPendingChanges()
 {
     std::vector<PendingChange> changes;
     changes.swap(m_pendingChanges);
-    for (PendingChange& change : changes) {
-        if (change.pHandler) {
+    for (PendingChange& change : changes)
+    {
+        if (change.pHandler)
+        {
             m_pDelegates->addObject(change.pHandler);
             change.pHandler->release();
-        } else {
+        }
+        else
+        {
             forceRemoveDelegate(change.pDelegate);
         }
     }
@@ -135,7 +147,8 @@ void CCKeypadDispatcher::tellDelegates(const std::vector<CCKeypadHandler*>& hand
 {
     if (nMsgType != kTypeBackClicked && nMsgType != kTypeMenuClicked)
         return;
-    for (CCKeypadHandler* pHandler : handlers) {
+    for (CCKeypadHandler* pHandler : handlers)
+    {
         CCKeypadDelegate* pDelegate = pHandler->getDelegate();
         if (nMsgType == kTypeBackClicked)
             pDelegate->keyBackClicked();
@@ -153,7 +166,8 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(int nMsgType)
     if (!CC_CHECK(!m_bLocked))
         return true;
     std::vector<CCKeypadHandler*> handlers;
-    for (CCKeypadHandler* pHandler : *m_pDelegates) {
+    for (CCKeypadHandler* pHandler : *m_pDelegates)
+    {
         if (pHandler)
             handlers.push_back(pHandler);
     }

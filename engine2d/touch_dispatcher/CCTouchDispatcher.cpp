@@ -6,9 +6,11 @@
 #include "CCTouchHandler.h"
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 template <class T> std::vector<T> leadingRun(CCMutableArray<T>* pArray)
 {
@@ -24,15 +26,18 @@ template <class T> std::vector<T> leadingRun(CCMutableArray<T>* pArray)
 // that drops itself (or is dropped) from inside a handler is not freed under the dispatch.
 class DispatchHold
 {
-public:
+  public:
     explicit DispatchHold(const std::vector<CCTouchHandler*>& targeted,
                           const std::vector<CCTouchHandler*>& standard)
     {
-        for (const auto* pList : {&targeted, &standard}) {
-            for (CCTouchHandler* pHandler : *pList) {
+        for (const auto* pList : {&targeted, &standard})
+        {
+            for (CCTouchHandler* pHandler : *pList)
+            {
                 pHandler->retain();
                 m_handlers.push_back(pHandler);
-                if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate())) {
+                if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate()))
+                {
                     pObject->retain();
                     m_delegates.push_back(pObject);
                 }
@@ -52,7 +57,7 @@ public:
     DispatchHold(const DispatchHold&) = delete;
     DispatchHold& operator=(const DispatchHold&) = delete;
 
-private:
+  private:
     std::vector<CCTouchHandler*> m_handlers;
     std::vector<CCObject*> m_delegates;
 };
@@ -62,7 +67,8 @@ private:
 CCTouchDispatcher* CCTouchDispatcher::sharedDispatcher()
 {
     static CCTouchDispatcher* s_pDispatcher = nullptr;
-    if (!s_pDispatcher) {
+    if (!s_pDispatcher)
+    {
         s_pDispatcher = new CCTouchDispatcher();
         s_pDispatcher->init();
     }
@@ -100,7 +106,8 @@ bool CCTouchDispatcher::init()
 void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, HandlerArray* pArray)
 {
     unsigned int uLower = 0;
-    for (CCTouchHandler* pRegistered : leadingRun(pArray)) {
+    for (CCTouchHandler* pRegistered : leadingRun(pArray))
+    {
         if (pRegistered->getDelegate() == pHandler->getDelegate())
             return;
         if (pRegistered->getPriority() < pHandler->getPriority())
@@ -111,7 +118,8 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, HandlerArray* 
 
 void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, HandlerArray* pArray)
 {
-    if (m_bLocked) {
+    if (m_bLocked)
+    {
         m_pendingChanges.push_back(PendingChange{PendingChange::Add, pHandler, pArray, nullptr});
         return;
     }
@@ -161,9 +169,12 @@ void CCTouchDispatcher::setPriority(int, CCTouchDelegate*) {}
 
 void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
 {
-    for (HandlerArray* pArray : {m_pStandardHandlers, m_pTargetedHandlers}) {
-        for (CCTouchHandler* pHandler : leadingRun(pArray)) {
-            if (pHandler->getDelegate() == pDelegate) {
+    for (HandlerArray* pArray : {m_pStandardHandlers, m_pTargetedHandlers})
+    {
+        for (CCTouchHandler* pHandler : leadingRun(pArray))
+        {
+            if (pHandler->getDelegate() == pDelegate)
+            {
                 pArray->removeObject(pHandler);
                 break;
             }
@@ -181,8 +192,10 @@ void CCTouchDispatcher::applyPendingChanges()
 {
     std::vector<PendingChange> changes;
     changes.swap(m_pendingChanges);
-    for (PendingChange& change : changes) {
-        switch (change.kind) {
+    for (PendingChange& change : changes)
+    {
+        switch (change.kind)
+        {
         case PendingChange::Add:
             forceAddHandler(change.pHandler, change.pArray);
             change.pHandler->release();
@@ -201,30 +214,41 @@ void CCTouchDispatcher::dispatchTargeted(const std::vector<CCTouchHandler*>& han
                                          CCSet* pUnclaimed, CCEvent* pEvent, int nPhase)
 {
     std::vector<CCObject*> touches(pTouches->begin(), pTouches->end());
-    for (CCObject* pObject : touches) {
+    for (CCObject* pObject : touches)
+    {
         CCTouch* pTouch = static_cast<CCTouch*>(pObject);
-        for (CCTouchHandler* pBase : handlers) {
+        for (CCTouchHandler* pBase : handlers)
+        {
             CCTargetedTouchHandler* pHandler = static_cast<CCTargetedTouchHandler*>(pBase);
             CCTouchDelegate* pDelegate = pHandler->getDelegate();
             CCSet* pClaimed = pHandler->getClaimedTouches();
             bool bTookPart = false;
-            if (nPhase == CCTOUCHBEGAN) {
+            if (nPhase == CCTOUCHBEGAN)
+            {
                 bTookPart = pDelegate->ccTouchBegan(pTouch, pEvent);
                 if (bTookPart)
                     pClaimed->addObject(pTouch);
-            } else if (pClaimed->containsObject(pTouch)) {
+            }
+            else if (pClaimed->containsObject(pTouch))
+            {
                 bTookPart = true;
-                if (nPhase == CCTOUCHMOVED) {
+                if (nPhase == CCTOUCHMOVED)
+                {
                     pDelegate->ccTouchMoved(pTouch, pEvent);
-                } else if (nPhase == CCTOUCHENDED) {
+                }
+                else if (nPhase == CCTOUCHENDED)
+                {
                     pDelegate->ccTouchEnded(pTouch, pEvent);
                     pClaimed->removeObject(pTouch);
-                } else {
+                }
+                else
+                {
                     pDelegate->ccTouchCancelled(pTouch, pEvent);
                     pClaimed->removeObject(pTouch);
                 }
             }
-            if (bTookPart && pHandler->isSwallowsTouches()) {
+            if (bTookPart && pHandler->isSwallowsTouches())
+            {
                 if (pUnclaimed)
                     pUnclaimed->removeObject(pTouch);
                 break;
@@ -236,13 +260,23 @@ void CCTouchDispatcher::dispatchTargeted(const std::vector<CCTouchHandler*>& han
 void CCTouchDispatcher::dispatchStandard(const std::vector<CCTouchHandler*>& handlers, CCSet* pTouches,
                                          CCEvent* pEvent, int nPhase)
 {
-    for (CCTouchHandler* pHandler : handlers) {
+    for (CCTouchHandler* pHandler : handlers)
+    {
         CCTouchDelegate* pDelegate = pHandler->getDelegate();
-        switch (nPhase) {
-        case CCTOUCHBEGAN: pDelegate->ccTouchesBegan(pTouches, pEvent); break;
-        case CCTOUCHMOVED: pDelegate->ccTouchesMoved(pTouches, pEvent); break;
-        case CCTOUCHENDED: pDelegate->ccTouchesEnded(pTouches, pEvent); break;
-        default: pDelegate->ccTouchesCancelled(pTouches, pEvent); break;
+        switch (nPhase)
+        {
+        case CCTOUCHBEGAN:
+            pDelegate->ccTouchesBegan(pTouches, pEvent);
+            break;
+        case CCTOUCHMOVED:
+            pDelegate->ccTouchesMoved(pTouches, pEvent);
+            break;
+        case CCTOUCHENDED:
+            pDelegate->ccTouchesEnded(pTouches, pEvent);
+            break;
+        default:
+            pDelegate->ccTouchesCancelled(pTouches, pEvent);
+            break;
         }
     }
 }

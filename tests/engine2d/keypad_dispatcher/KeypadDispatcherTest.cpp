@@ -15,7 +15,8 @@ using namespace engine2d;
 using engine2d::testing::Held;
 using Log = std::vector<std::string>;
 
-namespace {
+namespace
+{
 
 Log g_log;
 // The director's script back handler as the test sets it; unset, there is none.
@@ -23,7 +24,7 @@ std::function<bool()> g_backHandler;
 
 class KeypadProbe : public CCObject, public CCKeypadDelegate
 {
-public:
+  public:
     explicit KeypadProbe(std::string name) : name(std::move(name)) {}
 
     std::string name;
@@ -44,7 +45,7 @@ public:
     void keyBackClicked() override { record("back"); }
     void keyMenuClicked() override { record("menu"); }
 
-private:
+  private:
     void record(const char* operation)
     {
         g_log.push_back(name + ":" + operation);
@@ -56,7 +57,7 @@ private:
 // Logs the named functions it is asked to run among the delegates' calls.
 class ScriptEngine : public engine2d::testing::RecordingScriptEngine
 {
-public:
+  public:
     bool executeKeypadHandler(const char* pszFuncName, int nKeyEvent) override
     {
         g_log.push_back(std::string("script:") + pszFuncName + "/" + std::to_string(nKeyEvent));
@@ -66,7 +67,7 @@ public:
 
 class KeypadDispatcherTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         g_log.clear();
@@ -104,7 +105,8 @@ TEST_F(KeypadDispatcherTest, AConsumedBackEventReachesNoDelegate)
 {
     Held<KeypadProbe> a("a"), late("late");
     dispatcher->addDelegate(a.get());
-    g_backHandler = [&] {
+    g_backHandler = [&]
+    {
         dispatcher->addDelegate(late.get());
         return true;
     };
@@ -122,7 +124,8 @@ TEST_F(KeypadDispatcherTest, ABackHandlerThatDoesNotConsumeLeavesTheEventToDeleg
     Held<KeypadProbe> a("a");
     dispatcher->addDelegate(a.get());
     int asked = 0;
-    g_backHandler = [&] {
+    g_backHandler = [&]
+    {
         ++asked;
         return false;
     };
@@ -137,7 +140,8 @@ TEST_F(KeypadDispatcherTest, ABackHandlerThatDoesNotConsumeLeavesTheEventToDeleg
 TEST_F(KeypadDispatcherTest, ADelegateRemovedInsideItsHandlerIsRemovedWhenTheDispatchEnds)
 {
     Held<KeypadProbe> leaver("leaver"), other("other");
-    leaver->onCall = [&] {
+    leaver->onCall = [&]
+    {
         dispatcher->removeDelegate(leaver.get());
         EXPECT_EQ(leaver->destroys, 0);
     };
@@ -157,7 +161,8 @@ TEST_F(KeypadDispatcherTest, OtherKindsReachNoDelegate)
     Held<KeypadProbe> a("a");
     a->registerScriptKeypadHandler(3, "onThree");
     dispatcher->addDelegate(a.get());
-    g_backHandler = [] {
+    g_backHandler = []
+    {
         ADD_FAILURE() << "offered a non-back event";
         return true;
     };
@@ -198,13 +203,16 @@ TEST_F(KeypadDispatcherTest, DeferredChangesFollowTheirOrder)
         size_t registrationsAfter;
     };
     for (const Case& c : {Case{{"add", "remove"}, false, 0}, Case{{"remove", "add"}, true, 1},
-                          Case{{"add", "add", "remove"}, false, 1}}) {
+                          Case{{"add", "add", "remove"}, false, 1}})
+    {
         Held<KeypadProbe> handler("handler"), target("target");
         dispatcher->addDelegate(handler.get());
         if (c.registeredBefore)
             dispatcher->addDelegate(target.get());
-        handler->onCall = [&] {
-            for (const std::string& request : c.requests) {
+        handler->onCall = [&]
+        {
+            for (const std::string& request : c.requests)
+            {
                 if (request == "add")
                     dispatcher->addDelegate(target.get());
                 else
@@ -252,7 +260,8 @@ TEST_F(KeypadDispatcherTest, WithoutAScriptEngineOnlyTheDelegatesAreTold)
 
 } // namespace
 
-namespace engine2d {
+namespace engine2d
+{
 
 bool CCDirectorExcuteBackHandler()
 {

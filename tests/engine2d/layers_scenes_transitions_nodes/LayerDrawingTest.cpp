@@ -10,7 +10,8 @@
 #include "Pixels.h"
 
 // Found by argument lookup, so beside the type.
-namespace engine2d {
+namespace engine2d
+{
 
 static bool operator==(ccColor4B a, ccColor4B b)
 {
@@ -31,12 +32,13 @@ using engine2d::testing::pixelNear;
 using engine2d::testing::regionNear;
 using engine2d::testing::Rgb;
 
-namespace {
+namespace
+{
 
 // Shows the corners the layer hands to GL.
 template <class Layer> class Peek : public Layer
 {
-public:
+  public:
     const ccColor4B& color(int corner) const { return this->m_tQuadColors[corner]; }
     const ccVertex2F& vertex(int corner) const { return this->m_tQuadVertices[corner]; }
 };
@@ -70,7 +72,7 @@ struct GradientCase
 
 class GradientCornersTest : public ::testing::TestWithParam<GradientCase>
 {
-protected:
+  protected:
     void SetUp() override { DirectorState::reset(); }
 };
 
@@ -88,14 +90,23 @@ INSTANTIATE_TEST_SUITE_P(
     LayerGradient, GradientCornersTest,
     ::testing::Values(
         // The two-colour form's vector: the start colour at the top.
-        GradientCase{"Downwards", kOpaqueWhite, kOpaqueBlack, {0, -1}, {grey(37), grey(37), grey(217), grey(217)}},
-        GradientCase{"ToTheRight", kOpaqueWhite, kOpaqueBlack, {3, 0}, {grey(217), grey(37), grey(217), grey(37)}},
+        GradientCase{
+            "Downwards", kOpaqueWhite, kOpaqueBlack, {0, -1}, {grey(37), grey(37), grey(217), grey(217)}},
+        GradientCase{
+            "ToTheRight", kOpaqueWhite, kOpaqueBlack, {3, 0}, {grey(217), grey(37), grey(217), grey(37)}},
         // Channels are truncated: 127.5 gives 127, and the unit vector's rounding takes the last step off.
-        GradientCase{"Diagonal", kOpaqueBlack, kOpaqueWhite, {1, 1}, {grey(0), grey(127), grey(127), grey(254)}},
-        GradientCase{"ZeroVector", {10, 20, 30, 40}, kOpaqueBlack, {0, 0}, {{10, 20, 30, 255}, {10, 20, 30, 255},
-                                                                            {10, 20, 30, 255}, {10, 20, 30, 255}}},
+        GradientCase{
+            "Diagonal", kOpaqueBlack, kOpaqueWhite, {1, 1}, {grey(0), grey(127), grey(127), grey(254)}},
+        GradientCase{"ZeroVector",
+                     {10, 20, 30, 40},
+                     kOpaqueBlack,
+                     {0, 0},
+                     {{10, 20, 30, 255}, {10, 20, 30, 255}, {10, 20, 30, 255}, {10, 20, 30, 255}}},
         // The two alphas fade like the colours; the layer itself stays opaque.
-        GradientCase{"FadingOut", {255, 0, 0, 255}, {255, 0, 0, 0}, {0, -1},
+        GradientCase{"FadingOut",
+                     {255, 0, 0, 255},
+                     {255, 0, 0, 0},
+                     {0, -1},
                      {{255, 0, 0, 37}, {255, 0, 0, 37}, {255, 0, 0, 217}, {255, 0, 0, 217}}}),
     [](const ::testing::TestParamInfo<GradientCase>& info) { return std::string(info.param.name); });
 
@@ -127,7 +138,8 @@ TEST(LayerColorTest, VerticesCoverTheContentSizeInPixels)
     Held<PeekColor> layer;
     ASSERT_TRUE(layer->initWithColorWidthHeight(kOpaqueWhite, 10, 20));
 
-    auto expectVertex = [&](int corner, float x, float y) {
+    auto expectVertex = [&](int corner, float x, float y)
+    {
         EXPECT_FLOAT_EQ(layer->vertex(corner).x, x) << "corner " << corner;
         EXPECT_FLOAT_EQ(layer->vertex(corner).y, y) << "corner " << corner;
     };
@@ -159,7 +171,7 @@ TEST(LayerColorTest, WithoutASizeItFillsTheWindow)
 
 class LayerDrawingTest : public engine2d::testing::GlTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         GlTest::SetUp();

@@ -22,11 +22,12 @@ using engine2d::testing::TouchProbe;
 using engine2d::testing::TouchScriptEngine;
 using Log = std::vector<std::string>;
 
-namespace {
+namespace
+{
 
 class LayerInputTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { DirectorState::reset(); }
     void TearDown() override
     {
@@ -135,8 +136,8 @@ TEST_F(LayerInputTest, AMultiTouchScriptHandlerRegistersStandardAtZero)
 
     send(CCTOUCHBEGAN);
     send(CCTOUCHMOVED);
-    EXPECT_EQ(log, (Log{"before:touchesBegan/1", "refs:8/0/1", "after:touchesBegan/1", "before:touchesMoved/1",
-                        "refs:8/1/1", "named:onMoved/1", "after:touchesMoved/1"}));
+    EXPECT_EQ(log, (Log{"before:touchesBegan/1", "refs:8/0/1", "after:touchesBegan/1",
+                        "before:touchesMoved/1", "refs:8/1/1", "named:onMoved/1", "after:touchesMoved/1"}));
     layer->onExit();
 }
 
@@ -180,10 +181,12 @@ TEST_F(LayerInputTest, SettingAFlagToItsValueChangesNothing)
     layer->onEnter();
     layer->registerScriptTouchHandler(5, false, -3, true);
 
-    std::string logged = loggedDuring([&] {
-        layer->setIsTouchEnabled(true);
-        layer->setIsKeypadEnabled(true);
-    });
+    std::string logged = loggedDuring(
+        [&]
+        {
+            layer->setIsTouchEnabled(true);
+            layer->setIsKeypadEnabled(true);
+        });
     EXPECT_TRUE(logged.empty()) << logged;
     EXPECT_EQ(layer->getTouchDelegateType(), ccTouchDelegateStandardBit);
     layer->registerScriptKeypadHandler(kTypeMenuClicked, "onMenu");
@@ -225,7 +228,8 @@ TEST_F(LayerInputTest, ALayerRemovedByItsOwnHandlerOutlivesTheDispatch)
     pLayer->registerScriptTouchHandler(6, false, 0, true);
     pLayer->setIsTouchEnabled(true);
     touchDispatcher->addStandardDelegate(after.get(), 0);
-    engine.onTouch = [&](int, int phase) {
+    engine.onTouch = [&](int, int phase)
+    {
         if (phase == CCTOUCHENDED)
             pLayer->removeFromParentAndCleanup(true);
     };

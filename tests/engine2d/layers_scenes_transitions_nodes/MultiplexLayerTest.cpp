@@ -13,11 +13,12 @@ using namespace engine2d;
 using engine2d::testing::DirectorState;
 using engine2d::testing::Held;
 
-namespace {
+namespace
+{
 
 class PeekMultiplex : public CCMultiplexLayer
 {
-public:
+  public:
     // Layers up to a null.
     bool initWith(CCLayer* pFirst, ...)
     {
@@ -39,7 +40,7 @@ public:
 
 class MultiplexLayerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         DirectorState::reset();

@@ -10,12 +10,14 @@
 #include "CCSet.h"
 #include "RecordingScriptEngine.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 class TouchScriptEngine : public RecordingScriptEngine
 {
-public:
+  public:
     explicit TouchScriptEngine(std::vector<std::string>& log) : m_log(log) {}
 
     // What a reference-id handler answers for a began touch; non-zero claims it.
@@ -53,7 +55,7 @@ public:
         return RecordingScriptEngine::executeKeypadHandler(pszFuncName, nKeyEvent);
     }
 
-private:
+  private:
     std::vector<std::string>& m_log;
 };
 

@@ -1,4 +1,5 @@
-// Drawing primitives: the vertices GL receives (through GL feedback), the pixels they light, the GL state after.
+// Drawing primitives: the vertices GL receives (through GL feedback), the pixels they light, the GL state
+// after.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -17,7 +18,8 @@ using engine2d::testing::DirectorState;
 using engine2d::testing::pixelNear;
 using engine2d::testing::Rgb;
 
-namespace {
+namespace
+{
 
 const Rgb kWhite{255, 255, 255};
 const Rgb kBlack{0, 0, 0};
@@ -39,7 +41,7 @@ struct Feedback
 
 class DrawingPrimitivesTest : public engine2d::testing::GlTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         GlTest::SetUp();
@@ -71,15 +73,21 @@ protected:
         EXPECT_GE(used, 0) << "feedback buffer overflow";
         Feedback feedback;
         auto at = [&](GLint i) { return CCPoint(buffer[i] - kOrigin, buffer[i + 1] - kOrigin); };
-        for (GLint i = 0; i < used;) {
+        for (GLint i = 0; i < used;)
+        {
             GLint token = static_cast<GLint>(buffer[i]);
-            if (token == GL_POINT_TOKEN) {
+            if (token == GL_POINT_TOKEN)
+            {
                 feedback.points.push_back(at(i + 1));
                 i += 3;
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            }
+            else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+            {
                 feedback.segments.push_back(Segment{at(i + 1), at(i + 3)});
                 i += 5;
-            } else {
+            }
+            else
+            {
                 ADD_FAILURE() << "unexpected feedback token " << token;
                 break;
             }
@@ -93,15 +101,16 @@ protected:
     const float tolerance = 1e-3f;
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") instead of (" << expected.x
-                                         << ", " << expected.y << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") instead of ("
+                                         << expected.x << ", " << expected.y << ")";
 }
 
 // A strip through the points, as feedback reports it: one segment per neighbouring pair.
 void expectStrip(const Feedback& feedback, const std::vector<CCPoint>& strip)
 {
     ASSERT_EQ(feedback.segments.size(), strip.size() - 1);
-    for (size_t i = 0; i + 1 < strip.size(); ++i) {
+    for (size_t i = 0; i + 1 < strip.size(); ++i)
+    {
         EXPECT_TRUE(near(feedback.segments[i].from, strip[i])) << "segment " << i;
         EXPECT_TRUE(near(feedback.segments[i].to, strip[i + 1])) << "segment " << i;
     }
@@ -128,10 +137,9 @@ TEST_F(DrawingPrimitivesTest, BezierCurvesRunFromOriginToDestination)
     expectStrip(capture([] { ccDrawQuadBezier(CCPoint(0, 0), CCPoint(20, 40), CCPoint(40, 0), 2); }),
                 {{0, 0}, {20, 20}, {40, 0}});
     // At t = 1/2: (1/8)·origin + (3/8)·control1 + (3/8)·control2 + (1/8)·destination.
-    expectStrip(capture([] {
-                    ccDrawCubicBezier(CCPoint(0, 0), CCPoint(0, 40), CCPoint(40, 40), CCPoint(40, 0), 2);
-                }),
-                {{0, 0}, {20, 30}, {40, 0}});
+    expectStrip(
+        capture([] { ccDrawCubicBezier(CCPoint(0, 0), CCPoint(0, 40), CCPoint(40, 40), CCPoint(40, 0), 2); }),
+        {{0, 0}, {20, 30}, {40, 0}});
 }
 
 TEST_F(DrawingPrimitivesTest, PolygonsOpenOrClosed)
@@ -147,10 +155,12 @@ TEST_F(DrawingPrimitivesTest, PointsAndLinesAreScaledToPixels)
     CCPoint points[] = {{1, 1}, {2, 3}};
 
     expectStrip(capture([] { ccDrawLine(CCPoint(1, 1), CCPoint(2, 3)); }), {{2, 2}, {4, 6}});
-    Feedback drawn = capture([&] {
-        ccDrawPoint(CCPoint(5, 6));
-        ccDrawPoints(points, 2);
-    });
+    Feedback drawn = capture(
+        [&]
+        {
+            ccDrawPoint(CCPoint(5, 6));
+            ccDrawPoints(points, 2);
+        });
     ASSERT_EQ(drawn.points.size(), 3u);
     EXPECT_TRUE(near(drawn.points[0], CCPoint(10, 12)));
     EXPECT_TRUE(near(drawn.points[1], CCPoint(2, 2)));
@@ -164,19 +174,21 @@ TEST_F(DrawingPrimitivesTest, CountsOutOfRangeDrawNothing)
 {
     const CCPoint points[] = {{0, 0}, {10, 10}};
     ::testing::internal::CaptureStdout();
-    Feedback drawn = capture([&] {
-        ccDrawPoints(points, 0);
-        ccDrawPoly(points, 0, true);
-        ccDrawPoly(points, -3, true);
-        ccDrawCircle(CCPoint(0, 0), 10, 0, 0, true);
-        ccDrawCircle(CCPoint(0, 0), 10, 0, -1, false);
-        ccDrawQuadBezier(CCPoint(0, 0), CCPoint(1, 1), CCPoint(2, 2), 0);
-        ccDrawCubicBezier(CCPoint(0, 0), CCPoint(1, 1), CCPoint(2, 2), CCPoint(3, 3), -5);
-        // Counts beyond any real drawing are refused before anything is allocated or read.
-        ccDrawCircle(CCPoint(0, 0), 10, 0, 0x7fffffff, true);
-        ccDrawCubicBezier(CCPoint(0, 0), CCPoint(1, 1), CCPoint(2, 2), CCPoint(3, 3), 0x7fffffff);
-        ccDrawPoints(points, 0xffffffffu);
-    });
+    Feedback drawn = capture(
+        [&]
+        {
+            ccDrawPoints(points, 0);
+            ccDrawPoly(points, 0, true);
+            ccDrawPoly(points, -3, true);
+            ccDrawCircle(CCPoint(0, 0), 10, 0, 0, true);
+            ccDrawCircle(CCPoint(0, 0), 10, 0, -1, false);
+            ccDrawQuadBezier(CCPoint(0, 0), CCPoint(1, 1), CCPoint(2, 2), 0);
+            ccDrawCubicBezier(CCPoint(0, 0), CCPoint(1, 1), CCPoint(2, 2), CCPoint(3, 3), -5);
+            // Counts beyond any real drawing are refused before anything is allocated or read.
+            ccDrawCircle(CCPoint(0, 0), 10, 0, 0x7fffffff, true);
+            ccDrawCubicBezier(CCPoint(0, 0), CCPoint(1, 1), CCPoint(2, 2), CCPoint(3, 3), 0x7fffffff);
+            ccDrawPoints(points, 0xffffffffu);
+        });
     std::string logged = ::testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(drawn.points.empty());
@@ -210,8 +222,8 @@ TEST_F(DrawingPrimitivesTest, PrimitivesLightTheirPixels)
         Rgb expected;
     };
     const Probe probes[] = {
-        {10, 20, kWhite},  {35, 20, kWhite},  {59, 20, kWhite},  {35, 21, kBlack},  {35, 19, kBlack},
-        {5, 5, kWhite},    {6, 5, kBlack},    {230, 200, kWhite}, {260, 220, kWhite}, {230, 220, kBlack},
+        {10, 20, kWhite},   {35, 20, kWhite},   {59, 20, kWhite},   {35, 21, kBlack},   {35, 19, kBlack},
+        {5, 5, kWhite},     {6, 5, kBlack},     {230, 200, kWhite}, {260, 220, kWhite}, {230, 220, kBlack},
         {440, 300, kWhite}, {360, 300, kWhite}, {400, 300, kBlack}, {550, 100, kWhite}, {550, 101, kBlack},
     };
     for (const Probe& probe : probes)

@@ -16,11 +16,12 @@ using engine2d::testing::Held;
 using engine2d::testing::TouchProbe;
 using Log = std::vector<std::string>;
 
-namespace {
+namespace
+{
 
 class TouchDispatcherTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override
     {
         dispatcher->forceRemoveAllDelegates();
@@ -37,11 +38,20 @@ protected:
     }
     void sendSet(int phase, CCSet* pSet)
     {
-        switch (phase) {
-        case CCTOUCHBEGAN: dispatcher->touchesBegan(pSet, nullptr); break;
-        case CCTOUCHMOVED: dispatcher->touchesMoved(pSet, nullptr); break;
-        case CCTOUCHENDED: dispatcher->touchesEnded(pSet, nullptr); break;
-        default: dispatcher->touchesCancelled(pSet, nullptr); break;
+        switch (phase)
+        {
+        case CCTOUCHBEGAN:
+            dispatcher->touchesBegan(pSet, nullptr);
+            break;
+        case CCTOUCHMOVED:
+            dispatcher->touchesMoved(pSet, nullptr);
+            break;
+        case CCTOUCHENDED:
+            dispatcher->touchesEnded(pSet, nullptr);
+            break;
+        default:
+            dispatcher->touchesCancelled(pSet, nullptr);
+            break;
         }
     }
     void sendAllPhases(CCTouch* pTouch)
@@ -68,8 +78,8 @@ TEST_F(TouchDispatcherTest, LowerPriorityFirstAndLastAddedFirstAmongEquals)
 
     send(CCTOUCHBEGAN, {touch.get()});
 
-    EXPECT_EQ(log, (Log{"low:began", "second:began", "first:began", "low:touchesBegan/1", "second:touchesBegan/1",
-                        "first:touchesBegan/1"}));
+    EXPECT_EQ(log, (Log{"low:began", "second:began", "first:began", "low:touchesBegan/1",
+                        "second:touchesBegan/1", "first:touchesBegan/1"}));
 }
 
 TEST_F(TouchDispatcherTest, OnlyAClaimingHandlerFollowsTheTouchUntilItEnds)
@@ -149,7 +159,8 @@ TEST_F(TouchDispatcherTest, StandardHandlersAloneGetTheViewsOwnSet)
     Held<CCSet> set;
     set->addObject(touch.get());
 
-    for (int phase : {CCTOUCHBEGAN, CCTOUCHMOVED, CCTOUCHENDED, CCTOUCHCANCELLED}) {
+    for (int phase : {CCTOUCHBEGAN, CCTOUCHMOVED, CCTOUCHENDED, CCTOUCHCANCELLED})
+    {
         standard->lastSet = nullptr;
         sendSet(phase, set.get());
         EXPECT_EQ(standard->lastSet, set.get());
@@ -162,7 +173,8 @@ TEST_F(TouchDispatcherTest, ADelegateRemovedInsideItsHandlerIsRemovedWhenTheDisp
 {
     Held<TouchProbe> leaver("leaver", log), standard("standard", log);
     leaver->claims = true;
-    leaver->onCall = [&](int phase) {
+    leaver->onCall = [&](int phase)
+    {
         if (phase == CCTOUCHENDED)
             dispatcher->removeDelegate(leaver.get());
     };
@@ -170,8 +182,10 @@ TEST_F(TouchDispatcherTest, ADelegateRemovedInsideItsHandlerIsRemovedWhenTheDisp
     dispatcher->addStandardDelegate(standard.get(), 0);
     // The layer's own count plus the dispatcher's keep.
     EXPECT_EQ(leaver->retainCount(), 2u);
-    standard->onCall = [&](int phase) {
-        if (phase == CCTOUCHENDED) {
+    standard->onCall = [&](int phase)
+    {
+        if (phase == CCTOUCHENDED)
+        {
             EXPECT_EQ(leaver->destroys, 0) << "still registered during the dispatch";
         }
     };
@@ -189,7 +203,8 @@ TEST_F(TouchDispatcherTest, ADelegateAddedInsideAHandlerMissesTheCurrentPhase)
 {
     Held<TouchProbe> adder("adder", log), newcomer("newcomer", log);
     newcomer->claims = true;
-    adder->onCall = [&](int phase) {
+    adder->onCall = [&](int phase)
+    {
         if (phase == CCTOUCHBEGAN)
             dispatcher->addTargetedDelegate(newcomer.get(), -1, false);
     };
@@ -220,10 +235,12 @@ TEST_P(DeferredChangesTest, AreAppliedInTheOrderTheyWereMade)
     bool registeredBefore = GetParam().requests.front() != "add";
     if (registeredBefore)
         dispatcher->addStandardDelegate(target.get(), 0);
-    handler->onCall = [&](int phase) {
+    handler->onCall = [&](int phase)
+    {
         if (phase != CCTOUCHBEGAN)
             return;
-        for (const std::string& request : GetParam().requests) {
+        for (const std::string& request : GetParam().requests)
+        {
             if (request == "add")
                 dispatcher->addStandardDelegate(target.get(), 0);
             else if (request == "remove")
@@ -239,7 +256,8 @@ TEST_P(DeferredChangesTest, AreAppliedInTheOrderTheyWereMade)
 
     bool registeredAfter = std::find(log.begin(), log.end(), "target:touchesMoved/1") != log.end();
     EXPECT_EQ(registeredAfter, GetParam().registeredAfter);
-    if (!registeredAfter) {
+    if (!registeredAfter)
+    {
         EXPECT_EQ(target->keeps, target->destroys);
     }
 }
@@ -276,7 +294,8 @@ TEST_F(TouchDispatcherTest, DelegatesStayAliveUntilTheDispatchEnds)
     auto* pFragile = new TouchProbe("fragile", log, false);
     Held<TouchProbe> standard("standard", log);
     pFragile->claims = true;
-    pFragile->onCall = [&](int) {
+    pFragile->onCall = [&](int)
+    {
         dispatcher->removeDelegate(pFragile);
         pFragile->release();
     };
@@ -342,7 +361,8 @@ TEST_F(TouchDispatcherTest, RefusedRequestsChangeNothing)
     EXPECT_TRUE(log.empty());
 
     // A handler that dispatches again from inside a dispatch is refused.
-    probe->onCall = [&](int phase) {
+    probe->onCall = [&](int phase)
+    {
         if (phase == CCTOUCHBEGAN)
             dispatcher->touches(set.get(), nullptr, CCTOUCHENDED);
     };

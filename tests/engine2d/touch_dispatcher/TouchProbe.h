@@ -10,12 +10,14 @@
 #include "CCSet.h"
 #include "CCTouchDelegateProtocol.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 class TouchProbe : public CCObject, public CCTouchDelegate
 {
-public:
+  public:
     // A retaining probe is kept alive by the dispatcher, as a layer is; a plain one is not.
     TouchProbe(std::string name, std::vector<std::string>& log, bool bRetains = true)
         : name(std::move(name)), m_log(log), m_bRetains(bRetains)
@@ -54,9 +56,12 @@ public:
     void ccTouchesBegan(CCSet* pSet, CCEvent*) override { set("touchesBegan", pSet, CCTOUCHBEGAN); }
     void ccTouchesMoved(CCSet* pSet, CCEvent*) override { set("touchesMoved", pSet, CCTOUCHMOVED); }
     void ccTouchesEnded(CCSet* pSet, CCEvent*) override { set("touchesEnded", pSet, CCTOUCHENDED); }
-    void ccTouchesCancelled(CCSet* pSet, CCEvent*) override { set("touchesCancelled", pSet, CCTOUCHCANCELLED); }
+    void ccTouchesCancelled(CCSet* pSet, CCEvent*) override
+    {
+        set("touchesCancelled", pSet, CCTOUCHCANCELLED);
+    }
 
-private:
+  private:
     void single(const char* operation, int phase)
     {
         m_log.push_back(name + ":" + operation);
