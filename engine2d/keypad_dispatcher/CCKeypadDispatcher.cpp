@@ -4,6 +4,7 @@
 #include "CCKeypadHandler.h"
 #include "ccMacros.h"
 #include "keypad_dispatcher/CCDirectorBackHandler.h"
+#include "touch_dispatcher/CCDispatchHold.h"
 
 namespace engine2d
 {
@@ -18,41 +19,6 @@ namespace
 {
 
 CCKeypadDispatcher* s_pSharedDispatcher = nullptr;
-
-// Keeps the handlers of a dispatch and their delegates alive until it has ended, so that a delegate
-// that drops itself (or is dropped) from inside its handler is not freed under the dispatch.
-class DispatchHold
-{
-  public:
-    explicit DispatchHold(const std::vector<CCKeypadHandler*>& handlers) : m_handlers(handlers)
-    {
-        for (CCKeypadHandler* pHandler : m_handlers)
-        {
-            pHandler->retain();
-            if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate()))
-            {
-                pObject->retain();
-                m_delegates.push_back(pObject);
-            }
-        }
-    }
-
-    // Handlers go first: a handler's last release tells its delegate, which must still exist then.
-    ~DispatchHold()
-    {
-        for (CCKeypadHandler* pHandler : m_handlers)
-            pHandler->release();
-        for (CCObject* pObject : m_delegates)
-            pObject->release();
-    }
-
-    DispatchHold(const DispatchHold&) = delete;
-    DispatchHold& operator=(const DispatchHold&) = delete;
-
-  private:
-    std::vector<CCKeypadHandler*> m_handlers;
-    std::vector<CCObject*> m_delegates;
-};
 
 } // namespace
 
@@ -173,7 +139,8 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(int nMsgType)
     }
     retain();
     {
-        DispatchHold hold(handlers);
+        CCDispatchHold<CCKeypadHandler> hold;
+        hold.hold(handlers);
         m_bLocked = true;
         if (nMsgType != kTypeBackClicked || !CCDirectorExcuteBackHandler())
             tellDelegates(handlers, nMsgType);

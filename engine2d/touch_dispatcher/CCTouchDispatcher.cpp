@@ -5,6 +5,7 @@
 #include "CCTouch.h"
 #include "CCTouchHandler.h"
 #include "ccMacros.h"
+#include "touch_dispatcher/CCDispatchHold.h"
 
 namespace engine2d
 {
@@ -21,46 +22,6 @@ template <class T> std::vector<T> leadingRun(CCMutableArray<T>* pArray)
         items.push_back(pArray->getObjectAtIndex(i));
     return items;
 }
-
-// Keeps the handlers of a dispatch and their delegates alive until it has ended, so that a delegate
-// that drops itself (or is dropped) from inside a handler is not freed under the dispatch.
-class DispatchHold
-{
-  public:
-    explicit DispatchHold(const std::vector<CCTouchHandler*>& targeted,
-                          const std::vector<CCTouchHandler*>& standard)
-    {
-        for (const auto* pList : {&targeted, &standard})
-        {
-            for (CCTouchHandler* pHandler : *pList)
-            {
-                pHandler->retain();
-                m_handlers.push_back(pHandler);
-                if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate()))
-                {
-                    pObject->retain();
-                    m_delegates.push_back(pObject);
-                }
-            }
-        }
-    }
-
-    // Handlers go first: a handler's last release tells its delegate, which must still exist then.
-    ~DispatchHold()
-    {
-        for (CCTouchHandler* pHandler : m_handlers)
-            pHandler->release();
-        for (CCObject* pObject : m_delegates)
-            pObject->release();
-    }
-
-    DispatchHold(const DispatchHold&) = delete;
-    DispatchHold& operator=(const DispatchHold&) = delete;
-
-  private:
-    std::vector<CCTouchHandler*> m_handlers;
-    std::vector<CCObject*> m_delegates;
-};
 
 } // namespace
 
@@ -292,7 +253,9 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
     std::vector<CCTouchHandler*> targeted = leadingRun(m_pTargetedHandlers);
     std::vector<CCTouchHandler*> standard = leadingRun(m_pStandardHandlers);
     {
-        DispatchHold hold(targeted, standard);
+        CCDispatchHold<CCTouchHandler> hold;
+        hold.hold(targeted);
+        hold.hold(standard);
         // Swallowed touches leave a copy, so the caller's set stays as it was.
         CCSet* pCopy = !targeted.empty() && !standard.empty() ? pTouches->mutableCopy() : nullptr;
         int nPhase = m_sHandlerHelperData[uIndex].m_type;

@@ -5,6 +5,7 @@
 
 #include "CCLayer.h"
 #include "EngineDoubles.h"
+#include "EngineGlState.h"
 #include "GlTest.h"
 #include "Held.h"
 #include "Pixels.h"
@@ -176,23 +177,7 @@ class LayerDrawingTest : public engine2d::testing::GlTest
     {
         GlTest::SetUp();
         DirectorState::reset();
-        // The engine's default state, which the layer expects and leaves behind.
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
-            glEnableClientState(array);
-    }
-
-    static void expectDefaultBlendAndArrays()
-    {
-        GLint src = 0, dst = 0;
-        glGetIntegerv(GL_BLEND_SRC, &src);
-        glGetIntegerv(GL_BLEND_DST, &dst);
-        EXPECT_EQ(src, GL_ONE);
-        EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+        engine2d::testing::useEngineGlDefaults();
     }
 };
 
@@ -206,7 +191,7 @@ TEST_F(LayerDrawingTest, AColourLayerFillsItsRectangle)
     EXPECT_TRUE(regionNear(10, 20, 50, 40, Rgb{255, 0, 0}));
     for (auto [x, y] : {std::pair{9, 30}, {60, 30}, {30, 19}, {30, 60}})
         EXPECT_TRUE(pixelNear(x, y, Rgb{0, 0, 0})) << x << ", " << y;
-    expectDefaultBlendAndArrays();
+    engine2d::testing::expectEngineGlDefaults();
 }
 
 struct BlendCase
@@ -232,7 +217,7 @@ TEST_P(LayerBlendTest, DrawsWithItsBlendFunctionAndRestoresTheDefault)
     pLayer->visit();
 
     EXPECT_TRUE(pixelNear(10, 10, c.overBlue));
-    expectDefaultBlendAndArrays();
+    engine2d::testing::expectEngineGlDefaults();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 
 #include "CCDrawingPrimitives.h"
 #include "EngineDoubles.h"
+#include "EngineGlState.h"
 #include "GlTest.h"
 #include "Pixels.h"
 
@@ -46,12 +47,7 @@ class DrawingPrimitivesTest : public engine2d::testing::GlTest
     {
         GlTest::SetUp();
         DirectorState::reset();
-        // The engine's default state, which every primitive expects and leaves behind.
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
-            glEnableClientState(array);
+        engine2d::testing::useEngineGlDefaults();
         glColor4ub(255, 255, 255, 255);
     }
     void TearDown() override
@@ -199,10 +195,7 @@ TEST_F(DrawingPrimitivesTest, CountsOutOfRangeDrawNothing)
 TEST_F(DrawingPrimitivesTest, LeavesTheDefaultStateBehind)
 {
     ccDrawLine(CCPoint(0, 0), CCPoint(1, 1));
-
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
-        EXPECT_TRUE(glIsEnabled(array)) << array;
+    engine2d::testing::expectEngineGlDefaults();
 }
 
 // Lines through pixel centres light exactly the pixels they cross.
