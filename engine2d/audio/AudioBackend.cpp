@@ -4,10 +4,13 @@
 #include "audio/null/NullAudioBackend.h"
 #include "audio/sdl_mixer/SdlMixerAudioBackend.h"
 
-namespace engine2d {
-namespace audio {
+namespace engine2d
+{
+namespace audio
+{
 
-namespace {
+namespace
+{
 
 std::unique_ptr<AudioBackend> g_backend;
 

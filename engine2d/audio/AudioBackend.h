@@ -5,13 +5,15 @@
 #include <memory>
 #include <string>
 
-namespace engine2d {
-namespace audio {
+namespace engine2d
+{
+namespace audio
+{
 
 // Paths are full paths of local files; volumes arrive clamped to 0..1.
 class AudioBackend
 {
-public:
+  public:
     virtual ~AudioBackend() = default;
 
     virtual void preloadBackgroundMusic(const std::string& path) = 0;

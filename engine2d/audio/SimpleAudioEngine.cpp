@@ -8,14 +8,17 @@
 using engine2d::CCLogMessage;
 using engine2d::audio::sharedAudioBackend;
 
-namespace Sonvara {
+namespace Sonvara
+{
 
-namespace {
+namespace
+{
 
 SimpleAudioEngine* s_pSharedEngine = nullptr;
 
-// The one place where sound names become file paths. Until the engine's file utilities resolve resource names,
-// callers pass full paths, which go on unchanged; then this becomes CCFileUtils::resolveBundlePath (copied).
+// The one place where sound names become file paths. Until the engine's file utilities resolve resource
+// names, callers pass full paths, which go on unchanged; then this becomes CCFileUtils::resolveBundlePath
+// (copied).
 bool soundFilePath(const char* pszFilePath, const char* pszOperation, std::string& path)
 {
     if (!pszFilePath || !*pszFilePath)
@@ -52,9 +55,7 @@ void SimpleAudioEngine::end()
     engine2d::audio::endAudioBackend();
 }
 
-void SimpleAudioEngine::setResource(const char*)
-{
-}
+void SimpleAudioEngine::setResource(const char*) {}
 
 void SimpleAudioEngine::preloadBackgroundMusic(const char* pszFilePath)
 {

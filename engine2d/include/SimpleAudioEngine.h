@@ -2,14 +2,15 @@
 #ifndef ENGINE2D_SIMPLE_AUDIO_ENGINE_H
 #define ENGINE2D_SIMPLE_AUDIO_ENGINE_H
 
-namespace Sonvara {
+namespace Sonvara
+{
 
 // Paths name local .mp3, .ogg or .wav files. Volumes are 0..1: a setter takes 1 for anything of 1 or more and
 // for a value that is not a number, 0 for anything negative. Effect ids are unique and never 0; 0 means that
 // nothing plays, and a stale id does nothing. Main thread only.
 class SimpleAudioEngine
 {
-public:
+  public:
     static SimpleAudioEngine* sharedEngine();
     // Deletes the instance and releases the backend; later calls make a new instance and reopen the backend.
     static void end();
@@ -44,7 +45,7 @@ public:
     SimpleAudioEngine(const SimpleAudioEngine&) = delete;
     SimpleAudioEngine& operator=(const SimpleAudioEngine&) = delete;
 
-private:
+  private:
     SimpleAudioEngine() = default;
     ~SimpleAudioEngine() = default;
 };

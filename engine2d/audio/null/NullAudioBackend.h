@@ -4,12 +4,14 @@
 
 #include "audio/AudioBackend.h"
 
-namespace engine2d {
-namespace audio {
+namespace engine2d
+{
+namespace audio
+{
 
 class NullAudioBackend : public AudioBackend
 {
-public:
+  public:
     void preloadBackgroundMusic(const std::string&) override {}
     void playBackgroundMusic(const std::string&, bool) override {}
     void stopBackgroundMusic() override {}
@@ -29,7 +31,7 @@ public:
     void preloadEffect(const std::string&) override {}
     void unloadEffect(const std::string&) override {}
 
-private:
+  private:
     float m_musicVolume = 1;
     float m_effectsVolume = 1;
 };

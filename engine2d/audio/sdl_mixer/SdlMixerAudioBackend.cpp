@@ -9,10 +9,13 @@
 #include <map>
 #include <vector>
 
-namespace engine2d {
-namespace audio {
+namespace engine2d
+{
+namespace audio
+{
 
-namespace {
+namespace
+{
 
 // Effects that can sound at once; one more finds no channel and does not play.
 const int kEffectChannels = 32;
@@ -25,7 +28,7 @@ int mixerVolume(float volume)
 
 class SdlMixerAudioBackend : public AudioBackend
 {
-public:
+  public:
     SdlMixerAudioBackend() : m_effectOnChannel(kEffectChannels, 0) {}
     ~SdlMixerAudioBackend() override;
 
@@ -49,7 +52,7 @@ public:
     void preloadEffect(const std::string& path) override { loadChunk(path); }
     void unloadEffect(const std::string& path) override;
 
-private:
+  private:
     bool loadMusic(const std::string& path);
     Mix_Chunk* loadChunk(const std::string& path);
     unsigned nextEffectId();

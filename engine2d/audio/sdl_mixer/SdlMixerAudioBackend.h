@@ -4,8 +4,10 @@
 
 #include "audio/AudioBackend.h"
 
-namespace engine2d {
-namespace audio {
+namespace engine2d
+{
+namespace audio
+{
 
 // Opens SDL's audio and the mixer; null, with a log line, when no sound device opens. The mixer closes when
 // the backend goes.

@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // The engine draws with the fixed-function pipeline, which a core profile lacks.
 void requestContextAttributes(bool pixelFormat)
@@ -46,9 +49,9 @@ bool createWindowAndContext(const WindowSettings& settings, SDL_Window*& window,
     return context != nullptr;
 }
 
-// Video and the GL library start once and stay until the process ends: SDL would otherwise unload the GL driver
-// with the last window, so a new window pays for loading it again and the leak checker of the tests takes the
-// driver's memory, unreachable once its globals are gone, for leaks.
+// Video and the GL library start once and stay until the process ends: SDL would otherwise unload the GL
+// driver with the last window, so a new window pays for loading it again and the leak checker of the tests
+// takes the driver's memory, unreachable once its globals are gone, for leaks.
 bool startVideo()
 {
     static bool started = false;

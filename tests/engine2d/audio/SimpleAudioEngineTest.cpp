@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 using Sonvara::SimpleAudioEngine;
 
@@ -44,7 +45,7 @@ std::string wavFile(int milliseconds)
 
 class SimpleAudioEngineTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override { SimpleAudioEngine::end(); }
 
     SimpleAudioEngine& audio() { return *SimpleAudioEngine::sharedEngine(); }
@@ -63,9 +64,9 @@ TEST_F(SimpleAudioEngineTest, VolumeSettersClampAndTheMixerGetsTheClampedValue)
         float stored;
         int mixerVolume;
     } cases[] = {
-        {1.5f, 1.0f, MIX_MAX_VOLUME}, {-0.2f, 0.0f, 0},        {NAN, 1.0f, MIX_MAX_VOLUME},
+        {1.5f, 1.0f, MIX_MAX_VOLUME},     {-0.2f, 0.0f, 0},     {NAN, 1.0f, MIX_MAX_VOLUME},
         {INFINITY, 1.0f, MIX_MAX_VOLUME}, {-INFINITY, 0.0f, 0}, {0.3f, 0.3f, 38},
-        {1.0f, 1.0f, MIX_MAX_VOLUME}, {0.0f, 0.0f, 0},
+        {1.0f, 1.0f, MIX_MAX_VOLUME},     {0.0f, 0.0f, 0},
     };
     for (const auto& c : cases)
     {
