@@ -15,6 +15,8 @@ namespace testing
 // black, the viewport over the whole window, an orthographic projection in window pixels (origin at the lower
 // left), identity model-view and texture matrices, depth test, blending, texturing and the client arrays off.
 // A test must end without a pending GL error.
+// Read pixels before swapping buffers: GL leaves the back buffer undefined after a swap (llvmpipe happens
+// to keep it), and the front buffer of a hidden window reads black.
 class GlTest : public ::testing::Test
 {
   public:

@@ -13,11 +13,11 @@ namespace
 {
 
 // The engine draws with the fixed-function pipeline, which a core profile lacks.
-void requestContextAttributes(bool pixelFormat)
+void requestContextAttributes(bool withPixelFormat)
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    if (!pixelFormat)
+    if (!withPixelFormat)
         return;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
