@@ -1,10 +1,12 @@
 #include "SimpleAudioEngine.h"
 
 #include "CCCommon.h"
+#include "CCFileUtils.h"
 #include "audio/AudioBackend.h"
 
 #include <string>
 
+using engine2d::CCFileUtils;
 using engine2d::CCLogMessage;
 using engine2d::audio::sharedAudioBackend;
 
@@ -16,9 +18,7 @@ namespace
 
 SimpleAudioEngine* s_pSharedEngine = nullptr;
 
-// The one place where sound names become file paths. Until the engine's file utilities resolve resource
-// names, callers pass full paths, which go on unchanged; then this becomes CCFileUtils::resolveBundlePath
-// (copied).
+// Sound names resolve like every resource name: relative ones against the resources, full paths unchanged.
 bool soundFilePath(const char* pszFilePath, const char* pszOperation, std::string& path)
 {
     if (!pszFilePath || !*pszFilePath)
@@ -26,7 +26,7 @@ bool soundFilePath(const char* pszFilePath, const char* pszOperation, std::strin
         CCLogMessage("SimpleAudioEngine::%s: no file name", pszOperation);
         return false;
     }
-    path = pszFilePath;
+    path = CCFileUtils::resolveBundlePath(pszFilePath); // copied: the text lives only until the pool drains
     return true;
 }
 

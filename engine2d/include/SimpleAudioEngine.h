@@ -5,9 +5,9 @@
 namespace Sonvara
 {
 
-// Paths name local .mp3, .ogg or .wav files. Volumes are 0..1: a setter takes 1 for anything of 1 or more and
-// for a value that is not a number, 0 for anything negative. Effect ids are unique and never 0; 0 means that
-// nothing plays, and a stale id does nothing. Main thread only.
+// Paths name local .mp3, .ogg or .wav files, relative to the resources or full. Volumes are 0..1: a setter
+// takes 1 for anything of 1 or more and for a value that is not a number, 0 for anything negative. Effect ids
+// are unique and never 0; 0 means that nothing plays, and a stale id does nothing. Main thread only.
 class SimpleAudioEngine
 {
   public:

@@ -1,5 +1,7 @@
 // The audio facade over the real SDL2_mixer (silent with SDL_AUDIODRIVER=dummy), and its silent fallback.
 #include "SimpleAudioEngine.h"
+#include "CCAutoreleasePool.h"
+#include "CCPlatformPaths.h"
 #include "TempDir.h"
 
 #include <SDL_mixer.h>
@@ -46,7 +48,11 @@ std::string wavFile(int milliseconds)
 class SimpleAudioEngineTest : public ::testing::Test
 {
   protected:
-    void TearDown() override { SimpleAudioEngine::end(); }
+    void TearDown() override
+    {
+        SimpleAudioEngine::end();
+        engine2d::CCPoolManager::getInstance()->pop();
+    }
 
     SimpleAudioEngine& audio() { return *SimpleAudioEngine::sharedEngine(); }
     static int playingEffects() { return Mix_Playing(-1); }
@@ -111,6 +117,17 @@ TEST_F(SimpleAudioEngineTest, StaleIdDoesNotStopTheEffectThatReusedItsChannel)
 
     audio().preloadEffect(m_beep.c_str());
     EXPECT_NE(audio().playEffect(m_beep.c_str(), true), 0u) << "an unloaded effect loads again";
+}
+
+TEST_F(SimpleAudioEngineTest, RelativeNamesResolveAgainstTheResources)
+{
+    engine2d::platform::setResourceRoot(m_folder.path());
+    EXPECT_NE(audio().playEffect("sounds/tone.wav", true), 0u);
+    audio().playBackgroundMusic("beep.wav", true);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(audio().playEffect("sounds/absent.wav"), 0u);
+    EXPECT_EQ(playingEffects(), 1);
+    engine2d::platform::setResourceRoot("");
 }
 
 TEST_F(SimpleAudioEngineTest, MissingOrBrokenFilesPlayNothing)
