@@ -1,0 +1,15 @@
+// Start-up loading of the client's built-in keys from "client.ini" in the resource folder.
+#ifndef RKDATALOGIC_CLIENTKEYSLOADER_H
+#define RKDATALOGIC_CLIENTKEYSLOADER_H
+
+namespace RkDataLogic {
+
+// Section "Keys" of the ini file: "PasswordKey". A missing file or key keeps the present value,
+// an unusable value is refused. Returns the number of keys taken.
+int LoadClientKeys(const char* iniPath);
+// The same from "client.ini" in the resource root.
+int LoadClientKeys();
+
+} // namespace RkDataLogic
+
+#endif

@@ -1,0 +1,154 @@
+// MD5 digest (RFC 1321) and its hexadecimal renderings.
+#include "md5.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const uint32_t kSine[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+// Left rotations, four per round.
+const int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+
+uint32_t rotateLeft(uint32_t x, int n)
+{
+    return (x << n) | (x >> (32 - n));
+}
+
+void encodeLittleEndian(unsigned char* out, const uint32_t* in, int words)
+{
+    for (int i = 0; i < words; ++i)
+        for (int b = 0; b < 4; ++b)
+            out[i * 4 + b] = static_cast<unsigned char>(in[i] >> (8 * b));
+}
+
+char* digestText(md5& context)
+{
+    context.Finalize();
+    return PrintMD5(context.Digest());
+}
+
+} // namespace
+
+void md5::Init()
+{
+    m_count[0] = m_count[1] = 0;
+    m_state[0] = 0x67452301;
+    m_state[1] = 0xefcdab89;
+    m_state[2] = 0x98badcfe;
+    m_state[3] = 0x10325476;
+    memset(m_buffer, 0, sizeof(m_buffer));
+    memset(m_digest, 0, sizeof(m_digest));
+}
+
+void md5::Transform(const unsigned char block[64])
+{
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i)
+        x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
+               uint32_t(block[i * 4 + 3]) << 24;
+
+    uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
+    for (int i = 0; i < 64; ++i)
+    {
+        int round = i / 16;
+        uint32_t f;
+        int k;
+        switch (round)
+        {
+        case 0: f = (b & c) | (~b & d); k = i; break;
+        case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) % 16; break;
+        case 2: f = b ^ c ^ d; k = (3 * i + 5) % 16; break;
+        default: f = c ^ (b | ~d); k = (7 * i) % 16; break;
+        }
+        uint32_t next = b + rotateLeft(a + f + kSine[i] + x[k], kShift[round][i % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b = next;
+    }
+    m_state[0] += a;
+    m_state[1] += b;
+    m_state[2] += c;
+    m_state[3] += d;
+    memset(x, 0, sizeof(x));
+}
+
+void md5::Update(const void* data, unsigned length)
+{
+    const unsigned char* input = static_cast<const unsigned char*>(data);
+    unsigned index = (m_count[0] >> 3) & 0x3F;
+    uint32_t bits = uint32_t(length) << 3;
+    m_count[0] += bits;
+    if (m_count[0] < bits)
+        ++m_count[1];
+    m_count[1] += uint32_t(length) >> 29;
+
+    unsigned room = 64 - index;
+    unsigned i = 0;
+    if (length >= room)
+    {
+        memcpy(m_buffer + index, input, room);
+        Transform(m_buffer);
+        for (i = room; i + 63 < length; i += 64)
+            Transform(input + i);
+        index = 0;
+    }
+    if (length > i)
+        memcpy(m_buffer + index, input + i, length - i);
+}
+
+void md5::Finalize()
+{
+    static const unsigned char padding[64] = {0x80};
+    unsigned char bits[8];
+    encodeLittleEndian(bits, m_count, 2);
+    unsigned index = (m_count[0] >> 3) & 0x3F;
+    Update(padding, index < 56 ? 56 - index : 120 - index);
+    Update(bits, 8);
+    encodeLittleEndian(m_digest, m_state, 4);
+
+    memset(m_state, 0, sizeof(m_state));
+    memset(m_count, 0, sizeof(m_count));
+    memset(m_buffer, 0, sizeof(m_buffer));
+}
+
+char* PrintMD5(const unsigned char digest[16])
+{
+    char text[33];
+    for (int i = 0; i < 16; ++i)
+        snprintf(text + i * 2, 3, "%02x", digest[i]);
+    return strdup(text);
+}
+
+char* MD5String(const char* text)
+{
+    md5 context;
+    if (text != nullptr)
+        context.Update(text, static_cast<unsigned>(strlen(text)));
+    return digestText(context);
+}
+
+char* MD5File(const char* path)
+{
+    FILE* file = path ? fopen(path, "rb") : nullptr;
+    if (file == nullptr)
+        return nullptr;
+    md5 context;
+    unsigned char chunk[1024];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        context.Update(chunk, static_cast<unsigned>(got));
+    fclose(file);
+    return digestText(context);
+}

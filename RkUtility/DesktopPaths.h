@@ -1,0 +1,21 @@
+// Where the client's writable data and the bundled resources lie on the desktop.
+#ifndef RKUTILITY_DESKTOPPATHS_H
+#define RKUTILITY_DESKTOPPATHS_H
+
+#include <string>
+
+// The writable data folder: the user's data folder followed by the bundle identifier.
+// Computed once; the folder itself is not created here.
+std::string getDocumentPath();
+std::string getBundleIdentifier();
+// getDocumentPath() + "/" + relative; an empty text for a null or empty relative path.
+std::string getDocumentFilePath(const char* relative);
+// Absolute paths unchanged; a relative one becomes the bundle's copy when the bundle has it,
+// else stays as it is.
+std::string getResourceFullPath(const char* path);
+// The bundle folder, followed by the relative path when one is given.
+std::string getBundleFilePath(const char* relative);
+// No secondary storage on this platform: always empty.
+std::string getSecondaryFilePath(const char* directory, const char* file);
+
+#endif

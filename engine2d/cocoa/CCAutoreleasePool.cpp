@@ -1,0 +1,208 @@
+// Autorelease pools and the pool stack. Pools survive objects that die early or are added mid-drain.
+#include "CCAutoreleasePool.h"
+
+#include <vector>
+
+#include "ccMacros.h"
+
+namespace engine2d {
+
+namespace {
+// Head of the list of live pools; plain data, so it outlives every static destructor.
+CCAutoreleasePool* s_pFirstLivePool = nullptr;
+}
+
+struct CCAutoreleasePool::Drain {
+    std::vector<CCObject*> entries;
+    Drain* pOuter;
+};
+
+CCAutoreleasePool::CCAutoreleasePool()
+    : m_pObjectArray(new CCMutableArray<CCObject*>())
+    , m_pDrain(nullptr)
+    , m_pPrevPool(nullptr)
+    , m_pNextPool(s_pFirstLivePool)
+{
+    if (s_pFirstLivePool)
+        s_pFirstLivePool->m_pPrevPool = this;
+    s_pFirstLivePool = this;
+}
+
+CCAutoreleasePool::~CCAutoreleasePool()
+{
+    // Releasing may autorelease into this pool again; drain until it stays empty.
+    while (m_pObjectArray->count() > 0)
+        drain();
+    delete m_pObjectArray;
+
+    if (m_pPrevPool)
+        m_pPrevPool->m_pNextPool = m_pNextPool;
+    else
+        s_pFirstLivePool = m_pNextPool;
+    if (m_pNextPool)
+        m_pNextPool->m_pPrevPool = m_pPrevPool;
+}
+
+void CCAutoreleasePool::markEntryRemoved(CCObject* pObject)
+{
+    --pObject->m_uPoolEntries;
+    pObject->m_bPoolManaged = pObject->m_uPoolEntries > 0;
+}
+
+void CCAutoreleasePool::addObject(CCObject* pObject)
+{
+    if (!CC_CHECK(pObject))
+        return;
+    unsigned int uCountBefore = pObject->m_uRefrence;
+    m_pObjectArray->addObject(pObject);
+    if (!CC_CHECK(pObject->m_uRefrence > 1)) {
+        // A dying object: undo the add and change nothing.
+        m_pObjectArray->removeObject(pObject, false);
+        pObject->m_uRefrence = uCountBefore;
+        return;
+    }
+    ++pObject->m_uPoolEntries;
+    pObject->m_bPoolManaged = true;
+    pObject->release();
+}
+
+// Takes one entry of the object out of the array, or else out of a running drain, without release.
+bool CCAutoreleasePool::takeBackEntry(CCObject* pObject)
+{
+    if (m_pObjectArray->containsObject(pObject)) {
+        m_pObjectArray->removeObject(pObject, false);
+        return true;
+    }
+    for (Drain* pDrain = m_pDrain; pDrain; pDrain = pDrain->pOuter) {
+        for (CCObject*& entry : pDrain->entries) {
+            if (entry == pObject) {
+                entry = nullptr;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CCAutoreleasePool::removeObject(CCObject* pObject)
+{
+    if (pObject && takeBackEntry(pObject))
+        markEntryRemoved(pObject);
+}
+
+void CCAutoreleasePool::forgetEntriesOf(CCObject* pObject)
+{
+    while (takeBackEntry(pObject))
+        markEntryRemoved(pObject);
+}
+
+void CCAutoreleasePool::forgetObjectInAllPools(CCObject* pObject)
+{
+    for (CCAutoreleasePool* pPool = s_pFirstLivePool; pPool && pObject->m_uPoolEntries > 0;
+         pPool = pPool->m_pNextPool)
+        pPool->forgetEntriesOf(pObject);
+}
+
+// Releases the entries from a copy of the list: objects autoreleased meanwhile go to the (now
+// empty) array for the next clear, and an object that dies early takes its entry out of the copy.
+void CCAutoreleasePool::drain()
+{
+    Drain drain{std::vector<CCObject*>(m_pObjectArray->begin(), m_pObjectArray->end()), m_pDrain};
+    m_pObjectArray->removeAllObjects(false);
+    m_pDrain = &drain;
+    for (CCObject*& entry : drain.entries) {
+        CCObject* pObject = entry;
+        if (!pObject)
+            continue;
+        entry = nullptr;
+        markEntryRemoved(pObject);
+        pObject->release();
+    }
+    m_pDrain = drain.pOuter;
+}
+
+void CCAutoreleasePool::clear()
+{
+    if (m_pObjectArray->count() == 0)
+        return;
+    // A release below may pop this very pool off the stack; keep it alive until the drain ends.
+    retain();
+    drain();
+    release();
+}
+
+CCPoolManager::CCPoolManager()
+    : m_pPoolStack(new CCMutableArray<CCAutoreleasePool*>())
+    , m_pCurReleasePool(nullptr)
+{
+}
+
+CCPoolManager::~CCPoolManager()
+{
+    finalize();
+    m_pCurReleasePool = nullptr;
+    m_pPoolStack->removeObjectAtIndex(0);
+    delete m_pPoolStack;
+    m_pPoolStack = nullptr;
+}
+
+CCPoolManager* CCPoolManager::getInstance()
+{
+    static CCPoolManager s_sharedPoolManager;
+    return &s_sharedPoolManager;
+}
+
+void CCPoolManager::finalize()
+{
+    if (!m_pPoolStack)
+        return;
+    for (unsigned int i = 0; i < m_pPoolStack->count(); ++i)
+        m_pPoolStack->getObjectAtIndex(i)->clear();
+}
+
+void CCPoolManager::push()
+{
+    if (!m_pPoolStack)
+        m_pPoolStack = new CCMutableArray<CCAutoreleasePool*>();
+    CCAutoreleasePool* pPool = new CCAutoreleasePool();
+    m_pCurReleasePool = pPool;
+    m_pPoolStack->addObject(pPool);
+    pPool->release();
+}
+
+void CCPoolManager::pop()
+{
+    if (!m_pCurReleasePool)
+        return;
+    CCAutoreleasePool* pPool = m_pCurReleasePool;
+    pPool->clear();
+    if (m_pPoolStack->count() > 1 && m_pPoolStack->getLastObject() == pPool) {
+        // The pool below becomes current before the popped one dies, so its destructor's
+        // autoreleases land there.
+        m_pPoolStack->removeObject(pPool, false);
+        m_pCurReleasePool = m_pPoolStack->getLastObject();
+        pPool->release();
+    }
+}
+
+void CCPoolManager::removeObject(CCObject* pObject)
+{
+    if (!CC_CHECK(m_pCurReleasePool))
+        return;
+    m_pCurReleasePool->removeObject(pObject);
+}
+
+void CCPoolManager::addObject(CCObject* pObject)
+{
+    getCurReleasePool()->addObject(pObject);
+}
+
+CCAutoreleasePool* CCPoolManager::getCurReleasePool()
+{
+    if (!m_pCurReleasePool)
+        push();
+    CC_CHECK(m_pCurReleasePool);
+    return m_pCurReleasePool;
+}
+
+} // namespace engine2d
