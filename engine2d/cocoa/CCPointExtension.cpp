@@ -79,9 +79,12 @@ float ccpAngleSigned(const CCPoint& a, const CCPoint& b)
 
 float ccpAngle(const CCPoint& a, const CCPoint& b)
 {
-    // Rounding can carry the dot product of two unit vectors just past ±1, where acosf has no value.
-    const float dot = std::max(-1.0f, std::min(1.0f, ccpDot(ccpNormalize(a), ccpNormalize(b))));
-    const float angle = acosf(dot);
+    // The unsigned angle whose cosine is the dot product of the unit vectors. acosf of that dot
+    // product is off by up to 5e-4 near 0 (and has no value when rounding carries it past 1);
+    // atan2f of the cross and dot products gives the same angle accurately.
+    const CCPoint a2 = ccpNormalize(a);
+    const CCPoint b2 = ccpNormalize(b);
+    const float angle = atan2f(fabsf(ccpCross(a2, b2)), ccpDot(a2, b2));
     return fabsf(angle) < kCCPointEpsilon ? 0.0f : angle;
 }
 
