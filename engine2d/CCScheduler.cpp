@@ -164,7 +164,9 @@ CCScheduler::~CCScheduler()
     _hashScriptFuncEntry* pFunc = nullptr;
     _hashScriptFuncEntry* pTmp = nullptr;
     HASH_ITER(hh, m_pHashForScriptFunctions, pFunc, pTmp)
-    removeScriptFunc(pFunc);
+    {
+        removeScriptFunc(pFunc);
+    }
     if (s_pSharedScheduler == this)
         s_pSharedScheduler = nullptr;
     if (m_pScriptHandlerEntries)

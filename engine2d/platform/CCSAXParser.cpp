@@ -9,10 +9,14 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // What libxml2 hands every callback: the receiver and the parser object that it names as its context.
 struct ParseTarget
@@ -26,17 +30,40 @@ ParseTarget* targetOf(void* ctx)
     return static_cast<ParseTarget*>(ctx);
 }
 
-void onStartElement(void* ctx, const xmlChar* name, const xmlChar** atts)
+std::string qualifiedName(const xmlChar* prefix, const xmlChar* localName)
 {
-    ParseTarget* target = targetOf(ctx);
-    target->delegator->startElement(target->parser, reinterpret_cast<const char*>(name),
-                                    reinterpret_cast<const char**>(atts));
+    std::string name = prefix ? std::string(reinterpret_cast<const char*>(prefix)) + ":" : std::string();
+    return name + reinterpret_cast<const char*>(localName);
 }
 
-void onEndElement(void* ctx, const xmlChar* name)
+// libxml2 hands attributes as (local name, prefix, URI, value start, value end) tuples; the receiver gets
+// a null-terminated array of name and value strings, or null when there are none.
+void onStartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* /*uri*/,
+                    int /*namespaceCount*/, const xmlChar** /*namespaces*/, int attributeCount,
+                    int /*defaultedCount*/, const xmlChar** attributes)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < attributeCount; ++i)
+    {
+        const xmlChar** attribute = attributes + 5 * i;
+        texts.push_back(qualifiedName(attribute[1], attribute[0]));
+        texts.emplace_back(reinterpret_cast<const char*>(attribute[3]),
+                           static_cast<size_t>(attribute[4] - attribute[3]));
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& text : texts)
+        pointers.push_back(text.c_str());
+    pointers.push_back(nullptr);
+
+    ParseTarget* target = targetOf(ctx);
+    target->delegator->startElement(target->parser, qualifiedName(prefix, localName).c_str(),
+                                    attributeCount > 0 ? pointers.data() : nullptr);
+}
+
+void onEndElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* /*uri*/)
 {
     ParseTarget* target = targetOf(ctx);
-    target->delegator->endElement(target->parser, reinterpret_cast<const char*>(name));
+    target->delegator->endElement(target->parser, qualifiedName(prefix, localName).c_str());
 }
 
 void onCharacters(void* ctx, const xmlChar* text, int length)
@@ -81,8 +108,8 @@ bool CCSAXParser::parse(const char* path)
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof(handler));
     handler.initialized = XML_SAX2_MAGIC;
-    handler.startElement = onStartElement;
-    handler.endElement = onEndElement;
+    handler.startElementNs = onStartElement;
+    handler.endElementNs = onEndElement;
     handler.characters = onCharacters;
 
     // The push parser takes options: no network, and entities and external DTDs stay unloaded.
