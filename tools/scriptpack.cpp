@@ -1,4 +1,5 @@
-// scriptpack: packs a Lua script into the stored form the client reads (optionally zlib, optionally scrambled).
+// scriptpack: packs a Lua script into the stored form the client reads (optionally zlib, optionally
+// scrambled).
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -7,14 +8,14 @@
 
 #include "ScriptScramble.h"
 
-namespace {
+namespace
+{
 
 void usage()
 {
-    fprintf(stderr,
-            "usage: scriptpack [-z] [-s] <input.lua> <output>\n"
-            "  -z  compress with zlib\n"
-            "  -s  add the scramble layer (after compressing)\n");
+    fprintf(stderr, "usage: scriptpack [-z] [-s] <input.lua> <output>\n"
+                    "  -z  compress with zlib\n"
+                    "  -s  add the scramble layer (after compressing)\n");
 }
 
 bool readFile(const char* path, std::vector<unsigned char>& out)
@@ -53,7 +54,8 @@ bool deflateAll(std::vector<unsigned char>& data)
 
 void scramble(std::vector<unsigned char>& data)
 {
-    data.insert(data.begin(), script_scramble::kMarker, script_scramble::kMarker + script_scramble::kMarkerSize);
+    data.insert(data.begin(), script_scramble::kMarker,
+                script_scramble::kMarker + script_scramble::kMarkerSize);
     script_scramble::xorWithKey(data.data(), data.size(), 0);
 }
 
@@ -64,7 +66,8 @@ int main(int argc, char** argv)
     bool compress = false;
     bool scrambled = false;
     std::vector<const char*> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         if (strcmp(argv[i], "-z") == 0)
             compress = true;
         else if (strcmp(argv[i], "-s") == 0)
@@ -72,23 +75,27 @@ int main(int argc, char** argv)
         else
             files.push_back(argv[i]);
     }
-    if (files.size() != 2) {
+    if (files.size() != 2)
+    {
         usage();
         return 2;
     }
 
     std::vector<unsigned char> data;
-    if (!readFile(files[0], data)) {
+    if (!readFile(files[0], data))
+    {
         fprintf(stderr, "scriptpack: cannot read %s\n", files[0]);
         return 1;
     }
-    if (compress && !deflateAll(data)) {
+    if (compress && !deflateAll(data))
+    {
         fprintf(stderr, "scriptpack: cannot compress %s\n", files[0]);
         return 1;
     }
     if (scrambled)
         scramble(data);
-    if (!writeFile(files[1], data)) {
+    if (!writeFile(files[1], data))
+    {
         fprintf(stderr, "scriptpack: cannot write %s\n", files[1]);
         return 1;
     }

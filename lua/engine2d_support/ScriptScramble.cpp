@@ -18,7 +18,8 @@ int unscrambleScriptBuffer(char** buffer, std::size_t* size)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 bool readWholeFile(FILE* file, std::vector<char>& out)
 {
@@ -44,7 +45,8 @@ int runScrambledScriptFile(lua_State* L, const char* path)
     if (!read)
         return 1;
     script_scramble::xorWithKey(reinterpret_cast<unsigned char*>(data.data()), data.size(), 0);
-    if (luaL_loadbuffer(L, data.data(), data.size(), path) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    if (luaL_loadbuffer(L, data.data(), data.size(), path) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+    {
         lua_pop(L, 1);
         return 1;
     }

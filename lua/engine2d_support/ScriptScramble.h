@@ -7,7 +7,8 @@
 
 struct lua_State;
 
-namespace script_scramble {
+namespace script_scramble
+{
 
 constexpr std::size_t kKeySize = 48;
 constexpr std::size_t kMarkerSize = 4;

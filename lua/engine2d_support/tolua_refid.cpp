@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Process-wide and never reset, so an id is never handed out twice.
 int s_functionRefidCounter = 0;
@@ -50,7 +51,8 @@ unsigned lowBits(const void* ptr)
 void pushUboxTable(lua_State* L, const char* type)
 {
     luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
+    if (lua_istable(L, -1))
+    {
         lua_pushstring(L, "tolua_ubox");
         lua_rawget(L, -2);
         lua_remove(L, -2);
@@ -98,11 +100,13 @@ void tolua_refid_remove_function(lua_State* L, int refid)
 
 int tolua_refid_pushusertype(lua_State* L, int refid, int* objectRefid, void* ptr, const char* type)
 {
-    if (ptr == nullptr || objectRefid == nullptr) {
+    if (ptr == nullptr || objectRefid == nullptr)
+    {
         lua_pushnil(L);
         return -1;
     }
-    if (*objectRefid == 0) {
+    if (*objectRefid == 0)
+    {
         *objectRefid = refid;
         lua_pushlightuserdata(L, ptr);
         setEntry(L, TOLUA_REFID_PTR_MAPPING, refid);
@@ -119,7 +123,8 @@ int tolua_refid_remove_ccobject(lua_State* L, int refid)
         return -1;
 
     pushEntry(L, TOLUA_REFID_PTR_MAPPING, refid);
-    if (!lua_isuserdata(L, -1)) {
+    if (!lua_isuserdata(L, -1))
+    {
         lua_pop(L, 1);
         return -2;
     }
@@ -129,7 +134,8 @@ int tolua_refid_remove_ccobject(lua_State* L, int refid)
     setEntry(L, TOLUA_REFID_PTR_MAPPING, refid);
 
     pushEntry(L, TOLUA_REFID_TYPE_MAPPING, refid);
-    if (lua_isnil(L, -1)) {
+    if (lua_isnil(L, -1))
+    {
         lua_pop(L, 1);
         printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %x\n", refid, lowBits(ptr));
         return -1;
@@ -142,11 +148,13 @@ int tolua_refid_remove_ccobject(lua_State* L, int refid)
     pushUboxTable(L, type.c_str());
     lua_pushlightuserdata(L, ptr);
     lua_rawget(L, -2);
-    if (lua_isnil(L, -1)) {
+    if (lua_isnil(L, -1))
+    {
         lua_pop(L, 2);
         return -3;
     }
-    if (!lua_isuserdata(L, -1) || lua_islightuserdata(L, -1)) {
+    if (!lua_isuserdata(L, -1) || lua_islightuserdata(L, -1))
+    {
         lua_pop(L, 2);
         printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %x, type: %s\n", refid,
                lowBits(ptr), type.c_str());
@@ -166,8 +174,10 @@ int tolua_refid_stack_dump(lua_State* L, const char* label)
 {
     const int height = lua_gettop(L);
     printf("Total [%d] in lua stack: %s\n", height, label ? label : "");
-    for (int i = -1; i >= -height; --i) {
-        switch (lua_type(L, i)) {
+    for (int i = -1; i >= -height; --i)
+    {
+        switch (lua_type(L, i))
+        {
         case LUA_TNUMBER:
             printf("  [%02d] number %g\n", i, lua_tonumber(L, i));
             break;

@@ -11,7 +11,8 @@
 // Creates the three registry tables; once per state, before anything else here.
 void tolua_refid_open(lua_State* L);
 
-// 1 when the value at lo exists and is a function; else fills err (expected type "[not function]") and gives 0.
+// 1 when the value at lo exists and is a function; else fills err (expected type "[not function]") and gives
+// 0.
 int tolua_refid_isfunction(lua_State* L, int lo, tolua_Error* err);
 
 // Keeps the function at lo under a new id (ids start at 1 and are never reused); 0 when it is no function.

@@ -4,14 +4,16 @@
 
 #include "ScriptApiSupport.h"
 
-namespace refidtest {
+namespace refidtest
+{
 
-class HandlerHolder {
-public:
+class HandlerHolder
+{
+  public:
     void registerHandler(LUA_FUNCTION handler) { m_nHandler = handler; }
     int getHandler() const { return m_nHandler; }
 
-private:
+  private:
     int m_nHandler = 0;
 };
 

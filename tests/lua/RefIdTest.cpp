@@ -9,10 +9,12 @@
 
 int tolua_RefIdTestApi_open(lua_State* L);
 
-namespace {
+namespace
+{
 
-class RefIdTest : public ::testing::Test {
-protected:
+class RefIdTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         L = luaL_newstate();
@@ -22,10 +24,7 @@ protected:
     }
     void TearDown() override { lua_close(L); }
 
-    void run(const char* code)
-    {
-        ASSERT_EQ(0, luaL_dostring(L, code)) << lua_tostring(L, -1);
-    }
+    void run(const char* code) { ASSERT_EQ(0, luaL_dostring(L, code)) << lua_tostring(L, -1); }
     // The message of the error raised by calling pcall with these arguments (no source position).
     std::string errorOf(const std::string& pcallArguments)
     {
@@ -72,10 +71,10 @@ TEST_F(RefIdTest, FunctionIdsCountUpAndAreNeverReused)
 TEST_F(RefIdTest, NonFunctionGetsNoId)
 {
     run("t = {}");
-    const int before = refGlobal("f");  // nil: no function
+    const int before = refGlobal("f"); // nil: no function
     EXPECT_EQ(0, before);
     EXPECT_EQ(0, refGlobal("t"));
-    EXPECT_EQ(0, tolua_refid_ref_function(L, 5));  // beyond the stack
+    EXPECT_EQ(0, tolua_refid_ref_function(L, 5)); // beyond the stack
     EXPECT_EQ(0, lua_gettop(L));
 }
 
@@ -114,14 +113,15 @@ TEST_F(RefIdTest, BoundFunctionParameterTakesAnId)
 TEST_F(RefIdTest, BoundFunctionParameterRefusesOtherValues)
 {
     run("h = refidtest.HandlerHolder:new()");
-    struct Case {
+    struct Case
+    {
         const char* call;
         const char* message;
     } cases[] = {
         {"h.registerHandler, h, {}",
          "error in function 'registerHandler'.\n     argument #2 is 'table'; '[not function]' expected.\n"},
-        {"h.registerHandler, h",
-         "error in function 'registerHandler'.\n     argument #2 is '[no object]'; '[not function]' expected.\n"},
+        {"h.registerHandler, h", "error in function 'registerHandler'.\n     argument #2 is '[no object]'; "
+                                 "'[not function]' expected.\n"},
         {"h.registerHandler, h, nil",
          "error in function 'registerHandler'.\n     argument #2 is 'nil'; 'value' expected.\n"},
     };
@@ -175,7 +175,7 @@ TEST_F(RefIdTest, RemoveObjectThatNoBoxHolds)
     int objectRefid = 0;
     ASSERT_EQ(0, tolua_refid_pushusertype(L, 9, &objectRefid, &holder, "refidtest::HandlerHolder"));
     lua_settop(L, 0);
-    lua_gc(L, LUA_GCCOLLECT, 0);  // the ubox is weak: the box goes away
+    lua_gc(L, LUA_GCCOLLECT, 0); // the ubox is weak: the box goes away
     EXPECT_EQ(-3, tolua_refid_remove_ccobject(L, 9));
     EXPECT_EQ(0, lua_gettop(L));
 }
