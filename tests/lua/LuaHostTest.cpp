@@ -1,6 +1,7 @@
 // The Lua host: its state, the module searcher over stored script files, and the named scene handlers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -18,6 +19,10 @@ namespace
 {
 
 const char* const kStoredForms[] = {"plain", "zlib", "scrambled", "scrambledzlib"};
+
+// Search paths from the environment must not reach the host's state either.
+const bool kEnvironmentPathsSet =
+    setenv("LUA_PATH", "./?.lua;/tmp/?.lua", 1) == 0 && setenv("LUA_CPATH", "./?.so", 1) == 0;
 
 // True when text is `expected` followed by the separator and a source line number.
 bool isTextWithLine(const std::string& text, const std::string& expected, const std::string& separator = "  ")
@@ -100,6 +105,7 @@ TEST_F(LuaHostTest, LoadsEveryStoredFormByModuleName)
 
 TEST_F(LuaHostTest, SearcherSitsAfterThePreloadSearcherAndDefaultPathsAreClosed)
 {
+    ASSERT_TRUE(kEnvironmentPathsSet);
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     EXPECT_EQ(5u, lua_objlen(L, -1));
