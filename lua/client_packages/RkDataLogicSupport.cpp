@@ -121,8 +121,8 @@ const char* CFileHelper_getFileData(const char* path, const char* mode, double& 
     size = 0;
     if (!isReadMode(mode))
     {
-        printf("CFileHelper::getFileData: mode %s does not only read; %s left alone\n", mode ? mode : "(null)",
-               path ? path : "(null)");
+        printf("CFileHelper::getFileData: mode %s does not only read; %s left alone\n",
+               mode ? mode : "(null)", path ? path : "(null)");
         return nullptr;
     }
     unsigned long count = 0;

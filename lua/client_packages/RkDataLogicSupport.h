@@ -79,7 +79,8 @@ namespace RkDataLogicScript
 // buffer, so the destination argument is never written. The output is sized here; count is held to the
 // source's own length.
 void url_encode(RkDataLogic::CNetWriter* self, const char* source, std::string& destination, size_t limit);
-int url_encode(RkDataLogic::CNetWriter* self, LuaBytes source, int count, std::string& destination, int limit);
+int url_encode(RkDataLogic::CNetWriter* self, LuaBytes source, int count, std::string& destination,
+               int limit);
 
 // The file's bytes up to the first zero byte (null when unreadable), and in size the count read. Only
 // read modes are taken: a script's read never truncates a file.

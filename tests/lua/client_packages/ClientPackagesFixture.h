@@ -59,8 +59,8 @@ struct Bytes
 };
 
 // Total size, result, RmId, error message, action id and server time, then the body.
-inline std::string answer(int result, int rmId, const std::string& error, int action, const std::string& serverTime,
-                          const Bytes& body)
+inline std::string answer(int result, int rmId, const std::string& error, int action,
+                          const std::string& serverTime, const Bytes& body)
 {
     Bytes rest;
     rest.i32(result).i32(rmId).text(error).i32(action).text(serverTime);
@@ -87,7 +87,8 @@ class ClientPackagesTest : public luatest::LuaStateTest
     // runtime reports it (no source position).
     std::string errorOf(const std::string& pcallArguments)
     {
-        const std::string chunk = "local ok, e = pcall(" + pcallArguments + ") assert(not ok, 'no error') return e";
+        const std::string chunk =
+            "local ok, e = pcall(" + pcallArguments + ") assert(not ok, 'no error') return e";
         std::string text = "<no error text>";
         if (luaL_dostring(L, chunk.c_str()) == 0 && lua_isstring(L, -1))
             text = lua_tostring(L, -1);

@@ -39,8 +39,9 @@ void deliverToScript(void* target, unsigned int id, int status, RkSystem::CStrea
     ++g_nDeliveries;
     lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
     const std::string bytes = bodyBytes(body);
-    const bool accepted = status == 2 && !bytes.empty() &&
-                          RkDataLogic::CNetReader::getInstance()->pushNetStream(bytes.data(), int(bytes.size()));
+    const bool accepted =
+        status == 2 && !bytes.empty() &&
+        RkDataLogic::CNetReader::getInstance()->pushNetStream(bytes.data(), int(bytes.size()));
     lua_getglobal(L, "onResponse");
     lua_pushnumber(L, id);
     lua_pushnumber(L, status);

@@ -12,8 +12,8 @@ using clienttest::ClientPackagesTest;
 std::string argumentError(const std::string& function, int index, const std::string& actual,
                           const std::string& expected)
 {
-    return "error in function '" + function + "'.\n     argument #" + std::to_string(index) + " is '" + actual +
-           "'; '" + expected + "' expected.\n";
+    return "error in function '" + function + "'.\n     argument #" + std::to_string(index) + " is '" +
+           actual + "'; '" + expected + "' expected.\n";
 }
 
 TEST_F(ClientPackagesTest, WrongArgumentsNameTheFunctionTheArgumentAndBothTypes)
@@ -27,7 +27,8 @@ TEST_F(ClientPackagesTest, WrongArgumentsNameTheFunctionTheArgumentAndBothTypes)
         std::string message;
     } cases[] = {
         // A CInt64 taken by reference may not be nil.
-        {"RkDataLogic.CNetWriter.setUserID, RkDataLogic.CNetWriter, nil", argumentError("setUserID", 2, "nil", "value")},
+        {"RkDataLogic.CNetWriter.setUserID, RkDataLogic.CNetWriter, nil",
+         argumentError("setUserID", 2, "nil", "value")},
         {"request.AsyncExecRequest, request, 5, 'http://127.0.0.1/', 1, nil",
          argumentError("AsyncExecRequest", 2, "number", "userdata")},
         {"request.AsyncExecRequest, request, nil, 'http://127.0.0.1/', 'one', nil",
@@ -37,23 +38,29 @@ TEST_F(ClientPackagesTest, WrongArgumentsNameTheFunctionTheArgumentAndBothTypes)
         // A class function called with a dot lacks its class table.
         {"RkDataLogic.CDataRequest.Instance",
          argumentError("Instance", 1, "[no object]", "RkDataLogic::CDataRequest")},
-        {"reader.getString, reader, 'text', 3", argumentError("getString", 2, "string", "RkDataLogic::CLuaString")},
+        {"reader.getString, reader, 'text', 3",
+         argumentError("getString", 2, "string", "RkDataLogic::CLuaString")},
         // Both url_encode forms fail; the first registered one reports: scripts hold no size_t.
         {"writer.url_encode, writer, 'a b', '', 10", argumentError("url_encode", 4, "number", "size_t")},
         // The operators report their Lua names; the CInt64 form is the first registered.
-        {"function() return RkDataLogic.CInt64(1) + 'x' end", argumentError(".add", 2, "string", "const RkDataLogic::CInt64")},
+        {"function() return RkDataLogic.CInt64(1) + 'x' end",
+         argumentError(".add", 2, "string", "const RkDataLogic::CInt64")},
         {"RkDataLogic.CInt64['.lt'], RkDataLogic.CInt64(1), 2",
          argumentError(".lt", 2, "number", "const RkDataLogic::CInt64")},
         {"RkDataLogic.CInt64.new, RkDataLogic.CInt64, {}", argumentError("new", 2, "table", "[no object]")},
-        {"RkDataLogic.CFileHelper.getFileData, RkDataLogic.CFileHelper, 'a', 'rb'", argumentError("getFileData", 4, "[no object]", "number")},
-        {"RkDataLogic.CLuaIni.Get, RkDataLogic.CLuaIni(), {}, 'key'", argumentError("Get", 2, "table", "string")},
+        {"RkDataLogic.CFileHelper.getFileData, RkDataLogic.CFileHelper, 'a', 'rb'",
+         argumentError("getFileData", 4, "[no object]", "number")},
+        {"RkDataLogic.CLuaIni.Get, RkDataLogic.CLuaIni(), {}, 'key'",
+         argumentError("Get", 2, "table", "string")},
         {"RkUtility.CRkLuaLan.instance", argumentError("instance", 1, "[no object]", "RkUtility::CRkLuaLan")},
         {"md5.Update, md5(), 'a', 1", argumentError("Update", 2, "string", "number")},
-        {"RkSystem.CRkSMS.sendSMS, RkSystem.CRkSMS, '1', 'hi', 1", argumentError("sendSMS", 4, "number", "boolean")},
+        {"RkSystem.CRkSMS.sendSMS, RkSystem.CRkSMS, '1', 'hi', 1",
+         argumentError("sendSMS", 4, "number", "boolean")},
         {"RkUtility.RkUtils.cancelLocalNotification, RkUtility.RkUtils, 'x'",
          argumentError("cancelLocalNotification", 2, "string", "number")},
         {"PrintMD5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}",
-         "error in function 'PrintMD5'.\n     argument #1 is array of 'table'; array of 'number' expected.\n"},
+         "error in function 'PrintMD5'.\n     argument #1 is array of 'table'; array of 'number' "
+         "expected.\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.message, errorOf(c.code)) << c.code;
@@ -82,9 +89,9 @@ TEST_F(ClientPackagesTest, NullInstancesNameTheNativeFunction)
 TEST_F(ClientPackagesTest, ZeroDivisorsRaiseALuaError)
 {
     run("a = RkDataLogic.CInt64(7)");
-    for (const char* code : {"function() return a / 0 end", "function() return a / 0.5 end",
-                             "function() return a / RkDataLogic.CInt64() end", "a.mod, a, 0",
-                             "a.mod, a, RkDataLogic.CInt64(0)"})
+    for (const char* code :
+         {"function() return a / 0 end", "function() return a / 0.5 end",
+          "function() return a / RkDataLogic.CInt64() end", "a.mod, a, 0", "a.mod, a, RkDataLogic.CInt64(0)"})
         EXPECT_EQ("CInt64: division by zero", errorOf(code)) << code;
     run("expect((a / 2):str(), '3') expect(a:mod(RkDataLogic.CInt64(4)):str(), '3') expect(a:str(), '7')");
 }
