@@ -1,5 +1,5 @@
 // Hand-written helpers that the generated script API calls (included by every generated package, whose
-// generator runs with tolua_hooks.lua).
+// generator runs with tolua_api_hooks.lua).
 #ifndef SCRIPT_API_SUPPORT_H
 #define SCRIPT_API_SUPPORT_H
 

@@ -28,13 +28,13 @@ end
 tolua_current = nil
 
 -- Self errors name the Lua name of the row, also where it is renamed (end @ endToLua) or bound outside its
--- class (tolua_outside).
+-- class (tolua_outside). Operators keep their native name (operator+), not their event name (.add).
 local self_errors = {
   ["invalid 'self' in function '%s'"] = true,
   ["invalid 'self' in accessing variable '%s'"] = true,
 }
 function output_error_hook(format, name)
-  if tolua_current and self_errors[format] then
+  if tolua_current and self_errors[format] and getmetatable(tolua_current) ~= classOperator then
     name = tolua_current.lname
   end
   return string.format(format, name)
