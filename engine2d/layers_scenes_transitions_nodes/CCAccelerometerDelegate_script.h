@@ -16,7 +16,8 @@ inline void accelerometerKeep(engine2d::CCAccelerometerDelegate* self)
 
 inline void accelerometerDestroy(engine2d::CCAccelerometerDelegate* self, lua_State* L)
 {
-    dropThroughPart(L, self, &engine2d::CCAccelerometerDelegate::AccelerometerDestroy, "AccelerometerDestroy");
+    dropThroughPart(L, self, &engine2d::CCAccelerometerDelegate::AccelerometerDestroy,
+                    "AccelerometerDestroy");
 }
 
 } // namespace engine2d_script

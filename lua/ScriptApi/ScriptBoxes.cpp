@@ -25,11 +25,12 @@ struct WatchedState
     int collectionMarks;
 };
 
-std::vector<WatchedState> s_states;
+// Never destroyed: engine objects die during the program's exit too, after static destructors ran.
+auto& s_states = *new std::vector<WatchedState>();
 // Engine objects are destroyed on worker threads too; only the thread that runs the scripts has boxes.
 std::thread::id s_scriptThread;
-std::unordered_map<const void*, std::vector<const void*>> s_partsOf;
-std::unordered_map<const void*, const void*> s_ownerOf;
+auto& s_partsOf = *new std::unordered_map<const void*, std::vector<const void*>>();
+auto& s_ownerOf = *new std::unordered_map<const void*, const void*>();
 
 WatchedState* findState(lua_State* L)
 {

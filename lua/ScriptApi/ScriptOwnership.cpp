@@ -2,6 +2,7 @@
 #include "ScriptOwnership.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ScriptBoxes.h"
 #include "lua.hpp"
@@ -12,8 +13,10 @@ namespace engine2d_script
 namespace
 {
 
-std::unordered_map<const engine2d::CCObject*, unsigned int> s_references;
-std::unordered_map<const void*, void (*)(void*)> s_ownedValues;
+// Never destroyed: engine objects die during the program's exit too, after static destructors ran.
+auto& s_references = *new std::unordered_map<const engine2d::CCObject*, unsigned int>();
+auto& s_ownedValues = *new std::unordered_map<const void*, void (*)(void*)>();
+auto& s_handedOver = *new std::unordered_set<const void*>();
 
 // Takes one of the script's references away; false when it has none.
 bool takeReference(const engine2d::CCObject* pObject)
@@ -89,10 +92,16 @@ void adoptOwned(void* pValue, void (*pfnDelete)(void*))
     s_ownedValues[pValue] = pfnDelete;
 }
 
+void handOverOwned(const void* pValue)
+{
+    if (s_ownedValues.count(pValue))
+        s_handedOver.insert(pValue);
+}
+
 void collectOwned(const void* pValue)
 {
     auto owned = s_ownedValues.find(pValue);
-    if (owned == s_ownedValues.end())
+    if (owned == s_ownedValues.end() || s_handedOver.count(pValue))
         return;
     void (*pfnDelete)(void*) = owned->second;
     s_ownedValues.erase(owned);
@@ -104,6 +113,8 @@ void deleteOwned(lua_State* L, const void* pValue)
 {
     if (s_ownedValues.find(pValue) == s_ownedValues.end())
         luaL_error(L, "refused 'delete': the script does not own this object");
+    if (s_handedOver.count(pValue))
+        luaL_error(L, "refused 'delete': the engine still holds this object");
     collectOwned(pValue);
 }
 

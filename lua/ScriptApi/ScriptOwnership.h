@@ -55,6 +55,9 @@ template <class Part> void dropThroughPart(lua_State* L, Part* self, void (Part:
 
 // Other native values.
 void adoptOwned(void* pValue, void (*pfnDelete)(void*));
+// A value the script made and handed to the engine, which keeps a pointer without a reference count (a
+// touch delegate given to a dispatcher): from then on no script call frees it.
+void handOverOwned(const void* pValue);
 void collectOwned(const void* pValue);
 void deleteOwned(lua_State* L, const void* pValue);
 

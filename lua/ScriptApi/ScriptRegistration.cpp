@@ -20,8 +20,8 @@ namespace
 
 const char* const kGuardedMark = "engine2d_script.guarded";
 
-std::unordered_map<std::string, CastRoute> s_castRoutes;
-std::unordered_set<std::string> s_opaqueClasses;
+auto& s_castRoutes = *new std::unordered_map<std::string, CastRoute>();
+auto& s_opaqueClasses = *new std::unordered_set<std::string>();
 
 std::string withoutConst(const char* type)
 {

@@ -3,6 +3,18 @@
 -- hook) and link the ScriptApi library.
 dofile("lua/ScriptApi/tolua_hooks.lua")
 
+-- A template type that names a registered class (CCMutableArray<CCObject*> inside the array class), or that
+-- is written with its namespace, keeps its spelling: the class's type name is the name scripts see, so its
+-- template arguments are not qualified again.
+local resolve_template = resolve_template_types
+function resolve_template_types(type)
+  local known = findtype(type)
+  if (known and _global_classes[known]) or string.find(type, '^engine2d::.*<') then
+    return type
+  end
+  return resolve_template(type)
+end
+
 -- "delete" asks the ownership rules instead of deleting at once.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)

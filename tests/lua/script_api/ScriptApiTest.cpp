@@ -13,6 +13,7 @@
 #include "CCLuaScriptModule.h"
 #include "CCPlatformPaths.h"
 #include "CCScriptSupport.h"
+#include "CCString.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptOwnership.h"
@@ -41,7 +42,8 @@ std::vector<std::string> testScripts()
 // Values that no binding makes yet, for the scripts: fixtures.colorLayer(r, g, b, a) is a colour layer
 // pushed as the node type that getters give (scripts reach its interfaces with convertToRGBAProtocol and
 // tolua.cast); fixtures.blendFunc(node) reads a node's blend factors, which scripts cannot read;
-// fixtures.quad() is a quad as a by-value result gives it.
+// fixtures.quad() is a quad as a by-value result gives it; fixtures.string(text) an autoreleased string
+// object.
 int pushColorLayer(lua_State* L)
 {
     auto component = [L](int index) { return static_cast<GLubyte>(luaL_checkint(L, index)); };
@@ -60,6 +62,14 @@ int pushBlendFactors(lua_State* L)
     lua_pushnumber(L, blend->getBlendFunc().src);
     lua_pushnumber(L, blend->getBlendFunc().dst);
     return 2;
+}
+
+int pushString(lua_State* L)
+{
+    engine2d::CCString* pString = new engine2d::CCString(luaL_checkstring(L, 1));
+    pString->autorelease();
+    tolua_pushusertype(L, pString, "engine2d::CCString");
+    return 1;
 }
 
 int pushQuad(lua_State* L)
@@ -85,6 +95,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
         const luaL_Reg fixtures[] = {{"colorLayer", pushColorLayer},
                                      {"blendFunc", pushBlendFactors},
                                      {"quad", pushQuad},
+                                     {"string", pushString},
                                      {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         lua_pop(L, 1);
