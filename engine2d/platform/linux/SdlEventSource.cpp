@@ -185,8 +185,11 @@ SdlEventSource::~SdlEventSource()
 
 bool SdlEventSource::poll(InputEvent& event)
 {
+    // Not SDL_PollEvent: it stops at SDL's end-of-round marker and so reports an empty queue once after a caller
+    // that took a single event from a round.
+    SDL_PumpEvents();
     SDL_Event sdlEvent;
-    while (SDL_PollEvent(&sdlEvent))
+    while (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         if (translate(sdlEvent, event))
             return true;
     return false;

@@ -1,6 +1,6 @@
 #include "SdlWindow.h"
 
-#include "EngineLog.h"
+#include "CCCommon.h"
 
 #include <SDL.h>
 
