@@ -1,20 +1,70 @@
-// Stand-ins for the director, the action manager and grid effects.
+// The director set up for tests, and the grid stand-in.
 #include "EngineDoubles.h"
 
-#include <algorithm>
-#include <functional>
+#include <SDL.h>
+#include <gtest/gtest.h>
 
-#include "CCAction.h"
-#include "CCActionManager.h"
+#include <memory>
+
 #include "CCDirector.h"
-#include "CCNode.h"
+#include "CCEGLView.h"
+#include "EAGLView.h"
 
 namespace engine2d {
-
-using testing::ActionLog;
-using testing::DirectorState;
-
 namespace testing {
+
+namespace {
+
+const CCSize kDesignSize(960, 640);
+
+std::unique_ptr<EAGLView>& testView()
+{
+    static std::unique_ptr<EAGLView> s_view;
+    return s_view;
+}
+
+CCDirectorMac* director()
+{
+    return static_cast<CCDirectorMac*>(CCDirector::sharedDirector());
+}
+
+// A new hidden window of that size in place of the old one.
+void openView(const CCSize& size)
+{
+    std::unique_ptr<EAGLView>& view = testView();
+    view.reset();
+    platform::WindowSettings settings;
+    settings.title = "director";
+    settings.width = static_cast<int>(size.width);
+    settings.height = static_cast<int>(size.height);
+    settings.visible = false;
+    settings.vsync = false;
+    view = EAGLView::viewWithSettings(settings);
+    if (!view)
+        ADD_FAILURE() << "no window for the director: is there a display (xvfb-run)?";
+}
+
+// Runs the director's calls in its own context and makes current again what was current before.
+template <class Calls> void withDirector(const CCSize* pNewWindowSize, Calls calls)
+{
+    SDL_Window* pWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    if (!testView())
+        openView(kDesignSize);
+    else if (pNewWindowSize && (testView()->getWidth() != pNewWindowSize->width ||
+                                testView()->getHeight() != pNewWindowSize->height))
+        openView(*pNewWindowSize);
+    if (testView())
+    {
+        testView()->makeContextCurrent();
+        // The first attachment records the design size; later ones take up the new window.
+        director()->setOpenGLView(CCEGLView::sharedView());
+        calls(director());
+    }
+    SDL_GL_MakeCurrent(pWindow, context);
+}
+
+} // namespace
 
 DirectorState& DirectorState::current()
 {
@@ -22,27 +72,29 @@ DirectorState& DirectorState::current()
     return s_state;
 }
 
-ActionLog& ActionLog::current()
+void DirectorState::reset()
 {
-    static ActionLog s_log;
-    return s_log;
+    withDirector(&kDesignSize, [](CCDirectorMac* pDirector) {
+        pDirector->setContentScaleFactor(1.0f);
+        pDirector->setResizeMode(kCCDirectorResize_AutoScale);
+        pDirector->reshapeProjection(kDesignSize);
+    });
 }
 
-void ActionLog::reset()
+DirectorState::ContentScaleFactor& DirectorState::ContentScaleFactor::operator=(float fScaleFactor)
 {
-    ActionLog& log = current();
-    for (auto& entry : log.running)
-        entry.first->release();
-    log.running.clear();
-    log.calls.clear();
+    withDirector(nullptr, [fScaleFactor](CCDirectorMac* pDirector) { pDirector->setContentScaleFactor(fScaleFactor); });
+    return *this;
 }
 
-std::vector<ActionCall> ActionLog::callsOf(const std::string& operation) const
+DirectorState::WindowSize& DirectorState::WindowSize::operator=(const CCSize& size)
 {
-    std::vector<ActionCall> found;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(found),
-                 [&operation](const ActionCall& call) { return call.operation == operation; });
-    return found;
+    withDirector(&size, [&size](CCDirectorMac* pDirector) {
+        bool bDesign = size.width == kDesignSize.width && size.height == kDesignSize.height;
+        pDirector->setResizeMode(bDesign ? kCCDirectorResize_AutoScale : kCCDirectorResize_NoScale);
+        pDirector->reshapeProjection(size);
+    });
+    return *this;
 }
 
 std::vector<std::string>& gridLog()
@@ -51,127 +103,9 @@ std::vector<std::string>& gridLog()
     return s_log;
 }
 
-} // namespace testing
-
-// ---- director
-
-CCDirector* CCDirector::sharedDirector()
-{
-    static CCDirector s_director;
-    return &s_director;
-}
-
-CCSize CCDirector::getWinSize()
-{
-    return DirectorState::current().winSize;
-}
-
-CCSize CCDirector::getWinSizeInPixels()
-{
-    const DirectorState& state = DirectorState::current();
-    return CCSize(state.winSize.width * state.contentScaleFactor,
-                  state.winSize.height * state.contentScaleFactor);
-}
-
-float CCDirector::getContentScaleFactor()
-{
-    return DirectorState::current().contentScaleFactor;
-}
-
-// Portrait orientation only.
-CCPoint CCDirector::convertToGL(const CCPoint& point)
-{
-    return CCPoint(point.x, DirectorState::current().winSize.height - point.y);
-}
-
-CCPoint CCDirector::convertToUI(const CCPoint& point)
-{
-    const DirectorState& state = DirectorState::current();
-    return CCPoint(point.x / state.contentScaleFactor,
-                   (state.winSize.height - point.y) / state.contentScaleFactor);
-}
-
-// ---- action manager
-
-namespace {
-
-void record(const char* operation, CCAction* pAction, CCObject* pTarget, int tag = 0, bool paused = false)
-{
-    ActionLog::current().calls.push_back(testing::ActionCall{operation, pAction, pTarget, tag, paused});
-}
-
-void dropRunning(const std::function<bool(const std::pair<CCAction*, CCObject*>&)>& matches)
-{
-    auto& running = ActionLog::current().running;
-    auto first =
-        std::stable_partition(running.begin(), running.end(), [&](const auto& e) { return !matches(e); });
-    std::vector<std::pair<CCAction*, CCObject*>> dropped(first, running.end());
-    running.erase(first, running.end());
-    for (auto& entry : dropped)
-        entry.first->release();
-}
-
-} // namespace
-
-CCActionManager* CCActionManager::sharedManager()
-{
-    static CCActionManager s_manager;
-    return &s_manager;
-}
-
-void CCActionManager::purgeSharedManager()
-{
-    ActionLog::reset();
-}
-
-void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
-{
-    record("addAction", pAction, static_cast<CCObject*>(pTarget), 0, paused);
-    pAction->retain();
-    ActionLog::current().running.emplace_back(pAction, static_cast<CCObject*>(pTarget));
-}
-
-void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
-{
-    record("removeAllActionsFromTarget", nullptr, pTarget);
-    dropRunning([pTarget](const auto& e) { return e.second == pTarget; });
-}
-
-void CCActionManager::removeAction(CCAction* pAction)
-{
-    record("removeAction", pAction, nullptr);
-    dropRunning([pAction](const auto& e) { return e.first == pAction; });
-}
-
-void CCActionManager::removeActionByTag(int tag, CCObject* pTarget)
-{
-    record("removeActionByTag", nullptr, pTarget, tag);
-}
-
-CCAction* CCActionManager::getActionByTag(int tag, CCObject* pTarget)
-{
-    record("getActionByTag", nullptr, pTarget, tag);
-    return nullptr;
-}
-
-unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
-{
-    auto& running = ActionLog::current().running;
-    return static_cast<unsigned int>(std::count_if(running.begin(), running.end(),
-                                                   [pTarget](const auto& e) { return e.second == pTarget; }));
-}
-
-void CCActionManager::pauseTarget(CCObject* pTarget)
-{
-    record("pauseTarget", nullptr, pTarget);
-}
-
-void CCActionManager::resumeTarget(CCObject* pTarget)
-{
-    record("resumeTarget", nullptr, pTarget);
-}
-
 // ---- grid
+
+} // namespace testing
 
 void CCGridBase::preDraw()
 {
