@@ -17,7 +17,8 @@ class CCEGLView;
 class CCNode;
 class CCScene;
 
-typedef enum
+// Scripts may pass any number for these two.
+typedef enum : int
 {
     kCCDirectorProjection2D = 0,
     kCCDirectorProjection3D = 1,
@@ -25,7 +26,7 @@ typedef enum
     kCCDirectorProjectionDefault = kCCDirectorProjection3D,
 } ccDirectorProjection;
 
-typedef enum
+typedef enum : int
 {
     kCCDeviceOrientationPortrait = 0,
     kCCDeviceOrientationPortraitUpsideDown = 1,

@@ -103,18 +103,15 @@ std::vector<std::string>& gridLog()
     return s_log;
 }
 
-// ---- grid
+void RecordingGrid::preDraw()
+{
+    gridLog().push_back("preDraw");
+}
+
+void RecordingGrid::postDraw(CCNode*)
+{
+    gridLog().push_back("postDraw");
+}
 
 } // namespace testing
-
-void CCGridBase::preDraw()
-{
-    testing::gridLog().push_back("preDraw");
-}
-
-void CCGridBase::postDraw(CCNode*)
-{
-    testing::gridLog().push_back("postDraw");
-}
-
 } // namespace engine2d

@@ -40,6 +40,8 @@ class RecordingGrid : public CCGridBase
 {
 public:
     void setActive(bool bActive) { m_bActive = bActive; }
+    void preDraw() override;
+    void postDraw(CCNode* pTarget) override;
 };
 
 // preDraw and postDraw calls of every grid, as "preDraw" and "postDraw".
