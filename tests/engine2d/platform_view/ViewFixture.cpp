@@ -76,6 +76,8 @@ void ViewTest::SetUp()
     director->setOpenGLView(CCEGLView::sharedView());
     director->setProjection(kCCDirectorProjection2D);
     director->setAnimationInterval(1.0 / 60);
+    // Running, as at start-up, also after an earlier test's purge stopped it.
+    director->startAnimation();
 }
 
 void ViewTest::TearDown()

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "SdlInput.h"
 #include "ViewFixture.h"
 
 namespace engine2d {
@@ -129,6 +130,19 @@ TEST_F(ViewProjectionTest, TheSameOrientationReReadsTheViewAnotherIsOnlyStored)
     director->setDeviceOrientation(kCCDeviceOrientationLandscapeLeft);
     EXPECT_EQ(director->getDisplaySizeInPixels(), CCSize(1000, 640));
     EXPECT_EQ(viewport(), (Viewport{20, 0, 960, 640}));
+}
+
+TEST_F(ViewProjectionTest, AResizedWindowIsReadAgainAndDrawnAtOnce)
+{
+    int frames = 0;
+    director->setAfterDrawCallback([](void* pFrames) { ++*static_cast<int*>(pFrames); }, &frames);
+    director->runWithScene(CCScene::node());
+    replaceView(1000, 640);
+    pushWindowResized(1000, 640);
+    step();
+    EXPECT_EQ(director->getDisplaySizeInPixels(), CCSize(1000, 640));
+    EXPECT_EQ(viewport(), (Viewport{20, 0, 960, 640}));
+    EXPECT_EQ(frames, 2) << "the resize draws a frame of its own";
 }
 
 TEST_F(ViewProjectionTest, ViewPointsBecomeGLPointsForEveryOrientationAndBack)
