@@ -10,9 +10,12 @@
 #include <ctime>
 #include <thread>
 
-namespace engine2d {
-namespace platform {
-namespace {
+namespace engine2d
+{
+namespace platform
+{
+namespace
+{
 
 using namespace engine2d::testing;
 
@@ -41,10 +44,12 @@ TEST(EventWait, SleepsUntilTheDeadlineWithoutSpinning)
 TEST(EventWait, InputFromAnotherThreadEndsTheWaitAtOnce)
 {
     SdlEventSource events;
-    std::thread typist([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        pushKey(SDLK_q, SDL_SCANCODE_Q, true);
-    });
+    std::thread typist(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pushKey(SDLK_q, SDL_SCANCODE_Q, true);
+        });
     Microseconds start = frameClock().now();
     InputEvent event;
     bool arrived = events.waitUntil(start + 10000000, event);

@@ -1,4 +1,5 @@
-// The frame timer stepped with a hand-driven clock: periods in sixtieths, no burst after a stall, input first.
+// The frame timer stepped with a hand-driven clock: periods in sixtieths, no burst after a stall, input
+// first.
 #include "FrameLoop.h"
 #include "ManualFrameClock.h"
 #include "SdlEventSource.h"
@@ -12,9 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace engine2d {
-namespace platform {
-namespace {
+namespace engine2d
+{
+namespace platform
+{
+namespace
+{
 
 using namespace engine2d::testing;
 
@@ -25,8 +29,7 @@ TEST(FrameLoop, IntervalIsTruncatedToWholeSixtieths)
         double seconds;
         int sixtieths;
     } cases[] = {
-        {1.0 / 30, 2}, {0.25, 15}, {1.0 / 60, 1}, {1.0 / 120, 0}, {0, 0},
-        {-1, 0},       {NAN, 0},   {1e12, INT_MAX},
+        {1.0 / 30, 2}, {0.25, 15}, {1.0 / 60, 1}, {1.0 / 120, 0}, {0, 0}, {-1, 0}, {NAN, 0}, {1e12, INT_MAX},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FrameLoop::sixtiethsOf(c.seconds), c.sixtieths) << c.seconds;
@@ -34,7 +37,7 @@ TEST(FrameLoop, IntervalIsTruncatedToWholeSixtieths)
 
 class FrameLoopTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         InputEvent leftOver;
@@ -49,12 +52,14 @@ protected:
     std::vector<Microseconds> m_frameTimes;
     std::function<void()> m_duringFrame;
     FrameLoop m_loop{m_events,
-                     [this](const InputEvent& e) {
+                     [this](const InputEvent& e)
+                     {
                          m_log.push_back("key " + std::to_string(e.keyCode));
                          if (e.kind == InputKind::Quit)
                              m_loop.stop();
                      },
-                     [this] {
+                     [this]
+                     {
                          m_log.push_back("frame");
                          m_frameTimes.push_back(m_clock.now());
                          if (m_duringFrame)
@@ -80,7 +85,8 @@ TEST_F(FrameLoopTest, FiresOncePerPeriodWithoutDrift)
 TEST_F(FrameLoopTest, StalledFrameSkipsMissedPeriodsInsteadOfCatchingUp)
 {
     m_loop.setAnimationInterval(2.0 / 60);
-    m_duringFrame = [this] {
+    m_duringFrame = [this]
+    {
         if (m_frameTimes.size() == 1)
             m_clock.advance(100000);
     };
@@ -103,7 +109,8 @@ TEST_F(FrameLoopTest, QueuedInputIsHandedOutBeforeTheFrameInArrivalOrder)
 TEST_F(FrameLoopTest, NewIntervalFromInsideAFrameStartsTheOneTimerOver)
 {
     m_loop.setAnimationInterval(1.0 / 60);
-    m_duringFrame = [this] {
+    m_duringFrame = [this]
+    {
         if (m_frameTimes.size() == 1)
             m_loop.setAnimationInterval(0.25);
     };
@@ -128,7 +135,8 @@ TEST_F(FrameLoopTest, StoppingFromAHandlerEndsTheRun)
 {
     EXPECT_FALSE(m_loop.runOnce()) << "not started";
     m_loop.start();
-    m_duringFrame = [this] {
+    m_duringFrame = [this]
+    {
         if (m_frameTimes.size() == 3)
             m_loop.stop();
     };

@@ -5,9 +5,12 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-namespace engine2d {
-namespace platform {
-namespace {
+namespace engine2d
+{
+namespace platform
+{
+namespace
+{
 
 using namespace engine2d::testing;
 

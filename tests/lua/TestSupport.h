@@ -1,0 +1,132 @@
+// Helpers of the script host tests: temporary folders, files, captured log output.
+#ifndef TESTS_LUA_TEST_SUPPORT_H
+#define TESTS_LUA_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "CCPlatformPaths.h"
+#include "lua.hpp"
+#include "tolua_refid.h"
+
+namespace luatest
+{
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir
+{
+  public:
+    TempDir()
+    {
+        std::string pattern = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/luahost-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) == nullptr)
+            ADD_FAILURE() << "mkdtemp failed";
+        m_path = buffer.data();
+    }
+    ~TempDir() { (void)system(("rm -rf '" + m_path + "'").c_str()); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
+
+  private:
+    std::string m_path;
+};
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes the bytes, creating the file's folders first.
+inline void writeFile(const std::string& path, const std::string& bytes)
+{
+    engine2d::platform::makeDirectories(path.substr(0, path.rfind('/')));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline bool exists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+// Standard output written while it lives (the engine log and the client's printf both go there).
+class CapturedOutput
+{
+  public:
+    CapturedOutput()
+    {
+        fflush(stdout);
+        testing::internal::CaptureStdout();
+    }
+    std::string text()
+    {
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+inline std::string zlibCompress(const std::string& data)
+{
+    uLongf size = compressBound(data.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+              data.size(), 1);
+    out.resize(size);
+    return out;
+}
+
+// A fixture over a Lua state (set L in SetUp): runs code, reads globals, keeps functions under ids.
+class LuaStateTest : public ::testing::Test
+{
+  protected:
+    void run(const std::string& code)
+    {
+        ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
+        lua_settop(L, 0);
+    }
+    // The global as text, "<none>" when it is neither a string nor a number.
+    std::string global(const char* name)
+    {
+        lua_getglobal(L, name);
+        const std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
+        lua_pop(L, 1);
+        return value;
+    }
+    int refGlobal(const char* name)
+    {
+        lua_getglobal(L, name);
+        const int refid = tolua_refid_ref_function(L, lua_gettop(L));
+        lua_pop(L, 1);
+        return refid;
+    }
+    bool isKept(int refid)
+    {
+        lua_pushstring(L, TOLUA_REFID_FUNC_MAPPING);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        lua_rawgeti(L, -1, refid);
+        const bool kept = lua_isfunction(L, -1);
+        lua_pop(L, 2);
+        return kept;
+    }
+
+    lua_State* L = nullptr;
+};
+
+} // namespace luatest
+
+#endif
