@@ -16,6 +16,7 @@
 #include "CCUserDefault.h"
 #include "EAGLView.h"
 #include "FrameClock.h"
+#include "keypad_dispatcher/CCDirectorBackHandler.h"
 #include "ccMacros.h"
 
 namespace engine2d {
@@ -405,6 +406,12 @@ void CCDirector::RegisterBackHandler(const char* pszFuncName)
 bool CCDirector::ExcuteBackHandler()
 {
     return callScriptFunction(m_strBackHandler);
+}
+
+// In place of the keypad dispatcher's default, wherever the director is linked.
+bool CCDirectorExcuteBackHandler()
+{
+    return CCDirector::sharedDirector()->ExcuteBackHandler();
 }
 
 // ---- the live director
