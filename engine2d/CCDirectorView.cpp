@@ -10,7 +10,8 @@
 #include "CCTouchDispatcher.h"
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // ---- view and projection
 
@@ -44,7 +45,7 @@ bool CCDirector::detach()
 
 void CCDirector::setDepthBufferFormat(tDepthBufferFormat kDepthBufferFormat)
 {
-    if (CC_CHECK(! isOpenGLAttached()))
+    if (CC_CHECK(!isOpenGLAttached()))
         m_eDepthBufferFormat = kDepthBufferFormat;
 }
 
@@ -103,7 +104,8 @@ void ccPerspective(GLfloat fovy, GLfloat aspect, GLfloat zNear, GLfloat zFar)
     glFrustum(-ymax * aspect, ymax * aspect, -ymax, ymax, zNear, zFar);
 }
 
-namespace {
+namespace
+{
 
 void loadProjection()
 {
@@ -164,7 +166,8 @@ void CCDirector::setContentScaleFactor(float fScaleFactor)
     if (fScaleFactor == m_fContentScaleFactor)
         return;
     m_fContentScaleFactor = fScaleFactor;
-    m_obWinSizeInPixels = CCSize(m_obWinSizeInPoints.width * fScaleFactor, m_obWinSizeInPoints.height * fScaleFactor);
+    m_obWinSizeInPixels =
+        CCSize(m_obWinSizeInPoints.width * fScaleFactor, m_obWinSizeInPoints.height * fScaleFactor);
     if (m_pobOpenGLView)
         applyContentScaleToView();
     setProjection(m_eProjection);
@@ -299,9 +302,7 @@ CCPoint CCDirector::convertToUI(const CCPoint& obPoint)
 
 // ---- the desktop director
 
-CCDirectorMac::CCDirectorMac() : m_bIsFullScreen(false), m_nResizeMode(kCCDirectorResize_AutoScale)
-{
-}
+CCDirectorMac::CCDirectorMac() : m_bIsFullScreen(false), m_nResizeMode(kCCDirectorResize_AutoScale) {}
 
 bool CCDirectorMac::init()
 {
@@ -318,7 +319,8 @@ void CCDirectorMac::setOpenGLView(CCEGLView* pobOpenGLView)
 {
     CCDirector::setOpenGLView(pobOpenGLView);
     // The first window's size is the design size that the picture keeps.
-    if (pobOpenGLView && !m_bIsFullScreen && m_obOriginalWinSize.width == 0 && m_obOriginalWinSize.height == 0)
+    if (pobOpenGLView && !m_bIsFullScreen && m_obOriginalWinSize.width == 0 &&
+        m_obOriginalWinSize.height == 0)
         m_obOriginalWinSize = m_obWinSizeInPixels;
 }
 

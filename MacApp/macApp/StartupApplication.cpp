@@ -9,7 +9,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 const int kWindowWidth = 960;
 const int kWindowHeight = 640;

@@ -6,13 +6,14 @@
 
 #include "CCApplication.h"
 
-namespace engine2d {
+namespace engine2d
+{
 class EAGLView;
 }
 
 class StartupApplication : public engine2d::CCApplication
 {
-public:
+  public:
     StartupApplication();
     ~StartupApplication() override;
 
@@ -23,7 +24,7 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-private:
+  private:
     std::unique_ptr<engine2d::EAGLView> m_pView;
 };
 

@@ -8,11 +8,10 @@
 #include "CCNode.h"
 #include "ccMacros.h"
 
-namespace engine2d {
-
-CCAction::CCAction() : m_pOriginalTarget(nullptr), m_pTarget(nullptr), m_nTag(kCCActionTagInvalid)
+namespace engine2d
 {
-}
+
+CCAction::CCAction() : m_pOriginalTarget(nullptr), m_pTarget(nullptr), m_nTag(kCCActionTagInvalid) {}
 
 CCAction* CCAction::action()
 {
@@ -44,8 +43,8 @@ void CCAction::startWithTarget(CCNode* pTarget)
 // ---- follow
 
 CCFollow::CCFollow()
-    : m_pobFollowedNode(nullptr), m_bBoundarySet(false), m_bBoundaryFullyCovered(false),
-      m_fLeftBoundary(0), m_fRightBoundary(0), m_fTopBoundary(0), m_fBottomBoundary(0)
+    : m_pobFollowedNode(nullptr), m_bBoundarySet(false), m_bBoundaryFullyCovered(false), m_fLeftBoundary(0),
+      m_fRightBoundary(0), m_fTopBoundary(0), m_fBottomBoundary(0)
 {
 }
 

@@ -11,7 +11,8 @@
 #include "ccMacros.h"
 #include "support/data_support/ccCArray.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // One per target, allocated zero-filled.
 struct _hashElement
@@ -27,7 +28,8 @@ struct _hashElement
     UT_hash_handle hh;
 };
 
-namespace {
+namespace
+{
 
 CCActionManager* gSharedManager = nullptr;
 
@@ -52,7 +54,8 @@ void holdSteppingAction(_hashElement* pElement)
 
 } // namespace
 
-CCActionManager::CCActionManager() : m_pTargets(nullptr), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false)
+CCActionManager::CCActionManager()
+    : m_pTargets(nullptr), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false)
 {
     CC_CHECK(gSharedManager == NULL);
 }
@@ -128,7 +131,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         return;
     CCObject* pKey = pTarget;
     _hashElement* pElement = findElement(pKey);
-    if (pElement && !CC_CHECK(! ccArrayContainsObject(pElement->actions, pAction)))
+    if (pElement && !CC_CHECK(!ccArrayContainsObject(pElement->actions, pAction)))
         return;
     if (!pElement)
     {

@@ -5,7 +5,8 @@
 #include "CCGeometry.h"
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCNode;
 
@@ -13,7 +14,7 @@ class CCNode;
 // or a new T, named by a zone that lives as long as this helper.
 template <class T> class CCCopyInto
 {
-public:
+  public:
     explicit CCCopyInto(CCZone* pZone)
     {
         if (pZone && pZone->m_pCopyTarget)
@@ -32,7 +33,7 @@ public:
     CCCopyInto(const CCCopyInto&) = delete;
     CCCopyInto& operator=(const CCCopyInto&) = delete;
 
-private:
+  private:
     CCZone m_ownZone;
     CCZone* m_pZone;
 };
@@ -46,7 +47,7 @@ enum
 // whether it is done and then stops it. Neither target is retained.
 class CCAction : public CCObject
 {
-public:
+  public:
     CCAction();
 
     // Autoreleased.
@@ -72,7 +73,7 @@ public:
     CCNode* getOriginalTarget() { return m_pOriginalTarget; }
     void setOriginalTarget(CCNode* pOriginalTarget) { m_pOriginalTarget = pOriginalTarget; }
 
-protected:
+  protected:
     // The node the action was last started on; kept after stop, so the manager finds the action's record.
     CCNode* m_pOriginalTarget;
     // The node being changed; null while stopped.
@@ -83,7 +84,7 @@ protected:
 // An action with a duration in seconds.
 class CCFiniteTimeAction : public CCAction
 {
-public:
+  public:
     CCFiniteTimeAction() : m_fDuration(0) {}
 
     ccTime getDuration() { return m_fDuration; }
@@ -92,7 +93,7 @@ public:
     // The action that undoes this one; null for a class without one, which callers must accept.
     virtual CCFiniteTimeAction* reverse() { return nullptr; }
 
-protected:
+  protected:
     ccTime m_fDuration;
 };
 
@@ -100,7 +101,7 @@ protected:
 // world rectangle. Done once the followed node is no longer running.
 class CCFollow : public CCAction
 {
-public:
+  public:
     CCFollow();
     ~CCFollow() override;
 
@@ -119,7 +120,7 @@ public:
     bool isBoundarySet() { return m_bBoundarySet; }
     void setBoudarySet(bool bValue) { m_bBoundarySet = bValue; }
 
-protected:
+  protected:
     CCNode* m_pobFollowedNode;
     bool m_bBoundarySet;
     bool m_bBoundaryFullyCovered;

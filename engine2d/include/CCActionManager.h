@@ -4,7 +4,8 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCAction;
 class CCNode;
@@ -15,7 +16,7 @@ struct _hashElement;
 // actions): the record being stepped and the action being stepped stay alive until the step returns.
 class CCActionManager : public CCObject, public SelectorProtocol
 {
-public:
+  public:
     // Only sharedManager makes the manager that the scheduler steps.
     CCActionManager();
     ~CCActionManager() override;
@@ -49,7 +50,7 @@ public:
     void pauseAllActionsForTarget(CCObject* pTarget) { pauseTarget(pTarget); }
     void resumeAllActionsForTarget(CCObject* pTarget) { resumeTarget(pTarget); }
 
-private:
+  private:
     _hashElement* findElement(CCObject* pTarget);
     void removeActionAtIndex(unsigned int uIndex, _hashElement* pElement);
     // The record has lost its actions: it goes now, or at the end of its pass when it is being stepped.

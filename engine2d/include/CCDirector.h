@@ -11,7 +11,8 @@
 #include "CCMutableArray.h"
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCEGLView;
 class CCNode;
@@ -82,7 +83,7 @@ void ccPerspective(GLfloat fovy, GLfloat aspect, GLfloat zNear, GLfloat zFar);
 // Makes a custom projection (kCCDirectorProjectionCustom).
 class CCProjectionProtocol : public CCObject
 {
-public:
+  public:
     virtual void updateProjection() {}
 };
 
@@ -103,7 +104,7 @@ CCDirectorHooks& ccDirectorHooks();
 // The one director (a CCDisplayLinkDirectorMac), made on the first sharedDirector().
 class CCDirector : public CCObject
 {
-public:
+  public:
     CCDirector();
     ~CCDirector() override;
 
@@ -198,7 +199,7 @@ public:
     void setDepthBufferFormat(tDepthBufferFormat kDepthBufferFormat);
     void showProfilers() {}
 
-protected:
+  protected:
     void purgeDirector();
     void computeDeltaTime();
     void switchToPendingScene();
@@ -251,7 +252,7 @@ protected:
 // in auto-scale mode the picture keeps its aspect ratio inside the window, centred (letterboxing).
 class CCDirectorMac : public CCDirector
 {
-public:
+  public:
     CCDirectorMac();
 
     bool init() override;
@@ -266,7 +267,7 @@ public:
     // A window point in pixels as a point of the reference size.
     CCPoint convertToLogicalPoint(const CCPoint& obPoint);
 
-protected:
+  protected:
     bool m_bIsFullScreen;
     int m_nResizeMode;
     CCPoint m_obWinOffset;
@@ -276,7 +277,7 @@ protected:
 // The live director: its frames come from the platform's frame driver.
 class CCDisplayLinkDirectorMac : public CCDirectorMac
 {
-public:
+  public:
     CCDisplayLinkDirectorMac() : m_bInvalid(false) {}
 
     void setOpenGLView(CCEGLView* pobOpenGLView) override;
@@ -289,7 +290,7 @@ public:
     // Purges when asked to, else draws a frame and drains the current autorelease pool.
     void mainLoop() override;
 
-protected:
+  protected:
     bool m_bInvalid;
 };
 

@@ -5,9 +5,11 @@
 #include "CCEventDispatcher.h"
 #include "EAGLView.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 CCDirectorCaller* s_pSharedCaller = nullptr;
 
@@ -35,7 +37,8 @@ void CCDirectorCaller::destroy()
 
 CCDirectorCaller::CCDirectorCaller()
     : m_loop(
-          m_events, [this](const platform::InputEvent& event) { handleEvent(event); }, [this] { timerFired(); }),
+          m_events, [this](const platform::InputEvent& event) { handleEvent(event); },
+          [this] { timerFired(); }),
       m_bInMainLoop(false)
 {
 }

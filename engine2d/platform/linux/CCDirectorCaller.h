@@ -6,13 +6,14 @@
 #include "FrameLoop.h"
 #include "SdlEventSource.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Between frames the timer hands the window's input to the shared view; a quit (the window closed) ends
 // startMainLoop. The period is the interval in whole sixtieths of a second, truncated.
 class CCDirectorCaller final : public CCFrameDriver
 {
-public:
+  public:
     // Made on first use; it is then the application's frame driver.
     static CCDirectorCaller* sharedDirectorCaller();
     // Stops the timer and releases the shared caller.
@@ -34,7 +35,7 @@ public:
     CCDirectorCaller(const CCDirectorCaller&) = delete;
     CCDirectorCaller& operator=(const CCDirectorCaller&) = delete;
 
-private:
+  private:
     CCDirectorCaller();
     ~CCDirectorCaller();
 

@@ -9,7 +9,8 @@
 #include "CCTouchDispatcher.h"
 #include "EAGLView.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 CCEGLView* CCEGLView::sharedView()
 {

@@ -4,7 +4,8 @@
 
 #include "CCGeometry.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCSet;
 class EGLTouchDelegate;
@@ -12,7 +13,7 @@ class EGLTouchDelegate;
 // One static object; every call goes to the shared EAGLView.
 class CCEGLView
 {
-public:
+  public:
     static CCEGLView* sharedView();
 
     // Receives the view's touches; null until set.
@@ -43,7 +44,7 @@ public:
     CCEGLView(const CCEGLView&) = delete;
     CCEGLView& operator=(const CCEGLView&) = delete;
 
-private:
+  private:
     CCEGLView() : m_pDelegate(nullptr) {}
 
     EGLTouchDelegate* m_pDelegate;

@@ -6,12 +6,14 @@
 #include "CCCommon.h"
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 using platform::InputEvent;
 using platform::InputKind;
 
-namespace {
+namespace
+{
 
 template <class Delegate> struct Route
 {
@@ -67,9 +69,7 @@ CCEventDispatcher* CCEventDispatcher::sharedDispatcher()
     return &s_dispatcher;
 }
 
-CCEventDispatcher::CCEventDispatcher() : m_bDispatchEvents(true), m_queue(), m_nQueuedEvents(0)
-{
-}
+CCEventDispatcher::CCEventDispatcher() : m_bDispatchEvents(true), m_queue(), m_nQueuedEvents(0) {}
 
 template <class Delegate>
 void CCEventDispatcher::addDelegate(DelegateList<Delegate>& list, Delegate* pDelegate, int nPriority)
@@ -85,7 +85,8 @@ void CCEventDispatcher::addDelegate(DelegateList<Delegate>& list, Delegate* pDel
     list.insert(later, Entry<Delegate>{pDelegate, pObject, nPriority});
 }
 
-template <class Delegate> void CCEventDispatcher::removeDelegate(DelegateList<Delegate>& list, Delegate* pDelegate)
+template <class Delegate>
+void CCEventDispatcher::removeDelegate(DelegateList<Delegate>& list, Delegate* pDelegate)
 {
     for (auto entry = list.begin(); entry != list.end(); ++entry)
     {

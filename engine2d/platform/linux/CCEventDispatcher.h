@@ -8,7 +8,8 @@
 
 #include "InputEvent.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCObject;
 
@@ -16,7 +17,7 @@ class CCObject;
 // override takes no part. A delegate that is an engine object is retained while it is registered.
 class CCKeyboardEventDelegate
 {
-public:
+  public:
     virtual ~CCKeyboardEventDelegate() {}
     virtual bool ccKeyUp(const platform::InputEvent&) { return false; }
     virtual bool ccKeyDown(const platform::InputEvent&) { return false; }
@@ -25,7 +26,7 @@ public:
 
 class CCMouseEventDelegate
 {
-public:
+  public:
     virtual ~CCMouseEventDelegate() {}
     virtual bool ccMouseDown(const platform::InputEvent&) { return false; }
     virtual bool ccMouseMoved(const platform::InputEvent&) { return false; }
@@ -44,7 +45,7 @@ public:
 
 class CCTouchEventDelegate
 {
-public:
+  public:
     virtual ~CCTouchEventDelegate() {}
     virtual bool ccTouchesBeganWithEvent(const platform::InputEvent&) { return false; }
     virtual bool ccTouchesMovedWithEvent(const platform::InputEvent&) { return false; }
@@ -56,7 +57,7 @@ public:
 // the main thread; the queue alone is locked (recursively, so a delegate may queue while it is handed out).
 class CCEventDispatcher
 {
-public:
+  public:
     // Room in the queue for one frame's events.
     static constexpr int QUEUE_EVENT_MAX = 128;
 
@@ -89,7 +90,7 @@ public:
     CCEventDispatcher(const CCEventDispatcher&) = delete;
     CCEventDispatcher& operator=(const CCEventDispatcher&) = delete;
 
-private:
+  private:
     template <class Delegate> struct Entry
     {
         Delegate* pDelegate;
@@ -100,7 +101,8 @@ private:
 
     CCEventDispatcher();
 
-    template <class Delegate> static void addDelegate(DelegateList<Delegate>& list, Delegate* pDelegate, int nPriority);
+    template <class Delegate>
+    static void addDelegate(DelegateList<Delegate>& list, Delegate* pDelegate, int nPriority);
     template <class Delegate> static void removeDelegate(DelegateList<Delegate>& list, Delegate* pDelegate);
     template <class Delegate> static void removeAllDelegates(DelegateList<Delegate>& list);
     template <class Delegate>

@@ -7,9 +7,11 @@
 #include "CCSet.h"
 #include "CCTouch.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 EAGLView* s_pSharedView = nullptr;
 

@@ -9,14 +9,15 @@
 #include "InputEvent.h"
 #include "SdlWindow.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCEventDispatcher;
 class CCTouch;
 
 class EAGLView
 {
-public:
+  public:
     // Touch slots, as many as a multi-touch screen would give; the mouse needs one.
     static constexpr int kMaxTouches = 11;
     // The dictionary key of the mouse's touch.
@@ -66,7 +67,7 @@ public:
     EAGLView(const EAGLView&) = delete;
     EAGLView& operator=(const EAGLView&) = delete;
 
-private:
+  private:
     explicit EAGLView(std::unique_ptr<platform::SdlWindow> window);
 
     // The mouse's touch while the button is down, else null.

@@ -13,8 +13,10 @@
 #include "CCScheduler.h"
 #include "Held.h"
 
-namespace engine2d {
-namespace {
+namespace engine2d
+{
+namespace
+{
 
 using testing::Held;
 using Log = std::vector<std::string>;
@@ -23,7 +25,7 @@ using Log = std::vector<std::string>;
 // finishes when told to. Its destruction is logged too.
 class ScriptedAction : public CCAction
 {
-public:
+  public:
     ScriptedAction(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
     ~ScriptedAction() override { m_log->push_back(m_name + " gone"); }
 
@@ -43,14 +45,14 @@ public:
     std::function<void()> onStep;
     bool done = false;
 
-private:
+  private:
     std::string m_name;
     Log* m_log;
 };
 
 class ActionManagerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { manager = CCActionManager::sharedManager(); }
     void TearDown() override
     {
@@ -126,7 +128,8 @@ TEST_F(ActionManagerTest, LookupsByTagAndTheOriginalTarget)
     EXPECT_EQ(manager->getActionByTag(1, node.get()), a) << "found, though started elsewhere";
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 1u) << "b went, a was not taken for it";
     manager->removeAction(a);
-    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 1u) << "looked up under its original target";
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 1u)
+        << "looked up under its original target";
 }
 
 TEST_F(ActionManagerTest, RefusedCallsChangeNothing)
@@ -150,7 +153,8 @@ TEST_F(ActionManagerTest, RefusedCallsChangeNothing)
 TEST_F(ActionManagerTest, AnActionThatRemovesItselfIsReleasedOnceAfterItsStepAndNotStopped)
 {
     ScriptedAction* a = action("a");
-    a->onStep = [this] {
+    a->onStep = [this]
+    {
         manager->removeAllActionsFromTarget(node.get());
         log.push_back("removed");
     };
@@ -180,7 +184,8 @@ TEST_F(ActionManagerTest, ARecordEmptiedAndRefilledInItsPassStays)
 {
     ScriptedAction* a = action("a");
     ScriptedAction* b = action("b");
-    a->onStep = [&] {
+    a->onStep = [&]
+    {
         manager->removeAllActionsFromTarget(node.get());
         manager->addAction(b, node.get(), false);
     };
@@ -193,7 +198,8 @@ TEST_F(ActionManagerTest, ARecordEmptiedAndRefilledInItsPassStays)
 TEST_F(ActionManagerTest, ATargetGivenItsFirstActionDuringAPassIsSteppedInIt)
 {
     ScriptedAction* a = action("a");
-    a->onStep = [&] {
+    a->onStep = [&]
+    {
         if (manager->numberOfRunningActionsInTarget(other.get()) == 0)
             manager->addAction(action("late"), other.get(), false);
     };

@@ -11,8 +11,10 @@
 #include "EngineDoubles.h"
 #include "Held.h"
 
-namespace engine2d {
-namespace {
+namespace engine2d
+{
+namespace
+{
 
 using testing::DirectorState;
 using testing::Held;
@@ -48,7 +50,7 @@ TEST(Action, ANewActionHasNoTagAndACopyKeepsOnlyTheTag)
 
 class FollowTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { DirectorState::reset(); }
     void TearDown() override
     {
@@ -77,7 +79,8 @@ TEST_F(FollowTest, AWorldWiderThanTheWindowClampsTheTargetToIt)
     {
         CCPoint followed;
         float x;
-    } cases[] = {{{0, 100}, 0}, {{480, 320}, 0}, {{1500, 320}, -1020}, {{2000, 0}, -1040}, {{5000, 900}, -1040}};
+    } cases[] = {
+        {{0, 100}, 0}, {{480, 320}, 0}, {{1500, 320}, -1020}, {{2000, 0}, -1040}, {{5000, 900}, -1040}};
     for (const auto& c : cases)
     {
         CCPoint at = followAt(follow, c.followed);

@@ -12,9 +12,12 @@
 #include "SdlInput.h"
 #include "ViewFixture.h"
 
-namespace engine2d {
-namespace testing {
-namespace {
+namespace engine2d
+{
+namespace testing
+{
+namespace
+{
 
 // Keeps a probe scheduled for per-frame updates for the length of a test.
 struct ScheduledProbe
@@ -77,7 +80,8 @@ TEST_F(DirectorFrameTest, TheMainLoopRunsTheOneTimerUntilTheWindowIsClosed)
         int count = 0;
     } frames;
     director->setAfterDrawCallback(
-        [](void* pFrames) {
+        [](void* pFrames)
+        {
             if (++static_cast<Frames*>(pFrames)->count == 3)
                 pushQuit();
         },
@@ -92,11 +96,11 @@ TEST_F(DirectorFrameTest, WhatAFrameAutoreleasesIsReleasedAfterIt)
 {
     class Mortal : public CCObject
     {
-    public:
+      public:
         explicit Mortal(bool* pDead) : m_pDead(pDead) {}
         ~Mortal() override { *m_pDead = true; }
 
-    private:
+      private:
         bool* m_pDead;
     };
     bool dead = false;
@@ -106,12 +110,13 @@ TEST_F(DirectorFrameTest, WhatAFrameAutoreleasesIsReleasedAfterIt)
         bool aliveWhileDrawing = false;
     } seen{&dead};
     ScheduledProbe scheduled;
-    scheduled.probe->onUpdate = [&dead] {
+    scheduled.probe->onUpdate = [&dead]
+    {
         if (!dead)
             (new Mortal(&dead))->autorelease();
     };
-    director->setAfterDrawCallback([](void* p) { static_cast<Seen*>(p)->aliveWhileDrawing = !*static_cast<Seen*>(p)->pDead; },
-                                   &seen);
+    director->setAfterDrawCallback(
+        [](void* p) { static_cast<Seen*>(p)->aliveWhileDrawing = !*static_cast<Seen*>(p)->pDead; }, &seen);
     director->runWithScene(CCScene::node());
     step();
     EXPECT_TRUE(seen.aliveWhileDrawing);
@@ -155,7 +160,7 @@ TEST_F(DirectorFrameTest, PauseSlowsTheFramesAndStopsTheSchedulerUntilResume)
 // A label stand-in: counts its drawing and keeps the texts the director gives it.
 class FpsLabel : public CCNode
 {
-public:
+  public:
     void draw() override { ++draws; }
     int draws = 0;
     std::vector<std::string> texts;
@@ -166,11 +171,13 @@ TEST_F(DirectorFrameTest, TheFrameRateIsShownEveryHalfSecond)
     CCDirectorHooks saved = ccDirectorHooks();
     static FpsLabel* s_pLabel;
     s_pLabel = new FpsLabel();
-    ccDirectorHooks().newFPSLabel = [] {
+    ccDirectorHooks().newFPSLabel = []
+    {
         s_pLabel->retain();
         return static_cast<CCNode*>(s_pLabel);
     };
-    ccDirectorHooks().setFPSLabelString = [](CCNode*, const char* pszText) { s_pLabel->texts.push_back(pszText); };
+    ccDirectorHooks().setFPSLabelString = [](CCNode*, const char* pszText)
+    { s_pLabel->texts.push_back(pszText); };
     director->setGLDefaultValues();
     director->setDisplayFPS(true);
     director->runWithScene(CCScene::node());
@@ -188,7 +195,7 @@ TEST_F(DirectorFrameTest, TheFrameRateIsShownEveryHalfSecond)
 // A script engine whose named functions fail, as a script with an error does.
 class FailingScriptEngine : public RecordingScriptEngine
 {
-public:
+  public:
     bool executeCallFunc(const char* pszFuncName) override
     {
         RecordingScriptEngine::executeCallFunc(pszFuncName);

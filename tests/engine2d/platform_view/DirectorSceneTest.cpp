@@ -15,15 +15,18 @@
 #include "Held.h"
 #include "ViewFixture.h"
 
-namespace engine2d {
-namespace testing {
-namespace {
+namespace engine2d
+{
+namespace testing
+{
+namespace
+{
 
 using Log = std::vector<std::string>;
 
 class DirectorSceneTest : public ViewTest
 {
-protected:
+  protected:
     // A scene that the director will own; the test keeps no reference.
     LoggingScene* scene(const char* name, bool bTransition = false)
     {
@@ -133,7 +136,7 @@ TEST_F(DirectorSceneTest, PoppingTheLastScenePurgesTheDirectorAtTheNextFrame)
 // In a process of their own: ending ends it, and the first frame's delta is only known there.
 class DirectorProcessTest : public ViewTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -5,9 +5,12 @@
 #include "Pixels.h"
 #include "ViewFixture.h"
 
-namespace engine2d {
-namespace testing {
-namespace {
+namespace engine2d
+{
+namespace testing
+{
+namespace
+{
 
 struct Probe
 {
@@ -52,7 +55,8 @@ using FrameReadbackTest = ViewTest;
 
 TEST_F(FrameReadbackTest, TheRunningSceneFillsTheFrame)
 {
-    Readback readback{{{10, 10, kRed}, {250, 125, kGreen}, {199, 125, kRed}, {301, 125, kRed}, {950, 630, kRed}}, {}};
+    Readback readback{
+        {{10, 10, kRed}, {250, 125, kGreen}, {199, 125, kRed}, {301, 125, kRed}, {950, 630, kRed}}, {}};
     director->setAfterDrawCallback(Readback::read, &readback);
     director->runWithScene(layeredScene());
     ASSERT_TRUE(step());
@@ -62,7 +66,8 @@ TEST_F(FrameReadbackTest, TheRunningSceneFillsTheFrame)
 TEST_F(FrameReadbackTest, AWiderWindowShowsTheDesignSizeBetweenBlackBars)
 {
     reopenView(1000, 640);
-    Readback readback{{{10, 320, kBlack}, {25, 320, kRed}, {975, 320, kRed}, {990, 320, kBlack}, {270, 125, kGreen}}, {}};
+    Readback readback{
+        {{10, 320, kBlack}, {25, 320, kRed}, {975, 320, kRed}, {990, 320, kBlack}, {270, 125, kGreen}}, {}};
     director->setAfterDrawCallback(Readback::read, &readback);
     director->runWithScene(layeredScene());
     ASSERT_TRUE(step());

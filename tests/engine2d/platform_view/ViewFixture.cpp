@@ -5,10 +5,13 @@
 
 #include "CCEGLView.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
-namespace {
+namespace
+{
 
 std::unique_ptr<EAGLView> openHiddenView(int width, int height)
 {

@@ -17,7 +17,8 @@
 #include "EAGLView.h"
 #include "ManualFrameClock.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // For the tests' expectations.
 inline bool operator==(const CCPoint& a, const CCPoint& b)
@@ -37,12 +38,13 @@ inline void PrintTo(const CCSize& s, std::ostream* out)
     *out << s.width << "x" << s.height;
 }
 
-namespace testing {
+namespace testing
+{
 
 // Counts the scheduler's per-frame updates and keeps the delta times.
 class UpdateProbe : public CCObject, public SelectorProtocol
 {
-public:
+  public:
     void update(ccTime dt) override
     {
         deltas.push_back(dt);
@@ -58,14 +60,14 @@ public:
 // A scene that logs its life events as "<name> <event>".
 class LoggingScene : public CCScene
 {
-public:
+  public:
     LoggingScene(std::string name, std::vector<std::string>* log, bool bTransition = false);
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void cleanup() override;
 
-private:
+  private:
     void note(const char* event);
     std::string m_name;
     std::vector<std::string>* m_log;
@@ -73,7 +75,7 @@ private:
 
 class ViewTest : public ::testing::Test
 {
-protected:
+  protected:
     static constexpr platform::Microseconds kStart = 1000000;
 
     void SetUp() override;

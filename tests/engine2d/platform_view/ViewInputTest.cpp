@@ -15,9 +15,12 @@
 #include "SdlInput.h"
 #include "ViewFixture.h"
 
-namespace engine2d {
-namespace testing {
-namespace {
+namespace engine2d
+{
+namespace testing
+{
+namespace
+{
 
 using platform::InputEvent;
 using platform::InputKind;
@@ -25,13 +28,14 @@ using Log = std::vector<std::string>;
 
 std::string describe(const char* phase, const CCPoint& p)
 {
-    return std::string(phase) + " " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    return std::string(phase) + " " + std::to_string(static_cast<int>(p.x)) + "," +
+           std::to_string(static_cast<int>(p.y));
 }
 
 // Claims every touch and logs each phase at its GL location.
 class TouchLog : public CCLayer
 {
-public:
+  public:
     bool ccTouchBegan(CCTouch* pTouch, CCEvent*) override
     {
         note("began", pTouch);
@@ -46,7 +50,7 @@ public:
     std::vector<CCTouch*> touches;
     CCPoint previous;
 
-private:
+  private:
     void note(const char* phase, CCTouch* pTouch)
     {
         EXPECT_EQ(pTouch->view(), 0);
@@ -57,7 +61,7 @@ private:
 // Logs the events it is handed as "<name> <event>"; answers true for the kinds it is told to swallow.
 class MouseLog : public CCObject, public CCMouseEventDelegate, public CCKeyboardEventDelegate
 {
-public:
+  public:
     MouseLog(std::string name, Log* log, InputKind swallowed = InputKind::None)
         : m_name(std::move(name)), m_log(log), m_swallowed(swallowed)
     {
@@ -68,7 +72,7 @@ public:
     bool ccMouseExited(const InputEvent& e) override { return note("exited", e); }
     bool ccKeyDown(const InputEvent& e) override { return note("keyDown", e); }
 
-private:
+  private:
     bool note(const char* event, const InputEvent& e)
     {
         m_log->push_back(m_name + " " + event);
@@ -88,7 +92,7 @@ InputEvent eventOf(InputKind kind)
 
 class ViewInputTest : public ViewTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ViewTest::SetUp();
@@ -150,8 +154,8 @@ TEST_F(ViewInputTest, OtherInputReachesTheDelegatesAtTheEndOfTheFrame)
         Log* log;
         size_t whileDrawing = 99;
     } seen{&log};
-    director->setAfterDrawCallback([](void* p) { static_cast<Seen*>(p)->whileDrawing = static_cast<Seen*>(p)->log->size(); },
-                                   &seen);
+    director->setAfterDrawCallback(
+        [](void* p) { static_cast<Seen*>(p)->whileDrawing = static_cast<Seen*>(p)->log->size(); }, &seen);
     pushMouseButton(platform::MouseButtonRight, true, 10, 10);
     pushMouseButton(platform::MouseButtonRight, false, 10, 10);
     step();
@@ -178,9 +182,10 @@ TEST_F(ViewInputTest, A129thEventInOneFrameIsDropped)
 TEST_F(ViewInputTest, DelegatesAreServedByPriorityUntilOneSwallowsTheEvent)
 {
     CCEventDispatcher* pDispatcher = CCEventDispatcher::sharedDispatcher();
-    Held<MouseLog> first("first5", &log), early("minus1", &log, InputKind::KeyDown), second("second5", &log,
-                                                                                              InputKind::MouseExited);
-    for (auto pair : {std::make_pair(first.get(), 5), std::make_pair(early.get(), -1), std::make_pair(second.get(), 5)})
+    Held<MouseLog> first("first5", &log), early("minus1", &log, InputKind::KeyDown),
+        second("second5", &log, InputKind::MouseExited);
+    for (auto pair :
+         {std::make_pair(first.get(), 5), std::make_pair(early.get(), -1), std::make_pair(second.get(), 5)})
     {
         pDispatcher->addMouseDelegate(pair.first, pair.second);
         pDispatcher->addKeyboardDelegate(pair.first, pair.second);
@@ -191,8 +196,8 @@ TEST_F(ViewInputTest, DelegatesAreServedByPriorityUntilOneSwallowsTheEvent)
     for (InputKind kind : {InputKind::MouseEntered, InputKind::MouseExited, InputKind::KeyDown})
         pDispatcher->queueEvent(eventOf(kind));
     pDispatcher->dispatchQueuedEvents();
-    EXPECT_EQ(log, (Log{"minus1 entered", "first5 entered", "second5 entered", "last entered", "minus1 exited",
-                        "first5 exited", "second5 exited", "minus1 keyDown"}));
+    EXPECT_EQ(log, (Log{"minus1 entered", "first5 entered", "second5 entered", "last entered",
+                        "minus1 exited", "first5 exited", "second5 exited", "minus1 keyDown"}));
 
     log.clear();
     pDispatcher->removeMouseDelegate(early.get());

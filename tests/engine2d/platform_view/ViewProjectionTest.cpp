@@ -11,9 +11,12 @@
 #include "SdlInput.h"
 #include "ViewFixture.h"
 
-namespace engine2d {
-namespace testing {
-namespace {
+namespace engine2d
+{
+namespace testing
+{
+namespace
+{
 
 using Matrix = std::array<GLfloat, 16>;
 using Viewport = std::array<GLint, 4>;
@@ -50,8 +53,8 @@ template <class Build> Matrix gluMatrix(GLenum mode, GLenum which, Build build)
     for (size_t i = 0; i < 16; ++i)
     {
         if (!(std::fabs(actual[i] - expected[i]) <= tolerance * std::fmax(1.0f, std::fabs(expected[i]))))
-            return ::testing::AssertionFailure() << "element " << i << " is " << actual[i] << ", expected "
-                                                 << expected[i];
+            return ::testing::AssertionFailure()
+                   << "element " << i << " is " << actual[i] << ", expected " << expected[i];
     }
     return ::testing::AssertionSuccess();
 }
@@ -77,7 +80,8 @@ TEST_F(ViewProjectionTest, TheDesignSizeKeepsItsShapeInsideTheWindow)
         EXPECT_EQ(viewport(), c.expected);
         EXPECT_EQ(director->getWinSize(), CCSize(960, 640)) << "logical coordinates stay";
         EXPECT_EQ(director->getDisplaySizeInPixels(), CCSize(c.width, c.height));
-        Matrix ortho = gluMatrix(GL_PROJECTION, GL_PROJECTION_MATRIX, [] { glOrtho(0, 960, 0, 640, -1024, 1024); });
+        Matrix ortho =
+            gluMatrix(GL_PROJECTION, GL_PROJECTION_MATRIX, [] { glOrtho(0, 960, 0, 640, -1024, 1024); });
         EXPECT_TRUE(matrixNear(matrix(GL_PROJECTION_MATRIX), ortho, 1e-6f));
     }
 }
@@ -100,7 +104,8 @@ TEST_F(ViewProjectionTest, TheThreeDProjectionLooksAtTheMiddleFromTheEyeDistance
         EXPECT_EQ(director->getProjection(), kCCDirectorProjection3D);
         float zEye = 640 / 1.1566f;
         EXPECT_FLOAT_EQ(director->getZEye(), zEye);
-        Matrix perspective = gluMatrix(GL_PROJECTION, GL_PROJECTION_MATRIX, [] { gluPerspective(60, 1.5, 0.1, 1500); });
+        Matrix perspective =
+            gluMatrix(GL_PROJECTION, GL_PROJECTION_MATRIX, [] { gluPerspective(60, 1.5, 0.1, 1500); });
         Matrix lookAt = gluMatrix(GL_MODELVIEW, GL_MODELVIEW_MATRIX,
                                   [zEye] { gluLookAt(480, 320, zEye, 480, 320, 0, 0, 1, 0); });
         EXPECT_TRUE(matrixNear(matrix(GL_PROJECTION_MATRIX), perspective, 1e-5f));
@@ -153,10 +158,8 @@ TEST_F(ViewProjectionTest, ViewPointsBecomeGLPointsForEveryOrientationAndBack)
         ccDeviceOrientation orientation;
         CCPoint gl;
     } cases[] = {
-        {kCCDeviceOrientationPortrait, {100, 600}},
-        {kCCDeviceOrientationPortraitUpsideDown, {860, 40}},
-        {kCCDeviceOrientationLandscapeLeft, {40, 100}},
-        {kCCDeviceOrientationLandscapeRight, {600, 860}},
+        {kCCDeviceOrientationPortrait, {100, 600}},     {kCCDeviceOrientationPortraitUpsideDown, {860, 40}},
+        {kCCDeviceOrientationLandscapeLeft, {40, 100}}, {kCCDeviceOrientationLandscapeRight, {600, 860}},
         {static_cast<ccDeviceOrientation>(7), {0, 0}},
     };
     for (const auto& c : cases)

@@ -10,10 +10,13 @@
 #include "CCEGLView.h"
 #include "EAGLView.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
-namespace {
+namespace
+{
 
 const CCSize kDesignSize(960, 640);
 
@@ -74,26 +77,32 @@ DirectorState& DirectorState::current()
 
 void DirectorState::reset()
 {
-    withDirector(&kDesignSize, [](CCDirectorMac* pDirector) {
-        pDirector->setContentScaleFactor(1.0f);
-        pDirector->setResizeMode(kCCDirectorResize_AutoScale);
-        pDirector->reshapeProjection(kDesignSize);
-    });
+    withDirector(&kDesignSize,
+                 [](CCDirectorMac* pDirector)
+                 {
+                     pDirector->setContentScaleFactor(1.0f);
+                     pDirector->setResizeMode(kCCDirectorResize_AutoScale);
+                     pDirector->reshapeProjection(kDesignSize);
+                 });
 }
 
 DirectorState::ContentScaleFactor& DirectorState::ContentScaleFactor::operator=(float fScaleFactor)
 {
-    withDirector(nullptr, [fScaleFactor](CCDirectorMac* pDirector) { pDirector->setContentScaleFactor(fScaleFactor); });
+    withDirector(nullptr, [fScaleFactor](CCDirectorMac* pDirector)
+                 { pDirector->setContentScaleFactor(fScaleFactor); });
     return *this;
 }
 
 DirectorState::WindowSize& DirectorState::WindowSize::operator=(const CCSize& size)
 {
-    withDirector(&size, [&size](CCDirectorMac* pDirector) {
-        bool bDesign = size.width == kDesignSize.width && size.height == kDesignSize.height;
-        pDirector->setResizeMode(bDesign ? kCCDirectorResize_AutoScale : kCCDirectorResize_NoScale);
-        pDirector->reshapeProjection(size);
-    });
+    withDirector(&size,
+                 [&size](CCDirectorMac* pDirector)
+                 {
+                     bool bDesign = size.width == kDesignSize.width && size.height == kDesignSize.height;
+                     pDirector->setResizeMode(bDesign ? kCCDirectorResize_AutoScale
+                                                      : kCCDirectorResize_NoScale);
+                     pDirector->reshapeProjection(size);
+                 });
     return *this;
 }
 

@@ -1,8 +1,10 @@
 // The grid stand-in.
 #include "EngineDoubles.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 std::vector<std::string>& gridLog()
 {

@@ -9,8 +9,10 @@
 #include "CCGeometry.h"
 #include "CCGrid.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 // Sets the real director's window size and content scale factor. On first use the director gets a hidden
 // 960x640 view (a window of its own, in auto-scale mode, so 960x640 is its design size). The director's GL
@@ -38,7 +40,7 @@ struct DirectorState
 // A grid effect that records preDraw and postDraw in the grid log.
 class RecordingGrid : public CCGridBase
 {
-public:
+  public:
     void setActive(bool bActive) { m_bActive = bActive; }
     void preDraw() override;
     void postDraw(CCNode* pTarget) override;
