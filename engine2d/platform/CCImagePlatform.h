@@ -1,0 +1,54 @@
+// What the image class needs of the platform: a PNG/JPEG decoder and a text renderer.
+#ifndef ENGINE2D_CCIMAGE_PLATFORM_H
+#define ENGINE2D_CCIMAGE_PLATFORM_H
+
+#include <cstddef>
+#include <vector>
+
+namespace engine2d {
+namespace platform {
+
+// Sides of a bitmap must fit a signed 16-bit value; the pixel count keeps one bitmap below 256 MiB.
+const unsigned int kMaxImageSide = 32767;
+const size_t kMaxImagePixels = 64u * 1024u * 1024u;
+
+inline bool isSupportedImageSize(size_t width, size_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+struct DecodedImage
+{
+    unsigned int width = 0;
+    unsigned int height = 0;
+    int bitsPerComponent = 0;
+    bool hasAlpha = false;
+    std::vector<unsigned char> rgba; // rows top first, R G B A, alpha not premultiplied
+};
+
+// Decodes PNG or JPEG bytes; false with a log line for anything else, a corrupt or truncated file, or a
+// size outside the limits above.
+bool decodeImage(const unsigned char* bytes, size_t length, DecodedImage& image);
+
+struct TextColor
+{
+    unsigned char r, g, b;
+};
+
+struct TextBitmap
+{
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::vector<unsigned char> rgba; // rows top first, premultiplied
+};
+
+// Renders UTF-8 text without anti-aliasing as the image class lays it out (wrapping at `width`, placement by
+// the alignment code); false when no font is found, the text has no extent or the bitmap is too large.
+bool renderText(const char* text, unsigned int width, unsigned int height, int alignment,
+                const char* fontName, int fontSize, TextColor color, TextBitmap& bitmap);
+
+} // namespace platform
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,114 @@
+// Whole-file reads, the writable folder and the file utilities' switches.
+#include "CCFileUtils.h"
+
+#include "CCCommon.h"
+#include "CCPlatformPaths.h"
+#include "ccMacros.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace engine2d {
+
+namespace {
+
+bool s_bPopupNotify = true;
+char s_resourcePath[512];
+
+// A regular file opened and measured; null when it cannot be.
+FILE* openRegularFile(const char* path, const char* mode, long* length)
+{
+    FILE* file = std::fopen(path, mode);
+    if (!file)
+        return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || std::fseek(file, 0, SEEK_END) != 0 ||
+        (*length = std::ftell(file)) < 0 || std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+} // namespace
+
+unsigned char* CCFileUtils::readWholeFile(const char* path, const char* mode, unsigned long* size)
+{
+    if (!CC_CHECK(path && mode && size))
+        return nullptr;
+    long length = 0;
+    unsigned char* buffer = nullptr;
+    if (FILE* file = openRegularFile(path, mode, &length))
+    {
+        buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
+        if (buffer)
+            *size = std::fread(buffer, 1, static_cast<size_t>(length), file);
+        std::fclose(file);
+    }
+    if (!buffer && s_bPopupNotify)
+    {
+        std::string message = std::string("Get data from file(") + path + ") failed!";
+        CCMessageBox(message.c_str(), "Notification");
+    }
+    return buffer;
+}
+
+std::string CCFileUtils::writablePath()
+{
+    return platform::userDataDirectory() + "/" + platform::bundleIdentifier() + "/";
+}
+
+void CCFileUtils::setPopupNotify(bool notify)
+{
+    s_bPopupNotify = notify;
+}
+
+bool CCFileUtils::isPopupNotify()
+{
+    return s_bPopupNotify;
+}
+
+void CCFileUtils::setResource(const char*, const char*)
+{
+    CC_CHECK(!"setResource is not supported on this platform");
+}
+
+void CCFileUtils::setRelativePath(const char*)
+{
+    CC_CHECK(!"setRelativePath is not supported on this platform");
+}
+
+const char* CCFileUtils::setResourcePath(const char* resourcePath)
+{
+    std::snprintf(s_resourcePath, sizeof(s_resourcePath), "%s", resourcePath ? resourcePath : "");
+    return s_resourcePath;
+}
+
+int ccLoadFileIntoMemory(const char* path, unsigned char** out)
+{
+    if (!CC_CHECK(out))
+        return -1;
+    *out = nullptr;
+    long length = 0;
+    FILE* file = path ? openRegularFile(path, "rb", &length) : nullptr;
+    if (!file)
+        return -1;
+    unsigned char* buffer = length <= 0x7fffffff ? static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1))
+                                                 : nullptr;
+    bool complete = buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    std::fclose(file);
+    if (!complete)
+    {
+        std::free(buffer);
+        return -1;
+    }
+    *out = buffer;
+    return static_cast<int>(length);
+}
+
+} // namespace engine2d

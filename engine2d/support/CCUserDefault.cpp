@@ -1,0 +1,261 @@
+// Settings store over libxml2's tree API: one element per key under "userDefaultRoot".
+#include "CCUserDefault.h"
+
+#include "CCCommon.h"
+#include "CCFileUtils.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <libxml/chvalid.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine2d {
+
+namespace {
+
+const char* const kRootName = "userDefaultRoot";
+const char* const kFileName = "UserDefault.xml";
+
+const xmlChar* asXml(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+// Keys become element names; anything else would make the whole file unreadable.
+bool isUsableKey(const char* key)
+{
+    if (!key)
+        return false;
+    if (xmlValidateNameValue(asXml(key)) && std::strchr(key, ':') == nullptr)
+        return true;
+    CCLogMessage("CCUserDefault: refused key %s: not an XML name", key);
+    return false;
+}
+
+// Values are element text: valid UTF-8 of characters that XML 1.0 can carry.
+bool isUsableValue(const std::string& value)
+{
+    const int length = static_cast<int>(value.size());
+    if (value.size() > 0x7fffffff || (length > 0 && xmlCheckUTF8(asXml(value.c_str())) == 0) ||
+        std::strlen(value.c_str()) != value.size())
+        return false;
+    for (int i = 0; i < length;)
+    {
+        int bytes = length - i;
+        int code = xmlGetUTF8Char(asXml(value.c_str()) + i, &bytes);
+        if (code < 0 || bytes <= 0 || !xmlIsCharQ(code))
+            return false;
+        i += bytes;
+    }
+    return true;
+}
+
+xmlDocPtr parseSettings(const std::string& path)
+{
+    return xmlReadFile(path.c_str(), "utf-8", XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                  XML_PARSE_NOWARNING);
+}
+
+xmlNodePtr findEntry(xmlDocPtr document, const char* key)
+{
+    xmlNodePtr root = document ? xmlDocGetRootElement(document) : nullptr;
+    if (!root)
+        return nullptr;
+    for (xmlNodePtr node = root->children; node; node = node->next)
+        if (node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, asXml(key)) == 0)
+            return node;
+    return nullptr;
+}
+
+// Writes the document beside the file and renames it over the file, owner-only.
+bool saveSettings(xmlDocPtr document, const std::string& path)
+{
+    xmlChar* text = nullptr;
+    int length = 0;
+    xmlDocDumpFormatMemoryEnc(document, &text, &length, "UTF-8", 1);
+    if (!text)
+        return false;
+    std::string temporary = path + ".tmp";
+    bool saved = false;
+    int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file >= 0)
+    {
+        saved = write(file, text, static_cast<size_t>(length)) == length;
+        saved = close(file) == 0 && saved;
+        saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!saved)
+            unlink(temporary.c_str());
+    }
+    xmlFree(text);
+    return saved;
+}
+
+xmlDocPtr newSettingsDocument()
+{
+    xmlDocPtr document = xmlNewDoc(asXml("1.0"));
+    if (!document)
+        return nullptr;
+    xmlNodePtr root = xmlNewNode(nullptr, asXml(kRootName));
+    if (!root)
+    {
+        xmlFreeDoc(document);
+        return nullptr;
+    }
+    xmlDocSetRootElement(document, root);
+    return document;
+}
+
+} // namespace
+
+CCUserDefault* CCUserDefault::s_pUserDefault = nullptr;
+std::string CCUserDefault::s_filePath;
+bool CCUserDefault::s_bFilePathBuilt = false;
+
+CCUserDefault::~CCUserDefault()
+{
+    s_pUserDefault = nullptr;
+}
+
+CCUserDefault* CCUserDefault::sharedUserDefault()
+{
+    if (!s_bFilePathBuilt)
+    {
+        s_filePath = CCFileUtils::writablePath() + kFileName;
+        s_bFilePathBuilt = true;
+    }
+    if (access(s_filePath.c_str(), R_OK) != 0)
+    {
+        xmlDocPtr document = newSettingsDocument();
+        if (!document)
+            return nullptr;
+        // A failed save is not an error: the folder may not exist yet.
+        saveSettings(document, s_filePath);
+        xmlFreeDoc(document);
+    }
+    if (!s_pUserDefault)
+        s_pUserDefault = new CCUserDefault();
+    return s_pUserDefault;
+}
+
+void CCUserDefault::purgeSharedUserDefault()
+{
+    delete s_pUserDefault;
+}
+
+const std::string& CCUserDefault::getXMLFilePath()
+{
+    return s_filePath;
+}
+
+bool CCUserDefault::readValue(const char* key, std::string& value)
+{
+    if (!isUsableKey(key) || !sharedUserDefault())
+        return false;
+    xmlDocPtr document = parseSettings(s_filePath);
+    xmlNodePtr entry = findEntry(document, key);
+    bool found = entry != nullptr;
+    if (found)
+    {
+        xmlChar* text = xmlNodeGetContent(entry);
+        value = text ? reinterpret_cast<const char*>(text) : "";
+        xmlFree(text);
+    }
+    if (document)
+        xmlFreeDoc(document);
+    return found;
+}
+
+void CCUserDefault::writeValue(const char* key, const std::string& value)
+{
+    if (!isUsableKey(key) || !sharedUserDefault())
+        return;
+    if (!isUsableValue(value))
+    {
+        CCLogMessage("CCUserDefault: refused the value of %s: not XML text", key);
+        return;
+    }
+    xmlDocPtr document = parseSettings(s_filePath);
+    if (!document)
+        return;
+    xmlNodePtr entry = findEntry(document, key);
+    xmlNodePtr root = xmlDocGetRootElement(document);
+    if (entry)
+        xmlNodeSetContent(entry, nullptr);
+    else if (root)
+        entry = xmlNewChild(root, nullptr, asXml(key), nullptr);
+    // Added as text: XML's reserved characters are escaped on saving.
+    if (entry)
+    {
+        xmlNodeAddContent(entry, asXml(value.c_str()));
+        saveSettings(document, s_filePath);
+    }
+    xmlFreeDoc(document);
+}
+
+bool CCUserDefault::getBoolForKey(const char* key)
+{
+    std::string text;
+    return readValue(key, text) && text == "true";
+}
+
+int CCUserDefault::getIntegerForKey(const char* key)
+{
+    std::string text;
+    return readValue(key, text) ? std::atoi(text.c_str()) : 0;
+}
+
+float CCUserDefault::getFloatForKey(const char* key)
+{
+    return static_cast<float>(getDoubleForKey(key));
+}
+
+double CCUserDefault::getDoubleForKey(const char* key)
+{
+    std::string text;
+    return readValue(key, text) ? std::atof(text.c_str()) : 0.0;
+}
+
+std::string CCUserDefault::getStringForKey(const char* key)
+{
+    std::string text;
+    readValue(key, text);
+    return text;
+}
+
+void CCUserDefault::setBoolForKey(const char* key, bool value)
+{
+    writeValue(key, value ? "true" : "false");
+}
+
+void CCUserDefault::setIntegerForKey(const char* key, int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", value);
+    writeValue(key, text);
+}
+
+void CCUserDefault::setFloatForKey(const char* key, float value)
+{
+    setDoubleForKey(key, value);
+}
+
+void CCUserDefault::setDoubleForKey(const char* key, double value)
+{
+    char text[400];
+    std::snprintf(text, sizeof(text), "%f", value);
+    writeValue(key, text);
+}
+
+void CCUserDefault::setStringForKey(const char* key, const std::string& value)
+{
+    writeValue(key, value);
+}
+
+} // namespace engine2d
