@@ -1,0 +1,458 @@
+// HTTP client over one curl easy handle.
+#include "CHttpClient.h"
+
+#include "CHttpClientResponse.h"
+#include "HttpDataInfo.h"
+#include "CHttpSession.h"
+#include "Stream.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace RkNetwork {
+
+HttpDataInfo g_HttpDataInfo;
+
+namespace {
+
+const size_t kMaxHostLength = 255;
+
+bool containsBytes(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool startsWithNoCase(const char* text, const char* prefix)
+{
+    return strncasecmp(text, prefix, strlen(prefix)) == 0;
+}
+
+std::string trimRight(const std::string& text)
+{
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+} // namespace
+
+// What the curl callbacks of one transfer need.
+struct CHttpClient::Transfer
+{
+    CHttpClient* pClient;
+    CHttpClientResponse* pResponse;
+    std::vector<std::string> headerLines;
+    bool bReportProgress;
+    bool bRangeAsked;
+    bool bStatusChecked;
+};
+
+void CHttpClient::GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+int CHttpClient::NetStatusOf(int curlCode)
+{
+    if (curlCode == CURLE_OK)
+        return nsDone;
+    return curlCode == CURLE_OPERATION_TIMEDOUT ? nsTimeOut : nsFailed;
+}
+
+CHttpClient::CHttpClient(CHttpSession* session)
+    : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
+      m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
+      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bInWorker(false), m_bCancel(false),
+      m_nTimeout(15), m_pNotify(nullptr)
+{
+    GlobalInit();
+    InitHandle();
+}
+
+CHttpClient::~CHttpClient()
+{
+    JoinWorker();
+    if (m_pCurl)
+        curl_easy_cleanup(m_pCurl);
+    free(m_ThreadInfo.pszUrl);
+    curl_slist_free_all(m_pHeaders);
+}
+
+void CHttpClient::InitHandle()
+{
+    m_bHttpProxyOn = false;
+    m_bHttpsProxyOn = false;
+    m_strHost.clear();
+    m_pCurl = curl_easy_init();
+    if (!m_pCurl)
+        return;
+    const HttpDataInfo& info = g_HttpDataInfo;
+    curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &CHttpClient::OnWrite);
+    curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CHttpClient::OnHeader);
+    curl_easy_setopt(m_pCurl, CURLOPT_USERAGENT, info.strUserAgent.empty() ? "unknown" : info.strUserAgent.c_str());
+    curl_easy_setopt(m_pCurl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(m_pCurl, CURLOPT_SSLENGINE_DEFAULT, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // Neither a server answer nor a redirect may lead to file://, ftp:// or other schemes.
+    curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (!info.strCaFile.empty())
+        curl_easy_setopt(m_pCurl, CURLOPT_CAINFO, info.strCaFile.c_str());
+    if (m_pSession && !m_pSession->GetCookieFile().empty())
+    {
+        curl_easy_setopt(m_pCurl, CURLOPT_COOKIEJAR, m_pSession->GetCookieFile().c_str());
+        curl_easy_setopt(m_pCurl, CURLOPT_COOKIEFILE, m_pSession->GetCookieFile().c_str());
+    }
+    if (info.bProxyOn)
+    {
+        SetHttpProxy(info.strHttpProxyHost.c_str(), info.nHttpProxyPort);
+        m_bHttpProxyOn = true;
+        std::string httpsHost = trimRight(info.strHttpsProxyHost);
+        if (!httpsHost.empty())
+        {
+            SetHttpsProxy(httpsHost.c_str(), info.nHttpsProxyPort);
+            m_bHttpsProxyOn = true;
+        }
+    }
+}
+
+void CHttpClient::SetTimeout(int seconds)
+{
+    if (seconds >= 0)
+        m_nTimeout = seconds;
+}
+
+void CHttpClient::SetHttpProxy(const char* host, int port)
+{
+    m_strHttpProxyHost = std::string(host ? host : "").substr(0, kMaxHostLength);
+    m_nHttpProxyPort = port;
+}
+
+void CHttpClient::SetHttpsProxy(const char* host, int port)
+{
+    m_strHttpsProxyHost = std::string(host ? host : "").substr(0, kMaxHostLength);
+    m_nHttpsProxyPort = port;
+}
+
+bool CHttpClient::AddHeader(const char* name, const char* value)
+{
+    std::string line = (name && value) ? std::string(name) + ": " + value : std::string("\r\n");
+    if (name && strcmp(name, "Cookie") == 0)
+    {
+        bool replaced = false;
+        for (curl_slist* item = m_pHeaders; item; item = item->next)
+        {
+            if (strncmp(item->data, "Cookie:", 7) != 0)
+                continue;
+            free(item->data);
+            item->data = strdup(line.c_str());
+            replaced = true;
+        }
+        if (replaced)
+            return true;
+    }
+    m_pHeaders = curl_slist_append(m_pHeaders, line.c_str());
+    return true;
+}
+
+// Options every transfer sets afresh, so nothing of a previous transfer stays in force.
+bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer)
+{
+    const HttpDataInfo& info = g_HttpDataInfo;
+    transfer.pClient = this;
+    transfer.pResponse = response;
+    transfer.bReportProgress = false;
+    transfer.bRangeAsked = false;
+    transfer.bStatusChecked = false;
+    if (!m_pCurl)
+        InitHandle();
+    if (!m_pCurl)
+        return false;
+    response->SetRequestUrl(url);
+    if (m_pSession)
+    {
+        std::string cookie = m_pSession->GetCookie();
+        if (!cookie.empty())
+            curl_easy_setopt(m_pCurl, CURLOPT_COOKIE, cookie.c_str());
+    }
+    curl_easy_setopt(m_pCurl, CURLOPT_URL, url);
+    curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CHttpClient::OnHeader);
+    curl_easy_setopt(m_pCurl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, m_pHeaders);
+    if (info.bServerNtlm)
+        curl_easy_setopt(m_pCurl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NTLM));
+    if (info.bProxyNtlm)
+        curl_easy_setopt(m_pCurl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NTLM));
+    curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, static_cast<long>(m_nTimeout));
+    curl_easy_setopt(m_pCurl, CURLOPT_RANGE, nullptr);
+
+    bool https = startsWithNoCase(url, "https://");
+    char proxy[300] = "";
+    if (https && m_bHttpsProxyOn)
+        snprintf(proxy, sizeof(proxy), "%s:%d", m_strHttpsProxyHost.c_str(), m_nHttpsProxyPort);
+    else if (!https && m_bHttpProxyOn)
+        snprintf(proxy, sizeof(proxy), "%s:%d", m_strHttpProxyHost.c_str(), m_nHttpProxyPort);
+    // An empty proxy also keeps proxy settings of the environment out.
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, proxy);
+    if (info.bProxyCredentials)
+    {
+        std::string credentials = info.strProxyUser + ":" + info.strProxyPassword;
+        curl_easy_setopt(m_pCurl, CURLOPT_PROXYUSERPWD, credentials.c_str());
+    }
+    // The progress callback runs for every transfer so that Cancel can end it.
+    curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, &CHttpClient::OnProgress);
+    curl_easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, &transfer);
+    return true;
+}
+
+int CHttpClient::Perform(Transfer& transfer)
+{
+    int code = m_bCancel ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(m_pCurl);
+    ReadEffectiveUrl(transfer.pResponse);
+    return code;
+}
+
+void CHttpClient::ReadEffectiveUrl(CHttpClientResponse* response)
+{
+    char* effective = nullptr;
+    if (curl_easy_getinfo(m_pCurl, CURLINFO_EFFECTIVE_URL, &effective) != CURLE_OK || !effective)
+        return;
+    m_strLastUrl = effective;
+    const char* rest = nullptr;
+    if (strncmp(effective, "http://", 7) == 0)
+        rest = effective + 7;
+    else if (strncmp(effective, "https://", 8) == 0)
+        rest = effective + 8;
+    if (rest)
+        m_strHost = std::string(rest, strcspn(rest, "/")).substr(0, kMaxHostLength);
+    response->SetEffectiveUrl(effective);
+}
+
+int CHttpClient::Get(const char* url, CHttpClientResponse* response)
+{
+    m_bBusy = true;
+    int code = DoGet(url, response);
+    m_bBusy = false;
+    return code;
+}
+
+int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
+{
+    Transfer transfer;
+    if (!PrepareTransfer(url, response, transfer))
+        return CURLE_FAILED_INIT;
+    curl_easy_setopt(m_pCurl, CURLOPT_HTTPGET, 1L);
+    if (response->GetResume())
+    {
+        RkSystem::CStream* stream = response->GetStream();
+        int size = stream ? stream->GetSize() : 0;
+        if (size > 0)
+        {
+            char range[32];
+            snprintf(range, sizeof(range), "%d-", size);
+            curl_easy_setopt(m_pCurl, CURLOPT_RANGE, range);
+            transfer.bRangeAsked = true;
+        }
+    }
+    transfer.bReportProgress = m_bProgressNotify && m_bInWorker;
+
+    int code = Perform(transfer);
+    long status = 0;
+    curl_easy_getinfo(m_pCurl, CURLINFO_RESPONSE_CODE, &status);
+    response->SetStatusCode(static_cast<int>(status));
+    char* contentType = nullptr;
+    curl_easy_getinfo(m_pCurl, CURLINFO_CONTENT_TYPE, &contentType);
+    response->SetContentType(contentType);
+    if (code != CURLE_OK)
+    {
+        ResetAfterFailure();
+        usleep(1000);
+    }
+    return code;
+}
+
+int CHttpClient::Post(const char* url, const void* data, int length, CHttpClientResponse* response, bool form)
+{
+    m_bBusy = true;
+    int code = DoPost(url, data, length, response, form);
+    m_bBusy = false;
+    return code;
+}
+
+int CHttpClient::DoPost(const char* url, const void* data, int length, CHttpClientResponse* response, bool form)
+{
+    Transfer transfer;
+    if (!PrepareTransfer(url, response, transfer))
+        return CURLE_FAILED_INIT;
+    if (form)
+    {
+        curl_easy_setopt(m_pCurl, CURLOPT_MIMEPOST, static_cast<const curl_mime*>(data));
+    }
+    else
+    {
+        const char* bytes = data ? static_cast<const char*>(data) : "";
+        long size = length == -1 ? static_cast<long>(strlen(bytes)) : static_cast<long>(length < 0 ? 0 : length);
+        curl_easy_setopt(m_pCurl, CURLOPT_POSTFIELDSIZE, size);
+        curl_easy_setopt(m_pCurl, CURLOPT_POSTFIELDS, bytes);
+    }
+
+    int code = Perform(transfer);
+    long status = 0;
+    curl_easy_getinfo(m_pCurl, CURLINFO_RESPONSE_CODE, &status);
+    response->SetStatusCode(static_cast<int>(status));
+    if (code != CURLE_OK)
+        usleep(1000);
+    return code;
+}
+
+void CHttpClient::ResetAfterFailure()
+{
+    curl_slist_free_all(m_pHeaders);
+    m_pHeaders = nullptr;
+    curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, nullptr);
+    m_strHost.clear();
+    m_bInWorker = false;
+    m_strLastUrl.clear();
+}
+
+int CHttpClient::AsyncGet(const char* url, CHttpClientResponse* response)
+{
+    return StartWorker(url, response, nullptr, 0, false, false);
+}
+
+int CHttpClient::AsyncPost(const char* url, const void* data, int length, CHttpClientResponse* response,
+                           bool form)
+{
+    return StartWorker(url, response, data, length, form, true);
+}
+
+int CHttpClient::StartWorker(const char* url, CHttpClientResponse* response, const void* data, int length,
+                             bool form, bool isPost)
+{
+    if (m_bBusy.exchange(true))
+        return -1;
+    JoinWorker();
+    free(m_ThreadInfo.pszUrl);
+    m_ThreadInfo = HttpThreadInfo();
+    m_ThreadInfo.pClient = this;
+    m_ThreadInfo.pResponse = response;
+    m_ThreadInfo.pszUrl = strdup(url ? url : "");
+    if (isPost)
+    {
+        m_ThreadInfo.nIsPost = 1;
+        m_ThreadInfo.bForm = form;
+        m_ThreadInfo.nPostLen = length;
+        m_ThreadInfo.pPostData = form ? data : CopyPostData(data, length);
+    }
+    int result = pthread_create(&m_Worker, nullptr, &CHttpClient::WorkerMain, &m_ThreadInfo);
+    if (result != 0)
+    {
+        m_bBusy = false;
+        return result;
+    }
+    m_bWorkerStarted = true;
+    return 0;
+}
+
+// The caller may free its bytes as soon as AsyncPost returns.
+const void* CHttpClient::CopyPostData(const void* data, int length)
+{
+    const char* bytes = data ? static_cast<const char*>(data) : "";
+    size_t size = length == -1 ? strlen(bytes) : static_cast<size_t>(length < 0 ? 0 : length);
+    m_PostCopy.assign(bytes, bytes + size);
+    m_PostCopy.push_back(0); // keeps a length of -1 meaningful
+    return m_PostCopy.data();
+}
+
+void* CHttpClient::WorkerMain(void* arg)
+{
+    HttpThreadInfo* info = static_cast<HttpThreadInfo*>(arg);
+    CHttpClient* client = info->pClient;
+    client->m_bInWorker = true;
+    int code = info->nIsPost
+                   ? client->DoPost(info->pszUrl, info->pPostData, info->nPostLen, info->pResponse, info->bForm)
+                   : client->DoGet(info->pszUrl, info->pResponse);
+    info->nStatus = NetStatusOf(code);
+    client->m_bInWorker = false;
+    if (client->m_pNotify)
+        client->m_pNotify->OnNetStatus(info);
+    // The client may be destroyed from here on (its destructor joins this thread).
+    client->m_bBusy = false;
+    return nullptr;
+}
+
+size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userData)
+{
+    Transfer* transfer = static_cast<Transfer*>(userData);
+    CHttpClientResponse* response = transfer->pResponse;
+    size_t bytes = size * count;
+    // An error page or a whole file sent instead of the asked-for rest must not land in a download.
+    if (response->IsFileTarget() && !transfer->bStatusChecked)
+    {
+        long status = 0;
+        curl_easy_getinfo(transfer->pClient->m_pCurl, CURLINFO_RESPONSE_CODE, &status);
+        bool accepted = transfer->bRangeAsked ? status == 206 : (status >= 200 && status < 300);
+        if (!accepted)
+            return 0;
+        transfer->bStatusChecked = true;
+    }
+    RkSystem::CStream* stream = response->GetStream();
+    if (!stream)
+        return bytes;
+    if (bytes > static_cast<size_t>(INT_MAX))
+        return 0;
+    return stream->WriteBuffer(data, static_cast<int>(bytes)) ? bytes : 0;
+}
+
+size_t CHttpClient::OnHeader(char* data, size_t size, size_t count, void* userData)
+{
+    Transfer* transfer = static_cast<Transfer*>(userData);
+    size_t bytes = size * count;
+    std::string line(data, bytes);
+    CHttpSession* session = transfer->pClient->m_pSession;
+    if (session && startsWithNoCase(line.c_str(), "set-cookie:"))
+        session->OnSetCookie(data, bytes);
+    if (bytes > 0 && !containsBytes(line, "HTTP"))
+        transfer->headerLines.push_back(line.substr(0, bytes - 1));
+    return bytes;
+}
+
+int CHttpClient::OnProgress(void* userData, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    Transfer* transfer = static_cast<Transfer*>(userData);
+    CHttpClient* client = transfer ? transfer->pClient : nullptr;
+    if (!client || client->m_bCancel)
+        return -1;
+    if (!transfer->bReportProgress || !client->m_bProgressNotify || !client->m_bInWorker)
+        return 0;
+    HttpThreadInfo& info = client->m_ThreadInfo;
+    double resumed = transfer->pResponse->GetResumeOffset();
+    info.nStatus = nsProgress;
+    info.nProgress = total == 0 ? 0 : static_cast<int>((now + resumed) / (total + resumed) * 10000);
+    if (client->m_pNotify)
+        client->m_pNotify->OnNetStatus(&info);
+    return 0;
+}
+
+void CHttpClient::JoinWorker()
+{
+    if (!m_bWorkerStarted)
+        return;
+    pthread_join(m_Worker, nullptr);
+    m_bWorkerStarted = false;
+}
+
+} // namespace RkNetwork

@@ -1,0 +1,113 @@
+// HTTP client over one curl easy handle: one transfer at a time, on the calling thread or a worker.
+#ifndef RKNETWORK_CHTTPCLIENT_H
+#define RKNETWORK_CHTTPCLIENT_H
+
+#include "INetStatusNotify.h"
+
+#include <curl/curl.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace RkNetwork {
+
+class CHttpSession;
+class CHttpClientResponse;
+
+class CHttpClient
+{
+public:
+    // Initialises libcurl; call once on the main thread before any client runs a worker.
+    // Client constructors call it too, so a client made on the main thread first is enough.
+    static void GlobalInit();
+    // The NetStatus a transfer with this curl code ends in.
+    static int NetStatusOf(int curlCode);
+
+    // The session must outlive the client.
+    explicit CHttpClient(CHttpSession* session);
+    // Waits for a running worker to finish.
+    virtual ~CHttpClient();
+    CHttpClient(const CHttpClient&) = delete;
+    CHttpClient& operator=(const CHttpClient&) = delete;
+
+    // Transfers on the calling thread; return the curl code (0 = success).
+    int Get(const char* url, CHttpClientResponse* response);
+    // data is a curl_mime* when form is set; length -1: data is a zero-terminated string.
+    int Post(const char* url, const void* data, int length, CHttpClientResponse* response, bool form);
+
+    // Transfers on a worker thread, reported through the notify object on that thread.
+    // 0 when the worker started, -1 when busy, else the thread-creation error.
+    // The URL and the POST bytes are copied; a form must outlive the transfer.
+    int AsyncGet(const char* url, CHttpClientResponse* response);
+    int AsyncPost(const char* url, const void* data, int length, CHttpClientResponse* response, bool form);
+
+    // Ends a running threaded transfer early (reported as failed) and refuses later ones.
+    void Cancel() { m_bCancel = true; }
+
+    void SetNotify(INetStatusNotify* notify) { m_pNotify = notify; }
+    // Seconds for the whole transfer, 0 = no limit; negative values are ignored.
+    void SetTimeout(int seconds);
+    int GetTimeout() const { return m_nTimeout; }
+    // Threaded GETs report progress 0..10000.
+    void SetProgressNotify(bool on) { m_bProgressNotify = on; }
+    bool GetProgressNotify() const { return m_bProgressNotify; }
+    bool IsBusy() const { return m_bBusy; }
+    HttpThreadInfo* GetThreadInfo() { return &m_ThreadInfo; }
+    std::string GetHost() const { return m_strHost; }
+
+    void SetHttpProxyOn(bool on) { m_bHttpProxyOn = on; }
+    void SetHttpProxy(const char* host, int port);
+    void SetHttpsProxyOn(bool on) { m_bHttpsProxyOn = on; }
+    void SetHttpsProxy(const char* host, int port);
+
+    // Appends "name: value"; a "Cookie" header replaces the previous ones.
+    bool AddHeader(const char* name, const char* value);
+
+private:
+    struct Transfer;
+
+    void InitHandle();
+    bool PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer);
+    int Perform(Transfer& transfer);
+    void ReadEffectiveUrl(CHttpClientResponse* response);
+    void ResetAfterFailure();
+    int DoGet(const char* url, CHttpClientResponse* response);
+    int DoPost(const char* url, const void* data, int length, CHttpClientResponse* response, bool form);
+    int StartWorker(const char* url, CHttpClientResponse* response, const void* data, int length, bool form,
+                    bool isPost);
+    const void* CopyPostData(const void* data, int length);
+    void JoinWorker();
+
+    static void* WorkerMain(void* arg);
+    static size_t OnWrite(char* data, size_t size, size_t count, void* userData);
+    static size_t OnHeader(char* data, size_t size, size_t count, void* userData);
+    static int OnProgress(void* userData, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
+
+    bool m_bHttpProxyOn;
+    std::string m_strHttpProxyHost;
+    int m_nHttpProxyPort;
+    bool m_bHttpsProxyOn;
+    std::string m_strHttpsProxyHost;
+    int m_nHttpsProxyPort;
+    curl_slist* m_pHeaders;
+    CURL* m_pCurl;
+    CHttpSession* m_pSession;
+    std::string m_strHost;
+    pthread_t m_Worker;
+    bool m_bWorkerStarted;
+    HttpThreadInfo m_ThreadInfo;
+    std::vector<char> m_PostCopy;
+    std::atomic<bool> m_bBusy;
+    bool m_bProgressNotify;
+    std::atomic<bool> m_bInWorker;
+    std::atomic<bool> m_bCancel;
+    int m_nTimeout;
+    std::string m_strLastUrl;
+    INetStatusNotify* m_pNotify;
+};
+
+} // namespace RkNetwork
+
+#endif

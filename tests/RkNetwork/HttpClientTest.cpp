@@ -1,0 +1,370 @@
+// HTTP client against the local server: GET and POST, workers, downloads with resume and progress, TLS.
+#include "CHttpClient.h"
+#include "CHttpClientResponse.h"
+#include "CHttpSession.h"
+#include "HttpDataInfo.h"
+#include "LocalHttpServer.h"
+#include "Stream.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace RkNetwork;
+using nettest::LocalHttpServer;
+using nettest::patternBytes;
+using nettest::readFile;
+using nettest::TempDir;
+using nettest::writeFile;
+
+namespace {
+
+std::string bodyOf(CHttpClientResponse& response)
+{
+    auto* stream = static_cast<RkSystem::CMemoryStream*>(response.GetStream());
+    if (!stream || stream->GetSize() <= 0)
+        return std::string();
+    return std::string(static_cast<const char*>(stream->GetMemory()), stream->GetSize());
+}
+
+// A response with a memory body, as the request manager makes them.
+struct MemoryResponse : CHttpClientResponse
+{
+    MemoryResponse() { SetStream(new RkSystem::CMemoryStream()); }
+};
+
+// Collects what a worker reports.
+class RecordingNotify : public INetStatusNotify
+{
+public:
+    void OnNetStatus(HttpThreadInfo* info) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (info->nStatus == nsProgress)
+        {
+            m_Progress.push_back(info->nProgress);
+            return;
+        }
+        m_nStatus = info->nStatus;
+        m_nStatusCode = info->pResponse->GetStatusCode();
+        m_Done.notify_all();
+    }
+
+    // The final status, or 0 when none came within the time.
+    int waitForEnd(int seconds = 30)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_nStatus != 0; });
+        return m_nStatus;
+    }
+    int statusCode()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_nStatusCode;
+    }
+    std::vector<int> progress()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Progress;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Done;
+    int m_nStatus = 0;
+    int m_nStatusCode = -1;
+    std::vector<int> m_Progress;
+};
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.running()); }
+
+    LocalHttpServer server;
+    CHttpSession session;
+    CHttpClient client{&session};
+    RecordingNotify notify;
+    TempDir temp;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, GetFillsTheResponse)
+{
+    MemoryResponse response;
+    std::string url = server.url("/echo?a=1&b=%20");
+    ASSERT_EQ(0, client.Get(url.c_str(), &response));
+    EXPECT_EQ(200, response.GetStatusCode());
+    EXPECT_EQ("/echo?a=1&b=%20", bodyOf(response));
+    EXPECT_STREQ("text/plain", response.GetContentType());
+    EXPECT_STREQ(url.c_str(), response.GetRequestUrl());
+    EXPECT_STREQ(url.c_str(), response.GetEffectiveUrl());
+    EXPECT_EQ("127.0.0.1:" + std::to_string(server.port()), client.GetHost());
+    EXPECT_FALSE(client.IsBusy());
+}
+
+TEST_F(HttpClientTest, ErrorStatusesComeBackWithTheirPages)
+{
+    MemoryResponse get;
+    ASSERT_EQ(0, client.Get(server.url("/status/404").c_str(), &get));
+    EXPECT_EQ(404, get.GetStatusCode());
+    EXPECT_EQ("status 404", bodyOf(get));
+
+    MemoryResponse post;
+    ASSERT_EQ(0, client.Post(server.url("/status/500").c_str(), "x", 1, &post, false));
+    EXPECT_EQ(500, post.GetStatusCode());
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly)
+{
+    MemoryResponse followed;
+    std::string target = server.url("/echo/moved");
+    ASSERT_EQ(0, client.Get(server.url("/redirect?to=" + target).c_str(), &followed));
+    EXPECT_EQ("/echo/moved", bodyOf(followed));
+    EXPECT_STREQ(target.c_str(), followed.GetEffectiveUrl());
+
+    MemoryResponse refused;
+    EXPECT_EQ(CURLE_UNSUPPORTED_PROTOCOL,
+              client.Get(server.url("/redirect?to=file:///etc/hostname").c_str(), &refused));
+    EXPECT_EQ("", bodyOf(refused));
+    EXPECT_EQ(CURLE_UNSUPPORTED_PROTOCOL, client.Get("file:///etc/hostname", &refused));
+}
+
+TEST_F(HttpClientTest, TransfersWithoutAnAnswerLeaveStatusZero)
+{
+    struct Case
+    {
+        std::string url;
+        int code;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/", CURLE_COULDNT_CONNECT},
+        {server.url("/drop"), CURLE_GOT_NOTHING},
+    };
+    for (const Case& c : cases)
+    {
+        MemoryResponse response;
+        EXPECT_EQ(c.code, client.Get(c.url.c_str(), &response)) << c.url;
+        EXPECT_EQ(0, response.GetStatusCode()) << c.url;
+    }
+}
+
+TEST_F(HttpClientTest, TimeOutHoldsForEachTransferOfAClient)
+{
+    MemoryResponse response;
+    client.SetTimeout(1);
+    EXPECT_EQ(CURLE_OPERATION_TIMEDOUT, client.Get(server.url("/slow/2500").c_str(), &response));
+    client.SetTimeout(-5);
+    EXPECT_EQ(1, client.GetTimeout());
+    client.SetTimeout(0);
+    EXPECT_EQ(0, client.Get(server.url("/slow/1500").c_str(), &response));
+}
+
+TEST_F(HttpClientTest, PostSendsTheGivenBytesEachTime)
+{
+    MemoryResponse first;
+    ASSERT_EQ(0, client.Post(server.url("/post").c_str(), "abc\0def", 7, &first, false));
+    EXPECT_EQ(std::string("POST 7\nabc\0def", 14), bodyOf(first));
+
+    MemoryResponse second;
+    ASSERT_EQ(0, client.Post(server.url("/post").c_str(), "xy", -1, &second, false));
+    EXPECT_EQ("POST 2\nxy", bodyOf(second));
+
+    MemoryResponse get;
+    ASSERT_EQ(0, client.Get(server.url("/post").c_str(), &get));
+    EXPECT_EQ("GET 0\n", bodyOf(get));
+}
+
+TEST_F(HttpClientTest, AsyncPostCopiesItsBody)
+{
+    MemoryResponse response;
+    client.SetNotify(&notify);
+    char* body = strdup("nProductID=1&CheckFileList=");
+    ASSERT_EQ(0, client.AsyncPost(server.url("/post").c_str(), body, -1, &response, false));
+    memset(body, 'z', strlen(body));
+    free(body);
+    ASSERT_EQ(nsDone, notify.waitForEnd());
+    EXPECT_EQ(200, notify.statusCode());
+    EXPECT_EQ("POST 27\nnProductID=1&CheckFileList=", bodyOf(response));
+}
+
+TEST_F(HttpClientTest, AsyncGetRefusesASecondStartWhileBusy)
+{
+    MemoryResponse response;
+    client.SetNotify(&notify);
+    ASSERT_EQ(0, client.AsyncGet(server.url("/slow/500").c_str(), &response));
+    EXPECT_TRUE(client.IsBusy());
+    EXPECT_EQ(-1, client.AsyncGet(server.url("/echo/second").c_str(), &response));
+    ASSERT_EQ(nsDone, notify.waitForEnd());
+    EXPECT_EQ("slow", bodyOf(response));
+    for (int i = 0; i < 200 && client.IsBusy(); ++i)
+        usleep(10000);
+
+    RecordingNotify again;
+    client.SetNotify(&again);
+    ASSERT_EQ(0, client.AsyncGet(server.url("/echo/third").c_str(), &response));
+    ASSERT_EQ(nsDone, again.waitForEnd());
+    EXPECT_EQ("slow/echo/third", bodyOf(response));
+}
+
+TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
+{
+    CHttpClientResponse response;
+    response.SetFileName(temp.file("package.zip").c_str());
+    client.SetNotify(&notify);
+    client.SetProgressNotify(true);
+    ASSERT_EQ(0, client.AsyncGet(server.url("/bytes/300000").c_str(), &response));
+    ASSERT_EQ(nsDone, notify.waitForEnd());
+    response.SetStream(nullptr); // closes the file
+    EXPECT_EQ(patternBytes(300000), readFile(temp.file("package.zip")));
+
+    std::vector<int> progress = notify.progress();
+    ASSERT_FALSE(progress.empty());
+    for (size_t i = 1; i < progress.size(); ++i)
+        EXPECT_LE(progress[i - 1], progress[i]);
+    EXPECT_EQ(10000, progress.back());
+}
+
+TEST_F(HttpClientTest, ResumedDownloadAsksForTheRest)
+{
+    std::string path = temp.file("package.zip");
+    writeFile(path, patternBytes(1000));
+    CHttpClientResponse response;
+    response.SetFileName(path.c_str());
+    response.SetResume(true);
+    client.SetNotify(&notify);
+    client.SetProgressNotify(true);
+    ASSERT_EQ(0, client.AsyncGet(server.url("/bytes/5000").c_str(), &response));
+    ASSERT_EQ(nsDone, notify.waitForEnd());
+    EXPECT_EQ(206, notify.statusCode());
+    EXPECT_EQ(1000, response.GetResumeOffset());
+    response.SetStream(nullptr);
+    EXPECT_EQ(patternBytes(5000), readFile(path));
+    // Once the total is known, progress counts the 1000 bytes already there: 1000 / 5000 at the least.
+    std::vector<int> progress = notify.progress();
+    ASSERT_FALSE(progress.empty());
+    for (int value : progress)
+        EXPECT_TRUE(value == 0 || value >= 2000) << value;
+    EXPECT_EQ(10000, progress.back());
+}
+
+TEST_F(HttpClientTest, DownloadKeepsErrorPagesAndUnaskedWholeFilesOut)
+{
+    struct Case
+    {
+        const char* path;
+        bool resume;
+        int status;
+    } cases[] = {
+        {"/status/404", false, 404},
+        {"/bytes/5000?norange", true, 200},
+    };
+    for (const Case& c : cases)
+    {
+        std::string file = temp.file("kept.bin");
+        writeFile(file, patternBytes(1000));
+        CHttpClientResponse response;
+        response.SetFileName(file.c_str());
+        response.SetResume(c.resume);
+        EXPECT_EQ(CURLE_WRITE_ERROR, client.Get(server.url(c.path).c_str(), &response)) << c.path;
+        EXPECT_EQ(c.status, response.GetStatusCode()) << c.path;
+        response.SetStream(nullptr);
+        EXPECT_EQ(patternBytes(1000), readFile(file)) << c.path;
+    }
+}
+
+TEST_F(HttpClientTest, ProgressIsZeroWhileTheTotalIsUnknown)
+{
+    MemoryResponse response;
+    client.SetNotify(&notify);
+    client.SetProgressNotify(true);
+    ASSERT_EQ(0, client.AsyncGet(server.url("/bytes/200000?close").c_str(), &response));
+    ASSERT_EQ(nsDone, notify.waitForEnd());
+    EXPECT_EQ(patternBytes(200000), bodyOf(response));
+    std::vector<int> progress = notify.progress();
+    ASSERT_FALSE(progress.empty());
+    for (int value : progress)
+        EXPECT_EQ(0, value);
+}
+
+TEST_F(HttpClientTest, AnswerCutShortByTheTimeOutReportsTimeOut)
+{
+    MemoryResponse response;
+    client.SetNotify(&notify);
+    client.SetTimeout(1);
+    ASSERT_EQ(0, client.AsyncGet(server.url("/stall/4000").c_str(), &response));
+    EXPECT_EQ(nsTimeOut, notify.waitForEnd());
+    EXPECT_EQ(200, notify.statusCode());
+    EXPECT_EQ(patternBytes(10), bodyOf(response));
+}
+
+TEST_F(HttpClientTest, NextTransferCarriesNoRangeRefererOrEnvironmentProxy)
+{
+    std::string path = temp.file("part.bin");
+    writeFile(path, patternBytes(10));
+    CHttpClientResponse download;
+    download.SetFileName(path.c_str());
+    download.SetResume(true);
+    ASSERT_EQ(0, client.Get(server.url("/bytes/20").c_str(), &download));
+    MemoryResponse failed;
+    ASSERT_NE(0, client.Get(server.url("/drop").c_str(), &failed));
+
+    std::string deadProxy = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    setenv("http_proxy", deadProxy.c_str(), 1);
+    MemoryResponse headers;
+    int code = client.Get(server.url("/headers").c_str(), &headers);
+    unsetenv("http_proxy");
+    ASSERT_EQ(0, code);
+    EXPECT_EQ(std::string::npos, bodyOf(headers).find("Range")) << bodyOf(headers);
+    EXPECT_EQ(std::string::npos, bodyOf(headers).find("Referer")) << bodyOf(headers);
+    EXPECT_NE(std::string::npos, bodyOf(headers).find("User-Agent: unknown")) << bodyOf(headers);
+}
+
+TEST_F(HttpClientTest, CancelEndsARunningTransfer)
+{
+    MemoryResponse response;
+    client.SetNotify(&notify);
+    ASSERT_EQ(0, client.AsyncGet(server.url("/slow/20000").c_str(), &response));
+    usleep(100000);
+    auto start = std::chrono::steady_clock::now();
+    client.Cancel();
+    EXPECT_EQ(nsFailed, notify.waitForEnd());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// TLS: the peer's chain and its name are always checked.
+TEST(HttpClientTlsTest, OnlyATrustedCertificateForTheHostPasses)
+{
+    TempDir temp;
+    ASSERT_TRUE(nettest::makeCertificate(temp.path(), "local", "IP:127.0.0.1"));
+    ASSERT_TRUE(nettest::makeCertificate(temp.path(), "other", "DNS:other.invalid"));
+    struct Case
+    {
+        const char* cert;
+        const char* trusted;
+        int code;
+    } cases[] = {
+        {"local", "", CURLE_PEER_FAILED_VERIFICATION},
+        {"local", "local", CURLE_OK},
+        {"other", "other", CURLE_PEER_FAILED_VERIFICATION},
+    };
+    for (const Case& c : cases)
+    {
+        LocalHttpServer server(temp.file(std::string(c.cert) + ".pem"), temp.file(std::string(c.cert) + ".key"));
+        ASSERT_TRUE(server.running());
+        g_HttpDataInfo.strCaFile = *c.trusted ? temp.file(std::string(c.trusted) + ".pem") : "";
+        CHttpSession session;
+        CHttpClient client(&session);
+        MemoryResponse response;
+        EXPECT_EQ(c.code, client.Get(server.url("/echo/tls").c_str(), &response)) << c.cert << " " << c.trusted;
+        EXPECT_EQ(c.code == CURLE_OK ? "/echo/tls" : "", bodyOf(response));
+    }
+    g_HttpDataInfo.strCaFile.clear();
+}

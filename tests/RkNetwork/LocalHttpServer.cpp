@@ -1,0 +1,172 @@
+// Test helpers: the local HTTP(S) server of test_server.py, certificates, temporary folders.
+#include "LocalHttpServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+extern char** environ;
+
+namespace nettest {
+
+namespace {
+
+// Runs argv to its end; true when it exits with 0.
+bool runQuietly(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Reads "PORT <n>" from the server's output, waiting at most 20 seconds.
+int readPort(int fd)
+{
+    std::string line;
+    char c = 0;
+    while (line.size() < 64)
+    {
+        pollfd watch = {fd, POLLIN, 0};
+        if (poll(&watch, 1, 20000) <= 0 || read(fd, &c, 1) != 1)
+            return -1;
+        if (c == '\n')
+            break;
+        line += c;
+    }
+    int port = -1;
+    return sscanf(line.c_str(), "PORT %d", &port) == 1 ? port : -1;
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer(const std::string& certFile, const std::string& keyFile)
+    : m_Pid(-1), m_nPort(-1), m_bTls(!certFile.empty())
+{
+    std::vector<std::string> args = {PYTHON3_EXECUTABLE, TEST_SERVER_SCRIPT};
+    if (m_bTls)
+        args.insert(args.end(), {"--cert", certFile, "--key", keyFile});
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    int failed = posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (failed)
+    {
+        m_Pid = -1;
+        close(out[0]);
+        return;
+    }
+    m_nPort = readPort(out[0]);
+    close(out[0]);
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    if (m_Pid <= 0)
+        return;
+    kill(m_Pid, SIGKILL);
+    waitpid(m_Pid, nullptr, 0);
+}
+
+std::string LocalHttpServer::url(const std::string& path) const
+{
+    return std::string(m_bTls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_nPort) + path;
+}
+
+TempDir::TempDir()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/nettestXXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data()))
+        m_strPath = buffer.data();
+}
+
+TempDir::~TempDir()
+{
+    if (!m_strPath.empty())
+        runQuietly({"rm", "-rf", m_strPath});
+}
+
+bool makeCertificate(const std::string& dir, const std::string& name, const std::string& altName)
+{
+    return runQuietly({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                       "-nodes", "-days", "2", "-subj", "/CN=" + name, "-addext", "subjectAltName=" + altName,
+                       "-keyout", dir + "/" + name + ".key", "-out", dir + "/" + name + ".pem"});
+}
+
+int unusedPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+std::string patternBytes(size_t count, size_t first)
+{
+    std::string bytes;
+    for (size_t i = first; i < first + count; ++i)
+        bytes += static_cast<char>(i % 251);
+    return bytes;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace nettest

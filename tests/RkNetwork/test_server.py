@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Local HTTP(S) server for the network tests; listens on 127.0.0.1 only.
+
+Prints "PORT <n>" once it listens, then serves until it is killed.
+Endpoints (GET and POST):
+  /echo...          body: the request path exactly as received
+  /headers          body: the request headers
+  /post             body: "<method> <length>\\n" then the request body
+  /status/N         status N, body "status N"
+  /bytes/N          N pattern bytes (i % 251); honours "Range: bytes=S-" with 206
+                    (?norange: ignores Range; ?close: no length, ends with the connection)
+  /slow/MS          waits MS milliseconds, then answers "slow"
+  /stall/MS         status 200 with a 1000-byte length, sends 10 bytes, waits MS milliseconds
+  /gzip/N           N pattern bytes, gzip-encoded; /gzip2/N encodes them twice
+  /redirect?to=URL  302 to URL
+  /hex/HEX          body: the bytes HEX stands for
+  /drop             closes the connection without an answer
+"""
+import argparse
+import gzip
+import http.server
+import socket
+import ssl
+import sys
+import time
+import urllib.parse
+
+
+def pattern(n):
+    return bytes(i % 251 for i in range(n))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.route(b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.route(self.rfile.read(length))
+
+    def answer(self, status, body, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def route(self, posted):
+        url = urllib.parse.urlsplit(self.path)
+        parts = url.path.strip("/").split("/")
+        name, arg = parts[0], (parts[1] if len(parts) > 1 else "")
+        query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
+        if name == "echo":
+            self.answer(200, self.path.encode("latin-1"), [("Content-Type", "text/plain")])
+        elif name == "headers":
+            self.answer(200, str(self.headers).encode("latin-1"))
+        elif name == "post":
+            head = "%s %d\n" % (self.command, len(posted))
+            self.answer(200, head.encode() + posted)
+        elif name == "status":
+            self.answer(int(arg), ("status " + arg).encode())
+        elif name == "bytes":
+            self.send_bytes(int(arg), query)
+        elif name == "slow":
+            time.sleep(int(arg) / 1000.0)
+            self.answer(200, b"slow")
+        elif name == "stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(pattern(10))
+            self.wfile.flush()
+            time.sleep(int(arg) / 1000.0)
+            self.close_connection = True
+        elif name in ("gzip", "gzip2"):
+            body = gzip.compress(pattern(int(arg)))
+            if name == "gzip2":
+                body = gzip.compress(body)
+            self.answer(200, body, [("Content-Encoding", "gzip")])
+        elif name == "redirect":
+            self.answer(302, b"moved", [("Location", query["to"][0])])
+        elif name == "hex":
+            self.answer(200, bytes.fromhex(arg), [("Content-Type", "application/octet-stream")])
+        elif name == "drop":
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+        else:
+            self.answer(404, b"no such page")
+
+    def send_bytes(self, total, query):
+        body = pattern(total)
+        first = 0
+        wanted = self.headers.get("Range", "")
+        if wanted.startswith("bytes=") and "norange" not in query:
+            first = int(wanted[6:].split("-")[0])
+            if first >= total:
+                self.answer(416, b"range not satisfiable")
+                return
+        status = 206 if first else 200
+        self.send_response(status)
+        if status == 206:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (first, total - 1, total))
+        if "close" in query:
+            self.close_connection = True
+            self.send_header("Connection", "close")
+        else:
+            self.send_header("Content-Length", str(total - first))
+        self.end_headers()
+        self.wfile.write(body[first:])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    args = parser.parse_args()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
