@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sanitizer/asan_interface.h>
+#include <zlib.h>
+
 namespace fuzz {
 
 namespace {
@@ -56,12 +59,13 @@ void SeedWriter::add(const std::string& name, const std::string& text)
 
 const std::string& scratchFolder()
 {
-    static const std::string folder = [] {
-        std::string made = makeScratchFolder();
+    // Never destroyed: the removal at exit still needs it.
+    static const std::string* folder = [] {
+        const std::string* made = new std::string(makeScratchFolder());
         atexit(removeScratchFolder);
         return made;
     }();
-    return folder;
+    return *folder;
 }
 
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)
@@ -71,6 +75,20 @@ std::string writeScratchFile(const std::string& name, const uint8_t* data, size_
     return path;
 }
 
+std::string readFile(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* file = fopen(path.c_str(), "rb"))
+    {
+        char chunk[4096];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+            bytes.append(chunk, got);
+        fclose(file);
+    }
+    return bytes;
+}
+
 void clearFolder(const std::string& folder)
 {
     std::error_code ignored;
@@ -78,9 +96,46 @@ void clearFolder(const std::string& folder)
         std::filesystem::remove_all(entry.path(), ignored);
 }
 
+Bytes patternBytes(size_t count)
+{
+    Bytes bytes(count);
+    unsigned int state = 12345;
+    for (size_t i = 0; i < count; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<unsigned char>(i % 7 == 0 ? state >> 16 : i % 251);
+    }
+    return bytes;
+}
+
+Bytes deflateBytes(const Bytes& data, bool gzip)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        fail("deflateInit2 failed");
+    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        fail("deflate did not finish");
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+void requireReadable(const void* data, size_t size, const char* what)
+{
+    if (size > 0 && (data == nullptr || __asan_region_is_poisoned(const_cast<void*>(data), size) != nullptr))
+        fail("fewer bytes than promised:", what);
+}
+
 void fail(const char* what, const std::string& detail)
 {
-    fprintf(stderr, "fuzz target: %s %s\n", what, detail.c_str());
+    // Through the sanitizer's report channel: libFuzzer has closed the target's own stderr.
+    const std::string summary = std::string("fuzz target: ") + what + " " + detail;
+    __sanitizer_report_error_summary(summary.c_str());
     abort();
 }
 

@@ -34,8 +34,20 @@ const std::string& scratchFolder();
 // Writes the bytes to `name` in the scratch folder and answers the full path.
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size);
 
+// The whole file, or "" when it cannot be read.
+std::string readFile(const std::string& path);
+
 // Removes everything inside the folder, keeping the folder itself.
 void clearFolder(const std::string& folder);
+
+// Bytes with some structure but no short repeats, for seeds that compress.
+Bytes patternBytes(size_t count);
+
+// A zlib stream of the data, or with `gzip` a gzip member.
+Bytes deflateBytes(const Bytes& data, bool gzip = false);
+
+// Stops unless all `size` bytes at `data` belong to a live allocation: a reader's promised length holds.
+void requireReadable(const void* data, size_t size, const char* what);
 
 // Reports a broken promise of the code under test and stops, so that libFuzzer keeps the input.
 [[noreturn]] void fail(const char* what, const std::string& detail = "");

@@ -8,9 +8,14 @@ name=$1 binary=$2 work=$3/$1 regressions=$4
 seconds=${FUZZ_SECONDS:-20}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-rm -rf "$work/seeds" "$work/tmp"
-mkdir -p "$work/corpus" "$work/tmp"
-export TMPDIR=$work/tmp XDG_DATA_HOME=$work/tmp/data SDL_AUDIODRIVER=dummy ENGINE_NO_MESSAGE_BOX=1
+rm -rf "$work/seeds"
+mkdir -p "$work/corpus"
+# Most targets write every input to a file: memory-backed scratch space keeps that cheap.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=$work
+scratch=$(mktemp -d "$shm/fuzz-$name.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch XDG_DATA_HOME=$scratch/data SDL_AUDIODRIVER=dummy ENGINE_NO_MESSAGE_BOX=1
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
