@@ -8,9 +8,11 @@
 #include <new>
 #include <strings.h>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
-namespace {
+namespace
+{
 
 // Lines longer than this are read in pieces of this length.
 const int kLinePiece = 299;
@@ -39,8 +41,7 @@ std::string trimmed(const char* text)
     return trim(&copy[0]);
 }
 
-template <typename T>
-void appendGrowingInBlocks(std::vector<T>& records, T&& record)
+template <typename T> void appendGrowingInBlocks(std::vector<T>& records, T&& record)
 {
     try
     {

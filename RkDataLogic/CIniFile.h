@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 // Keys before any section header belong to the section with the empty name (written as "[]").
 // Entries keep the order of their first insertion; only a new Load clears them.
 class CIniFile
 {
-public:
+  public:
     CIniFile() {}
     // Loads the path; a failure leaves the file empty.
     explicit CIniFile(const char* path);
@@ -29,7 +30,7 @@ public:
     void Set(const char* section, const char* key, const char* value);
     void SetInt(const char* section, const char* key, int value);
 
-private:
+  private:
     struct Pair
     {
         std::string key;

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 CInt64 CInt64::FromNumber(double number)
 {

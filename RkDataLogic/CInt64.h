@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 // Int operands are sign-extended first (subtracting -1 adds 1). Comparisons, division and modulo
 // are unsigned. A zero divisor gives 0 here; the script binding refuses it with a Lua error.
 class CInt64
 {
-public:
+  public:
     CInt64() : m_nValue(0) {}
     explicit CInt64(uint64_t value) : m_nValue(value) {}
     CInt64(const CInt64& other) = default;
@@ -45,7 +46,7 @@ public:
     // "%lld" of the value: 2^63 and above print negative.
     std::string str() const;
 
-private:
+  private:
     static CInt64 extended(int value) { return CInt64(static_cast<uint64_t>(static_cast<int64_t>(value))); }
 
     uint64_t m_nValue;

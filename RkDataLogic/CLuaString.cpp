@@ -1,7 +1,8 @@
 // Byte string for scripts; may hold zero bytes.
 #include "CLuaString.h"
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 void CLuaString::setString(const char* text)
 {

@@ -4,11 +4,12 @@
 
 #include <string>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 class CLuaString
 {
-public:
+  public:
     CLuaString() {}
     // The text up to its terminating zero; null gives an empty string.
     explicit CLuaString(const char* text) { setString(text); }
@@ -23,7 +24,7 @@ public:
     void setString(const char* text);
     int getSize() const { return static_cast<int>(m_strData.size()); }
 
-private:
+  private:
     std::string m_strData;
 };
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
-namespace {
+namespace
+{
 
 using RkSystem::CClientKeys;
 
@@ -20,9 +22,10 @@ struct KeySetting
     bool (CClientKeys::*set)(const char*);
 };
 
-// One row per built-in key; the game-server signing key joins this table.
+// One row per built-in key.
 const KeySetting kKeySettings[] = {
     {"PasswordKey", &CClientKeys::SetPasswordKey},
+    {"SignKey", &CClientKeys::SetSignKey},
 };
 
 const char* const kKeysSection = "Keys";

@@ -2,9 +2,10 @@
 #ifndef RKDATALOGIC_CLIENTKEYSLOADER_H
 #define RKDATALOGIC_CLIENTKEYSLOADER_H
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
-// Section "Keys" of the ini file: "PasswordKey". A missing file or key keeps the present value,
+// Section "Keys" of the ini file: "PasswordKey", "SignKey". A missing file or key keeps the present value,
 // an unusable value is refused. Returns the number of keys taken.
 int LoadClientKeys(const char* iniPath);
 // The same from "client.ini" in the resource root.

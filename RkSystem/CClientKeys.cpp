@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 const char* const CClientKeys::kDefaultPasswordKey = "k2=5=8pr";
+const char* const CClientKeys::kDefaultSignKey = "7D3F1A9C5E2B8046D1C7A3F95B0E6284";
 
 CClientKeys& CClientKeys::Instance()
 {
@@ -22,6 +24,7 @@ CClientKeys::CClientKeys()
 void CClientKeys::ResetToDefaults()
 {
     m_strPasswordKey = kDefaultPasswordKey;
+    m_strSignKey = kDefaultSignKey;
 }
 
 bool CClientKeys::SetPasswordKey(const char* key)
@@ -33,6 +36,19 @@ bool CClientKeys::SetPasswordKey(const char* key)
         return false;
     }
     m_strPasswordKey = key;
+    return true;
+}
+
+bool CClientKeys::SetSignKey(const char* key)
+{
+    if (key == nullptr || strlen(key) != kSignKeyLength ||
+        strspn(key, "0123456789ABCDEFabcdef") != kSignKeyLength)
+    {
+        printf("CClientKeys::SetSignKey: the signing key must be %d hexadecimal digits; keeping the present one\n",
+               int(kSignKeyLength));
+        return false;
+    }
+    m_strSignKey = key;
     return true;
 }
 

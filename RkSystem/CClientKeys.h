@@ -4,14 +4,18 @@
 
 #include <string>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 class CClientKeys
 {
-public:
+  public:
     // The DES key of the password cipher; it has to match the key the server deciphers with.
     static const char* const kDefaultPasswordKey;
-    enum { kPasswordKeyLength = 8 };
+    enum
+    {
+        kPasswordKeyLength = 8
+    };
 
     static CClientKeys& Instance();
 
@@ -19,15 +23,22 @@ public:
     // Refuses (false, key unchanged) anything but exactly 8 bytes.
     bool SetPasswordKey(const char* key);
 
-    // Game-server signing key of the message writer: belongs here, beside the password key.
+    // The message writer's signing key, shared with the game server; never sent.
+    static const char* const kDefaultSignKey;
+    enum { kSignKeyLength = 32 };
+
+    const std::string& GetSignKey() const { return m_strSignKey; }
+    // Refuses (false, key unchanged) anything but 32 hexadecimal digits.
+    bool SetSignKey(const char* key);
 
     // Every key back to its default.
     void ResetToDefaults();
 
-private:
+  private:
     CClientKeys();
 
     std::string m_strPasswordKey;
+    std::string m_strSignKey;
 };
 
 } // namespace RkSystem

@@ -8,7 +8,8 @@
 
 namespace des = RkSystem::des;
 
-namespace {
+namespace
+{
 
 unsigned roundedToBlocks(unsigned length)
 {
@@ -48,7 +49,8 @@ void CDes::Run(const void* data, unsigned length, int slot, bool decrypt, unsign
 
 int CDes::Encrypt(const void* data, unsigned length, int slot)
 {
-    if (slot < 0 || slot > 1 || length > kBufferSize || roundedToBlocks(length) > kBufferSize || (length > 0 && data == nullptr))
+    if (slot < 0 || slot > 1 || length > kBufferSize || roundedToBlocks(length) > kBufferSize ||
+        (length > 0 && data == nullptr))
         return 0;
     Run(data, length, slot, false, m_cipher);
     return static_cast<int>(roundedToBlocks(length));
@@ -56,8 +58,7 @@ int CDes::Encrypt(const void* data, unsigned length, int slot)
 
 bool CDes::Decrypt(const void* data, int length, int slot)
 {
-    if (slot < 0 || slot > 1 || length < 0 || length >= kBufferSize ||
-        (length > 0 && data == nullptr))
+    if (slot < 0 || slot > 1 || length < 0 || length >= kBufferSize || (length > 0 && data == nullptr))
         return false;
     Run(data, unsigned(length), slot, true, reinterpret_cast<unsigned char*>(m_plain));
     m_plain[length] = 0;
@@ -88,7 +89,8 @@ std::string CDes::DecryptText(const char* text)
         return std::string();
     char* bytes = nullptr;
     int length = 0;
-    percentDecode(reinterpret_cast<const unsigned char*>(text), static_cast<int>(strlen(text)), &bytes, &length);
+    percentDecode(reinterpret_cast<const unsigned char*>(text), static_cast<int>(strlen(text)), &bytes,
+                  &length);
     bool ok = Decrypt(bytes, length, 0);
     delete[] bytes;
     return ok ? std::string(m_plain) : std::string();

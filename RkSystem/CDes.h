@@ -8,8 +8,11 @@
 
 class CDes
 {
-public:
-    enum { kBufferSize = 8192 };
+  public:
+    enum
+    {
+        kBufferSize = 8192
+    };
 
     CDes();
 
@@ -34,7 +37,7 @@ public:
     // Percent-decodes the text and deciphers it with slot 0; the plain text up to its first zero byte.
     std::string DecryptText(const char* text);
 
-private:
+  private:
     void Run(const void* data, unsigned length, int slot, bool decrypt, unsigned char* out);
     void KeepBlock(const unsigned char block[8]);
 

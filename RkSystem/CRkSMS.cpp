@@ -1,7 +1,8 @@
 // Text messages: the desktop cannot send any.
 #include "CRkSMS.h"
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 bool CRkSMS::canSendSMS()
 {

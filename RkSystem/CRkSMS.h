@@ -2,11 +2,12 @@
 #ifndef RKSYSTEM_CRKSMS_H
 #define RKSYSTEM_CRKSMS_H
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 class CRkSMS
 {
-public:
+  public:
     static bool canSendSMS();
     static bool sendSMS(const char* to, const char* text, bool flag);
 };

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 char* CRkString::GetBuf(int minLength)
 {

@@ -5,11 +5,12 @@
 #include <cstdarg>
 #include <string>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 class CRkString
 {
-public:
+  public:
     // Writable bytes; the string is first lengthened with zero bytes to minLength when shorter.
     char* GetBuf(int minLength);
     // Sets the length; a negative length means up to the first zero byte.
@@ -21,7 +22,7 @@ public:
     const char* c_str() const { return m_str.c_str(); }
     int GetLength() const { return static_cast<int>(m_str.size()); }
 
-private:
+  private:
     std::string m_str;
 };
 

@@ -5,7 +5,8 @@
 
 namespace des = RkSystem::des;
 
-namespace {
+namespace
+{
 
 des::RoundKeys g_roundKeys;
 

@@ -2,8 +2,10 @@
 #ifndef RKSYSTEM_DESCORE_H
 #define RKSYSTEM_DESCORE_H
 
-namespace RkSystem {
-namespace des {
+namespace RkSystem
+{
+namespace des
+{
 
 // Where the two ciphers part from each other.
 struct BitOrder

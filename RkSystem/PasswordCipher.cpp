@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 std::string encryptPassword(const char* password)
 {

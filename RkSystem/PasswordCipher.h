@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 // Each byte followed by a zero byte, padded with 2 to 8 zero bytes to a multiple of 8, enciphered with
 // the password key of CClientKeys and percent-encoded. Empty for null. Main thread only.

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
-namespace {
+namespace
+{
 
 const int kMemoryGrowthStep = 0x2000;
 const int kCopyChunk = 0xC000;
@@ -167,10 +169,17 @@ int CBaseMemoryStream::Seek(int offset, int origin)
     int64_t target;
     switch (origin)
     {
-    case soFromBeginning: target = offset; break;
-    case soFromCurrent: target = int64_t(m_nPosition) + offset; break;
-    case soFromEnd: target = int64_t(m_nSize) + offset; break;
-    default: return m_nPosition;
+    case soFromBeginning:
+        target = offset;
+        break;
+    case soFromCurrent:
+        target = int64_t(m_nPosition) + offset;
+        break;
+    case soFromEnd:
+        target = int64_t(m_nSize) + offset;
+        break;
+    default:
+        return m_nPosition;
     }
     if (fitsInt(target))
         m_nPosition = static_cast<int>(target);
@@ -193,7 +202,8 @@ void* CMemoryStream::Realloc(int& newCapacity)
     }
     if (newCapacity > 0 && newCapacity != m_nSize)
     {
-        int64_t rounded = (int64_t(newCapacity) + kMemoryGrowthStep - 1) / kMemoryGrowthStep * kMemoryGrowthStep;
+        int64_t rounded =
+            (int64_t(newCapacity) + kMemoryGrowthStep - 1) / kMemoryGrowthStep * kMemoryGrowthStep;
         // Near INT_MAX the rounding would overflow; the exact request still fits.
         if (rounded <= INT_MAX)
             newCapacity = static_cast<int>(rounded);

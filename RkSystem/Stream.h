@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 // Seek origins.
 enum
@@ -17,7 +18,7 @@ enum
 // Sizes, positions and counts are signed 32-bit: a stream holds at most INT_MAX bytes.
 class CStream
 {
-public:
+  public:
     virtual ~CStream() {}
     // Length of the stream; the position is left where it was.
     virtual int GetSize();
@@ -40,7 +41,7 @@ public:
 // Stream over a stdio handle that it neither opens nor closes.
 class CHandleStream : public CStream
 {
-public:
+  public:
     CHandleStream() : m_hHandle(nullptr) {}
 
     void SetSize(int newSize) override;
@@ -52,14 +53,14 @@ public:
     FILE* GetHandle() const { return m_hHandle; }
     void SetHandle(FILE* handle) { m_hHandle = handle; }
 
-protected:
+  protected:
     FILE* m_hHandle;
 };
 
 // Stream over a file that it opens itself and closes on destruction.
 class CFileStream : public CHandleStream
 {
-public:
+  public:
     CFileStream() {}
     ~CFileStream() override;
     CFileStream(const CFileStream&) = delete;
@@ -68,14 +69,14 @@ public:
     // fopen with the mode; 0 on success, -1 on failure (the handle stays as it was).
     int Open(const char* path, const char* mode);
 
-private:
+  private:
     void Close();
 };
 
 // Stream over a memory block that it does not own.
 class CBaseMemoryStream : public CStream
 {
-public:
+  public:
     CBaseMemoryStream() : m_pMemory(nullptr), m_nSize(0), m_nPosition(0) {}
 
     int Read(void* buffer, int count) override;
@@ -86,7 +87,7 @@ public:
     void* GetMemory() const { return m_pMemory; }
     void SetPointer(void* memory, int size);
 
-protected:
+  protected:
     void* m_pMemory;
     int m_nSize;
     int m_nPosition;
@@ -95,7 +96,7 @@ protected:
 // Growable memory stream owning its block (malloc/realloc/free), grown in steps of 8,192 bytes.
 class CMemoryStream : public CBaseMemoryStream
 {
-public:
+  public:
     CMemoryStream() : m_nCapacity(0) {}
     ~CMemoryStream() override;
     CMemoryStream(const CMemoryStream&) = delete;
@@ -118,7 +119,7 @@ public:
     void SaveToStream(CStream& target);
     void SaveToFile(const char* path);
 
-protected:
+  protected:
     int m_nCapacity;
 };
 

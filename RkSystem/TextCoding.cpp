@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 bool isAlphanumeric(unsigned char c)
 {

@@ -6,7 +6,7 @@
 
 class md5
 {
-public:
+  public:
     md5() { Init(); }
 
     void Init();
@@ -15,7 +15,7 @@ public:
     void Finalize();
     const unsigned char* Digest() const { return m_digest; }
 
-private:
+  private:
     void Transform(const unsigned char block[64]);
 
     uint32_t m_state[4];

@@ -3,9 +3,11 @@
 
 #include <string>
 
-namespace RkUtility {
+namespace RkUtility
+{
 
-namespace {
+namespace
+{
 
 std::string g_strLanguage;
 std::string g_strImei;
@@ -18,9 +20,7 @@ const char* CLocale::getLanguage()
     return g_strLanguage.c_str();
 }
 
-void CLocale::setLanguage(const char*)
-{
-}
+void CLocale::setLanguage(const char*) {}
 
 const char* CLocale::getImei()
 {
@@ -32,9 +32,7 @@ const char* CLocale::getImsi()
     return g_strImsi.c_str();
 }
 
-void CLocale::setImsi(const char*)
-{
-}
+void CLocale::setImsi(const char*) {}
 
 bool CLocale::isSDCardExist()
 {

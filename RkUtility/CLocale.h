@@ -2,11 +2,12 @@
 #ifndef RKUTILITY_CLOCALE_H
 #define RKUTILITY_CLOCALE_H
 
-namespace RkUtility {
+namespace RkUtility
+{
 
 class CLocale
 {
-public:
+  public:
     static const char* getLanguage();
     static void setLanguage(const char* language);
     static const char* getImei();

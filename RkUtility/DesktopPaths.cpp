@@ -11,7 +11,8 @@ namespace platform = engine2d::platform;
 
 std::string getDocumentPath()
 {
-    static const std::string documentPath = platform::userDataDirectory() + "/" + platform::bundleIdentifier();
+    static const std::string documentPath =
+        platform::userDataDirectory() + "/" + platform::bundleIdentifier();
     return documentPath;
 }
 
@@ -54,4 +55,19 @@ std::string getBundleFilePath(const char* relative)
 std::string getSecondaryFilePath(const char*, const char*)
 {
     return std::string();
+}
+
+bool isSafeRelativePath(const char* name)
+{
+    if (name == nullptr || *name == '\0' || *name == '/')
+        return false;
+    for (const char* component = name; component != nullptr;)
+    {
+        const char* slash = strchr(component, '/');
+        size_t length = slash ? size_t(slash - component) : strlen(component);
+        if (length == 2 && component[0] == '.' && component[1] == '.')
+            return false;
+        component = slash ? slash + 1 : nullptr;
+    }
+    return true;
 }

@@ -15,6 +15,9 @@ std::string getDocumentFilePath(const char* relative);
 std::string getResourceFullPath(const char* path);
 // The bundle folder, followed by the relative path when one is given.
 std::string getBundleFilePath(const char* relative);
+// True for a relative name that stays inside the folder it is taken in: not empty, not absolute,
+// no ".." component. Names that scripts give for writable files must pass it.
+bool isSafeRelativePath(const char* name);
 // No secondary storage on this platform: always empty.
 std::string getSecondaryFilePath(const char* directory, const char* file);
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <sys/socket.h>
 
-namespace RkUtility {
+namespace RkUtility
+{
 
-namespace {
+namespace
+{
 
 std::string g_strMacAddress;
 std::string g_strImei;
@@ -95,13 +97,9 @@ int RkUtils::scheduleLocalNotification(const char*, const char*, const char*, co
     return 0;
 }
 
-void RkUtils::cancelLocalNotification(int)
-{
-}
+void RkUtils::cancelLocalNotification(int) {}
 
-void RkUtils::cancelLocalNotifications()
-{
-}
+void RkUtils::cancelLocalNotifications() {}
 
 bool RkUtils::getUtf8CharLengths(const char* text, char** lengths, unsigned* count)
 {

@@ -2,7 +2,8 @@
 #ifndef RKUTILITY_RKUTILS_H
 #define RKUTILITY_RKUTILS_H
 
-namespace RkUtility {
+namespace RkUtility
+{
 
 enum PlatformType
 {
@@ -19,7 +20,7 @@ enum PlatformType
 
 class RkUtils
 {
-public:
+  public:
     static int GetPlatformType();
     // "XX-XX-XX-XX-XX-XX" of the first non-loopback interface with a 6-byte hardware address,
     // read anew on each call; on failure the previous text. The text lives until the next call.

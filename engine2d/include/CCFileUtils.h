@@ -6,11 +6,12 @@
 
 #include "CCMutableDictionary.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCFileUtils
 {
-public:
+  public:
     // The full path of a name relative to the resource root; an absolute path is kept. A name the root
     // lacks comes back unchanged (or, for a missing image whose "@2x" variant exists, as the full path of the
     // plain name). At content scale 2 an existing "@2x" file is preferred. The text lives until the current

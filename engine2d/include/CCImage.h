@@ -4,21 +4,22 @@
 
 #include "ccTypes.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCImage
 {
-public:
+  public:
     // Only decides the premultiplied flag: the decoder recognises the bytes itself.
-    enum EImageFormat
+    enum EImageFormat : int
     {
         kFmtJpg = 0,
         kFmtPng,
     };
 
     // High four bits: vertical place (1 top, 2 bottom, 3 middle); low four: horizontal (1 left, 2 right,
-    // 3 centre). Other values count as middle and left.
-    enum ETextAlign
+    // 3 centre). Other values count as middle and left; scripts may pass any number.
+    enum ETextAlign : int
     {
         kAlignCenter = 0x33,
         kAlignTop = 0x13,
@@ -71,7 +72,7 @@ public:
     static void setIsScaleEnabled(bool enabled);
     static bool getIsScaleEnabled();
 
-private:
+  private:
     CCImage(const CCImage&) = delete;
     CCImage& operator=(const CCImage&) = delete;
 

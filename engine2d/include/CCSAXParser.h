@@ -2,11 +2,12 @@
 #ifndef ENGINE2D_CCSAXPARSER_H
 #define ENGINE2D_CCSAXPARSER_H
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCSAXDelegator
 {
-public:
+  public:
     virtual ~CCSAXDelegator() {}
     // atts: null-terminated array alternating attribute names and values, or null without attributes.
     virtual void startElement(void* ctx, const char* name, const char** atts) = 0;
@@ -17,7 +18,7 @@ public:
 
 class CCSAXParser
 {
-public:
+  public:
     CCSAXParser();
     ~CCSAXParser();
 
@@ -28,7 +29,7 @@ public:
     // or is not well-formed, possibly after events for the part before the error.
     bool parse(const char* path);
 
-private:
+  private:
     CCSAXDelegator* m_pDelegator;
 };
 

@@ -4,13 +4,14 @@
 
 #include <string>
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Every get parses the file and every set parses, changes and saves it. A null key, or one that is not a
 // valid XML element name, reads the default and writes nothing.
 class CCUserDefault
 {
-public:
+  public:
     ~CCUserDefault();
 
     bool getBoolForKey(const char* key);
@@ -32,7 +33,7 @@ public:
     static void purgeSharedUserDefault();
     static const std::string& getXMLFilePath();
 
-private:
+  private:
     CCUserDefault() {}
     CCUserDefault(const CCUserDefault&) = delete;
     CCUserDefault& operator=(const CCUserDefault&) = delete;

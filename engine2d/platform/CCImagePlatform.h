@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
 // Sides of a bitmap must fit a signed 16-bit value; the pixel count keeps one bitmap below 256 MiB.
 const unsigned int kMaxImageSide = 32767;

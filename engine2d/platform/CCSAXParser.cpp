@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // What libxml2 hands every callback: the receiver and the parser object that it names as its context.
 struct ParseTarget

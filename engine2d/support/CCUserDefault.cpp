@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 const char* const kRootName = "userDefaultRoot";
 const char* const kFileName = "UserDefault.xml";
@@ -59,8 +61,8 @@ bool isUsableValue(const std::string& value)
 
 xmlDocPtr parseSettings(const std::string& path)
 {
-    return xmlReadFile(path.c_str(), "utf-8", XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                  XML_PARSE_NOWARNING);
+    return xmlReadFile(path.c_str(), "utf-8",
+                       XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
 }
 
 xmlNodePtr findEntry(xmlDocPtr document, const char* key)

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <new>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // 6-bit value of an alphabet character, -1 for anything outside the alphabet.
 int sextetOf(unsigned char c)
@@ -90,7 +92,7 @@ unsigned int base64DecodeAlloc(const unsigned char* input, unsigned int inLength
     if (base64Decode(input, inLength, *output, &length) != 0)
     {
         std::printf("Base64Utils: error decoding");
-        delete[] *output;
+        delete[] * output;
         *output = nullptr;
         return 0;
     }

@@ -2,10 +2,12 @@
 #ifndef ENGINE2D_SUPPORT_BASE64_H
 #define ENGINE2D_SUPPORT_BASE64_H
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Decodes into `output`, which must hold at least inLength * 3 / 4 bytes. Answers 0 on success and 1 when
-// the text stops at "=" with a single character pending; *outLength is the number of bytes written either way.
+// the text stops at "=" with a single character pending; *outLength is the number of bytes written either
+// way.
 int base64Decode(const unsigned char* input, unsigned int inLength, unsigned char* output,
                  unsigned int* outLength);
 

@@ -1,7 +1,8 @@
 // Small numeric helpers shared by textures, render textures and grid effects.
 #include "support/ccUtils.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 unsigned int ccNextPOT(unsigned int x)
 {

@@ -2,7 +2,8 @@
 #ifndef ENGINE2D_SUPPORT_CCUTILS_H
 #define ENGINE2D_SUPPORT_CCUTILS_H
 
-namespace engine2d {
+namespace engine2d
+{
 
 // The smallest power of two not below x; 0 for 0 (the 32-bit arithmetic wraps).
 unsigned int ccNextPOT(unsigned int x);

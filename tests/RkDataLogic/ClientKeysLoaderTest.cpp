@@ -13,11 +13,12 @@
 
 using RkSystem::CClientKeys;
 
-namespace {
+namespace
+{
 
 class ClientKeysLoaderTest : public testing::Test
 {
-protected:
+  protected:
     ClientKeysLoaderTest()
     {
         char pattern[] = "/tmp/keystestXXXXXX";
@@ -33,7 +34,7 @@ protected:
     std::string iniPath() const { return m_root + "/client.ini"; }
     void writeIni(const std::string& text) { std::ofstream(iniPath()) << text; }
 
-private:
+  private:
     std::string m_root;
 };
 

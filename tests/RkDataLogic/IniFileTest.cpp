@@ -11,11 +11,12 @@
 
 using RkDataLogic::CIniFile;
 
-namespace {
+namespace
+{
 
 class IniFileTest : public testing::Test
 {
-protected:
+  protected:
     IniFileTest()
     {
         char pattern[] = "/tmp/initestXXXXXX";
@@ -25,10 +26,7 @@ protected:
     ~IniFileTest() override { unlink(m_path.c_str()); }
 
     const char* path() const { return m_path.c_str(); }
-    void write(const std::string& text)
-    {
-        std::ofstream(m_path, std::ios::binary) << text;
-    }
+    void write(const std::string& text) { std::ofstream(m_path, std::ios::binary) << text; }
     std::string read() const
     {
         std::ifstream file(m_path, std::ios::binary);
@@ -37,7 +35,7 @@ protected:
         return text.str();
     }
 
-private:
+  private:
     std::string m_path;
 };
 

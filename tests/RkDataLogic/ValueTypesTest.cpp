@@ -60,8 +60,12 @@ TEST(CInt64, UnsignedComparisonsAndSignedText)
 
 TEST(CInt64, FromScriptNumber)
 {
-    struct { double number; uint64_t value; } cases[] = {
-        {0, 0}, {42.9, 42}, {-1.5, ~0ull}, {9007199254740992.0, 9007199254740992ull},
+    struct
+    {
+        double number;
+        uint64_t value;
+    } cases[] = {
+        {0, 0},     {42.9, 42},  {-1.5, ~0ull},  {9007199254740992.0, 9007199254740992ull},
         {1e300, 0}, {-1e300, 0}, {0.0 / 0.0, 0},
     };
     for (auto& c : cases)

@@ -339,6 +339,24 @@ TEST_F(HttpClientTest, CancelEndsARunningTransfer)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST_F(HttpClientTest, ProxyFollowsTheSchemeInAnyCase)
+{
+    // The local server answers plain requests in proxy form; nothing listens on the HTTPS proxy's port.
+    g_HttpDataInfo.bProxyOn = true;
+    g_HttpDataInfo.strHttpProxyHost = "127.0.0.1";
+    g_HttpDataInfo.nHttpProxyPort = server.port();
+    g_HttpDataInfo.strHttpsProxyHost = "127.0.0.1   ";
+    g_HttpDataInfo.nHttpsProxyPort = nettest::unusedPort();
+    CHttpClient proxied(&session);
+    g_HttpDataInfo = HttpDataInfo();
+
+    MemoryResponse plain;
+    ASSERT_EQ(0, proxied.Get("http://game.invalid/echo/via-proxy", &plain));
+    EXPECT_EQ("http://game.invalid/echo/via-proxy", bodyOf(plain));
+    MemoryResponse secure;
+    EXPECT_EQ(CURLE_COULDNT_CONNECT, proxied.Get("HTTPS://game.invalid/echo/secure", &secure));
+}
+
 // TLS: the peer's chain and its name are always checked.
 TEST(HttpClientTlsTest, OnlyATrustedCertificateForTheHostPasses)
 {

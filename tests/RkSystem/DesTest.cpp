@@ -14,7 +14,8 @@
 
 using RkSystem::CClientKeys;
 
-namespace {
+namespace
+{
 
 std::vector<unsigned char> fromHex(const char* hex)
 {
@@ -46,7 +47,12 @@ struct KeysRestored : testing::Test
 
 TEST(StandardDes, KnownVectors)
 {
-    struct { const char* key; const char* plain; const char* cipher; } cases[] = {
+    struct
+    {
+        const char* key;
+        const char* plain;
+        const char* cipher;
+    } cases[] = {
         {"133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"},
         {"0E329232EA6D0D73", "8787878787878787", "0000000000000000"},
         {"0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
@@ -97,7 +103,12 @@ TEST(StandardDes, TextWrappersRoundTrip)
 
 TEST(PasswordDes, VectorsDerivedFromTheCipherDescription)
 {
-    struct { const char* key; const char* plain; const char* cipher; } cases[] = {
+    struct
+    {
+        const char* key;
+        const char* plain;
+        const char* cipher;
+    } cases[] = {
         {"6B323D353D387072", "0000000000000000", "7F58A9E3CD104376"},
         {"6B323D353D387072", "6162636465666768", "D1F1372BF30FB33B"},
         {"133457799BBCDFF1", "0123456789ABCDEF", "D172A2135BDCCB97"},
@@ -128,7 +139,11 @@ TEST(PasswordDes, DiffersFromStandardDes)
 
 TEST_F(KeysRestored, PasswordCipher)
 {
-    struct { const char* password; const char* encoded; } cases[] = {
+    struct
+    {
+        const char* password;
+        const char* encoded;
+    } cases[] = {
         {"", "%7FX%A9%E3%CD%10Cv"},                         // 8 bytes of padding alone
         {"abcd", "V%98%BBB%05%14%BD%CB%7FX%A9%E3%CD%10Cv"}, // 8 widened bytes + 8 zero bytes
         {"pass1234", "M%D2%EB%C6K%5Bx%A2%D4%02%9A%E3%3B%91%1B%17%7FX%A9%E3%CD%10Cv"},
@@ -163,14 +178,19 @@ TEST(TextCoding, PercentEncode)
 
 TEST(TextCoding, PercentDecode)
 {
-    struct { const char* text; int length; std::string decoded; } cases[] = {
+    struct
+    {
+        const char* text;
+        int length;
+        std::string decoded;
+    } cases[] = {
         {"a%2Eb", 5, "a.b"},
         {"a.b", 3, "a.b"},
         {"%41%6a", 6, "Aj"},
         {"x%00y", 5, std::string("x\0y", 3)},
-        {"ab%4", 4, "ab"},       // escape cut short by the length
+        {"ab%4", 4, "ab"}, // escape cut short by the length
         {"ab%", 3, "ab"},
-        {"a\0%41", 5, "a"},      // a zero byte ends the text
+        {"a\0%41", 5, "a"}, // a zero byte ends the text
         {"%zz", 3, std::string(1, char(35 * 16 + 35))},
     };
     for (auto& c : cases)
@@ -186,8 +206,12 @@ TEST(TextCoding, PercentDecode)
 
 TEST(TextCoding, HexDigitsAndWidening)
 {
-    struct { char c; int value; } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'g', 16},
-                                             {'A', 10}, {'F', 15}, {'?', 0}, {'z', 35}};
+    struct
+    {
+        char c;
+        int value;
+    } cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'g', 16},
+                 {'A', 10}, {'F', 15}, {'?', 0},  {'z', 35}};
     for (auto& c : cases)
         EXPECT_EQ(c.value, hexDigitValue(c.c)) << c.c;
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::string take(char* text)
 {
@@ -22,13 +23,18 @@ std::string take(char* text)
 
 TEST(Md5, Rfc1321TestSuite)
 {
-    struct { const char* text; const char* digest; } cases[] = {
+    struct
+    {
+        const char* text;
+        const char* digest;
+    } cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -44,7 +50,8 @@ TEST(Md5, PiecewiseUpdatesMatchOneShot)
     {
         md5 context;
         for (size_t at = 0; at < text.size(); at += piece)
-            context.Update(text.data() + at, static_cast<unsigned>(std::min<size_t>(piece, text.size() - at)));
+            context.Update(text.data() + at,
+                           static_cast<unsigned>(std::min<size_t>(piece, text.size() - at)));
         context.Finalize();
         EXPECT_EQ(whole, take(PrintMD5(context.Digest()))) << piece;
     }

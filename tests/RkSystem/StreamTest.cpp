@@ -15,11 +15,12 @@ using RkSystem::CFileStream;
 using RkSystem::CMemoryStream;
 using RkSystem::CStream;
 
-namespace {
+namespace
+{
 
 class TempFile
 {
-public:
+  public:
     TempFile()
     {
         char pattern[] = "/tmp/streamtestXXXXXX";
@@ -30,7 +31,7 @@ public:
     ~TempFile() { unlink(m_path.c_str()); }
     const char* path() const { return m_path.c_str(); }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -42,7 +43,7 @@ std::string contents(CMemoryStream& stream)
 // A memory stream whose block cannot grow past a limit.
 class LimitedMemoryStream : public CMemoryStream
 {
-public:
+  public:
     explicit LimitedMemoryStream(int limit) : m_limit(limit) {}
     void* Realloc(int& newCapacity) override
     {
@@ -54,14 +55,14 @@ public:
         return CMemoryStream::Realloc(newCapacity);
     }
 
-private:
+  private:
     int m_limit;
 };
 
 // The base memory stream leaves size changes and writes to its subclasses.
 class ReadOnlyStream : public CBaseMemoryStream
 {
-public:
+  public:
     void SetSize(int) override {}
     int Write(const void*, int) override { return 0; }
 };
@@ -70,7 +71,11 @@ public:
 
 TEST(MemoryStream, CapacityGrowsInSteps)
 {
-    struct { int bytes; int capacity; } cases[] = {{1, 8192}, {8192, 8192}, {8193, 16384}};
+    struct
+    {
+        int bytes;
+        int capacity;
+    } cases[] = {{1, 8192}, {8192, 8192}, {8193, 16384}};
     for (auto& c : cases)
     {
         CMemoryStream stream;

@@ -52,3 +52,21 @@ TEST(DesktopPaths, ResourceLookupInBundle)
     remove(folder.c_str());
     remove(root);
 }
+
+TEST(DesktopPaths, SafeRelativeNames)
+{
+    struct
+    {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"a.ini", true},      {"lan/english.ini", true},
+        {"a..b/c.ini", true}, {"..x", true},
+        {"./a", true},        {"..", false},
+        {"../a.ini", false},  {"lan/../../a", false},
+        {"lan/..", false},    {"/etc/passwd", false},
+        {"", false},          {nullptr, false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c.safe, isSafeRelativePath(c.name)) << (c.name ? c.name : "null");
+}

@@ -15,7 +15,8 @@
 using RkUtility::CLocale;
 using RkUtility::RkUtils;
 
-namespace {
+namespace
+{
 
 // Hardware addresses of this machine's interfaces other than loopback, as "XX-XX-...".
 std::set<std::string> machineAddresses()
@@ -76,11 +77,17 @@ TEST(PlatformUtils, DesktopHasNoPhoneServices)
 
 TEST(PlatformUtils, Utf8CharLengths)
 {
-    struct { const char* text; std::string lengths; } cases[] = {
+    struct
+    {
+        const char* text;
+        std::string lengths;
+    } cases[] = {
         {"a\xD0\x96\xE4\xB8\xAD", {1, 2, 3}},
         {"\xF0\x9F\x98\x80z", {4, 1}},
-        {"\x80\xBF" "b", {1}},       // stray continuation bytes are skipped
-        {"x\xE4\xB8", {1}},          // a character cut short ends the walk
+        {"\x80\xBF"
+         "b",
+         {1}},              // stray continuation bytes are skipped
+        {"x\xE4\xB8", {1}}, // a character cut short ends the walk
         {"", {}},
     };
     for (auto& c : cases)

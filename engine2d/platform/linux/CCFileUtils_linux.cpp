@@ -12,9 +12,11 @@
 #include <new>
 #include <string>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 bool s_bPopupNotify = true;
 char s_resourcePath[512];
@@ -98,9 +100,10 @@ int ccLoadFileIntoMemory(const char* path, unsigned char** out)
     FILE* file = path ? openRegularFile(path, "rb", &length) : nullptr;
     if (!file)
         return -1;
-    unsigned char* buffer = length <= 0x7fffffff ? static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1))
-                                                 : nullptr;
-    bool complete = buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    unsigned char* buffer =
+        length <= 0x7fffffff ? static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1)) : nullptr;
+    bool complete =
+        buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
     std::fclose(file);
     if (!complete)
     {

@@ -12,10 +12,13 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 const size_t kPngBitDepthOffset = 24;
@@ -94,8 +97,9 @@ void onJpegError(j_common_ptr info)
 
 void onJpegMessage(j_common_ptr info, int level)
 {
-    // A stream that ends early decodes as grey filler; it counts as a failure here.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    // Scan data that ends early decodes as grey filler: it counts as a failure here. A stream that lacks
+    // only its end marker has every row and passes.
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER)
         reinterpret_cast<JpegErrors*>(info->err)->truncated = true;
 }
 

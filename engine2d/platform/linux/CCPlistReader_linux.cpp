@@ -14,9 +14,11 @@
 #include <cstring>
 #include <string>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 typedef CCMutableDictionary<std::string, CCObject*> PlistDictionary;
 typedef CCMutableArray<CCObject*> PlistArray;
@@ -63,7 +65,7 @@ std::string realText(const std::string& text)
 
 class PlistConverter
 {
-public:
+  public:
     bool failed() const { return m_failed; }
 
     // A new object with a count of 1, or null for a value that is left out (data, date) or malformed.
@@ -109,7 +111,7 @@ public:
         return array;
     }
 
-private:
+  private:
     // The parent retains what it stores; the converter's own reference is dropped.
     template <class Store> void store(CCObject* object, Store put)
     {

@@ -13,10 +13,13 @@
 #include <strings.h>
 #include <utility>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 const char* const kFallbackFamily = "Arial";
 const char* const kCjkFamily = "WenQuanYi Micro Hei";
@@ -24,12 +27,8 @@ const int kDefaultFontSize = 12;
 
 // Families the game names that this platform does not ship, and the installed family that stands in.
 const std::pair<const char*, const char*> kFamilyStandIns[] = {
-    {"Arial", "DejaVu Sans"},
-    {"Helvetica", "DejaVu Sans"},
-    {"Marker Felt", "DejaVu Sans"},
-    {"STHeiti", kCjkFamily},
-    {"Heiti SC", kCjkFamily},
-    {"PingFang SC", kCjkFamily},
+    {"Arial", "DejaVu Sans"}, {"Helvetica", "DejaVu Sans"}, {"Marker Felt", "DejaVu Sans"},
+    {"STHeiti", kCjkFamily},  {"Heiti SC", kCjkFamily},     {"PingFang SC", kCjkFamily},
 };
 
 const char* installedFamilyFor(const char* family)
@@ -82,7 +81,7 @@ bool findFamily(const char* family, FontFile& file)
 // FreeType and the faces opened so far, kept for the life of the process.
 class FontLibrary
 {
-public:
+  public:
     ~FontLibrary()
     {
         for (auto& entry : m_faces)
@@ -105,7 +104,7 @@ public:
         return openFace(file);
     }
 
-private:
+  private:
     FT_Face openFace(const FontFile& file)
     {
         if (!m_library && FT_Init_FreeType(&m_library) != 0)
@@ -139,7 +138,11 @@ std::u32string decodeUtf8(const char* text)
     while (*p)
     {
         unsigned char lead = *p++;
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        int extra = lead < 0x80         ? 0
+                    : (lead >> 5) == 6  ? 1
+                    : (lead >> 4) == 14 ? 2
+                    : (lead >> 3) == 30 ? 3
+                                        : -1;
         char32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1f : extra == 2 ? lead & 0x0f : lead & 0x07;
         for (int i = 0; i < extra && extra > 0; ++i, ++p)
         {
@@ -158,7 +161,7 @@ std::u32string decodeUtf8(const char* text)
 // A primary face at the requested size and the CJK face for characters the primary one lacks.
 class GlyphSource
 {
-public:
+  public:
     GlyphSource(FT_Face primary, FT_Face fallback, int pixelSize) : m_primary(primary), m_fallback(fallback)
     {
         FT_Set_Pixel_Sizes(m_primary, 0, static_cast<FT_UInt>(pixelSize));
@@ -201,7 +204,7 @@ public:
         return width;
     }
 
-private:
+  private:
     FT_Face m_primary;
     FT_Face m_fallback;
     int m_ascender = 0;
@@ -318,8 +321,9 @@ void plotGlyph(const FT_Bitmap& glyph, int left, int top, TextColor color, TextB
             int x = left + static_cast<int>(column);
             if (x < 0 || x >= static_cast<int>(bitmap.width))
                 continue;
-            bool ink = glyph.pixel_mode == FT_PIXEL_MODE_MONO ? (source[column / 8] & (0x80 >> (column % 8))) != 0
-                                                               : source[column] >= 128;
+            bool ink = glyph.pixel_mode == FT_PIXEL_MODE_MONO
+                           ? (source[column / 8] & (0x80 >> (column % 8))) != 0
+                           : source[column] >= 128;
             if (!ink)
                 continue;
             unsigned char* pixel = bitmap.rgba.data() + (static_cast<size_t>(y) * bitmap.width + x) * 4;

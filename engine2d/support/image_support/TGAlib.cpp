@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 const size_t kHeaderSize = 18;
 const size_t kMaxPixelBytes = 64u * 1024u * 1024u;

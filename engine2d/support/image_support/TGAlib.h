@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Result codes of readTGAFile, kept in sImageTGA::status.
 enum

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <new>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 const size_t kMemoryInitialSize = 256 * 1024;
 const unsigned int kGZipFirstRead = 512 * 1024;
@@ -135,7 +137,8 @@ int readGZipStream(gzFile file, const char* path, unsigned char** out)
                 unsigned char probe;
                 if (gzread(file, &probe, 1) != 0)
                 {
-                    CCLogMessage("ccInflateGZipFile: %s inflates to more than %u bytes", path, kInflatedSizeCap);
+                    CCLogMessage("ccInflateGZipFile: %s inflates to more than %u bytes", path,
+                                 kInflatedSizeCap);
                     std::free(buffer);
                     return -1;
                 }

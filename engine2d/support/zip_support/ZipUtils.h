@@ -2,7 +2,8 @@
 #ifndef ENGINE2D_SUPPORT_ZIPUTILS_H
 #define ENGINE2D_SUPPORT_ZIPUTILS_H
 
-namespace engine2d {
+namespace engine2d
+{
 
 // No reader here produces more than this many bytes: a larger declared or inflated size is an error.
 const unsigned int kInflatedSizeCap = 64u * 1024u * 1024u;

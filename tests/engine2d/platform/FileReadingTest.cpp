@@ -9,11 +9,12 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 class FileReadingTest : public testing::Test
 {
-protected:
+  protected:
     void TearDown() override { CCFileUtils::setPopupNotify(true); }
     readertest::TempDir m_dir;
 };

@@ -8,7 +8,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 typedef CCMutableDictionary<std::string, CCObject*> Dictionary;
 typedef CCMutableArray<CCObject*> Array;
@@ -26,7 +27,7 @@ Dictionary* dictionaryAt(Dictionary* dictionary, const char* key)
 
 class PlistReaderTest : public testing::Test
 {
-protected:
+  protected:
     void TearDown() override { CCPoolManager::getInstance()->pop(); }
 
     Dictionary* loadText(const std::string& text)
@@ -109,9 +110,10 @@ TEST_F(PlistReaderTest, ExternalEntitiesAreNeverLoaded)
 {
     std::string secret = m_dir / "secret.txt";
     readertest::writeText(secret, "TOP-SECRET");
-    Dictionary* result = loadText("<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY leak SYSTEM \"file://" +
-                                  secret + "\">]><plist version=\"1.0\"><dict><key>a</key><string>&leak;</string>"
-                                           "</dict></plist>");
+    Dictionary* result =
+        loadText("<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY leak SYSTEM \"file://" + secret +
+                 "\">]><plist version=\"1.0\"><dict><key>a</key><string>&leak;</string>"
+                 "</dict></plist>");
     ASSERT_NE(nullptr, result);
     CCString* value = dynamic_cast<CCString*>(result->objectForKey("a"));
     EXPECT_TRUE(!value || value->m_sString.find("TOP-SECRET") == std::string::npos);

@@ -6,12 +6,13 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 // Writes each event as one line; runs of text are joined before they are written.
 class RecordingDelegator : public CCSAXDelegator
 {
-public:
+  public:
     void startElement(void* ctx, const char* name, const char** atts) override
     {
         flushText();
@@ -44,13 +45,13 @@ public:
     std::vector<std::string> events;
     std::vector<void*> contexts;
 
-private:
+  private:
     std::string m_text;
 };
 
 class SAXParserTest : public testing::Test
 {
-protected:
+  protected:
     bool parse(const std::string& text)
     {
         std::string path = m_dir / "map.tmx";
@@ -72,13 +73,12 @@ TEST_F(SAXParserTest, ReportsEventsInDocumentOrder)
     std::string data(20000, 'x'); // long enough to arrive in several pieces
     ASSERT_TRUE(parse("<?xml version=\"1.0\"?>\n<map version=\"1.0\" width=\"4\">\n <layer>" + data +
                       "&amp;<![CDATA[<raw>]]></layer>\n</map>\n"));
-    const std::vector<std::string> expected = {
-        "start map version=1.0 width=4", "start layer (no attributes)", "text " + data + "&<raw>",
-        "end layer", "end map"};
+    const std::vector<std::string> expected = {"start map version=1.0 width=4", "start layer (no attributes)",
+                                               "text " + data + "&<raw>", "end layer", "end map"};
     ASSERT_EQ(expected.size(), m_delegator.events.size());
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(expected[i] == m_delegator.events[i]) << i << ": " << m_delegator.events[i].substr(0, 40) << "... "
-                                                          << m_delegator.events[i].size();
+        EXPECT_TRUE(expected[i] == m_delegator.events[i])
+            << i << ": " << m_delegator.events[i].substr(0, 40) << "... " << m_delegator.events[i].size();
     for (void* context : m_delegator.contexts)
         EXPECT_EQ(&m_parser, context);
 }
@@ -86,7 +86,8 @@ TEST_F(SAXParserTest, ReportsEventsInDocumentOrder)
 TEST_F(SAXParserTest, ADocumentCutOffFailsAfterItsCompletePart)
 {
     EXPECT_FALSE(parse("<map><layer name=\"a\"></layer><layer name=\"b"));
-    const std::vector<std::string> expected = {"start map (no attributes)", "start layer name=a", "end layer"};
+    const std::vector<std::string> expected = {"start map (no attributes)", "start layer name=a",
+                                               "end layer"};
     EXPECT_EQ(expected, m_delegator.events);
 }
 

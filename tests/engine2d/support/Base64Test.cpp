@@ -8,7 +8,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 struct DecodeCase
 {
@@ -22,10 +23,10 @@ const DecodeCase kDecodeCases[] = {
     {"QUI=", 0, "AB"},
     {"QQ==", 0, "A"},
     {"Q===", 1, ""},
-    {"QU", 0, ""},                 // pending characters without "=" are dropped
+    {"QU", 0, ""},                    // pending characters without "=" are dropped
     {"QUJD\r\n QUJD\t", 0, "ABCABC"}, // line breaks and blanks are skipped
-    {"QU*JD", 0, "ABC"},           // so is anything outside the alphabet
-    {"QUJDQQ==QUJD", 0, "ABCA"},   // the first "=" ends the walk
+    {"QU*JD", 0, "ABC"},              // so is anything outside the alphabet
+    {"QUJDQQ==QUJD", 0, "ABCA"},      // the first "=" ends the walk
     {"+/+/", 0, "\xfb\xff\xbf"},
     {"", 0, ""},
 };
@@ -65,8 +66,9 @@ TEST(Base64Test, AllocatingDecoderGivesNullOnAnError)
 
 TEST(NextPotTest, RoundsUpToPowersOfTwo)
 {
-    const unsigned int cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {1000, 1024}, {1024, 1024},
-                                     {1025, 2048}, {0x80000000u, 0x80000000u}, {0x80000001u, 0}};
+    const unsigned int cases[][2] = {{0, 0},          {1, 1},       {2, 2},       {3, 4},
+                                     {1000, 1024},    {1024, 1024}, {1025, 2048}, {0x80000000u, 0x80000000u},
+                                     {0x80000001u, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(c[1], ccNextPOT(c[0])) << c[0];
 }

@@ -10,11 +10,12 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 class CCUserDefaultTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         // The store fixes its path once per process, so every test of this process shares one folder.
@@ -98,8 +99,8 @@ TEST_F(CCUserDefaultTest, KeysAndValuesThatXmlCannotHoldAreRefused)
     }
     store()->setIntegerForKey(nullptr, 5);
     EXPECT_EQ(0, store()->getIntegerForKey(nullptr));
-    for (const std::string& value : {std::string("bell\x07"), std::string("bad \xff utf-8"),
-                                     std::string("nul\0inside", 10)})
+    for (const std::string& value :
+         {std::string("bell\x07"), std::string("bad \xff utf-8"), std::string("nul\0inside", 10)})
     {
         store()->setStringForKey("text", value);
         EXPECT_EQ("", store()->getStringForKey("text"));

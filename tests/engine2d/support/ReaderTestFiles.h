@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace readertest {
+namespace readertest
+{
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -25,7 +26,7 @@ inline const int kQuietMessageBoxes = setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
 // A fresh folder under /tmp, removed with everything in it.
 class TempDir
 {
-public:
+  public:
     TempDir()
     {
         char pattern[] = "/tmp/readers-XXXXXX";
@@ -34,13 +35,15 @@ public:
     }
     ~TempDir()
     {
-        nftw(m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); },
-             16, FTW_DEPTH | FTW_PHYS);
+        nftw(
+            m_path.c_str(),
+            [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     const std::string& path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -97,7 +100,7 @@ inline Bytes deflateBytes(const Bytes& data, bool gzip = false)
 // Collects what the engine log writes to standard output while it lives.
 class LogCapture
 {
-public:
+  public:
     LogCapture() { testing::internal::CaptureStdout(); }
     ~LogCapture()
     {
@@ -110,7 +113,7 @@ public:
         return testing::internal::GetCapturedStdout();
     }
 
-private:
+  private:
     bool m_taken = false;
 };
 

@@ -6,9 +6,11 @@
 using namespace engine2d;
 using readertest::Bytes;
 
-namespace {
+namespace
+{
 
-Bytes tgaFile(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor, const Bytes& data)
+Bytes tgaFile(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
+              const Bytes& data)
 {
     Bytes file(18, 0);
     file[2] = type;
@@ -24,7 +26,7 @@ Bytes tgaFile(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint
 
 class TGAlibTest : public testing::Test
 {
-protected:
+  protected:
     // Reads the bytes as a file; the record is freed when the test ends.
     sImageTGA* read(const Bytes& file)
     {

@@ -11,12 +11,23 @@
 using namespace engine2d;
 using readertest::Bytes;
 
-namespace {
+namespace
+{
 
 Bytes cczFile(const Bytes& payload, uint32_t declaredLength, uint16_t type = 0, uint16_t version = 2)
 {
-    Bytes file = {'C', 'C', 'Z', '!', static_cast<unsigned char>(type >> 8), static_cast<unsigned char>(type),
-                  static_cast<unsigned char>(version >> 8), static_cast<unsigned char>(version), 0, 0, 0, 0};
+    Bytes file = {'C',
+                  'C',
+                  'Z',
+                  '!',
+                  static_cast<unsigned char>(type >> 8),
+                  static_cast<unsigned char>(type),
+                  static_cast<unsigned char>(version >> 8),
+                  static_cast<unsigned char>(version),
+                  0,
+                  0,
+                  0,
+                  0};
     for (int shift = 24; shift >= 0; shift -= 8)
         file.push_back(static_cast<unsigned char>(declaredLength >> shift));
     file.insert(file.end(), payload.begin(), payload.end());
@@ -88,7 +99,7 @@ TEST(InflateMemoryTest, RefusesDamagedOrOversizedStreams)
 
 class CompressedFileTest : public testing::Test
 {
-protected:
+  protected:
     std::string put(const std::string& name, const Bytes& bytes)
     {
         std::string path = m_dir / name;
@@ -105,7 +116,8 @@ TEST_F(CompressedFileTest, ReadsCCZFilesUpToVersionTwo)
     for (uint16_t version : {0, 1, 2})
     {
         unsigned char* out = nullptr;
-        int length = ccInflateCCZFile(put("a.ccz", cczFile(readertest::deflateBytes(data), 5000, 0, version)).c_str(), &out);
+        int length = ccInflateCCZFile(
+            put("a.ccz", cczFile(readertest::deflateBytes(data), 5000, 0, version)).c_str(), &out);
         ASSERT_EQ(5000, length) << version;
         EXPECT_EQ(data, Bytes(out, out + length));
         std::free(out);

@@ -1,0 +1,754 @@
+// The scene-graph node.
+#include "CCNode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "CCAction.h"
+#include "CCActionManager.h"
+#include "CCArray.h"
+#include "CCCamera.h"
+#include "CCDirector.h"
+#include "CCGrid.h"
+#include "CCScheduler.h"
+#include "CCScriptSupport.h"
+#include "CCTouch.h"
+#include "CCCommon.h"
+#include "ccMacros.h"
+
+namespace engine2d {
+
+namespace {
+
+const float kDegreesToRadians = 0.017453292f;
+
+float contentScaleFactor()
+{
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
+
+CCScriptEngineProtocol* scriptEngine()
+{
+    return CCScriptEngineManager::sharedScriptEngineManager()->getScriptEngine();
+}
+
+// The children as they were when a walk began, each kept alive until the walk is over, so that
+// handlers that add or remove children meanwhile cannot break the walk.
+class ChildrenSnapshot
+{
+public:
+    explicit ChildrenSnapshot(CCArray* pChildren)
+    {
+        if (!pChildren)
+            return;
+        m_children.reserve(pChildren->count());
+        for (unsigned int i = 0; i < pChildren->count(); ++i)
+        {
+            CCNode* pChild = static_cast<CCNode*>(pChildren->objectAtIndex(i));
+            pChild->retain();
+            m_children.push_back(pChild);
+        }
+    }
+    ~ChildrenSnapshot()
+    {
+        for (CCNode* pChild : m_children)
+            pChild->release();
+    }
+    ChildrenSnapshot(const ChildrenSnapshot&) = delete;
+    ChildrenSnapshot& operator=(const ChildrenSnapshot&) = delete;
+
+    const std::vector<CCNode*>& children() const { return m_children; }
+
+private:
+    std::vector<CCNode*> m_children;
+};
+
+// A point in points through a transform that works in pixels.
+CCPoint applyInPixels(const CCPoint& point, const CCAffineTransform& t)
+{
+    float s = contentScaleFactor();
+    if (s == 1.0f)
+        return CCPointApplyAffineTransform(point, t);
+    CCPoint p = CCPointApplyAffineTransform(CCPoint(point.x * s, point.y * s), t);
+    return CCPoint(p.x / s, p.y / s);
+}
+
+} // namespace
+
+CCNode::CCNode()
+    : m_nNodeKind(1), m_nZOrder(0), m_fVertexZ(0.0f), m_fRotation(0.0f), m_fScaleX(1.0f), m_fScaleY(1.0f),
+      m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
+      m_bIsVisible(true), m_bIsRunning(false), m_pParent(nullptr), m_bIsRelativeAnchorPoint(true),
+      m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr), m_tTransform(CCAffineTransformIdentity),
+      m_tInverse(CCAffineTransformIdentity), m_pTransformGL(), m_bIsTransformDirty(true),
+      m_bIsInverseDirty(true), m_bIsTransformGLDirty(true), m_nScriptHandler(0)
+{
+}
+
+CCNode::~CCNode()
+{
+    unregisterScriptHandler();
+    CC_SAFE_RELEASE(m_pCamera);
+    CC_SAFE_RELEASE(m_pGrid);
+    if (m_pChildren)
+    {
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+            static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->setParent(nullptr);
+        m_pChildren->release();
+    }
+}
+
+CCNode* CCNode::node()
+{
+    CCNode* pNode = new CCNode();
+    pNode->autorelease();
+    return pNode;
+}
+
+char* CCNode::description()
+{
+    char* pszDescription = new char[100];
+    snprintf(pszDescription, 100, "<CCNode | Tag = %d>", m_nTag);
+    return pszDescription;
+}
+
+// ---- properties
+
+void CCNode::setTransformsDirty()
+{
+    m_bIsTransformDirty = m_bIsInverseDirty = m_bIsTransformGLDirty = true;
+}
+
+float CCNode::getVertexZ()
+{
+    return m_fVertexZ / contentScaleFactor();
+}
+
+void CCNode::setVertexZ(float fVertexZ)
+{
+    m_fVertexZ = fVertexZ * contentScaleFactor();
+}
+
+void CCNode::setRotation(float fRotation)
+{
+    m_fRotation = fRotation;
+    setTransformsDirty();
+}
+
+float CCNode::getScale()
+{
+    CC_CHECK(m_fScaleX == m_fScaleY);
+    return m_fScaleX;
+}
+
+void CCNode::setScale(float fScale)
+{
+    m_fScaleX = m_fScaleY = fScale;
+    setTransformsDirty();
+}
+
+void CCNode::setScaleX(float fScaleX)
+{
+    m_fScaleX = fScaleX;
+    setTransformsDirty();
+}
+
+void CCNode::setScaleY(float fScaleY)
+{
+    m_fScaleY = fScaleY;
+    setTransformsDirty();
+}
+
+void CCNode::setSkewX(float fSkewX)
+{
+    m_fSkewX = fSkewX;
+    setTransformsDirty();
+}
+
+void CCNode::setSkewY(float fSkewY)
+{
+    m_fSkewY = fSkewY;
+    setTransformsDirty();
+}
+
+void CCNode::setPosition(const CCPoint& position)
+{
+    m_tPosition = position;
+    float s = contentScaleFactor();
+    m_tPositionInPixels = s == 1.0f ? position : CCPoint(position.x * s, position.y * s);
+    setTransformsDirty();
+}
+
+void CCNode::setPositionInPixels(const CCPoint& position)
+{
+    m_tPositionInPixels = position;
+    float s = contentScaleFactor();
+    m_tPosition = s == 1.0f ? position : CCPoint(position.x / s, position.y / s);
+    setTransformsDirty();
+}
+
+void CCNode::setAnchorPoint(const CCPoint& point)
+{
+    if (CCPoint::CCPointEqualToPoint(point, m_tAnchorPoint))
+        return;
+    m_tAnchorPoint = point;
+    m_tAnchorPointInPixels = CCPoint(m_tContentSizeInPixels.width * m_tAnchorPoint.x,
+                                     m_tContentSizeInPixels.height * m_tAnchorPoint.y);
+    setTransformsDirty();
+}
+
+void CCNode::setContentSize(const CCSize& size)
+{
+    if (CCSize::CCSizeEqualToSize(size, m_tContentSize))
+        return;
+    m_tContentSize = size;
+    float s = contentScaleFactor();
+    m_tContentSizeInPixels = s == 1.0f ? size : CCSize(size.width * s, size.height * s);
+    m_tAnchorPointInPixels = CCPoint(m_tContentSizeInPixels.width * m_tAnchorPoint.x,
+                                     m_tContentSizeInPixels.height * m_tAnchorPoint.y);
+    setTransformsDirty();
+}
+
+void CCNode::setContentSizeInPixels(const CCSize& size)
+{
+    if (CCSize::CCSizeEqualToSize(size, m_tContentSizeInPixels))
+        return;
+    m_tContentSizeInPixels = size;
+    float s = contentScaleFactor();
+    m_tContentSize = s == 1.0f ? size : CCSize(size.width / s, size.height / s);
+    m_tAnchorPointInPixels = CCPoint(m_tContentSizeInPixels.width * m_tAnchorPoint.x,
+                                     m_tContentSizeInPixels.height * m_tAnchorPoint.y);
+    setTransformsDirty();
+}
+
+void CCNode::setIsRelativeAnchorPoint(bool bRelative)
+{
+    m_bIsRelativeAnchorPoint = bRelative;
+    setTransformsDirty();
+}
+
+CCCamera* CCNode::getCamera()
+{
+    if (!m_pCamera)
+        m_pCamera = new CCCamera();
+    return m_pCamera;
+}
+
+void CCNode::setGrid(CCGridBase* pGrid)
+{
+    CC_SAFE_RETAIN(pGrid);
+    CC_SAFE_RELEASE(m_pGrid);
+    m_pGrid = pGrid;
+}
+
+bool CCNode::hasActiveGrid() const
+{
+    return m_pGrid && m_pGrid->getIsActive();
+}
+
+// ---- children
+
+bool CCNode::isSelfOrAncestor(const CCNode* pNode) const
+{
+    for (const CCNode* pAncestor = this; pAncestor; pAncestor = pAncestor->m_pParent)
+    {
+        if (pAncestor == pNode)
+            return true;
+    }
+    return false;
+}
+
+void CCNode::insertChild(CCNode* pChild, int z)
+{
+    // After every child of an equal z-order.
+    unsigned int uCount = m_pChildren->count();
+    CCNode* pLast = uCount ? static_cast<CCNode*>(m_pChildren->lastObject()) : nullptr;
+    if (!pLast || pLast->getZOrder() <= z)
+    {
+        m_pChildren->addObject(pChild);
+    }
+    else
+    {
+        for (unsigned int i = 0; i < uCount; ++i)
+        {
+            if (static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->getZOrder() > z)
+            {
+                m_pChildren->insertObject(pChild, i);
+                break;
+            }
+        }
+    }
+    pChild->m_nZOrder = z;
+}
+
+void CCNode::addChild(CCNode* pChild)
+{
+    if (!CC_CHECK(pChild != NULL))
+        return;
+    addChild(pChild, pChild->m_nZOrder, pChild->m_nTag);
+}
+
+void CCNode::addChild(CCNode* pChild, int zOrder)
+{
+    if (!CC_CHECK(pChild != NULL))
+        return;
+    addChild(pChild, zOrder, pChild->m_nTag);
+}
+
+void CCNode::addChild(CCNode* pChild, int zOrder, int tag)
+{
+    if (!CC_CHECK(pChild != NULL) || !CC_CHECK(pChild->m_pParent == NULL))
+        return;
+    // A node inside its own subtree would make every walk endless.
+    if (!CC_CHECK(!isSelfOrAncestor(pChild)))
+        return;
+    if (!m_pChildren)
+    {
+        m_pChildren = new CCArray();
+        m_pChildren->initWithCapacity(4);
+    }
+    insertChild(pChild, zOrder);
+    pChild->setTag(tag);
+    pChild->setParent(this);
+    if (m_bIsRunning)
+    {
+        pChild->onEnter();
+        pChild->onEnterTransitionDidFinish();
+    }
+}
+
+void CCNode::reorderChild(CCNode* pChild, int zOrder)
+{
+    if (!CC_CHECK(pChild != NULL))
+        return;
+    if (!CC_CHECK(m_pChildren && m_pChildren->containsObject(pChild)))
+        return;
+    pChild->retain();
+    m_pChildren->removeObject(pChild);
+    insertChild(pChild, zOrder);
+    pChild->release();
+}
+
+void CCNode::detachChild(CCNode* pChild, bool doCleanup)
+{
+    pChild->retain();
+    if (m_bIsRunning)
+        pChild->onExit();
+    // The exit handler may have taken the child away already.
+    if (pChild->m_pParent == this)
+    {
+        if (doCleanup)
+            pChild->cleanup();
+        pChild->setParent(nullptr);
+        m_pChildren->removeObject(pChild);
+    }
+    pChild->release();
+}
+
+void CCNode::removeChild(CCNode* pChild, bool cleanup)
+{
+    if (!m_pChildren || !pChild || !m_pChildren->containsObject(pChild))
+        return;
+    detachChild(pChild, cleanup);
+}
+
+void CCNode::removeAllChildrenWithCleanup(bool cleanup)
+{
+    ChildrenSnapshot snapshot(m_pChildren);
+    for (CCNode* pChild : snapshot.children())
+    {
+        if (pChild->m_pParent == this)
+            detachChild(pChild, cleanup);
+    }
+}
+
+void CCNode::removeFromParentAndCleanup(bool cleanup)
+{
+    if (m_pParent)
+        m_pParent->removeChild(this, cleanup);
+}
+
+void CCNode::removeChildByTag(int tag, bool cleanup)
+{
+    if (!CC_CHECK(tag != kCCNodeTagInvalid))
+        return;
+    CCNode* pChild = getChildByTag(tag);
+    if (pChild)
+        removeChild(pChild, cleanup);
+}
+
+CCNode* CCNode::getChildByTag(int aTag)
+{
+    if (!CC_CHECK(aTag != kCCNodeTagInvalid))
+        return nullptr;
+    if (!m_pChildren)
+        return nullptr;
+    for (unsigned int i = 0; i < m_pChildren->count(); ++i)
+    {
+        CCNode* pChild = static_cast<CCNode*>(m_pChildren->objectAtIndex(i));
+        if (pChild->m_nTag == aTag)
+            return pChild;
+    }
+    return nullptr;
+}
+
+// ---- life
+
+template <class Visitor> void CCNode::forEachChildStillHere(Visitor visitor)
+{
+    ChildrenSnapshot snapshot(m_pChildren);
+    for (CCNode* pChild : snapshot.children())
+    {
+        if (pChild->m_pParent == this)
+            visitor(pChild);
+    }
+}
+
+void CCNode::callScriptHandler(int nEvent)
+{
+    CCScriptEngineProtocol* pEngine = scriptEngine();
+    if (m_nScriptHandler && pEngine)
+        pEngine->executeHandlerWithInt(m_nScriptHandler, nEvent);
+}
+
+void CCNode::onEnter()
+{
+    retain();
+    // A second pass enters children that a handler added while this node was not yet running.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        forEachChildStillHere(
+            [](CCNode* pChild)
+            {
+                if (!pChild->m_bIsRunning)
+                    pChild->onEnter();
+            });
+    }
+    resumeSchedulerAndActions();
+    m_bIsRunning = true;
+    callScriptHandler(kCCNodeOnEnter);
+    release();
+}
+
+void CCNode::onEnterTransitionDidFinish()
+{
+    forEachChildStillHere([](CCNode* pChild) { pChild->onEnterTransitionDidFinish(); });
+}
+
+void CCNode::onExit()
+{
+    retain();
+    pauseSchedulerAndActions();
+    m_bIsRunning = false;
+    callScriptHandler(kCCNodeOnExit);
+    forEachChildStillHere([](CCNode* pChild) { pChild->onExit(); });
+    release();
+}
+
+void CCNode::cleanup()
+{
+    stopAllActions();
+    unscheduleAllSelectors();
+    forEachChildStillHere([](CCNode* pChild) { pChild->cleanup(); });
+}
+
+void CCNode::registerScriptHandler(int nHandler)
+{
+    unregisterScriptHandler();
+    m_nScriptHandler = nHandler;
+    CCLogMessage("[LUA] Add CCNode event handler: %d", m_nScriptHandler);
+}
+
+void CCNode::unregisterScriptHandler()
+{
+    if (!m_nScriptHandler)
+        return;
+    CCScriptEngineProtocol* pEngine = scriptEngine();
+    if (pEngine)
+        pEngine->releaseHandlerRefId(m_nScriptHandler);
+    CCLogMessage("[LUA] Remove CCNode event handler: %d", m_nScriptHandler);
+    m_nScriptHandler = 0;
+}
+
+// ---- drawing
+
+void CCNode::visit()
+{
+    if (!m_bIsVisible)
+        return;
+    glPushMatrix();
+
+    bool gridActive = hasActiveGrid();
+    if (gridActive)
+    {
+        m_pGrid->preDraw();
+        transformAncestors();
+    }
+    transform();
+
+    unsigned int i = 0;
+    for (; m_pChildren && i < m_pChildren->count(); ++i)
+    {
+        CCNode* pChild = static_cast<CCNode*>(m_pChildren->objectAtIndex(i));
+        if (pChild->m_nZOrder >= 0)
+            break;
+        pChild->visit();
+    }
+    draw();
+    for (; m_pChildren && i < m_pChildren->count(); ++i)
+        static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->visit();
+
+    if (gridActive)
+        m_pGrid->postDraw(this);
+    glPopMatrix();
+}
+
+void CCNode::transform()
+{
+    if (m_bIsTransformGLDirty)
+    {
+        CCAffineTransform t = nodeToParentTransform();
+        CCAffineToGL(&t, m_pTransformGL);
+        m_bIsTransformGLDirty = false;
+    }
+    glMultMatrixf(m_pTransformGL);
+    if (m_fVertexZ != 0.0f)
+        glTranslatef(0.0f, 0.0f, m_fVertexZ);
+
+    if (m_pCamera && !hasActiveGrid())
+    {
+        const CCPoint& anchor = m_tAnchorPointInPixels;
+        bool translate = anchor.x != 0.0f || anchor.y != 0.0f;
+        if (translate)
+            glTranslatef(anchor.x, anchor.y, 0.0f);
+        m_pCamera->locate();
+        if (translate)
+            glTranslatef(-anchor.x, -anchor.y, 0.0f);
+    }
+}
+
+void CCNode::transformAncestors()
+{
+    if (m_pParent)
+    {
+        m_pParent->transformAncestors();
+        m_pParent->transform();
+    }
+}
+
+// ---- geometry
+
+CCAffineTransform CCNode::nodeToParentTransform()
+{
+    if (!m_bIsTransformDirty)
+        return m_tTransform;
+
+    CCAffineTransform t = CCAffineTransformIdentity;
+    const CCPoint& anchor = m_tAnchorPointInPixels;
+    bool hasAnchor = anchor.x != 0.0f || anchor.y != 0.0f;
+    if (!m_bIsRelativeAnchorPoint && hasAnchor)
+        t = CCAffineTransformTranslate(t, anchor.x, anchor.y);
+    if (m_tPositionInPixels.x != 0.0f || m_tPositionInPixels.y != 0.0f)
+        t = CCAffineTransformTranslate(t, m_tPositionInPixels.x, m_tPositionInPixels.y);
+    if (m_fRotation != 0.0f)
+        t = CCAffineTransformRotate(t, -m_fRotation * kDegreesToRadians);
+    if (m_fSkewX != 0.0f || m_fSkewY != 0.0f)
+    {
+        CCAffineTransform skew = CCAffineTransformMake(1.0f, tanf(m_fSkewY * kDegreesToRadians),
+                                                       tanf(m_fSkewX * kDegreesToRadians), 1.0f, 0.0f, 0.0f);
+        t = CCAffineTransformConcat(skew, t);
+    }
+    if (m_fScaleX != 1.0f || m_fScaleY != 1.0f)
+        t = CCAffineTransformScale(t, m_fScaleX, m_fScaleY);
+    if (hasAnchor)
+        t = CCAffineTransformTranslate(t, -anchor.x, -anchor.y);
+
+    m_tTransform = t;
+    m_bIsTransformDirty = false;
+    return m_tTransform;
+}
+
+CCAffineTransform CCNode::parentToNodeTransform()
+{
+    if (m_bIsInverseDirty)
+    {
+        m_tInverse = CCAffineTransformInvert(nodeToParentTransform());
+        m_bIsInverseDirty = false;
+    }
+    return m_tInverse;
+}
+
+CCAffineTransform CCNode::nodeToWorldTransform()
+{
+    CCAffineTransform t = nodeToParentTransform();
+    for (CCNode* pAncestor = m_pParent; pAncestor; pAncestor = pAncestor->getParent())
+        t = CCAffineTransformConcat(t, pAncestor->nodeToParentTransform());
+    return t;
+}
+
+CCAffineTransform CCNode::worldToNodeTransform()
+{
+    return CCAffineTransformInvert(nodeToWorldTransform());
+}
+
+CCPoint CCNode::convertToNodeSpace(const CCPoint& worldPoint)
+{
+    return applyInPixels(worldPoint, worldToNodeTransform());
+}
+
+CCPoint CCNode::convertToWorldSpace(const CCPoint& nodePoint)
+{
+    return applyInPixels(nodePoint, nodeToWorldTransform());
+}
+
+CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint)
+{
+    CCPoint p = convertToNodeSpace(worldPoint);
+    CCPoint anchor = anchorPointInPoints();
+    return CCPoint(p.x - anchor.x, p.y - anchor.y);
+}
+
+CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint)
+{
+    CCPoint anchor = anchorPointInPoints();
+    return convertToWorldSpace(CCPoint(nodePoint.x + anchor.x, nodePoint.y + anchor.y));
+}
+
+CCPoint CCNode::anchorPointInPoints()
+{
+    float s = contentScaleFactor();
+    return CCPoint(m_tAnchorPointInPixels.x / s, m_tAnchorPointInPixels.y / s);
+}
+
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* pTouch)
+{
+    CCPoint point = CCDirector::sharedDirector()->convertToGL(pTouch->locationInView(pTouch->view()));
+    return convertToNodeSpace(point);
+}
+
+CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* pTouch)
+{
+    CCPoint point = CCDirector::sharedDirector()->convertToGL(pTouch->locationInView(pTouch->view()));
+    return convertToNodeSpaceAR(point);
+}
+
+CCPoint CCNode::convertToUISpace(const CCPoint& nodePoint)
+{
+    return CCDirector::sharedDirector()->convertToUI(convertToWorldSpace(nodePoint));
+}
+
+CCRect CCNode::boundingBoxInPixels()
+{
+    CCRect rect(0.0f, 0.0f, m_tContentSizeInPixels.width, m_tContentSizeInPixels.height);
+    return CCRectApplyAffineTransform(rect, nodeToParentTransform());
+}
+
+CCRect CCNode::boundingBox()
+{
+    CCRect rect = boundingBoxInPixels();
+    float s = contentScaleFactor();
+    return CCRect(rect.origin.x / s, rect.origin.y / s, rect.size.width / s, rect.size.height / s);
+}
+
+// ---- actions
+
+CCAction* CCNode::runAction(CCAction* pAction)
+{
+    if (!CC_CHECK(pAction != NULL))
+        return nullptr;
+    CCActionManager* pManager = CCActionManager::sharedManager();
+    if (pManager)
+        pManager->addAction(pAction, this, !m_bIsRunning);
+    return pAction;
+}
+
+void CCNode::stopAllActions()
+{
+    if (CCActionManager* pManager = CCActionManager::sharedManager())
+        pManager->removeAllActionsFromTarget(this);
+}
+
+void CCNode::stopAction(CCAction* pAction)
+{
+    if (CCActionManager* pManager = CCActionManager::sharedManager())
+        pManager->removeAction(pAction);
+}
+
+void CCNode::stopActionByTag(int tag)
+{
+    if (!CC_CHECK(tag != kCCActionTagInvalid))
+        return;
+    if (CCActionManager* pManager = CCActionManager::sharedManager())
+        pManager->removeActionByTag(tag, this);
+}
+
+CCAction* CCNode::getActionByTag(int tag)
+{
+    if (!CC_CHECK(tag != kCCActionTagInvalid))
+        return nullptr;
+    CCActionManager* pManager = CCActionManager::sharedManager();
+    return pManager ? pManager->getActionByTag(tag, this) : nullptr;
+}
+
+unsigned int CCNode::numberOfRunningActions()
+{
+    CCActionManager* pManager = CCActionManager::sharedManager();
+    return pManager ? pManager->numberOfRunningActionsInTarget(this) : 0;
+}
+
+// ---- timers
+
+void CCNode::schedule(SEL_SCHEDULE selector)
+{
+    schedule(selector, 0.0f);
+}
+
+void CCNode::schedule(SEL_SCHEDULE selector, ccTime interval)
+{
+    if (!CC_CHECK(selector) || !CC_CHECK(interval >= 0))
+        return;
+    CCScheduler::sharedScheduler()->scheduleSelector(selector, this, interval, !m_bIsRunning);
+}
+
+void CCNode::unschedule(SEL_SCHEDULE selector)
+{
+    if (selector)
+        CCScheduler::sharedScheduler()->unscheduleSelector(selector, this);
+}
+
+void CCNode::unscheduleAllSelectors()
+{
+    CCScheduler::sharedScheduler()->unscheduleAllSelectorsForTarget(this);
+}
+
+void CCNode::scheduleUpdate()
+{
+    scheduleUpdateWithPriority(0);
+}
+
+void CCNode::scheduleUpdateWithPriority(int priority)
+{
+    CCScheduler::sharedScheduler()->scheduleUpdateForTarget(this, priority, !m_bIsRunning);
+}
+
+void CCNode::unscheduleUpdate()
+{
+    CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this);
+}
+
+void CCNode::pauseSchedulerAndActions()
+{
+    CCScheduler::sharedScheduler()->pauseTarget(this);
+    if (CCActionManager* pManager = CCActionManager::sharedManager())
+        pManager->pauseTarget(this);
+}
+
+void CCNode::resumeSchedulerAndActions()
+{
+    CCScheduler::sharedScheduler()->resumeTarget(this);
+    if (CCActionManager* pManager = CCActionManager::sharedManager())
+        pManager->resumeTarget(this);
+}
+
+} // namespace engine2d

@@ -1,0 +1,198 @@
+// The scene-graph node: transform, z-ordered children, drawing, life events, actions and timers.
+#ifndef ENGINE2D_CCNODE_H
+#define ENGINE2D_CCNODE_H
+
+#include <GL/gl.h>
+
+#include "CCAffineTransform.h"
+#include "CCGeometry.h"
+#include "CCObject.h"
+
+namespace engine2d {
+
+class CCAction;
+class CCArray;
+class CCCamera;
+class CCGridBase;
+class CCTouch;
+class CCRGBAProtocol;
+class CCLabelProtocol;
+
+enum
+{
+    kCCNodeTagInvalid = -1,
+};
+
+// The integer a node's script handler receives.
+enum
+{
+    kCCNodeOnEnter = 0,
+    kCCNodeOnExit = 1,
+};
+
+class CCNode : public CCObject, public SelectorProtocol
+{
+public:
+    CCNode();
+
+    static CCNode* node();
+
+    void selectorProtocolRetain() override { retain(); }
+    void selectorProtocolRelease() override { release(); }
+
+    virtual int getZOrder() { return m_nZOrder; }
+    virtual float getVertexZ();
+    virtual void setVertexZ(float fVertexZ);
+    virtual float getRotation() { return m_fRotation; }
+    virtual void setRotation(float fRotation);
+    virtual float getScale();
+    virtual void setScale(float fScale);
+    virtual float getScaleX() { return m_fScaleX; }
+    virtual void setScaleX(float fScaleX);
+    virtual float getScaleY() { return m_fScaleY; }
+    virtual void setScaleY(float fScaleY);
+    virtual const CCPoint& getPosition() { return m_tPosition; }
+    virtual void setPosition(const CCPoint& position);
+    virtual const CCPoint& getPositionInPixels() { return m_tPositionInPixels; }
+    virtual void setPositionInPixels(const CCPoint& position);
+    virtual float getSkewX() { return m_fSkewX; }
+    virtual void setSkewX(float fSkewX);
+    virtual float getSkewY() { return m_fSkewY; }
+    virtual void setSkewY(float fSkewY);
+    virtual CCArray* getChildren() { return m_pChildren; }
+    virtual CCCamera* getCamera();
+    virtual CCGridBase* getGrid() { return m_pGrid; }
+    virtual void setGrid(CCGridBase* pGrid);
+    virtual bool getIsVisible() { return m_bIsVisible; }
+    virtual void setIsVisible(bool bIsVisible) { m_bIsVisible = bIsVisible; }
+    virtual const CCPoint& getAnchorPoint() { return m_tAnchorPoint; }
+    virtual void setAnchorPoint(const CCPoint& point);
+    virtual const CCPoint& getAnchorPointInPixels() { return m_tAnchorPointInPixels; }
+    virtual const CCSize& getContentSize() { return m_tContentSize; }
+    virtual void setContentSize(const CCSize& size);
+    virtual const CCSize& getContentSizeInPixels() { return m_tContentSizeInPixels; }
+    virtual void setContentSizeInPixels(const CCSize& size);
+    virtual bool getIsRunning() { return m_bIsRunning; }
+    virtual CCNode* getParent() { return m_pParent; }
+    virtual void setParent(CCNode* pParent) { m_pParent = pParent; }
+    virtual bool getIsRelativeAnchorPoint() { return m_bIsRelativeAnchorPoint; }
+    virtual void setIsRelativeAnchorPoint(bool bRelative);
+    virtual int getTag() { return m_nTag; }
+    virtual void setTag(int nTag) { m_nTag = nTag; }
+    virtual void* getUserData() { return m_pUserData; }
+    virtual void setUserData(void* pUserData) { m_pUserData = pUserData; }
+
+    virtual ~CCNode();
+
+    // Children first when entering, the node first when exiting.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExit();
+
+    // A script function under a reference id, called with kCCNodeOnEnter and kCCNodeOnExit.
+    virtual void registerScriptHandler(int nHandler);
+    virtual void unregisterScriptHandler();
+    int getScriptHandler() { return m_nScriptHandler; }
+
+    virtual void addChild(CCNode* pChild);
+    virtual void addChild(CCNode* pChild, int zOrder);
+    virtual void addChild(CCNode* pChild, int zOrder, int tag);
+    virtual void removeChild(CCNode* pChild, bool cleanup);
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void reorderChild(CCNode* pChild, int zOrder);
+    // Stops the actions and timers of this node and all its descendants.
+    virtual void cleanup();
+    virtual void draw() {}
+    virtual void visit();
+    virtual CCRGBAProtocol* convertToRGBAProtocol() { return nullptr; }
+    virtual CCLabelProtocol* convertToLabelProtocol() { return nullptr; }
+    virtual CCAffineTransform nodeToParentTransform();
+
+    void removeFromParentAndCleanup(bool cleanup);
+    void removeChildByTag(int tag, bool cleanup);
+    CCNode* getChildByTag(int tag);
+
+    // A new 100-byte text that the caller deletes with delete[].
+    char* description();
+
+    void transform();
+    void transformAncestors();
+
+    CCAffineTransform parentToNodeTransform();
+    CCAffineTransform nodeToWorldTransform();
+    CCAffineTransform worldToNodeTransform();
+    CCPoint convertToNodeSpace(const CCPoint& worldPoint);
+    CCPoint convertToWorldSpace(const CCPoint& nodePoint);
+    CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
+    CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
+    CCPoint convertTouchToNodeSpace(CCTouch* pTouch);
+    CCPoint convertTouchToNodeSpaceAR(CCTouch* pTouch);
+    CCPoint convertToUISpace(const CCPoint& nodePoint);
+    CCRect boundingBox();
+    CCRect boundingBoxInPixels();
+
+    CCAction* runAction(CCAction* pAction);
+    void stopAllActions();
+    void stopAction(CCAction* pAction);
+    void stopActionByTag(int tag);
+    CCAction* getActionByTag(int tag);
+    unsigned int numberOfRunningActions();
+
+    void schedule(SEL_SCHEDULE selector);
+    void schedule(SEL_SCHEDULE selector, ccTime interval);
+    void unschedule(SEL_SCHEDULE selector);
+    void unscheduleAllSelectors();
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    void pauseSchedulerAndActions();
+    void resumeSchedulerAndActions();
+
+    // 1 plain node, 2 menu item, 3 layer, 4 the client's list widget.
+    int m_nNodeKind;
+
+protected:
+    int m_nZOrder;
+    float m_fVertexZ;
+    float m_fRotation;
+    float m_fScaleX;
+    float m_fScaleY;
+    CCPoint m_tPosition;
+    CCPoint m_tPositionInPixels;
+    float m_fSkewX;
+    float m_fSkewY;
+    CCArray* m_pChildren;
+    CCCamera* m_pCamera;
+    CCGridBase* m_pGrid;
+    bool m_bIsVisible;
+    CCPoint m_tAnchorPoint;
+    CCPoint m_tAnchorPointInPixels;
+    CCSize m_tContentSize;
+    CCSize m_tContentSizeInPixels;
+    bool m_bIsRunning;
+    CCNode* m_pParent;
+    bool m_bIsRelativeAnchorPoint;
+    int m_nTag;
+    void* m_pUserData;
+    CCAffineTransform m_tTransform;
+    CCAffineTransform m_tInverse;
+    GLfloat m_pTransformGL[16];
+    bool m_bIsTransformDirty;
+    bool m_bIsInverseDirty;
+    bool m_bIsTransformGLDirty;
+    int m_nScriptHandler;
+
+private:
+    void setTransformsDirty();
+    void insertChild(CCNode* pChild, int z);
+    void detachChild(CCNode* pChild, bool doCleanup);
+    bool isSelfOrAncestor(const CCNode* pNode) const;
+    bool hasActiveGrid() const;
+    CCPoint anchorPointInPoints();
+    void callScriptHandler(int nEvent);
+    template <class Visitor> void forEachChildStillHere(Visitor visitor);
+};
+
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,36 @@
+// The colour and blend protocols of nodes that draw in a colour.
+#ifndef ENGINE2D_CCPROTOCOLS_H
+#define ENGINE2D_CCPROTOCOLS_H
+
+#include "ccTypes.h"
+
+namespace engine2d {
+
+class CCRGBAProtocol
+{
+public:
+    virtual void setColor(ccColor3B color) = 0;
+    virtual ccColor3B getColor() = 0;
+    virtual GLubyte getOpacity() = 0;
+    virtual void setOpacity(GLubyte opacity) = 0;
+    // Whether opacity is premultiplied into the colour; ignored unless a node supports it.
+    virtual void setIsOpacityModifyRGB(bool bValue) { (void)bValue; }
+    virtual bool getIsOpacityModifyRGB() { return false; }
+
+protected:
+    ~CCRGBAProtocol() = default;
+};
+
+class CCBlendProtocol
+{
+public:
+    virtual void setBlendFunc(ccBlendFunc blendFunc) = 0;
+    virtual ccBlendFunc getBlendFunc() = 0;
+
+protected:
+    ~CCBlendProtocol() = default;
+};
+
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,167 @@
+// Keypad dispatch: the director's back handler first, then every delegate and its named script function.
+#include "CCKeypadDispatcher.h"
+
+#include "CCKeypadHandler.h"
+#include "ccMacros.h"
+#include "keypad_dispatcher/CCDirectorBackHandler.h"
+
+namespace engine2d {
+
+namespace {
+
+CCKeypadDispatcher* s_pSharedDispatcher = nullptr;
+
+// Keeps the handlers of a dispatch and their delegates alive until it has ended, so that a delegate
+// that drops itself (or is dropped) from inside its handler is not freed under the dispatch.
+class DispatchHold
+{
+public:
+    explicit DispatchHold(const std::vector<CCKeypadHandler*>& handlers) : m_handlers(handlers)
+    {
+        for (CCKeypadHandler* pHandler : m_handlers) {
+            pHandler->retain();
+            if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate())) {
+                pObject->retain();
+                m_delegates.push_back(pObject);
+            }
+        }
+    }
+
+    // Handlers go first: a handler's last release tells its delegate, which must still exist then.
+    ~DispatchHold()
+    {
+        for (CCKeypadHandler* pHandler : m_handlers)
+            pHandler->release();
+        for (CCObject* pObject : m_delegates)
+            pObject->release();
+    }
+
+    DispatchHold(const DispatchHold&) = delete;
+    DispatchHold& operator=(const DispatchHold&) = delete;
+
+private:
+    std::vector<CCKeypadHandler*> m_handlers;
+    std::vector<CCObject*> m_delegates;
+};
+
+} // namespace
+
+CCKeypadDispatcher::CCKeypadDispatcher() : m_pDelegates(new CCMutableArray<CCKeypadHandler*>()), m_bLocked(false)
+{
+    m_pendingChanges.reserve(8);
+}
+
+CCKeypadDispatcher::~CCKeypadDispatcher()
+{
+    m_pDelegates->release();
+    for (PendingChange& change : m_pendingChanges)
+        CC_SAFE_RELEASE(change.pHandler);
+}
+
+CCKeypadDispatcher* CCKeypadDispatcher::sharedDispatcher()
+{
+    if (!s_pSharedDispatcher)
+        s_pSharedDispatcher = new CCKeypadDispatcher();
+    return s_pSharedDispatcher;
+}
+
+void CCKeypadDispatcher::purgeSharedDispatcher()
+{
+    CC_SAFE_RELEASE_NULL(s_pSharedDispatcher);
+}
+
+void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate)
+{
+    if (!pDelegate)
+        return;
+    if (!m_bLocked) {
+        forceAddDelegate(pDelegate);
+        return;
+    }
+    CCKeypadHandler* pHandler = new CCKeypadHandler();
+    pHandler->initWithDelegate(pDelegate);
+    m_pendingChanges.push_back(PendingChange{pHandler, nullptr});
+}
+
+void CCKeypadDispatcher::removeDelegate(CCKeypadDelegate* pDelegate)
+{
+    if (!pDelegate)
+        return;
+    if (m_bLocked)
+        m_pendingChanges.push_back(PendingChange{nullptr, pDelegate});
+    else
+        forceRemoveDelegate(pDelegate);
+}
+
+void CCKeypadDispatcher::forceAddDelegate(CCKeypadDelegate* pDelegate)
+{
+    CCKeypadHandler* pHandler = new CCKeypadHandler();
+    if (pHandler->initWithDelegate(pDelegate))
+        m_pDelegates->addObject(pHandler);
+    pHandler->release();
+}
+
+void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
+{
+    for (CCKeypadHandler* pHandler : *m_pDelegates) {
+        if (pHandler && pHandler->getDelegate() == pDelegate) {
+            m_pDelegates->removeObject(pHandler);
+            return;
+        }
+    }
+}
+
+void CCKeypadDispatcher::applyPendingChanges()
+{
+    std::vector<PendingChange> changes;
+    changes.swap(m_pendingChanges);
+    for (PendingChange& change : changes) {
+        if (change.pHandler) {
+            m_pDelegates->addObject(change.pHandler);
+            change.pHandler->release();
+        } else {
+            forceRemoveDelegate(change.pDelegate);
+        }
+    }
+}
+
+void CCKeypadDispatcher::tellDelegates(const std::vector<CCKeypadHandler*>& handlers, int nMsgType)
+{
+    if (nMsgType != kTypeBackClicked && nMsgType != kTypeMenuClicked)
+        return;
+    for (CCKeypadHandler* pHandler : handlers) {
+        CCKeypadDelegate* pDelegate = pHandler->getDelegate();
+        if (nMsgType == kTypeBackClicked)
+            pDelegate->keyBackClicked();
+        else
+            pDelegate->keyMenuClicked();
+        if (pDelegate->isKeypadScriptHandlerExist(nMsgType))
+            pDelegate->excuteScriptTouchHandler(nMsgType);
+    }
+}
+
+bool CCKeypadDispatcher::dispatchKeypadMSG(int nMsgType)
+{
+    // A delegate that raises another event from inside its handler would apply this dispatch's
+    // deferred changes too early.
+    if (!CC_CHECK(!m_bLocked))
+        return true;
+    std::vector<CCKeypadHandler*> handlers;
+    for (CCKeypadHandler* pHandler : *m_pDelegates) {
+        if (pHandler)
+            handlers.push_back(pHandler);
+    }
+    retain();
+    {
+        DispatchHold hold(handlers);
+        m_bLocked = true;
+        if (nMsgType != kTypeBackClicked || !CCDirectorExcuteBackHandler())
+            tellDelegates(handlers, nMsgType);
+        m_bLocked = false;
+        applyPendingChanges();
+    }
+    release();
+    return true;
+}
+
+} // namespace engine2d

@@ -1,0 +1,160 @@
+#include "SdlWindow.h"
+
+#include "EngineLog.h"
+
+#include <SDL.h>
+
+namespace engine2d {
+namespace platform {
+
+namespace {
+
+// The engine draws with the fixed-function pipeline, which a core profile lacks.
+void requestContextAttributes(bool pixelFormat)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    if (!pixelFormat)
+        return;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+Uint32 windowFlags(const WindowSettings& settings)
+{
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (settings.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    return flags;
+}
+
+// A window and its context, or neither.
+bool createWindowAndContext(const WindowSettings& settings, SDL_Window*& window, SDL_GLContext& context)
+{
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              settings.width, settings.height, windowFlags(settings));
+    context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (window && !context)
+    {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    return context != nullptr;
+}
+
+// Video and the GL library start once and stay until the process ends: SDL would otherwise unload the GL driver
+// with the last window, so a new window pays for loading it again and the leak checker of the tests takes the
+// driver's memory, unreachable once its globals are gone, for leaks.
+bool startVideo()
+{
+    static bool started = false;
+    if (started)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        CCLogMessage("SDL video could not start: %s", SDL_GetError());
+        return false;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+    {
+        CCLogMessage("No OpenGL library: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    started = true;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings)
+{
+    if (!startVideo())
+        return nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    requestContextAttributes(true);
+    if (!createWindowAndContext(settings, window, context))
+    {
+        CCLogMessage("No OpenGL pixel format");
+        requestContextAttributes(false);
+        if (!createWindowAndContext(settings, window, context))
+        {
+            CCLogMessage("No OpenGL window: %s", SDL_GetError());
+            return nullptr;
+        }
+    }
+    bool vsync = SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) == 0 && settings.vsync;
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window, context, vsync));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, void* context, bool vsync)
+    : m_window(window), m_context(context), m_vsync(vsync)
+{
+}
+
+SdlWindow::~SdlWindow()
+{
+    SDL_GL_DeleteContext(m_context);
+    SDL_DestroyWindow(m_window);
+}
+
+void SdlWindow::makeCurrent()
+{
+    SDL_GL_MakeCurrent(m_window, m_context);
+}
+
+void SdlWindow::swapBuffers()
+{
+    SDL_GL_SwapWindow(m_window);
+}
+
+int SdlWindow::width() const
+{
+    int width = 0;
+    SDL_GetWindowSize(m_window, &width, nullptr);
+    return width;
+}
+
+int SdlWindow::height() const
+{
+    int height = 0;
+    SDL_GetWindowSize(m_window, nullptr, &height);
+    return height;
+}
+
+int SdlWindow::drawableWidth() const
+{
+    int width = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, nullptr);
+    return width;
+}
+
+int SdlWindow::drawableHeight() const
+{
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_window, nullptr, &height);
+    return height;
+}
+
+void SdlWindow::setTitle(const std::string& title)
+{
+    SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+void SdlWindow::show()
+{
+    SDL_ShowWindow(m_window);
+}
+
+void SdlWindow::hide()
+{
+    SDL_HideWindow(m_window);
+}
+
+} // namespace platform
+} // namespace engine2d

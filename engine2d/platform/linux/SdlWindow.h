@@ -1,0 +1,62 @@
+// The game's window: an SDL window with a compatibility-profile OpenGL context for fixed-function drawing.
+#ifndef ENGINE2D_PLATFORM_SDL_WINDOW_H
+#define ENGINE2D_PLATFORM_SDL_WINDOW_H
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine2d {
+namespace platform {
+
+struct WindowSettings
+{
+    std::string title;
+    int width = 960; // points
+    int height = 640;
+    bool visible = true; // tests draw into a hidden window
+    bool resizable = false;
+    bool vsync = true; // swap interval 1; a driver that refuses it is no error
+};
+
+class SdlWindow
+{
+public:
+    // Opens the window with its context current: double-buffered, 24-bit depth, never a core profile.
+    // Null, with a log line, when SDL cannot make either.
+    static std::unique_ptr<SdlWindow> open(const WindowSettings& settings = WindowSettings());
+    ~SdlWindow();
+
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // What the frame does where AppKit locks its context: every frame makes this context current first.
+    void makeCurrent();
+    void swapBuffers();
+
+    // The size in points (as mouse coordinates are given) and of the drawable in pixels.
+    int width() const;
+    int height() const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+    // Whether the driver accepted the swap interval of 1.
+    bool hasVsync() const { return m_vsync; }
+
+    void setTitle(const std::string& title);
+    void show();
+    void hide();
+
+private:
+    SdlWindow(SDL_Window* window, void* context, bool vsync);
+
+    SDL_Window* m_window;
+    void* m_context;
+    bool m_vsync;
+};
+
+} // namespace platform
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,297 @@
+// Touch dispatch: priority order, claiming and swallowing, and changes deferred while a dispatch runs.
+#include "CCTouchDispatcher.h"
+
+#include "CCSet.h"
+#include "CCTouch.h"
+#include "CCTouchHandler.h"
+#include "ccMacros.h"
+
+namespace engine2d {
+
+namespace {
+
+template <class T> std::vector<T> leadingRun(CCMutableArray<T>* pArray)
+{
+    std::vector<T> items;
+    unsigned int uCount = pArray->count();
+    items.reserve(uCount);
+    for (unsigned int i = 0; i < uCount; ++i)
+        items.push_back(pArray->getObjectAtIndex(i));
+    return items;
+}
+
+// Keeps the handlers of a dispatch and their delegates alive until it has ended, so that a delegate
+// that drops itself (or is dropped) from inside a handler is not freed under the dispatch.
+class DispatchHold
+{
+public:
+    explicit DispatchHold(const std::vector<CCTouchHandler*>& targeted,
+                          const std::vector<CCTouchHandler*>& standard)
+    {
+        for (const auto* pList : {&targeted, &standard}) {
+            for (CCTouchHandler* pHandler : *pList) {
+                pHandler->retain();
+                m_handlers.push_back(pHandler);
+                if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate())) {
+                    pObject->retain();
+                    m_delegates.push_back(pObject);
+                }
+            }
+        }
+    }
+
+    // Handlers go first: a handler's last release tells its delegate, which must still exist then.
+    ~DispatchHold()
+    {
+        for (CCTouchHandler* pHandler : m_handlers)
+            pHandler->release();
+        for (CCObject* pObject : m_delegates)
+            pObject->release();
+    }
+
+    DispatchHold(const DispatchHold&) = delete;
+    DispatchHold& operator=(const DispatchHold&) = delete;
+
+private:
+    std::vector<CCTouchHandler*> m_handlers;
+    std::vector<CCObject*> m_delegates;
+};
+
+} // namespace
+
+CCTouchDispatcher* CCTouchDispatcher::sharedDispatcher()
+{
+    static CCTouchDispatcher* s_pDispatcher = nullptr;
+    if (!s_pDispatcher) {
+        s_pDispatcher = new CCTouchDispatcher();
+        s_pDispatcher->init();
+    }
+    return s_pDispatcher;
+}
+
+CCTouchDispatcher::CCTouchDispatcher()
+    : m_pTargetedHandlers(nullptr), m_pStandardHandlers(nullptr), m_bLocked(false), m_bDispatchEvents(false),
+      m_sHandlerHelperData()
+{
+}
+
+CCTouchDispatcher::~CCTouchDispatcher()
+{
+    CC_SAFE_RELEASE(m_pTargetedHandlers);
+    CC_SAFE_RELEASE(m_pStandardHandlers);
+    for (PendingChange& change : m_pendingChanges)
+        CC_SAFE_RELEASE(change.pHandler);
+}
+
+bool CCTouchDispatcher::init()
+{
+    CC_SAFE_RELEASE(m_pTargetedHandlers);
+    CC_SAFE_RELEASE(m_pStandardHandlers);
+    m_bDispatchEvents = true;
+    m_pTargetedHandlers = new HandlerArray(8);
+    m_pStandardHandlers = new HandlerArray(4);
+    m_bLocked = false;
+    m_pendingChanges.reserve(8);
+    for (int i = 0; i < ccTouchMax; ++i)
+        m_sHandlerHelperData[i].m_type = i;
+    return true;
+}
+
+void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, HandlerArray* pArray)
+{
+    unsigned int uLower = 0;
+    for (CCTouchHandler* pRegistered : leadingRun(pArray)) {
+        if (pRegistered->getDelegate() == pHandler->getDelegate())
+            return;
+        if (pRegistered->getPriority() < pHandler->getPriority())
+            ++uLower;
+    }
+    pArray->insertObjectAtIndex(pHandler, uLower);
+}
+
+void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, HandlerArray* pArray)
+{
+    if (m_bLocked) {
+        m_pendingChanges.push_back(PendingChange{PendingChange::Add, pHandler, pArray, nullptr});
+        return;
+    }
+    forceAddHandler(pHandler, pArray);
+    pHandler->release();
+}
+
+void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority)
+{
+    if (!pDelegate)
+        return;
+    pDelegate->m_eTouchDelegateType = ccTouchDelegateStandardBit;
+    CCStandardTouchHandler* pHandler = new CCStandardTouchHandler();
+    pHandler->initWithDelegate(pDelegate, nPriority);
+    addHandler(pHandler, m_pStandardHandlers);
+}
+
+void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches)
+{
+    if (!pDelegate)
+        return;
+    pDelegate->m_eTouchDelegateType = ccTouchDelegateTargetedBit;
+    CCTargetedTouchHandler* pHandler = new CCTargetedTouchHandler();
+    pHandler->initWithDelegate(pDelegate, nPriority, bSwallowsTouches);
+    addHandler(pHandler, m_pTargetedHandlers);
+}
+
+void CCTouchDispatcher::removeDelegate(CCTouchDelegate* pDelegate)
+{
+    if (!pDelegate)
+        return;
+    if (m_bLocked)
+        m_pendingChanges.push_back(PendingChange{PendingChange::Remove, nullptr, nullptr, pDelegate});
+    else
+        forceRemoveDelegate(pDelegate);
+}
+
+void CCTouchDispatcher::removeAllDelegates()
+{
+    if (m_bLocked)
+        m_pendingChanges.push_back(PendingChange{PendingChange::RemoveAll, nullptr, nullptr, nullptr});
+    else
+        forceRemoveAllDelegates();
+}
+
+void CCTouchDispatcher::setPriority(int, CCTouchDelegate*) {}
+
+void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
+{
+    for (HandlerArray* pArray : {m_pStandardHandlers, m_pTargetedHandlers}) {
+        for (CCTouchHandler* pHandler : leadingRun(pArray)) {
+            if (pHandler->getDelegate() == pDelegate) {
+                pArray->removeObject(pHandler);
+                break;
+            }
+        }
+    }
+}
+
+void CCTouchDispatcher::forceRemoveAllDelegates()
+{
+    m_pStandardHandlers->removeAllObjects();
+    m_pTargetedHandlers->removeAllObjects();
+}
+
+void CCTouchDispatcher::applyPendingChanges()
+{
+    std::vector<PendingChange> changes;
+    changes.swap(m_pendingChanges);
+    for (PendingChange& change : changes) {
+        switch (change.kind) {
+        case PendingChange::Add:
+            forceAddHandler(change.pHandler, change.pArray);
+            change.pHandler->release();
+            break;
+        case PendingChange::Remove:
+            forceRemoveDelegate(change.pDelegate);
+            break;
+        case PendingChange::RemoveAll:
+            forceRemoveAllDelegates();
+            break;
+        }
+    }
+}
+
+void CCTouchDispatcher::dispatchTargeted(const std::vector<CCTouchHandler*>& handlers, CCSet* pTouches,
+                                         CCSet* pUnclaimed, CCEvent* pEvent, int nPhase)
+{
+    std::vector<CCObject*> touches(pTouches->begin(), pTouches->end());
+    for (CCObject* pObject : touches) {
+        CCTouch* pTouch = static_cast<CCTouch*>(pObject);
+        for (CCTouchHandler* pBase : handlers) {
+            CCTargetedTouchHandler* pHandler = static_cast<CCTargetedTouchHandler*>(pBase);
+            CCTouchDelegate* pDelegate = pHandler->getDelegate();
+            CCSet* pClaimed = pHandler->getClaimedTouches();
+            bool bTookPart = false;
+            if (nPhase == CCTOUCHBEGAN) {
+                bTookPart = pDelegate->ccTouchBegan(pTouch, pEvent);
+                if (bTookPart)
+                    pClaimed->addObject(pTouch);
+            } else if (pClaimed->containsObject(pTouch)) {
+                bTookPart = true;
+                if (nPhase == CCTOUCHMOVED) {
+                    pDelegate->ccTouchMoved(pTouch, pEvent);
+                } else if (nPhase == CCTOUCHENDED) {
+                    pDelegate->ccTouchEnded(pTouch, pEvent);
+                    pClaimed->removeObject(pTouch);
+                } else {
+                    pDelegate->ccTouchCancelled(pTouch, pEvent);
+                    pClaimed->removeObject(pTouch);
+                }
+            }
+            if (bTookPart && pHandler->isSwallowsTouches()) {
+                if (pUnclaimed)
+                    pUnclaimed->removeObject(pTouch);
+                break;
+            }
+        }
+    }
+}
+
+void CCTouchDispatcher::dispatchStandard(const std::vector<CCTouchHandler*>& handlers, CCSet* pTouches,
+                                         CCEvent* pEvent, int nPhase)
+{
+    typedef void (CCTouchDelegate::*PhaseOperation)(CCSet*, CCEvent*);
+    static const PhaseOperation kOperations[ccTouchMax] = {
+        &CCTouchDelegate::ccTouchesBegan, &CCTouchDelegate::ccTouchesMoved, &CCTouchDelegate::ccTouchesEnded,
+        &CCTouchDelegate::ccTouchesCancelled};
+    for (CCTouchHandler* pHandler : handlers)
+        (pHandler->getDelegate()->*kOperations[nPhase])(pTouches, pEvent);
+}
+
+void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
+{
+    if (uIndex >= ccTouchMax || !pTouches)
+        return;
+    // A handler that dispatches again would apply the outer dispatch's deferred changes too early.
+    if (!CC_CHECK(!m_bLocked))
+        return;
+    m_bLocked = true;
+    std::vector<CCTouchHandler*> targeted = leadingRun(m_pTargetedHandlers);
+    std::vector<CCTouchHandler*> standard = leadingRun(m_pStandardHandlers);
+    {
+        DispatchHold hold(targeted, standard);
+        // Swallowed touches leave a copy, so the caller's set stays as it was.
+        CCSet* pCopy = !targeted.empty() && !standard.empty() ? pTouches->mutableCopy() : nullptr;
+        int nPhase = m_sHandlerHelperData[uIndex].m_type;
+        if (!targeted.empty())
+            dispatchTargeted(targeted, pTouches, pCopy, pEvent, nPhase);
+        CCSet* pRemaining = pCopy ? pCopy : pTouches;
+        if (!standard.empty() && pRemaining->count() > 0)
+            dispatchStandard(standard, pRemaining, pEvent, nPhase);
+        CC_SAFE_RELEASE(pCopy);
+        m_bLocked = false;
+        applyPendingChanges();
+    }
+}
+
+void CCTouchDispatcher::touchesBegan(CCSet* pTouches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+        touches(pTouches, pEvent, CCTOUCHBEGAN);
+}
+
+void CCTouchDispatcher::touchesMoved(CCSet* pTouches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+        touches(pTouches, pEvent, CCTOUCHMOVED);
+}
+
+void CCTouchDispatcher::touchesEnded(CCSet* pTouches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+        touches(pTouches, pEvent, CCTOUCHENDED);
+}
+
+void CCTouchDispatcher::touchesCancelled(CCSet* pTouches, CCEvent* pEvent)
+{
+    if (m_bDispatchEvents)
+        touches(pTouches, pEvent, CCTOUCHCANCELLED);
+}
+
+} // namespace engine2d

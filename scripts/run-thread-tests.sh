@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the suites that run worker threads with ThreadSanitizer and runs them (CTest label "threads").
+set -euo pipefail
+build=${1:-build/tsan}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=thread
+cmake --build "$build" -j "${JOBS:-4}"
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export XDG_DATA_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x800x24" ctest -L threads --output-on-failure -j "$(nproc)" --timeout 300
