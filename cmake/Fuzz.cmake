@@ -9,7 +9,9 @@ set(ENGINE_FUZZ_SANITIZERS address,undefined)
 set(ENGINE_FUZZ_COMPILE_FLAGS
   -fsanitize=fuzzer-no-link,${ENGINE_FUZZ_SANITIZERS}
   -fno-sanitize-recover=undefined
-  -fno-omit-frame-pointer)
+  -fno-omit-frame-pointer
+  # Reads past a vector's size but inside its capacity count as overflows too.
+  -D_GLIBCXX_SANITIZE_VECTOR=1)
 set(ENGINE_FUZZ_RUNNER ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/run-target.sh)
 
 # Every target defined in a folder and the folders below it.

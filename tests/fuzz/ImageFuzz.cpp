@@ -1,7 +1,8 @@
-// Fuzz target: PNG and JPEG decoding of image files and downloaded image bytes.
+// Fuzz target: PNG and JPEG bytes decoded into an image and padded for a texture.
 #include "FuzzSupport.h"
 
-#include "CCImagePlatform.h"
+#include "CCImage.h"
+#include "support/ccUtils.h"
 
 #include <png.h>
 
@@ -79,11 +80,23 @@ void fuzz::writeSeeds(SeedWriter& seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    platform::DecodedImage image;
-    if (!platform::decodeImage(data, size, image))
+    // The texture formats an image may be padded into (RGBA8888, RGB888, RGB565, A8, RGBA4444, RGB5A1).
+    static const int kTextureFormats[] = {1, 2, 3, 4, 7, 8};
+    CCImage image;
+    fuzz::Bytes bytes(data, data + size);
+    if (!image.initWithImageData(bytes.data(), static_cast<int>(size), size % 2 ? CCImage::kFmtJpg
+                                                                                 : CCImage::kFmtPng))
         return 0;
-    if (!platform::isSupportedImageSize(image.width, image.height) ||
-        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
-        fuzz::fail("a decoded image whose pixels do not match its size");
+    const unsigned int width = image.getWidth(), height = image.getHeight();
+    if (image.getWidth() <= 0 || image.getHeight() <= 0 || !image.hasAlpha())
+        fuzz::fail("a decoded image without size or alpha");
+    fuzz::requireReadable(image.getData(), static_cast<size_t>(width) * height * image.getBytesPerPixel(),
+                          "decoded pixels");
+
+    const unsigned int potWide = ccNextPOT(width), potHigh = ccNextPOT(height);
+    if (!image.potImageData(potWide, potHigh, kTextureFormats[size % 6]))
+        fuzz::fail("a decoded image could not be padded");
+    fuzz::requireReadable(image.getData(), static_cast<size_t>(potWide) * potHigh * image.getBytesPerPixel(),
+                          "padded pixels");
     return 0;
 }
