@@ -36,6 +36,20 @@ float contentScaleFactor()
     return CCDirector::sharedDirector()->getContentScaleFactor();
 }
 
+void multiplied(float s, float x, float y, float z, float* pX, float* pY, float* pZ)
+{
+    *pX = x * s;
+    *pY = y * s;
+    *pZ = z * s;
+}
+
+void divided(float s, float x, float y, float z, float* pX, float* pY, float* pZ)
+{
+    *pX = x / s;
+    *pY = y / s;
+    *pZ = z / s;
+}
+
 } // namespace
 
 void ccLookAt(float fEyeX, float fEyeY, float fEyeZ, float fCenterX, float fCenterY, float fCenterZ,
@@ -94,51 +108,35 @@ void CCCamera::locate()
 
 void CCCamera::setEyeXYZ(float fEyeX, float fEyeY, float fEyeZ)
 {
-    float s = contentScaleFactor();
-    m_fEyeX = fEyeX * s;
-    m_fEyeY = fEyeY * s;
-    m_fEyeZ = fEyeZ * s;
+    multiplied(contentScaleFactor(), fEyeX, fEyeY, fEyeZ, &m_fEyeX, &m_fEyeY, &m_fEyeZ);
     m_bDirty = true;
 }
 
 void CCCamera::setCenterXYZ(float fCenterX, float fCenterY, float fCenterZ)
 {
-    float s = contentScaleFactor();
-    m_fCenterX = fCenterX * s;
-    m_fCenterY = fCenterY * s;
-    m_fCenterZ = fCenterZ * s;
+    multiplied(contentScaleFactor(), fCenterX, fCenterY, fCenterZ, &m_fCenterX, &m_fCenterY, &m_fCenterZ);
     m_bDirty = true;
 }
 
 void CCCamera::setUpXYZ(float fUpX, float fUpY, float fUpZ)
 {
-    m_fUpX = fUpX;
-    m_fUpY = fUpY;
-    m_fUpZ = fUpZ;
+    multiplied(1.0f, fUpX, fUpY, fUpZ, &m_fUpX, &m_fUpY, &m_fUpZ);
     m_bDirty = true;
 }
 
 void CCCamera::getEyeXYZ(float* pEyeX, float* pEyeY, float* pEyeZ)
 {
-    float s = contentScaleFactor();
-    *pEyeX = m_fEyeX / s;
-    *pEyeY = m_fEyeY / s;
-    *pEyeZ = m_fEyeZ / s;
+    divided(contentScaleFactor(), m_fEyeX, m_fEyeY, m_fEyeZ, pEyeX, pEyeY, pEyeZ);
 }
 
 void CCCamera::getCenterXYZ(float* pCenterX, float* pCenterY, float* pCenterZ)
 {
-    float s = contentScaleFactor();
-    *pCenterX = m_fCenterX / s;
-    *pCenterY = m_fCenterY / s;
-    *pCenterZ = m_fCenterZ / s;
+    divided(contentScaleFactor(), m_fCenterX, m_fCenterY, m_fCenterZ, pCenterX, pCenterY, pCenterZ);
 }
 
 void CCCamera::getUpXYZ(float* pUpX, float* pUpY, float* pUpZ)
 {
-    *pUpX = m_fUpX;
-    *pUpY = m_fUpY;
-    *pUpZ = m_fUpZ;
+    multiplied(1.0f, m_fUpX, m_fUpY, m_fUpZ, pUpX, pUpY, pUpZ);
 }
 
 } // namespace engine2d

@@ -1,0 +1,404 @@
+// The client's file toolbox.
+#include "CFileHelper.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+
+#include <zlib.h>
+
+#include "CCDirector.h"
+#include "CCImage.h"
+#include "DesktopPaths.h"
+#include "FileSystemUtils.h"
+#include "LuaHost.h"
+#include "PasswordCipher.h"
+#include "ScriptScramble.h"
+#include "ZipUnpacker.h"
+
+namespace RkDataLogic
+{
+
+namespace
+{
+
+int s_nScreenLongSide = 0;
+int s_nScreenShortSide = 0;
+const std::string s_strResourceDir = "resource";
+std::string s_strSDCardDirPath;
+std::string s_strResourcePath;
+std::string s_strBundleIdentifier;
+
+const char* const kMediaExtensions[] = {".jpg", ".rkj", ".png",   ".rkp", ".tmx", ".spr",
+                                        ".mp3", ".ogg", ".plist", ".pvr", ".ccz"};
+const char* const kImageExtensions[] = {".jpg", ".rkj", ".png", ".rkp"};
+const char* const kDataExtensions[] = {".tmx", ".pvr", ".ccz", ".plist"};
+
+bool isMediaName(const std::string& name)
+{
+    for (const char* extension : kMediaExtensions)
+        if (name.find(extension) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool isSmallScreen()
+{
+    if (s_nScreenLongSide == 480 && s_nScreenShortSide == 320)
+        return true;
+    return s_nScreenLongSide != 480 && s_nScreenLongSide < 480 && s_nScreenShortSide < 480;
+}
+
+bool isTabletSizedScreen()
+{
+    return (s_nScreenLongSide == 1024 && s_nScreenShortSide == 768) ||
+           (s_nScreenLongSide == 960 && s_nScreenShortSide == 640);
+}
+
+bool wantsRetinaForm()
+{
+    return engine2d::CCDirector::sharedDirector()->getContentScaleFactor() > 1.0f || !isSmallScreen();
+}
+
+// name with `marker` before the first of the extensions found in it; empty when it has none of them.
+template <std::size_t N>
+std::string insertBeforeExtension(const std::string& name, const char* const (&extensions)[N],
+                                  const char* marker)
+{
+    for (const char* extension : extensions)
+    {
+        const std::string::size_type at = name.find(extension);
+        if (at != std::string::npos)
+            return name.substr(0, at) + marker + name.substr(at);
+    }
+    return std::string();
+}
+
+std::string retinaForm(const std::string& name)
+{
+    std::string form = insertBeforeExtension(name, kImageExtensions, "@2x");
+    if (form.empty())
+        form = insertBeforeExtension(name, kDataExtensions, isTabletSizedScreen() ? "@2x-ipad" : "@2x");
+    return form.empty() ? name : form;
+}
+
+const std::string& bundleIdentifier()
+{
+    if (s_strBundleIdentifier.empty())
+        s_strBundleIdentifier = getBundleIdentifier();
+    return s_strBundleIdentifier;
+}
+
+// The data copy of a relative path: data folder / bundle identifier / relative.
+std::string dataCopyPath(const std::string& relative)
+{
+    return getDocumentFilePath((bundleIdentifier() + "/" + relative).c_str());
+}
+
+struct InflatedBuffer
+{
+    std::unique_ptr<char[]> data;
+    unsigned size = 0;
+};
+
+// The stored form undone for executeScriptFile: false when inflating failed for a reason it cannot ignore.
+bool decodeStoredScript(char* data, std::size_t size, InflatedBuffer& inflated, const char** chunk,
+                        std::size_t* chunkSize)
+{
+    unscrambleScriptBuffer(&data, &size);
+    *chunk = data;
+    *chunkSize = size;
+    if (size > 0xFFFFFFFFu)
+        return false;
+    char* out = nullptr;
+    const int status = CFileHelper::unSzipMemory(data, static_cast<unsigned>(size), &out, &inflated.size);
+    inflated.data.reset(out);
+    switch (status)
+    {
+    case Z_OK:
+        *chunk = out;
+        *chunkSize = inflated.size;
+        return true;
+    case Z_DATA_ERROR:
+        printf("RKDataLogic::CFileHelper executeScriptFile unSzipMemory error ignore Z_DATA_ERROR\n");
+        return true;
+    case Z_BUF_ERROR:
+        printf("RKDataLogic::CFileHelper executeScriptFile unSzipMemory error ignore Z_BUF_ERROR\n");
+        return true;
+    default:
+        printf("RKDataLogic::CFileHelper executeScriptFile unSzipMemory failed\n");
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- paths ----
+
+void CFileHelper::setScreenSize(int a, int b)
+{
+    s_nScreenLongSide = a > b ? a : b;
+    s_nScreenShortSide = a > b ? b : a;
+}
+
+std::string CFileHelper::getPath(const char* name)
+{
+    if (name == nullptr)
+    {
+        printf("getPath Input parameter == Null");
+        return std::string();
+    }
+    const std::string fileName = name;
+    if (!fileName.empty() && fileName[0] == '/')
+        return fileName;
+
+    std::string relative = isMediaName(fileName) ? s_strResourceDir : std::string();
+    if (fileName.compare(0, s_strResourceDir.size(), s_strResourceDir) == 0)
+        relative.clear();
+    if (relative.empty())
+        relative = fileName;
+    else
+        relative += "/" + (wantsRetinaForm() ? retinaForm(fileName) : fileName);
+
+    const std::string candidate = dataCopyPath(relative);
+    const bool exists = fileExists(candidate);
+    // The image loader itself falls back to the "@2x" file when the plain one is missing.
+    if (engine2d::CCImage::getIsScaleEnabled() && !exists && candidate.find("@2x") == std::string::npos)
+    {
+        const std::string::size_type dot = candidate.rfind('.');
+        if (dot != std::string::npos && fileExists(candidate.substr(0, dot) + "@2x" + candidate.substr(dot)))
+            return candidate;
+    }
+    if (exists)
+        return candidate;
+    return getResourceFullPath(relative.c_str());
+}
+
+std::string CFileHelper::getWritablePath(const char* name)
+{
+    if (name == nullptr)
+        return std::string();
+    const std::string path = dataCopyPath(name);
+    if (!fileExists(path))
+        createDirs(path.c_str());
+    return path;
+}
+
+unsigned char* CFileHelper::getFileData(const char* path, const char* mode, unsigned long* size)
+{
+    *size = 0;
+    if (path == nullptr || mode == nullptr)
+        return nullptr;
+    FILE* file = fopen(path, mode);
+    if (file == nullptr)
+        return nullptr;
+    long length = -1;
+    if (fseek(file, 0, SEEK_END) == 0)
+        length = ftell(file);
+    if (length < 0 || fseek(file, 0, SEEK_SET) != 0)
+    {
+        fclose(file);
+        return nullptr;
+    }
+    auto* buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
+    if (buffer != nullptr)
+        *size = fread(buffer, 1, static_cast<std::size_t>(length), file);
+    fclose(file);
+    return buffer;
+}
+
+bool CFileHelper::createDir(const char* path)
+{
+    return path != nullptr && mkdir(path, 0777) == 0;
+}
+
+bool CFileHelper::createDirs(const char* path)
+{
+    return createDirectoryChain(path, 0777);
+}
+
+bool CFileHelper::isDirExists(const char* path)
+{
+    return path != nullptr && isDirectory(path);
+}
+
+int CFileHelper::getFileState(const char* path)
+{
+    struct stat info;
+    if (path == nullptr || stat(path, &info) != 0)
+        return -1;
+    return S_ISDIR(info.st_mode) ? 1 : 0;
+}
+
+void CFileHelper::setAndroidSDCardDirPath(const char* path)
+{
+    if (path == nullptr)
+        return;
+    s_strSDCardDirPath = path;
+    if (s_strSDCardDirPath.empty() || s_strSDCardDirPath.back() != '/')
+        s_strSDCardDirPath += "/";
+}
+
+const char* CFileHelper::getAndroidSDCardDirPath()
+{
+    return s_strSDCardDirPath.empty() ? nullptr : s_strSDCardDirPath.c_str();
+}
+
+void CFileHelper::setAndroidResourcePath(const char* path)
+{
+    if (path != nullptr)
+        s_strResourcePath = path;
+}
+
+std::string CFileHelper::encryptPwd(const char* password)
+{
+    return RkSystem::encryptPassword(password);
+}
+
+// ---- memory buffers and scripts ----
+
+int CFileHelper::unSzipMemory(const char* data, unsigned len, char** out, unsigned* outLen)
+{
+    *out = nullptr;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kInflateCapacity]);
+    if (!buffer)
+        return Z_MEM_ERROR;
+    uLongf size = kInflateCapacity;
+    const int status =
+        uncompress(reinterpret_cast<Bytef*>(buffer.get()), &size, reinterpret_cast<const Bytef*>(data), len);
+    if (status != Z_OK)
+        return status;
+    *out = buffer.release();
+    *outLen = static_cast<unsigned>(size);
+    return Z_OK;
+}
+
+bool CFileHelper::SzipMemory(const void* data, unsigned len, void** out, int* outLen)
+{
+    *out = nullptr;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kDeflateCapacity]);
+    if (!buffer)
+        return false;
+    uLongf size = kDeflateCapacity;
+    if (compress(buffer.get(), &size, static_cast<const Bytef*>(data), len) != Z_OK)
+        return false;
+    *out = buffer.release();
+    *outLen = static_cast<int>(size);
+    return true;
+}
+
+bool CFileHelper::executeScriptFile(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+    {
+        printf("executeScriptFile error pszFile == null %s %d", __FILE__, __LINE__);
+        return false;
+    }
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(getFileData(path, "rb", &size));
+    if (!data)
+    {
+        printf("executeScriptFile fileName:%s %s %d", path, __FILE__, __LINE__);
+        return false;
+    }
+    InflatedBuffer inflated;
+    const char* chunk = nullptr;
+    std::size_t chunkSize = 0;
+    if (!decodeStoredScript(reinterpret_cast<char*>(data.get()), size, inflated, &chunk, &chunkSize))
+        return false;
+
+    lua_State* L = LuaHost::sharedLuaHost()->GetLuaState();
+    if (luaL_loadbuffer(L, chunk, chunkSize, path) == 0 && lua_pcall(L, 0, 0, 0) == 0)
+        return true;
+    const char* error = lua_tostring(L, -1);
+    const std::string text = std::string(error ? error : "") + "\n";
+    lua_pop(L, 1);
+    lua_settop(L, 0);
+    printf("%s  %d", text.c_str(), __LINE__);
+    return false;
+}
+
+// ---- zip archives ----
+
+bool CFileHelper::unZip(const char* zipFile, const char* outDir)
+{
+    printf("CFileHelper::unZip begin");
+    bool result = false;
+    if (zipFile == nullptr || outDir == nullptr || *outDir == '\0')
+    {
+        printf("CFileHelper::unZip needs an archive and an output folder\n");
+    }
+    else if (*zipFile != '\0')
+    {
+        if (unzFile zip = unzOpen(zipFile))
+        {
+            const UnzipPlan plan{"unZip", std::string(), std::string(), false};
+            ZipUnpacker unpacker(zip, withTrailingSlash(outDir), plan);
+            result = unpacker.run() && !unpacker.anyFileNotCreated();
+            unzClose(zip);
+        }
+    }
+    printf("CFileHelper::unZip end");
+    return result;
+}
+
+bool CFileHelper::unZipByFolder(const char* zipFile, const char* prefix, const char* folder,
+                                const char* outDir)
+{
+    if (zipFile == nullptr || prefix == nullptr || folder == nullptr || outDir == nullptr || *outDir == '\0')
+        return false;
+    const std::string root = withTrailingSlash(outDir);
+    if (!isDirectory(root))
+        createDirs(root.c_str());
+    unzFile zip = unzOpen(zipFile);
+    if (zip == nullptr)
+        return false;
+    const UnzipPlan plan{"unZipByFolder", prefix, withTrailingSlash(folder), true};
+    ZipUnpacker unpacker(zip, root, plan);
+    const bool result = unpacker.run() && !unpacker.anyFileNotCreated();
+    unzClose(zip);
+    printf("unZipByFolder unzClose\n");
+    if (result)
+        printf("unZipByFolder success\n");
+    return result;
+}
+
+bool CFileHelper::unZipFileToMemory(const char* zipPath, char** out, int* outLen)
+{
+    *out = nullptr;
+    *outLen = 0;
+    if (zipPath == nullptr || *zipPath == '\0')
+        return false;
+    unzFile zip = unzOpen(zipPath);
+    if (zip == nullptr)
+        return false;
+    std::unique_ptr<char[]> last;
+    unsigned long lastSize = 0;
+    bool ok = true;
+    for (int status = unzGoToFirstFile(zip); ok && status == UNZ_OK; status = unzGoToNextFile(zip))
+    {
+        unz_file_info info;
+        ok = unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+             info.uncompressed_size <= CFileHelper::kMaxInflatedSize && unzOpenCurrentFile(zip) == UNZ_OK;
+        if (!ok)
+            break;
+        last.reset(new (std::nothrow) char[info.uncompressed_size + 1]);
+        const int got =
+            last ? unzReadCurrentFile(zip, last.get(), static_cast<unsigned>(info.uncompressed_size)) : -1;
+        ok = unzCloseCurrentFile(zip) == UNZ_OK && got == static_cast<int>(info.uncompressed_size);
+        if (ok)
+        {
+            last[info.uncompressed_size] = '\0';
+            lastSize = info.uncompressed_size;
+        }
+    }
+    unzClose(zip);
+    if (!ok || !last)
+        return false;
+    *out = last.release();
+    *outLen = static_cast<int>(lastSize);
+    return true;
+}
+
+} // namespace RkDataLogic

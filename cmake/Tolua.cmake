@@ -1,0 +1,83 @@
+# Generated script bindings: runs the tolua++ generator over a master package and compiles its output.
+#
+#   engine_tolua_package(<target> <master.pkg> [HOOKS <hooks.lua>])
+#
+# The master package is passed to the generator by file name, so the package (and its open function
+# tolua_<Name>_open) is named after the file. The generator runs in the source root: `$pfile "dir/x.pkg"` lines
+# name area packages relative to it. The output goes to the build folder and is added to <target>; it is
+# rebuilt when the master, any package it pulls in or the hook file changes.
+#
+# The generator reports errors on its output but exits with 0, so it runs through this file in script mode,
+# which turns an error message into a failed build step.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  set(hook_args "")
+  if(TOLUA_HOOKS)
+    set(hook_args -L ${TOLUA_HOOKS})
+  endif()
+  execute_process(
+    COMMAND ${TOLUA_GENERATOR} ${hook_args} -o ${TOLUA_OUTPUT} ${TOLUA_PACKAGE}
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err)
+  set(report "${out}${err}")
+  if(NOT result EQUAL 0 OR report MATCHES "tolua[^\n]*error")
+    file(REMOVE ${TOLUA_OUTPUT})
+    message(FATAL_ERROR "tolua++ failed on ${TOLUA_PACKAGE}:\n${report}")
+  endif()
+  if(report)
+    message("${report}")
+  endif()
+  return()
+endif()
+
+# Every package file that a package pulls in with $pfile, recursively, as absolute paths.
+function(_engine_tolua_collect pkg out_var)
+  set(found ${pkg})
+  file(STRINGS ${pkg} lines REGEX "^[ \t]*\\$pfile[ \t]+\"[^\"]+\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*\\$pfile[ \t]+\"([^\"]+)\".*" "\\1" name "${line}")
+    set(child ${PROJECT_SOURCE_DIR}/${name})
+    if(NOT EXISTS ${child})
+      message(FATAL_ERROR "${pkg}: package ${name} not found")
+    endif()
+    _engine_tolua_collect(${child} nested)
+    list(APPEND found ${nested})
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+function(engine_tolua_package target master)
+  cmake_parse_arguments(T "" "HOOKS" "" ${ARGN})
+  get_filename_component(master ${master} ABSOLUTE)
+  get_filename_component(name ${master} NAME_WE)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/tolua_${name}.cpp)
+
+  _engine_tolua_collect(${master} packages)
+  # A new $pfile line changes what the step depends on: configure again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packages})
+
+  set(hook_file "")
+  if(T_HOOKS)
+    get_filename_component(hook_file ${T_HOOKS} ABSOLUTE)
+  endif()
+
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND}
+      -DTOLUA_GENERATOR=${TOLUA_GENERATOR}
+      -DTOLUA_HOOKS=${hook_file}
+      -DTOLUA_OUTPUT=${output}
+      -DTOLUA_PACKAGE=${master}
+      -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DEPENDS ${packages} ${hook_file} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    COMMENT "tolua++: generating the ${name} bindings"
+    VERBATIM)
+
+  target_sources(${target} PRIVATE ${output})
+  # Generated wrappers declare what every wrapper shape might need; keep our own warnings for our code.
+  set_source_files_properties(${output} PROPERTIES
+    COMPILE_OPTIONS "-Wno-unused-parameter;-Wno-unused-variable;-Wno-unused-function;-Wno-unused-label")
+endfunction()

@@ -1,0 +1,26 @@
+// Stack helpers shared by the Lua host and the script module: handler lookup by name, object pushes.
+#ifndef ENGINE2D_LUA_STACK_SUPPORT_H
+#define ENGINE2D_LUA_STACK_SUPPORT_H
+
+#include <string>
+
+struct lua_State;
+
+namespace engine2d
+{
+
+// Pushes the value a handler name denotes: the global "f", or the field f of the global table t for "t.f"
+// and "t:f" (split at the first "." else the first ":", one level, no self). A missing table gives nil.
+// True when the pushed value is a function.
+bool luaPushNamedValue(lua_State* L, const std::string& name);
+
+// Pushes ptr as a tolua++ object of the given type; nil for null. A type that was never registered in the
+// state cannot be boxed: the pointer goes as a light userdata, with a log line.
+void luaPushObject(lua_State* L, void* ptr, const char* type);
+
+// Pushes the value as the text "%d" gives for it taken as a signed 32-bit integer.
+void luaPushDecimalText(lua_State* L, unsigned value);
+
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,86 @@
+// Image files: the "@2x" fallback and the scale factors it takes from the window size.
+#include "CCImage.h"
+
+#include "CCAutoreleasePool.h"
+#include "CCFileUtils.h"
+#include "CCPlatformPaths.h"
+#include "EngineDoubles.h"
+#include "ImageFixtures.h"
+#include "../support/ReaderTestFiles.h"
+
+using namespace engine2d;
+using engine2d::testing::DirectorState;
+
+namespace
+{
+
+class ImageFileTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        platform::setResourceRoot(m_root.path());
+        DirectorState::reset();
+        CCImage::setIsScaleEnabled(true);
+        CCFileUtils::setPopupNotify(false);
+        readertest::writeFile(m_root / "a@2x.png",
+                              imagefixture::rgbaPng(4, 2, imagefixture::Bytes(32, 0xff)));
+        readertest::writeFile(m_root / "b.png", imagefixture::rgbaPng(3, 3, imagefixture::Bytes(36, 0xff)));
+    }
+    void TearDown() override
+    {
+        CCPoolManager::getInstance()->pop();
+        DirectorState::reset();
+        CCFileUtils::setPopupNotify(true);
+    }
+
+    readertest::TempDir m_root;
+};
+
+TEST_F(ImageFileTest, TheVariantIsScaledFromTheWindowSize)
+{
+    const struct
+    {
+        float width, height;
+        double scaleX, scaleY;
+        int pixelsWide, pixelsHigh;
+    } cases[] = {
+        {960, 640, 1.0, 1.0, 4, 2},
+        {1920, 1280, 2.0, 2.0, 8, 4},
+        {640, 960, 1.0, 1.0, 4, 2},
+        {768, 1024, 768.0f / 640.0f, 1024.0f / 960.0f, 4, 2},
+    };
+    for (const auto& c : cases)
+    {
+        DirectorState::current().winSize = CCSize(c.width, c.height);
+        CCImage image;
+        ASSERT_TRUE(image.initWithImageFile("a.png")) << c.width;
+        EXPECT_EQ(c.scaleX, image.getScaleX()) << c.width;
+        EXPECT_EQ(c.scaleY, image.getScaleY()) << c.width;
+        EXPECT_EQ(c.pixelsWide, image.getWidth()) << c.width;
+        EXPECT_EQ(c.pixelsHigh, image.getHeight()) << c.width;
+    }
+}
+
+TEST_F(ImageFileTest, AnExistingFilePutsTheFactorsBack)
+{
+    DirectorState::current().winSize = CCSize(1920, 1280);
+    CCImage image;
+    ASSERT_TRUE(image.initWithImageFile("a.png"));
+    ASSERT_TRUE(image.initWithImageFile("b.png"));
+    EXPECT_EQ(1.0, image.getScaleX());
+    EXPECT_EQ(3, image.getWidth());
+}
+
+TEST_F(ImageFileTest, WithoutTheScaleFlagAMissingFileFails)
+{
+    CCImage::setIsScaleEnabled(false);
+    CCImage image;
+    EXPECT_FALSE(image.initWithImageFile("a.png"));
+    EXPECT_TRUE(image.initWithImageFile("b.png"));
+    CCImage::setIsScaleEnabled(true);
+    EXPECT_FALSE(image.initWithImageFile("c.png"));
+    EXPECT_EQ(3, image.getWidth());
+}
+
+} // namespace
