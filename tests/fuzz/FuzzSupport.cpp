@@ -125,6 +125,48 @@ Bytes deflateBytes(const Bytes& data, bool gzip)
     return out;
 }
 
+namespace {
+
+// zlib's own answer, in fixed steps: the stream's bytes, or false when it is bad, cut short or too long.
+bool referenceInflate(const uint8_t* data, size_t size, size_t cap, Bytes& out)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);
+    int status = Z_OK;
+    static unsigned char chunk[65536];
+    while (status == Z_OK && out.size() <= cap)
+    {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof(chunk);
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+        // No progress with room left: the input ended inside the stream.
+        if (status == Z_BUF_ERROR && stream.avail_out == 0)
+            status = Z_OK;
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && out.size() <= cap;
+}
+
+} // namespace
+
+void checkInflated(const uint8_t* input, size_t size, int length, const unsigned char* out, size_t cap)
+{
+    static Bytes expected;
+    expected.clear();
+    const bool valid = referenceInflate(input, size, cap, expected);
+    if (length < 0 || (length > 0 && (!valid || !out)))
+        fail("a bad stream was accepted", std::to_string(length));
+    if (length == 0 && valid && !expected.empty())
+        fail("a good stream was refused", std::to_string(expected.size()));
+    if (length > 0 && (static_cast<size_t>(length) != expected.size() ||
+                       std::memcmp(out, expected.data(), expected.size()) != 0))
+        fail("inflated bytes differ from zlib's", std::to_string(length));
+}
+
 void requireReadable(const void* data, size_t size, const char* what)
 {
     if (size > 0 && (data == nullptr || __asan_region_is_poisoned(const_cast<void*>(data), size) != nullptr))

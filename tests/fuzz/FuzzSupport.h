@@ -46,6 +46,10 @@ Bytes patternBytes(size_t count);
 // A zlib stream of the data, or with `gzip` a gzip member.
 Bytes deflateBytes(const Bytes& data, bool gzip = false);
 
+// Checks an inflater's answer for a zlib or gzip input against zlib itself: a stream that zlib inflates to
+// at most `cap` bytes gives exactly those bytes (or 0 when it is empty), anything else 0 and no buffer.
+void checkInflated(const uint8_t* input, size_t size, int length, const unsigned char* out, size_t cap);
+
 // Stops unless all `size` bytes at `data` belong to a live allocation: a reader's promised length holds.
 void requireReadable(const void* data, size_t size, const char* what);
 

@@ -1,11 +1,12 @@
-// Fuzz target: gzip files read whole (compressed textures and map data).
+// Fuzz target: gzip files read whole, by the engine (compressed textures and map data) and by the client.
 #include "FuzzSupport.h"
 
 #include "support/zip_support/ZipUtils.h"
+#ifdef FUZZ_CLIENT_INFLATE
+#include "CFileHelper.h"
+#endif
 
 #include <cstdlib>
-
-using namespace engine2d;
 
 void fuzz::writeSeeds(SeedWriter& seeds)
 {
@@ -19,15 +20,28 @@ void fuzz::writeSeeds(SeedWriter& seeds)
     seeds.add("two-members.gz", twoMembers);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+// A length of -1 comes with no buffer; any other with a buffer of that many bytes (malloc'd).
+void checkAndFree(int length, void* out)
 {
-    const std::string path = fuzz::writeScratchFile("input.gz", data, size);
-    unsigned char* out = nullptr;
-    const int length = ccInflateGZipFile(path.c_str(), &out);
     if ((length >= 0) != (out != nullptr))
         fuzz::fail("the answer and the buffer disagree", std::to_string(length));
     if (length > 0)
         fuzz::requireReadable(out, static_cast<size_t>(length), "inflated gzip data");
     free(out);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = fuzz::writeScratchFile("input.gz", data, size);
+    unsigned char* out = nullptr;
+    checkAndFree(engine2d::ccInflateGZipFile(path.c_str(), &out), out);
+#ifdef FUZZ_CLIENT_INFLATE
+    void* copy = nullptr;
+    checkAndFree(RkDataLogic::ccInflateGZipFile(path.c_str(), &copy), copy);
+#endif
     return 0;
 }
