@@ -45,11 +45,11 @@ if ! "$binary" "${options[@]}" -max_total_time="$seconds" "$work/corpus" "${inpu
     show_failure "fuzzing found a fault"
 fi
 
-stat() { sed -n "s/^stat::$1: *//p" "$log" | tail -n 1; }
+final_stat() { sed -n "s/^stat::$1: *//p" "$log" | tail -n 1; }
 done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
 cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
 ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
 corpus=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$done_line")
-printf '%-14s %6ss %12s execs %8s/s  cov %6s  ft %7s  corpus %6s  rss %5sMB\n' \
-    "$name" "$((SECONDS - start))" "$(stat number_of_executed_units)" "$(stat average_exec_per_sec)" \
-    "$cov" "$ft" "$corpus" "$(stat peak_rss_mb)" | tee "$work/summary"
+printf '%-14s %6ss %12s execs %8s/s  cov %6s  ft %7s  corpus %6s  rss %5sMB\n' "$name" \
+    "$((SECONDS - start))" "$(final_stat number_of_executed_units)" "$(final_stat average_exec_per_sec)" \
+    "$cov" "$ft" "$corpus" "$(final_stat peak_rss_mb)" | tee "$work/summary"
