@@ -23,6 +23,7 @@ test-build: deps
 
 test: test-build
 	bash scripts/run-tests.sh $(TESTBUILD)
+	JOBS=$(JOBS) bash scripts/run-thread-tests.sh build/tsan
 	$(MAKE) fuzz-smoke
 
 # Every fuzz target briefly (a regression fails the build), or for FUZZ_SECONDS each on demand.

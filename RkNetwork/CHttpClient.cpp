@@ -5,6 +5,7 @@
 #include "HttpDataInfo.h"
 #include "CHttpSession.h"
 #include "Stream.h"
+#include "support/zip_support/ZipUtils.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -276,6 +277,7 @@ int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
     char* contentType = nullptr;
     curl_easy_getinfo(m_pCurl, CURLINFO_CONTENT_TYPE, &contentType);
     response->SetContentType(contentType);
+    InflateBody(response, transfer);
     if (code != CURLE_OK)
     {
         ResetAfterFailure();
@@ -313,6 +315,7 @@ int CHttpClient::DoPost(const char* url, const void* data, int length, CHttpClie
     long status = 0;
     curl_easy_getinfo(m_pCurl, CURLINFO_RESPONSE_CODE, &status);
     response->SetStatusCode(static_cast<int>(status));
+    InflateBody(response, transfer);
     if (code != CURLE_OK)
         usleep(1000);
     return code;
@@ -326,6 +329,37 @@ void CHttpClient::ResetAfterFailure()
     m_strHost.clear();
     m_bInWorker = false;
     m_strLastUrl.clear();
+}
+
+// The transfer layer already decodes announced encodings; this undoes a second layer,
+// up to the inflate size cap (a body beyond it stays as received).
+void CHttpClient::InflateBody(CHttpClientResponse* response, const Transfer& transfer)
+{
+    RkSystem::CStream* stream = response->PeekStream();
+    if (!stream)
+        return;
+    bool encoded = false;
+    for (const std::string& line : transfer.headerLines)
+    {
+        if (containsBytes(line, "Content-Encoding") &&
+            (containsBytes(line, "gzip") || containsBytes(line, "deflate")))
+            encoded = true;
+    }
+    int size = stream->GetSize();
+    if (!encoded || size <= 0)
+        return;
+    std::vector<unsigned char> body(size);
+    stream->SetPosition(0);
+    if (!stream->ReadBuffer(body.data(), size))
+        return;
+    unsigned char* inflated = nullptr;
+    int length = engine2d::ccInflateMemory(body.data(), static_cast<unsigned int>(size), &inflated);
+    if (length > 0)
+    {
+        stream->SetSize(0);
+        stream->WriteBuffer(inflated, length);
+    }
+    delete[] inflated;
 }
 
 int CHttpClient::AsyncGet(const char* url, CHttpClientResponse* response)

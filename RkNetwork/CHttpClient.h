@@ -72,6 +72,7 @@ private:
     bool PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer);
     int Perform(Transfer& transfer);
     void ReadEffectiveUrl(CHttpClientResponse* response);
+    void InflateBody(CHttpClientResponse* response, const Transfer& transfer);
     void ResetAfterFailure();
     int DoGet(const char* url, CHttpClientResponse* response);
     int DoPost(const char* url, const void* data, int length, CHttpClientResponse* response, bool form);

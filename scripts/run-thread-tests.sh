@@ -5,7 +5,7 @@ build=${1:-build/tsan}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=thread
-cmake --build "$build" -j "${JOBS:-4}"
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target thread_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export XDG_DATA_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT

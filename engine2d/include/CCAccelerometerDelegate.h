@@ -2,7 +2,8 @@
 #ifndef ENGINE2D_CCACCELEROMETERDELEGATE_H
 #define ENGINE2D_CCACCELEROMETERDELEGATE_H
 
-namespace engine2d {
+namespace engine2d
+{
 
 struct CCAcceleration
 {
@@ -14,12 +15,12 @@ struct CCAcceleration
 
 class CCAccelerometerDelegate
 {
-public:
+  public:
     virtual void didAccelerate(CCAcceleration* pAccelerationValue) { (void)pAccelerationValue; }
     virtual void AccelerometerDestroy() {}
     virtual void AccelerometerKeep() {}
 
-protected:
+  protected:
     ~CCAccelerometerDelegate() = default;
 };
 

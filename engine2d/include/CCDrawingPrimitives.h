@@ -4,7 +4,8 @@
 
 #include "CCGeometry.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Coordinates are in points; the director's content scale factor turns them into pixels. The caller sets the
 // colour, line width and point size. A count below 1 or above kCCDrawMaxVertices draws nothing.
@@ -19,8 +20,7 @@ void ccDrawPoly(const CCPoint* poli, int numberOfPoints, bool closePolygon);
 // The rim starts at angle (radians) and makes a full turn in segments steps.
 void ccDrawCircle(CCPoint center, float radius, float angle, int segments, bool drawLineToCenter);
 void ccDrawQuadBezier(CCPoint origin, CCPoint control, CCPoint destination, int segments);
-void ccDrawCubicBezier(CCPoint origin, CCPoint control1, CCPoint control2,
-                       CCPoint destination, int segments);
+void ccDrawCubicBezier(CCPoint origin, CCPoint control1, CCPoint control2, CCPoint destination, int segments);
 
 } // namespace engine2d
 

@@ -5,7 +5,8 @@
 #include <map>
 #include <string>
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Keypad events, as the dispatcher and the script engine number them.
 enum
@@ -16,7 +17,7 @@ enum
 
 class CCKeypadDelegate
 {
-public:
+  public:
     CCKeypadDelegate() : m_pScriptFuncNames(nullptr) {}
     virtual ~CCKeypadDelegate();
 
@@ -35,10 +36,10 @@ public:
     CCKeypadDelegate(const CCKeypadDelegate&) = delete;
     CCKeypadDelegate& operator=(const CCKeypadDelegate&) = delete;
 
-protected:
+  protected:
     std::map<int, std::string>* m_pScriptFuncNames;
 
-private:
+  private:
     // The name for the event; looking up an absent event stores an empty name for it.
     const std::string& scriptFuncName(int eventType);
 };

@@ -8,7 +8,8 @@
 #include "CCMutableArray.h"
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCKeypadHandler;
 
@@ -16,7 +17,7 @@ class CCKeypadHandler;
 // after it, in the order they were requested.
 class CCKeypadDispatcher : public CCObject
 {
-public:
+  public:
     CCKeypadDispatcher();
     ~CCKeypadDispatcher() override;
 
@@ -34,7 +35,7 @@ public:
     // kTypeBackClicked goes to the director's script back handler first, which may consume it. Always true.
     bool dispatchKeypadMSG(int nMsgType);
 
-private:
+  private:
     // A change requested during a dispatch.
     struct PendingChange
     {

@@ -4,14 +4,15 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCKeypadDelegate;
 
 // Holds its delegate through the delegate's KeypadKeep() and KeypadDestroy(), not through a reference count.
 class CCKeypadHandler : public CCObject
 {
-public:
+  public:
     CCKeypadHandler() : m_pDelegate(nullptr) {}
     ~CCKeypadHandler() override;
 
@@ -23,7 +24,7 @@ public:
     CCKeypadDelegate* getDelegate() { return m_pDelegate; }
     void setDelegate(CCKeypadDelegate* pDelegate);
 
-protected:
+  protected:
     CCKeypadDelegate* m_pDelegate;
 };
 

@@ -1,4 +1,5 @@
-// Layers: the node that receives input, the colour and gradient layers, and the layer that shows one of several.
+// Layers: the node that receives input, the colour and gradient layers, and the layer that shows one of
+// several.
 #ifndef ENGINE2D_CCLAYER_H
 #define ENGINE2D_CCLAYER_H
 
@@ -11,7 +12,8 @@
 #include "CCProtocols.h"
 #include "CCTouchDelegateProtocol.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCTouchScriptHandlerEntry;
 
@@ -19,7 +21,7 @@ class CCTouchScriptHandlerEntry;
 // it is retained (keep and KeypadKeep retain it, destroy and KeypadDestroy release it).
 class CCLayer : public CCNode, public CCTouchDelegate, public CCAccelerometerDelegate, public CCKeypadDelegate
 {
-public:
+  public:
     CCLayer();
     ~CCLayer() override;
 
@@ -68,13 +70,13 @@ public:
                                     bool bSwallowsTouches = false);
     void unregisterScriptTouchHandler();
 
-protected:
+  protected:
     bool m_bIsTouchEnabled;
     bool m_bIsAccelerometerEnabled;
     bool m_bIsKeypadEnabled;
     CCTouchScriptHandlerEntry* m_pScriptHandlerEntry;
 
-private:
+  private:
     // The script touch handler's answer for a single touch; 0 without a handler or a script engine.
     int runScriptTouchHandler(int nEventType, CCTouch* pTouch);
     void runScriptTouchesHandlers(int nEventType, CCSet* pTouches);
@@ -83,7 +85,7 @@ private:
 // A layer that fills its content rectangle with one colour.
 class CCLayerColor : public CCLayer, public CCRGBAProtocol, public CCBlendProtocol
 {
-public:
+  public:
     CCLayerColor();
 
     // Autoreleased; null when init fails.
@@ -109,7 +111,7 @@ public:
     void changeHeight(GLfloat height);
     void changeWidthAndHeight(GLfloat width, GLfloat height);
 
-protected:
+  protected:
     virtual void updateColor();
 
     // Triangle-strip order: bottom left, bottom right, top left, top right; in pixels.
@@ -123,7 +125,7 @@ protected:
 // A two-colour gradient along a direction vector; the start colour is the layer colour.
 class CCLayerGradient : public CCLayerColor
 {
-public:
+  public:
     CCLayerGradient();
 
     // Start colour at the top (vector (0, -1)).
@@ -145,7 +147,7 @@ public:
     virtual const CCPoint& getVector() { return m_tVector; }
     virtual void setVector(const CCPoint& v);
 
-protected:
+  protected:
     void updateColor() override;
 
     ccColor3B m_tEndColor;
@@ -157,7 +159,7 @@ protected:
 // Shows one of several layers as its only child.
 class CCMultiplexLayer : public CCLayer
 {
-public:
+  public:
     CCMultiplexLayer();
     ~CCMultiplexLayer() override;
 
@@ -175,11 +177,11 @@ public:
     // The same, and the array lets the layer that was shown go.
     void switchToAndReleaseMe(unsigned int n);
 
-protected:
+  protected:
     unsigned int m_nShownLayer;
     CCMutableArray<CCLayer*>* m_pLayers;
 
-private:
+  private:
     void showLayer(unsigned int n, bool bReleaseShown);
 };
 

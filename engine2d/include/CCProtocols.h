@@ -4,11 +4,12 @@
 
 #include "ccTypes.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCRGBAProtocol
 {
-public:
+  public:
     virtual void setColor(ccColor3B color) = 0;
     virtual ccColor3B getColor() = 0;
     virtual GLubyte getOpacity() = 0;
@@ -17,17 +18,17 @@ public:
     virtual void setIsOpacityModifyRGB(bool bValue) { (void)bValue; }
     virtual bool getIsOpacityModifyRGB() { return false; }
 
-protected:
+  protected:
     ~CCRGBAProtocol() = default;
 };
 
 class CCBlendProtocol
 {
-public:
+  public:
     virtual void setBlendFunc(ccBlendFunc blendFunc) = 0;
     virtual ccBlendFunc getBlendFunc() = 0;
 
-protected:
+  protected:
     ~CCBlendProtocol() = default;
 };
 

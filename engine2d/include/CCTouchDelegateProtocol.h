@@ -5,7 +5,8 @@
 #include <map>
 #include <string>
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCTouch;
 class CCEvent;
@@ -32,7 +33,7 @@ enum ccTouchDelegateFlag
 // The event argument is always null on this platform.
 class CCTouchDelegate
 {
-public:
+  public:
     CCTouchDelegate() : m_eTouchDelegateType(ccTouchDelegateAllBit), m_pScriptFuncNames(nullptr) {}
     virtual ~CCTouchDelegate();
 
@@ -66,10 +67,10 @@ public:
     // Set by the touch dispatcher.
     int m_eTouchDelegateType;
 
-protected:
+  protected:
     std::map<int, std::string>* m_pScriptFuncNames;
 
-private:
+  private:
     // The name for the phase; looking up an absent phase stores an empty name for it.
     const std::string& scriptFuncName(int eventType);
 };

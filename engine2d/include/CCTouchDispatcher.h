@@ -1,4 +1,5 @@
-// The touch dispatcher: hands each phase of the view's touches to targeted and standard delegates by priority.
+// The touch dispatcher: hands each phase of the view's touches to targeted and standard delegates by
+// priority.
 #ifndef ENGINE2D_CCTOUCHDISPATCHER_H
 #define ENGINE2D_CCTOUCHDISPATCHER_H
 
@@ -8,7 +9,8 @@
 #include "CCObject.h"
 #include "CCTouchDelegateProtocol.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCEvent;
 class CCSet;
@@ -17,7 +19,7 @@ class CCTouchHandler;
 // What the OpenGL view's facade calls, one call per phase, with a null event.
 class EGLTouchDelegate
 {
-public:
+  public:
     virtual void touchesBegan(CCSet* pTouches, CCEvent* pEvent) = 0;
     virtual void touchesMoved(CCSet* pTouches, CCEvent* pEvent) = 0;
     virtual void touchesEnded(CCSet* pTouches, CCEvent* pEvent) = 0;
@@ -36,7 +38,7 @@ struct ccTouchHandlerHelperData
 // dispatch runs are applied after it, in the order they were requested.
 class CCTouchDispatcher : public CCObject, public EGLTouchDelegate
 {
-public:
+  public:
     // Created on the first call; lives until the program ends.
     static CCTouchDispatcher* sharedDispatcher();
 
@@ -67,13 +69,18 @@ public:
     void touchesEnded(CCSet* pTouches, CCEvent* pEvent) override;
     void touchesCancelled(CCSet* pTouches, CCEvent* pEvent) override;
 
-private:
+  private:
     typedef CCMutableArray<CCTouchHandler*> HandlerArray;
 
     // A change requested during a dispatch.
     struct PendingChange
     {
-        enum Kind { Add, Remove, RemoveAll } kind;
+        enum Kind
+        {
+            Add,
+            Remove,
+            RemoveAll
+        } kind;
         CCTouchHandler* pHandler;   // Add: retained until applied
         HandlerArray* pArray;       // Add: the list it joins
         CCTouchDelegate* pDelegate; // Remove

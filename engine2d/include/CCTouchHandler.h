@@ -4,7 +4,8 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCSet;
 class CCTouchDelegate;
@@ -23,7 +24,7 @@ enum
 // Holds its delegate through the delegate's keep() and destroy(), not through a reference count.
 class CCTouchHandler : public CCObject
 {
-public:
+  public:
     CCTouchHandler() : m_pDelegate(nullptr), m_nPriority(0), m_nEnabledSelectors(0) {}
     ~CCTouchHandler() override;
 
@@ -40,7 +41,7 @@ public:
     int getEnabledSelectors() { return m_nEnabledSelectors; }
     void setEnabledSelectors(int nValue) { m_nEnabledSelectors = nValue; }
 
-protected:
+  protected:
     CCTouchDelegate* m_pDelegate;
     int m_nPriority;
     int m_nEnabledSelectors;
@@ -48,14 +49,14 @@ protected:
 
 class CCStandardTouchHandler : public CCTouchHandler
 {
-public:
+  public:
     static CCStandardTouchHandler* handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority);
 };
 
 // Remembers the touches whose began phase its delegate claimed, until their ended or cancelled phase.
 class CCTargetedTouchHandler : public CCTouchHandler
 {
-public:
+  public:
     CCTargetedTouchHandler();
     ~CCTargetedTouchHandler() override;
 
@@ -68,7 +69,7 @@ public:
     void setSwallowsTouches(bool bSwallowsTouches) { m_bSwallowsTouches = bSwallowsTouches; }
     CCSet* getClaimedTouches() { return m_pClaimedTouches; }
 
-protected:
+  protected:
     bool m_bSwallowsTouches;
     CCSet* m_pClaimedTouches;
 };

@@ -3,7 +3,8 @@
 
 #include "CCScriptSupport.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 CCKeypadDelegate::~CCKeypadDelegate()
 {

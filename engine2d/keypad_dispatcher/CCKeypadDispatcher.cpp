@@ -4,49 +4,26 @@
 #include "CCKeypadHandler.h"
 #include "ccMacros.h"
 #include "keypad_dispatcher/CCDirectorBackHandler.h"
+#include "touch_dispatcher/CCDispatchHold.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+// The director's definition replaces this one; a program without a director has no back handler.
+__attribute__((weak)) bool CCDirectorExcuteBackHandler()
+{
+    return false;
+}
+
+namespace
+{
 
 CCKeypadDispatcher* s_pSharedDispatcher = nullptr;
 
-// Keeps the handlers of a dispatch and their delegates alive until it has ended, so that a delegate
-// that drops itself (or is dropped) from inside its handler is not freed under the dispatch.
-class DispatchHold
-{
-public:
-    explicit DispatchHold(const std::vector<CCKeypadHandler*>& handlers) : m_handlers(handlers)
-    {
-        for (CCKeypadHandler* pHandler : m_handlers) {
-            pHandler->retain();
-            if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate())) {
-                pObject->retain();
-                m_delegates.push_back(pObject);
-            }
-        }
-    }
-
-    // Handlers go first: a handler's last release tells its delegate, which must still exist then.
-    ~DispatchHold()
-    {
-        for (CCKeypadHandler* pHandler : m_handlers)
-            pHandler->release();
-        for (CCObject* pObject : m_delegates)
-            pObject->release();
-    }
-
-    DispatchHold(const DispatchHold&) = delete;
-    DispatchHold& operator=(const DispatchHold&) = delete;
-
-private:
-    std::vector<CCKeypadHandler*> m_handlers;
-    std::vector<CCObject*> m_delegates;
-};
-
 } // namespace
 
-CCKeypadDispatcher::CCKeypadDispatcher() : m_pDelegates(new CCMutableArray<CCKeypadHandler*>()), m_bLocked(false)
+CCKeypadDispatcher::CCKeypadDispatcher()
+    : m_pDelegates(new CCMutableArray<CCKeypadHandler*>()), m_bLocked(false)
 {
     m_pendingChanges.reserve(8);
 }
@@ -74,7 +51,8 @@ void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate)
 {
     if (!pDelegate)
         return;
-    if (!m_bLocked) {
+    if (!m_bLocked)
+    {
         forceAddDelegate(pDelegate);
         return;
     }
@@ -103,8 +81,10 @@ void CCKeypadDispatcher::forceAddDelegate(CCKeypadDelegate* pDelegate)
 
 void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
 {
-    for (CCKeypadHandler* pHandler : *m_pDelegates) {
-        if (pHandler && pHandler->getDelegate() == pDelegate) {
+    for (CCKeypadHandler* pHandler : *m_pDelegates)
+    {
+        if (pHandler && pHandler->getDelegate() == pDelegate)
+        {
             m_pDelegates->removeObject(pHandler);
             return;
         }
@@ -115,11 +95,15 @@ void CCKeypadDispatcher::applyPendingChanges()
 {
     std::vector<PendingChange> changes;
     changes.swap(m_pendingChanges);
-    for (PendingChange& change : changes) {
-        if (change.pHandler) {
+    for (PendingChange& change : changes)
+    {
+        if (change.pHandler)
+        {
             m_pDelegates->addObject(change.pHandler);
             change.pHandler->release();
-        } else {
+        }
+        else
+        {
             forceRemoveDelegate(change.pDelegate);
         }
     }
@@ -129,7 +113,8 @@ void CCKeypadDispatcher::tellDelegates(const std::vector<CCKeypadHandler*>& hand
 {
     if (nMsgType != kTypeBackClicked && nMsgType != kTypeMenuClicked)
         return;
-    for (CCKeypadHandler* pHandler : handlers) {
+    for (CCKeypadHandler* pHandler : handlers)
+    {
         CCKeypadDelegate* pDelegate = pHandler->getDelegate();
         if (nMsgType == kTypeBackClicked)
             pDelegate->keyBackClicked();
@@ -147,13 +132,15 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(int nMsgType)
     if (!CC_CHECK(!m_bLocked))
         return true;
     std::vector<CCKeypadHandler*> handlers;
-    for (CCKeypadHandler* pHandler : *m_pDelegates) {
+    for (CCKeypadHandler* pHandler : *m_pDelegates)
+    {
         if (pHandler)
             handlers.push_back(pHandler);
     }
     retain();
     {
-        DispatchHold hold(handlers);
+        CCDispatchHold<CCKeypadHandler> hold;
+        hold.hold(handlers);
         m_bLocked = true;
         if (nMsgType != kTypeBackClicked || !CCDirectorExcuteBackHandler())
             tellDelegates(handlers, nMsgType);

@@ -3,7 +3,8 @@
 
 #include "CCKeypadDelegate.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 CCKeypadHandler::~CCKeypadHandler()
 {
@@ -14,7 +15,8 @@ CCKeypadHandler::~CCKeypadHandler()
 CCKeypadHandler* CCKeypadHandler::handlerWithDelegate(CCKeypadDelegate* pDelegate)
 {
     CCKeypadHandler* pHandler = new CCKeypadHandler();
-    if (pHandler->initWithDelegate(pDelegate)) {
+    if (pHandler->initWithDelegate(pDelegate))
+    {
         pHandler->autorelease();
         return pHandler;
     }

@@ -11,9 +11,11 @@
 #include "CCTouchDispatcher.h"
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 const ccBlendFunc kDefaultBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 
@@ -25,7 +27,8 @@ CCScriptEngineProtocol* scriptEngine()
 // Two-phase creation: an autoreleased object, or null (and the object deleted) when init fails.
 template <class T> T* autoreleasedOrNull(T* pObject, bool bInitialised)
 {
-    if (bInitialised) {
+    if (bInitialised)
+    {
         pObject->autorelease();
         return pObject;
     }
@@ -69,19 +72,25 @@ bool CCLayer::init()
 void CCLayer::registerWithTouchDispatcher()
 {
     CCTouchDispatcher* pDispatcher = CCTouchDispatcher::sharedDispatcher();
-    if (!m_pScriptHandlerEntry) {
+    if (!m_pScriptHandlerEntry)
+    {
         pDispatcher->addStandardDelegate(this, 0);
-    } else if (m_pScriptHandlerEntry->getIsMultiTouches()) {
+    }
+    else if (m_pScriptHandlerEntry->getIsMultiTouches())
+    {
         pDispatcher->addStandardDelegate(this, 0);
         CCLogMessage("[LUA] Add multi-touches event handler: %d", m_pScriptHandlerEntry->getHandler());
-    } else {
+    }
+    else
+    {
         pDispatcher->addTargetedDelegate(this, m_pScriptHandlerEntry->getPriority(),
                                          m_pScriptHandlerEntry->getSwallowsTouches());
         CCLogMessage("[LUA] Add touch event handler: %d", m_pScriptHandlerEntry->getHandler());
     }
 }
 
-void CCLayer::registerScriptTouchHandler(int nHandler, bool bIsMultiTouches, int nPriority, bool bSwallowsTouches)
+void CCLayer::registerScriptTouchHandler(int nHandler, bool bIsMultiTouches, int nPriority,
+                                         bool bSwallowsTouches)
 {
     CC_SAFE_RELEASE(m_pScriptHandlerEntry);
     m_pScriptHandlerEntry = new CCTouchScriptHandlerEntry();
@@ -137,7 +146,8 @@ void CCLayer::onEnterTransitionDidFinish()
 // A layer that leaves the stage loses its script touch handler; a script registers it again.
 void CCLayer::onExit()
 {
-    if (m_bIsTouchEnabled) {
+    if (m_bIsTouchEnabled)
+    {
         CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
         unregisterScriptTouchHandler();
     }
@@ -379,9 +389,10 @@ void CCLayerGradient::updateColor()
                              double(int(m_cStartOpacity * fOpacity))};
     const double end[4] = {double(m_tEndColor.r), double(m_tEndColor.g), double(m_tEndColor.b),
                            double(int(m_cEndOpacity * fOpacity))};
-    const double f[4] = {(c + u.x + u.y) / (2.0 * c), (c - u.x + u.y) / (2.0 * c), (c + u.x - u.y) / (2.0 * c),
-                         (c - u.x - u.y) / (2.0 * c)};
-    for (int k = 0; k < 4; ++k) {
+    const double f[4] = {(c + u.x + u.y) / (2.0 * c), (c - u.x + u.y) / (2.0 * c),
+                         (c + u.x - u.y) / (2.0 * c), (c - u.x - u.y) / (2.0 * c)};
+    for (int k = 0; k < 4; ++k)
+    {
         GLubyte mixed[4];
         for (int channel = 0; channel < 4; ++channel)
             mixed[channel] = GLubyte(end[channel] + (start[channel] - end[channel]) * f[k]);
@@ -464,7 +475,8 @@ void CCMultiplexLayer::showLayer(unsigned int n, bool bReleaseShown)
     pNext->retain();
     unsigned int uSlots = static_cast<unsigned int>(m_pLayers->end() - m_pLayers->begin());
     CCLayer* pShown = m_nShownLayer < uSlots ? *(m_pLayers->begin() + m_nShownLayer) : nullptr;
-    if (pShown) {
+    if (pShown)
+    {
         removeChild(pShown, true);
         if (bReleaseShown)
             m_pLayers->replaceObjectAtIndex(m_nShownLayer, nullptr);

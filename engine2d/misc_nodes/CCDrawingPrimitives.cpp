@@ -11,9 +11,11 @@
 #include "ccMacros.h"
 #include "ccTypes.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 static_assert(sizeof(CCPoint) == sizeof(ccVertex2F), "a point array is a packed vertex array");
 
@@ -58,7 +60,8 @@ void drawPoints(GLenum mode, const CCPoint* pPoints, size_t uCount)
     if (!CC_CHECK(pPoints != nullptr))
         return;
     float s = contentScaleFactor();
-    if (s == 1.0f) {
+    if (s == 1.0f)
+    {
         drawVertices(mode, pPoints, uCount);
         return;
     }
@@ -79,7 +82,8 @@ template <class Curve> void drawCurve(int segments, CCPoint destination, Curve c
     const float step = 1.0f / static_cast<float>(segments);
     std::vector<ccVertex2F> vertices(uCount);
     float t = 0.0f;
-    for (size_t i = 0; i + 1 < uCount; ++i) {
+    for (size_t i = 0; i + 1 < uCount; ++i)
+    {
         vertices[i] = scaled(curveAt(t), s);
         t += step;
     }
@@ -123,7 +127,8 @@ void ccDrawCircle(CCPoint center, float radius, float angle, int segments, bool 
     float s = contentScaleFactor();
     const float coef = 6.2831855f / static_cast<float>(segments);
     std::vector<ccVertex2F> vertices(uCount);
-    for (int i = 0; i <= segments; ++i) {
+    for (int i = 0; i <= segments; ++i)
+    {
         float r = coef * static_cast<float>(i) + angle;
         vertices[i] = scaled(CCPoint(radius * cosf(r) + center.x, radius * sinf(r) + center.y), s);
     }
@@ -134,20 +139,25 @@ void ccDrawCircle(CCPoint center, float radius, float angle, int segments, bool 
 
 void ccDrawQuadBezier(CCPoint origin, CCPoint control, CCPoint destination, int segments)
 {
-    drawCurve(segments, destination, [&](float t) {
-        float a = (1 - t) * (1 - t), b = 2.0f * (1 - t) * t, c = t * t;
-        return CCPoint(a * origin.x + b * control.x + c * destination.x,
-                       a * origin.y + b * control.y + c * destination.y);
-    });
+    drawCurve(segments, destination,
+              [&](float t)
+              {
+                  float a = (1 - t) * (1 - t), b = 2.0f * (1 - t) * t, c = t * t;
+                  return CCPoint(a * origin.x + b * control.x + c * destination.x,
+                                 a * origin.y + b * control.y + c * destination.y);
+              });
 }
 
 void ccDrawCubicBezier(CCPoint origin, CCPoint control1, CCPoint control2, CCPoint destination, int segments)
 {
-    drawCurve(segments, destination, [&](float t) {
-        float a = powf(1 - t, 3), b = 3.0f * (1 - t) * (1 - t) * t, c = 3.0f * (1 - t) * t * t, d = t * t * t;
-        return CCPoint(a * origin.x + b * control1.x + c * control2.x + d * destination.x,
-                       a * origin.y + b * control1.y + c * control2.y + d * destination.y);
-    });
+    drawCurve(segments, destination,
+              [&](float t)
+              {
+                  float a = powf(1 - t, 3), b = 3.0f * (1 - t) * (1 - t) * t, c = 3.0f * (1 - t) * t * t,
+                        d = t * t * t;
+                  return CCPoint(a * origin.x + b * control1.x + c * control2.x + d * destination.x,
+                                 a * origin.y + b * control1.y + c * control2.y + d * destination.y);
+              });
 }
 
 } // namespace engine2d

@@ -5,10 +5,13 @@
 #include "CCTouch.h"
 #include "CCTouchHandler.h"
 #include "ccMacros.h"
+#include "touch_dispatcher/CCDispatchHold.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 template <class T> std::vector<T> leadingRun(CCMutableArray<T>* pArray)
 {
@@ -20,49 +23,13 @@ template <class T> std::vector<T> leadingRun(CCMutableArray<T>* pArray)
     return items;
 }
 
-// Keeps the handlers of a dispatch and their delegates alive until it has ended, so that a delegate
-// that drops itself (or is dropped) from inside a handler is not freed under the dispatch.
-class DispatchHold
-{
-public:
-    explicit DispatchHold(const std::vector<CCTouchHandler*>& targeted,
-                          const std::vector<CCTouchHandler*>& standard)
-    {
-        for (const auto* pList : {&targeted, &standard}) {
-            for (CCTouchHandler* pHandler : *pList) {
-                pHandler->retain();
-                m_handlers.push_back(pHandler);
-                if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate())) {
-                    pObject->retain();
-                    m_delegates.push_back(pObject);
-                }
-            }
-        }
-    }
-
-    // Handlers go first: a handler's last release tells its delegate, which must still exist then.
-    ~DispatchHold()
-    {
-        for (CCTouchHandler* pHandler : m_handlers)
-            pHandler->release();
-        for (CCObject* pObject : m_delegates)
-            pObject->release();
-    }
-
-    DispatchHold(const DispatchHold&) = delete;
-    DispatchHold& operator=(const DispatchHold&) = delete;
-
-private:
-    std::vector<CCTouchHandler*> m_handlers;
-    std::vector<CCObject*> m_delegates;
-};
-
 } // namespace
 
 CCTouchDispatcher* CCTouchDispatcher::sharedDispatcher()
 {
     static CCTouchDispatcher* s_pDispatcher = nullptr;
-    if (!s_pDispatcher) {
+    if (!s_pDispatcher)
+    {
         s_pDispatcher = new CCTouchDispatcher();
         s_pDispatcher->init();
     }
@@ -100,7 +67,8 @@ bool CCTouchDispatcher::init()
 void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, HandlerArray* pArray)
 {
     unsigned int uLower = 0;
-    for (CCTouchHandler* pRegistered : leadingRun(pArray)) {
+    for (CCTouchHandler* pRegistered : leadingRun(pArray))
+    {
         if (pRegistered->getDelegate() == pHandler->getDelegate())
             return;
         if (pRegistered->getPriority() < pHandler->getPriority())
@@ -111,7 +79,8 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, HandlerArray* 
 
 void CCTouchDispatcher::addHandler(CCTouchHandler* pHandler, HandlerArray* pArray)
 {
-    if (m_bLocked) {
+    if (m_bLocked)
+    {
         m_pendingChanges.push_back(PendingChange{PendingChange::Add, pHandler, pArray, nullptr});
         return;
     }
@@ -161,9 +130,12 @@ void CCTouchDispatcher::setPriority(int, CCTouchDelegate*) {}
 
 void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
 {
-    for (HandlerArray* pArray : {m_pStandardHandlers, m_pTargetedHandlers}) {
-        for (CCTouchHandler* pHandler : leadingRun(pArray)) {
-            if (pHandler->getDelegate() == pDelegate) {
+    for (HandlerArray* pArray : {m_pStandardHandlers, m_pTargetedHandlers})
+    {
+        for (CCTouchHandler* pHandler : leadingRun(pArray))
+        {
+            if (pHandler->getDelegate() == pDelegate)
+            {
                 pArray->removeObject(pHandler);
                 break;
             }
@@ -181,8 +153,10 @@ void CCTouchDispatcher::applyPendingChanges()
 {
     std::vector<PendingChange> changes;
     changes.swap(m_pendingChanges);
-    for (PendingChange& change : changes) {
-        switch (change.kind) {
+    for (PendingChange& change : changes)
+    {
+        switch (change.kind)
+        {
         case PendingChange::Add:
             forceAddHandler(change.pHandler, change.pArray);
             change.pHandler->release();
@@ -201,30 +175,41 @@ void CCTouchDispatcher::dispatchTargeted(const std::vector<CCTouchHandler*>& han
                                          CCSet* pUnclaimed, CCEvent* pEvent, int nPhase)
 {
     std::vector<CCObject*> touches(pTouches->begin(), pTouches->end());
-    for (CCObject* pObject : touches) {
+    for (CCObject* pObject : touches)
+    {
         CCTouch* pTouch = static_cast<CCTouch*>(pObject);
-        for (CCTouchHandler* pBase : handlers) {
+        for (CCTouchHandler* pBase : handlers)
+        {
             CCTargetedTouchHandler* pHandler = static_cast<CCTargetedTouchHandler*>(pBase);
             CCTouchDelegate* pDelegate = pHandler->getDelegate();
             CCSet* pClaimed = pHandler->getClaimedTouches();
             bool bTookPart = false;
-            if (nPhase == CCTOUCHBEGAN) {
+            if (nPhase == CCTOUCHBEGAN)
+            {
                 bTookPart = pDelegate->ccTouchBegan(pTouch, pEvent);
                 if (bTookPart)
                     pClaimed->addObject(pTouch);
-            } else if (pClaimed->containsObject(pTouch)) {
+            }
+            else if (pClaimed->containsObject(pTouch))
+            {
                 bTookPart = true;
-                if (nPhase == CCTOUCHMOVED) {
+                if (nPhase == CCTOUCHMOVED)
+                {
                     pDelegate->ccTouchMoved(pTouch, pEvent);
-                } else if (nPhase == CCTOUCHENDED) {
+                }
+                else if (nPhase == CCTOUCHENDED)
+                {
                     pDelegate->ccTouchEnded(pTouch, pEvent);
                     pClaimed->removeObject(pTouch);
-                } else {
+                }
+                else
+                {
                     pDelegate->ccTouchCancelled(pTouch, pEvent);
                     pClaimed->removeObject(pTouch);
                 }
             }
-            if (bTookPart && pHandler->isSwallowsTouches()) {
+            if (bTookPart && pHandler->isSwallowsTouches())
+            {
                 if (pUnclaimed)
                     pUnclaimed->removeObject(pTouch);
                 break;
@@ -236,12 +221,25 @@ void CCTouchDispatcher::dispatchTargeted(const std::vector<CCTouchHandler*>& han
 void CCTouchDispatcher::dispatchStandard(const std::vector<CCTouchHandler*>& handlers, CCSet* pTouches,
                                          CCEvent* pEvent, int nPhase)
 {
-    typedef void (CCTouchDelegate::*PhaseOperation)(CCSet*, CCEvent*);
-    static const PhaseOperation kOperations[ccTouchMax] = {
-        &CCTouchDelegate::ccTouchesBegan, &CCTouchDelegate::ccTouchesMoved, &CCTouchDelegate::ccTouchesEnded,
-        &CCTouchDelegate::ccTouchesCancelled};
     for (CCTouchHandler* pHandler : handlers)
-        (pHandler->getDelegate()->*kOperations[nPhase])(pTouches, pEvent);
+    {
+        CCTouchDelegate* pDelegate = pHandler->getDelegate();
+        switch (nPhase)
+        {
+        case CCTOUCHBEGAN:
+            pDelegate->ccTouchesBegan(pTouches, pEvent);
+            break;
+        case CCTOUCHMOVED:
+            pDelegate->ccTouchesMoved(pTouches, pEvent);
+            break;
+        case CCTOUCHENDED:
+            pDelegate->ccTouchesEnded(pTouches, pEvent);
+            break;
+        default:
+            pDelegate->ccTouchesCancelled(pTouches, pEvent);
+            break;
+        }
+    }
 }
 
 void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
@@ -255,7 +253,9 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
     std::vector<CCTouchHandler*> targeted = leadingRun(m_pTargetedHandlers);
     std::vector<CCTouchHandler*> standard = leadingRun(m_pStandardHandlers);
     {
-        DispatchHold hold(targeted, standard);
+        CCDispatchHold<CCTouchHandler> hold;
+        hold.hold(targeted);
+        hold.hold(standard);
         // Swallowed touches leave a copy, so the caller's set stays as it was.
         CCSet* pCopy = !targeted.empty() && !standard.empty() ? pTouches->mutableCopy() : nullptr;
         int nPhase = m_sHandlerHelperData[uIndex].m_type;

@@ -4,15 +4,18 @@
 #include "CCSet.h"
 #include "CCTouchDelegateProtocol.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // The two-phase creation the handler factories share.
 template <class Handler, class... Args> Handler* autoreleasedHandler(Args... args)
 {
     Handler* pHandler = new Handler();
-    if (pHandler->initWithDelegate(args...)) {
+    if (pHandler->initWithDelegate(args...))
+    {
         pHandler->autorelease();
         return pHandler;
     }
@@ -59,7 +62,9 @@ CCStandardTouchHandler* CCStandardTouchHandler::handlerWithDelegate(CCTouchDeleg
 }
 
 // The claimed set exists from construction, so every targeted handler can be dispatched to.
-CCTargetedTouchHandler::CCTargetedTouchHandler() : m_bSwallowsTouches(false), m_pClaimedTouches(new CCSet()) {}
+CCTargetedTouchHandler::CCTargetedTouchHandler() : m_bSwallowsTouches(false), m_pClaimedTouches(new CCSet())
+{
+}
 
 CCTargetedTouchHandler::~CCTargetedTouchHandler()
 {
@@ -67,7 +72,7 @@ CCTargetedTouchHandler::~CCTargetedTouchHandler()
 }
 
 CCTargetedTouchHandler* CCTargetedTouchHandler::handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority,
-                                                                   bool bSwallow)
+                                                                    bool bSwallow)
 {
     return autoreleasedHandler<CCTargetedTouchHandler>(pDelegate, nPriority, bSwallow);
 }

@@ -5,6 +5,7 @@
 #include "HttpDataInfo.h"
 #include "LocalHttpServer.h"
 #include "Stream.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,8 +22,7 @@ using namespace RkNetwork;
 using nettest::LocalHttpServer;
 using nettest::patternBytes;
 using nettest::readFile;
-using nettest::TempDir;
-using nettest::writeFile;
+using engine2d::testing::TempDir;
 
 namespace {
 
@@ -123,6 +123,28 @@ TEST_F(HttpClientTest, ErrorStatusesComeBackWithTheirPages)
     EXPECT_EQ(500, post.GetStatusCode());
 }
 
+TEST_F(HttpClientTest, BodyEncodedTwiceIsInflatedUpToTheCap)
+{
+    struct Case
+    {
+        const char* path;
+        size_t size;
+    } cases[] = {{"/gzip/3000", 3000}, {"/gzip2/3000", 3000}};
+    for (const Case& c : cases)
+    {
+        MemoryResponse response;
+        ASSERT_EQ(0, client.Get(server.url(c.path).c_str(), &response)) << c.path;
+        EXPECT_EQ(patternBytes(c.size), bodyOf(response)) << c.path;
+    }
+
+    // 65 MiB inside: beyond the cap, the body stays as it arrived (still gzip).
+    MemoryResponse bomb;
+    ASSERT_EQ(0, client.Get(server.url("/gzipbomb/65").c_str(), &bomb));
+    std::string body = bodyOf(bomb);
+    EXPECT_LT(body.size(), 1u << 20);
+    EXPECT_EQ(0, body.compare(0, 2, "\x1f\x8b"));
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly)
 {
     MemoryResponse followed;
@@ -217,13 +239,13 @@ TEST_F(HttpClientTest, AsyncGetRefusesASecondStartWhileBusy)
 TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
 {
     CHttpClientResponse response;
-    response.SetFileName(temp.file("package.zip").c_str());
+    response.SetFileName(temp.pathOf("package.zip").c_str());
     client.SetNotify(&notify);
     client.SetProgressNotify(true);
     ASSERT_EQ(0, client.AsyncGet(server.url("/bytes/300000").c_str(), &response));
     ASSERT_EQ(nsDone, notify.waitForEnd());
     response.SetStream(nullptr); // closes the file
-    EXPECT_EQ(patternBytes(300000), readFile(temp.file("package.zip")));
+    EXPECT_EQ(patternBytes(300000), readFile(temp.pathOf("package.zip")));
 
     std::vector<int> progress = notify.progress();
     ASSERT_FALSE(progress.empty());
@@ -234,8 +256,7 @@ TEST_F(HttpClientTest, DownloadWritesTheFileAndReportsProgress)
 
 TEST_F(HttpClientTest, ResumedDownloadAsksForTheRest)
 {
-    std::string path = temp.file("package.zip");
-    writeFile(path, patternBytes(1000));
+    std::string path = temp.writeFile("package.zip", patternBytes(1000));
     CHttpClientResponse response;
     response.SetFileName(path.c_str());
     response.SetResume(true);
@@ -268,8 +289,7 @@ TEST_F(HttpClientTest, DownloadKeepsErrorPagesAndUnaskedWholeFilesOut)
     };
     for (const Case& c : cases)
     {
-        std::string file = temp.file("kept.bin");
-        writeFile(file, patternBytes(1000));
+        std::string file = temp.writeFile("kept.bin", patternBytes(1000));
         CHttpClientResponse response;
         response.SetFileName(file.c_str());
         response.SetResume(c.resume);
@@ -307,8 +327,7 @@ TEST_F(HttpClientTest, AnswerCutShortByTheTimeOutReportsTimeOut)
 
 TEST_F(HttpClientTest, NextTransferCarriesNoRangeRefererOrEnvironmentProxy)
 {
-    std::string path = temp.file("part.bin");
-    writeFile(path, patternBytes(10));
+    std::string path = temp.writeFile("part.bin", patternBytes(10));
     CHttpClientResponse download;
     download.SetFileName(path.c_str());
     download.SetResume(true);
@@ -375,9 +394,9 @@ TEST(HttpClientTlsTest, OnlyATrustedCertificateForTheHostPasses)
     };
     for (const Case& c : cases)
     {
-        LocalHttpServer server(temp.file(std::string(c.cert) + ".pem"), temp.file(std::string(c.cert) + ".key"));
+        LocalHttpServer server(temp.pathOf(std::string(c.cert) + ".pem"), temp.pathOf(std::string(c.cert) + ".key"));
         ASSERT_TRUE(server.running());
-        g_HttpDataInfo.strCaFile = *c.trusted ? temp.file(std::string(c.trusted) + ".pem") : "";
+        g_HttpDataInfo.strCaFile = *c.trusted ? temp.pathOf(std::string(c.trusted) + ".pem") : "";
         CHttpSession session;
         CHttpClient client(&session);
         MemoryResponse response;

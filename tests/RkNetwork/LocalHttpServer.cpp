@@ -1,4 +1,4 @@
-// Test helpers: the local HTTP(S) server of test_server.py, certificates, temporary folders.
+// Test helpers: the local HTTP(S) server of test_server.py and its certificates.
 #include "LocalHttpServer.h"
 
 #include <arpa/inet.h>
@@ -110,22 +110,6 @@ std::string LocalHttpServer::url(const std::string& path) const
     return std::string(m_bTls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_nPort) + path;
 }
 
-TempDir::TempDir()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/nettestXXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (mkdtemp(buffer.data()))
-        m_strPath = buffer.data();
-}
-
-TempDir::~TempDir()
-{
-    if (!m_strPath.empty())
-        runQuietly({"rm", "-rf", m_strPath});
-}
-
 bool makeCertificate(const std::string& dir, const std::string& name, const std::string& altName)
 {
     return runQuietly({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
@@ -148,10 +132,10 @@ int unusedPort()
     return port;
 }
 
-std::string patternBytes(size_t count, size_t first)
+std::string patternBytes(size_t count)
 {
     std::string bytes;
-    for (size_t i = first; i < first + count; ++i)
+    for (size_t i = 0; i < count; ++i)
         bytes += static_cast<char>(i % 251);
     return bytes;
 }
@@ -162,11 +146,6 @@ std::string readFile(const std::string& path)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 } // namespace nettest

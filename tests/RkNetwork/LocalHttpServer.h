@@ -1,4 +1,4 @@
-// Test helpers: the local HTTP(S) server of test_server.py, certificates, temporary folders.
+// Test helpers: the local HTTP(S) server of test_server.py and its certificates.
 #ifndef TESTS_RKNETWORK_LOCALHTTPSERVER_H
 #define TESTS_RKNETWORK_LOCALHTTPSERVER_H
 
@@ -27,19 +27,6 @@ private:
     bool m_bTls;
 };
 
-// A folder under the system's temporary folder, removed with its contents at destruction.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return m_strPath; }
-    std::string file(const std::string& name) const { return m_strPath + "/" + name; }
-
-private:
-    std::string m_strPath;
-};
-
 // Writes a self-signed certificate and its key (name.pem, name.key) into dir for the given
 // subjectAltName (e.g. "IP:127.0.0.1"). False when openssl fails.
 bool makeCertificate(const std::string& dir, const std::string& name, const std::string& altName);
@@ -48,10 +35,9 @@ bool makeCertificate(const std::string& dir, const std::string& name, const std:
 int unusedPort();
 
 // The bytes /bytes/N sends: i % 251.
-std::string patternBytes(size_t count, size_t first = 0);
+std::string patternBytes(size_t count);
 
 std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
 
 } // namespace nettest
 

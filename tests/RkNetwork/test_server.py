@@ -12,6 +12,7 @@ Endpoints (GET and POST):
   /slow/MS          waits MS milliseconds, then answers "slow"
   /stall/MS         status 200 with a 1000-byte length, sends 10 bytes, waits MS milliseconds
   /gzip/N           N pattern bytes, gzip-encoded; /gzip2/N encodes them twice
+  /gzipbomb/MB      MB mebibytes of zeros, gzip-encoded twice
   /redirect?to=URL  302 to URL
   /hex/HEX          body: the bytes HEX stands for
   /drop             closes the connection without an answer
@@ -82,6 +83,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = gzip.compress(pattern(int(arg)))
             if name == "gzip2":
                 body = gzip.compress(body)
+            self.answer(200, body, [("Content-Encoding", "gzip")])
+        elif name == "gzipbomb":
+            body = gzip.compress(gzip.compress(bytes(int(arg) << 20)))
             self.answer(200, body, [("Content-Encoding", "gzip")])
         elif name == "redirect":
             self.answer(302, b"moved", [("Location", query["to"][0])])

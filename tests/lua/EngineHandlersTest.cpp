@@ -28,7 +28,7 @@ class CountingEngine : public LuaEngine
     std::map<int, int> released;
 };
 
-class EngineHandlersTest : public ::testing::Test
+class EngineHandlersTest : public luatest::LuaStateTest
 {
   protected:
     static void SetUpTestSuite()
@@ -52,11 +52,6 @@ class EngineHandlersTest : public ::testing::Test
         lua_settop(L, 0);
     }
 
-    void run(const std::string& code)
-    {
-        ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
-        lua_settop(L, 0);
-    }
     std::string events()
     {
         lua_getglobal(L, "events");
@@ -64,25 +59,8 @@ class EngineHandlersTest : public ::testing::Test
         lua_pop(L, 1);
         return value;
     }
-    int refGlobal(const char* name)
-    {
-        lua_getglobal(L, name);
-        const int refid = tolua_refid_ref_function(L, lua_gettop(L));
-        lua_pop(L, 1);
-        return refid;
-    }
-    bool isKept(int refid)
-    {
-        lua_pushstring(L, TOLUA_REFID_FUNC_MAPPING);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        lua_rawgeti(L, -1, refid);
-        const bool kept = lua_isfunction(L, -1);
-        lua_pop(L, 2);
-        return kept;
-    }
 
     CountingEngine m_engine;
-    lua_State* L = nullptr;
 };
 
 TEST_F(EngineHandlersTest, NodeEventsReachTheHandlerAndItsIdsAreReleasedOnce)

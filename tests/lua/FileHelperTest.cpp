@@ -26,17 +26,7 @@ const std::string& dataHome()
 }
 const bool kDataHomeSet = setenv("XDG_DATA_HOME", dataHome().c_str(), 1) == 0;
 
-std::string zlibCompress(const std::string& data)
-{
-    uLongf size = compressBound(data.size());
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
-              data.size(), 1);
-    out.resize(size);
-    return out;
-}
-
-class FileHelperTest : public ::testing::Test
+class FileHelperTest : public luatest::LuaStateTest
 {
   protected:
     void SetUp() override
@@ -181,7 +171,7 @@ TEST_F(FileHelperTest, MemoryBuffersRoundTripWithinTheirCapacities)
 
     EXPECT_EQ(-3, CFileHelper::unSzipMemory("plain text", 10, &out, &outSize));
     EXPECT_EQ(nullptr, out);
-    const std::string tooLarge = zlibCompress(std::string(CFileHelper::kInflateCapacity + 1, ' '));
+    const std::string tooLarge = luatest::zlibCompress(std::string(CFileHelper::kInflateCapacity + 1, ' '));
     EXPECT_EQ(-5, CFileHelper::unSzipMemory(tooLarge.data(), static_cast<unsigned>(tooLarge.size()), &out,
                                             &outSize));
     EXPECT_EQ(nullptr, out);
@@ -196,21 +186,8 @@ class ScriptFileTest : public FileHelperTest
         L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
         run("stored_runs = 0 ran = nil");
     }
-    void run(const std::string& code)
-    {
-        ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
-        lua_settop(L, 0);
-    }
-    std::string global(const char* name)
-    {
-        lua_getglobal(L, name);
-        const std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_pop(L, 1);
-        return value;
-    }
 
     luatest::TempDir m_dir;
-    lua_State* L = nullptr;
 };
 
 TEST_F(ScriptFileTest, RunsEveryStoredForm)
@@ -231,7 +208,7 @@ TEST_F(ScriptFileTest, FailuresArePrintedAndRunNothing)
     luatest::writeFile(m_dir / "raises.lua", "error('raised here', 0)");
     std::string chunk = "ran = true";
     chunk.resize(CFileHelper::kInflateCapacity + 1, ' ');
-    luatest::writeFile(m_dir / "large.lua", zlibCompress(chunk));
+    luatest::writeFile(m_dir / "large.lua", luatest::zlibCompress(chunk));
     const std::string dataError =
         "RKDataLogic::CFileHelper executeScriptFile unSzipMemory error ignore Z_DATA_ERROR\n";
     struct Case
@@ -285,7 +262,7 @@ TEST(ClientInflate, InflatesZlibAndGzipBeyondItsFirstBuffer)
     std::string text;
     for (int i = 0; text.size() < 700000; ++i)
         text += std::to_string(i) + ",";
-    const std::string zlib = zlibCompress(text);
+    const std::string zlib = luatest::zlibCompress(text);
     std::string gzip(compressBound(text.size()) + 32, '\0');
     z_stream stream{};
     ASSERT_EQ(Z_OK, deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY));
@@ -310,8 +287,9 @@ TEST(ClientInflate, InflatesZlibAndGzipBeyondItsFirstBuffer)
 
 TEST(ClientInflate, DamagedOrOversizedInputGivesNothing)
 {
-    const std::string zlib = zlibCompress(std::string(300000, 'z'));
-    const std::string tooLarge = zlibCompress(std::string(RkDataLogic::CFileHelper::kMaxInflatedSize + 1, 0));
+    const std::string zlib = luatest::zlibCompress(std::string(300000, 'z'));
+    const std::string tooLarge =
+        luatest::zlibCompress(std::string(RkDataLogic::CFileHelper::kMaxInflatedSize + 1, 0));
     struct Case
     {
         std::string input;

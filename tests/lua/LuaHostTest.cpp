@@ -33,17 +33,7 @@ bool isTextWithLine(const std::string& text, const std::string& expected, const 
     return text.find_first_not_of("0123456789", head.size()) == std::string::npos;
 }
 
-std::string zlibCompress(const std::string& data)
-{
-    uLongf size = compressBound(data.size());
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
-              data.size(), 1);
-    out.resize(size);
-    return out;
-}
-
-class LuaHostTest : public ::testing::Test
+class LuaHostTest : public luatest::LuaStateTest
 {
   protected:
     void SetUp() override
@@ -59,11 +49,6 @@ class LuaHostTest : public ::testing::Test
     {
         luatest::writeFile(m_root / ("lua/" + relative), bytes);
     }
-    void run(const std::string& code)
-    {
-        ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
-        lua_settop(L, 0);
-    }
     // The error message of require(name), empty when it loaded.
     std::string requireError(const std::string& name)
     {
@@ -75,16 +60,8 @@ class LuaHostTest : public ::testing::Test
         lua_settop(L, 0);
         return error;
     }
-    std::string globalString(const char* name)
-    {
-        lua_getglobal(L, name);
-        const std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_pop(L, 1);
-        return value;
-    }
 
     luatest::TempDir m_root;
-    lua_State* L = nullptr;
 };
 
 TEST_F(LuaHostTest, LoadsEveryStoredFormByModuleName)
@@ -99,7 +76,7 @@ TEST_F(LuaHostTest, LoadsEveryStoredFormByModuleName)
         EXPECT_EQ("", requireError(std::string("stored.") + form));
         run(std::string("result = require('stored.") + form + "').answer(7) .. ' ' .. require('stored." +
             form + "').greeting");
-        EXPECT_EQ("42 stored scripts decode alike", globalString("result"));
+        EXPECT_EQ("42 stored scripts decode alike", global("result"));
     }
 }
 
@@ -113,8 +90,8 @@ TEST_F(LuaHostTest, SearcherSitsAfterThePreloadSearcherAndDefaultPathsAreClosed)
     EXPECT_EQ(&lua_module_loader, lua_tocfunction(L, -1));
     lua_settop(L, 0);
     run("path, cpath = package.path, package.cpath");
-    EXPECT_EQ("", globalString("path"));
-    EXPECT_EQ("", globalString("cpath"));
+    EXPECT_EQ("", global("path"));
+    EXPECT_EQ("", global("cpath"));
 
     // Nothing in the working folder is reachable, neither Lua files nor shared objects.
     luatest::TempDir cwd;
@@ -136,7 +113,7 @@ TEST_F(LuaHostTest, PackagePathTemplatesComeBeforeTheBundle)
     run("package.path = ';;" + other.path() + "/?.lua'");
     run("result = require('pathfirst')");
     run("package.path = ''");
-    EXPECT_EQ("from package.path", globalString("result"));
+    EXPECT_EQ("from package.path", global("result"));
 }
 
 TEST_F(LuaHostTest, ShortFileIsAPlainChunk)
@@ -144,7 +121,7 @@ TEST_F(LuaHostTest, ShortFileIsAPlainChunk)
     installScript("tiny.lua", "x=1");
     EXPECT_EQ("", requireError("tiny"));
     run("result = tostring(x)");
-    EXPECT_EQ("1", globalString("result"));
+    EXPECT_EQ("1", global("result"));
 }
 
 TEST_F(LuaHostTest, InflatedChunkMayFillTheBufferButNotMore)
@@ -155,7 +132,7 @@ TEST_F(LuaHostTest, InflatedChunkMayFillTheBufferButNotMore)
         std::string chunk = "return 'inflated'";
         chunk.resize(size, '\n');
         const std::string name = "capacity" + std::to_string(size);
-        installScript(name + ".lua", zlibCompress(chunk));
+        installScript(name + ".lua", luatest::zlibCompress(chunk));
         const std::string error = requireError(name);
         if (size == capacity)
             EXPECT_EQ("", error);
@@ -251,12 +228,12 @@ TEST_F(LuaHostHandlerTest, NamesResolveToGlobalsAndTableFieldsWithoutSelf)
     {
         run("args = nil");
         EXPECT_TRUE(host->executeSceneHandler(name, nullptr, 5)) << name;
-        EXPECT_EQ("2: nil 5", globalString("args")) << name;
+        EXPECT_EQ("2: nil 5", global("args")) << name;
     }
     EXPECT_TRUE(host->executeSpriteHandler("record", nullptr, 1, 2, 3));
-    EXPECT_EQ("4: nil 1 2 3", globalString("args"));
+    EXPECT_EQ("4: nil 1 2 3", global("args"));
     EXPECT_TRUE(host->executeSceneResponseHandler("record", 17, 2, this, nullptr));
-    EXPECT_EQ("2: nil 17", globalString("args"));
+    EXPECT_EQ("2: nil 17", global("args"));
     EXPECT_EQ(0, lua_gettop(L));
 }
 
@@ -270,10 +247,10 @@ TEST_F(LuaHostHandlerTest, ObjectsArePushedUnderTheirTypeNames)
     run("function typed(object) kind = tolua.type(object) end");
     LuaHost* host = LuaHost::sharedLuaHost();
     EXPECT_TRUE(host->executeSceneHandler("typed", reinterpret_cast<engine2d::CCScene*>(&scene), 0));
-    EXPECT_EQ("engine2d::CCScene", globalString("kind"));
+    EXPECT_EQ("engine2d::CCScene", global("kind"));
     EXPECT_TRUE(
         host->executeSpriteHandler("typed", reinterpret_cast<RkAnimation::CCRkSprite*>(&sprite), 0, 0, 0));
-    EXPECT_EQ("RkAnimation::CCRkSprite", globalString("kind"));
+    EXPECT_EQ("RkAnimation::CCRkSprite", global("kind"));
 }
 
 TEST_F(LuaHostHandlerTest, MissingOrFailingHandlersArePrintedAndClearTheStack)

@@ -31,7 +31,7 @@ bool isLogLine(const std::string& output, const std::string& text, const std::st
     return digitsEnd != std::string::npos && digitsEnd > head.size() && output.substr(digitsEnd) == tail;
 }
 
-class LuaScriptModuleTest : public ::testing::Test
+class LuaScriptModuleTest : public luatest::LuaStateTest
 {
   protected:
     static void SetUpTestSuite()
@@ -58,18 +58,6 @@ class LuaScriptModuleTest : public ::testing::Test
     }
     void TearDown() override { lua_settop(L, 0); }
 
-    void run(const std::string& code)
-    {
-        ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
-        lua_settop(L, 0);
-    }
-    std::string global(const char* name)
-    {
-        lua_getglobal(L, name);
-        const std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_pop(L, 1);
-        return value;
-    }
     int refFunction(const std::string& code)
     {
         EXPECT_EQ(0, luaL_loadstring(L, ("return " + code).c_str()));
@@ -81,7 +69,6 @@ class LuaScriptModuleTest : public ::testing::Test
 
     LuaEngine m_engine;
     CCLuaScriptModule* m_module = nullptr;
-    lua_State* L = nullptr;
 };
 
 TEST_F(LuaScriptModuleTest, AdoptedStateHoldsTheApiModules)

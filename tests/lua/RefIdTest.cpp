@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HandlerHolder.h"
+#include "TestSupport.h"
 #include "lua.hpp"
 #include "tolua_refid.h"
 
@@ -12,7 +13,7 @@ int tolua_RefIdTestApi_open(lua_State* L);
 namespace
 {
 
-class RefIdTest : public ::testing::Test
+class RefIdTest : public luatest::LuaStateTest
 {
   protected:
     void SetUp() override
@@ -24,7 +25,6 @@ class RefIdTest : public ::testing::Test
     }
     void TearDown() override { lua_close(L); }
 
-    void run(const char* code) { ASSERT_EQ(0, luaL_dostring(L, code)) << lua_tostring(L, -1); }
     // The message of the error raised by calling pcall with these arguments (no source position).
     std::string errorOf(const std::string& pcallArguments)
     {
@@ -35,24 +35,6 @@ class RefIdTest : public ::testing::Test
         lua_settop(L, 0);
         return text;
     }
-    int refGlobal(const char* name)
-    {
-        lua_getglobal(L, name);
-        const int refid = tolua_refid_ref_function(L, lua_gettop(L));
-        lua_pop(L, 1);
-        return refid;
-    }
-    bool isStored(int refid)
-    {
-        lua_pushstring(L, TOLUA_REFID_FUNC_MAPPING);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        lua_rawgeti(L, -1, refid);
-        const bool stored = lua_isfunction(L, -1);
-        lua_pop(L, 2);
-        return stored;
-    }
-
-    lua_State* L = nullptr;
 };
 
 TEST_F(RefIdTest, FunctionIdsCountUpAndAreNeverReused)
@@ -63,8 +45,8 @@ TEST_F(RefIdTest, FunctionIdsCountUpAndAreNeverReused)
     EXPECT_GT(first, 0);
     EXPECT_EQ(first + 1, second);
     tolua_refid_remove_function(L, first);
-    EXPECT_FALSE(isStored(first));
-    EXPECT_TRUE(isStored(second));
+    EXPECT_FALSE(isKept(first));
+    EXPECT_TRUE(isKept(second));
     EXPECT_EQ(second + 1, refGlobal("f"));
 }
 
@@ -87,7 +69,7 @@ TEST_F(RefIdTest, RemovingTwiceOrAnUnknownIdChangesNothing)
     tolua_refid_remove_function(L, refid);
     tolua_refid_remove_function(L, 999999);
     EXPECT_EQ(1, lua_gettop(L));
-    EXPECT_FALSE(isStored(refid));
+    EXPECT_FALSE(isKept(refid));
 }
 
 TEST_F(RefIdTest, BoundFunctionParameterTakesAnId)
@@ -99,7 +81,7 @@ TEST_F(RefIdTest, BoundFunctionParameterTakesAnId)
     const int refid = static_cast<int>(lua_tointeger(L, -1));
     lua_pop(L, 1);
     ASSERT_GT(refid, 0);
-    ASSERT_TRUE(isStored(refid));
+    ASSERT_TRUE(isKept(refid));
 
     lua_pushstring(L, TOLUA_REFID_FUNC_MAPPING);
     lua_rawget(L, LUA_REGISTRYINDEX);

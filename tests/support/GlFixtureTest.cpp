@@ -9,9 +9,12 @@
 #include <fstream>
 #include <sys/stat.h>
 
-namespace engine2d {
-namespace testing {
-namespace {
+namespace engine2d
+{
+namespace testing
+{
+namespace
+{
 
 using GlFixture = GlTest;
 
@@ -77,7 +80,7 @@ TEST_F(GlFixture, DepthBufferHasAtLeast24BitsAndHidesFartherQuads)
     // The farther quad, drawn second, must stay hidden behind the nearer one.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    drawQuad(10, 10, 50, 50, 0.5f, kRed);  // eye space looks down -z: +0.5 is nearer
+    drawQuad(10, 10, 50, 50, 0.5f, kRed); // eye space looks down -z: +0.5 is nearer
     drawQuad(10, 10, 50, 50, -0.5f, kGreen);
     glDisable(GL_DEPTH_TEST);
     EXPECT_TRUE(regionNear(10, 10, 40, 40, kRed));

@@ -2,17 +2,20 @@
 
 #include <GL/gl.h>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 std::unique_ptr<platform::SdlWindow> GlTest::s_window;
 
-namespace {
+namespace
+{
 
 void resetState(int width, int height)
 {
-    const GLenum capabilities[] = {GL_DEPTH_TEST, GL_BLEND, GL_TEXTURE_2D, GL_ALPHA_TEST, GL_SCISSOR_TEST,
-                                   GL_CULL_FACE, GL_LIGHTING};
+    const GLenum capabilities[] = {GL_DEPTH_TEST,   GL_BLEND,     GL_TEXTURE_2D, GL_ALPHA_TEST,
+                                   GL_SCISSOR_TEST, GL_CULL_FACE, GL_LIGHTING};
     for (GLenum capability : capabilities)
         glDisable(capability);
     const GLenum arrays[] = {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY};
@@ -54,7 +57,8 @@ void GlTest::TearDownTestSuite()
 
 void GlTest::SetUp()
 {
-    ASSERT_NE(s_window, nullptr) << "no GL window: is there a display (xvfb-run) or SDL_VIDEODRIVER=offscreen?";
+    ASSERT_NE(s_window, nullptr)
+        << "no GL window: is there a display (xvfb-run) or SDL_VIDEODRIVER=offscreen?";
     s_window->makeCurrent();
     while (glGetError() != GL_NO_ERROR)
     {

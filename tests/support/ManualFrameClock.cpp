@@ -1,9 +1,12 @@
 #include "ManualFrameClock.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
-ManualFrameClock::ManualFrameClock(platform::Microseconds start) : m_now(start), m_previous(&platform::frameClock())
+ManualFrameClock::ManualFrameClock(platform::Microseconds start)
+    : m_now(start), m_previous(&platform::frameClock())
 {
     platform::setFrameClock(this);
 }

@@ -4,14 +4,16 @@
 
 #include "FrameClock.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
-// Installed as the process's frame clock while it lives. A wait for input that finds none moves the clock to the
-// wait's deadline at once.
+// Installed as the process's frame clock while it lives. A wait for input that finds none moves the clock to
+// the wait's deadline at once.
 class ManualFrameClock : public platform::FrameClock
 {
-public:
+  public:
     explicit ManualFrameClock(platform::Microseconds start = 0);
     ~ManualFrameClock() override;
 
@@ -23,7 +25,7 @@ public:
 
     void advance(platform::Microseconds by);
 
-private:
+  private:
     platform::Microseconds m_now;
     platform::FrameClock* m_previous;
 };

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 bool operator==(Rgb left, Rgb right)
 {
@@ -65,9 +67,9 @@ bool colorNear(Rgb actual, Rgb expected, int tolerance)
         }
     if (wrong == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << wrong << " of " << width * height << " pixels differ from " << expected
-                                         << " by more than " << tolerance << "; first at (" << firstX << ", "
-                                         << firstY << "): " << first;
+    return ::testing::AssertionFailure()
+           << wrong << " of " << width * height << " pixels differ from " << expected << " by more than "
+           << tolerance << "; first at (" << firstX << ", " << firstY << "): " << first;
 }
 
 } // namespace testing

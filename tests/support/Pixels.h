@@ -8,8 +8,10 @@
 #include <ostream>
 #include <vector>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 // The window's alpha channel differs between drivers, so window pixels compare by colour only.
 struct Rgb

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 // Coordinates are SDL's window coordinates: points, origin at the top left, y down.
 // Buttons are platform::MouseButton values; a button mask has bit (button - 1) set for each held button.

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <vector>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 TempDir::TempDir()
 {

@@ -4,12 +4,14 @@
 
 #include <string>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 class TempDir
 {
-public:
+  public:
     TempDir(); // under $TMPDIR, else /tmp; the test fails if it cannot be made
     ~TempDir();
 
@@ -23,7 +25,7 @@ public:
     // Writes the bytes to name (folders in it are made) and returns its full path.
     std::string writeFile(const std::string& name, const std::string& bytes) const;
 
-private:
+  private:
     std::string m_path;
 };
 

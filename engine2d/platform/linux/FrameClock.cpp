@@ -3,14 +3,17 @@
 #include <chrono>
 #include <climits>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 class MonotonicClock : public FrameClock
 {
-public:
+  public:
     Microseconds now() override
     {
         auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();

@@ -4,21 +4,23 @@
 
 #include <cstdint>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
 using Microseconds = std::int64_t;
 
 class FrameClock
 {
-public:
+  public:
     virtual ~FrameClock() = default;
 
     // Time since an arbitrary fixed start; never goes back.
     virtual Microseconds now() = 0;
 
-    // Called when the caller has nothing to do before `deadline`: how many milliseconds it may block waiting for
-    // input. A clock driven by a test moves itself to the deadline and answers 0, so nothing sleeps.
+    // Called when the caller has nothing to do before `deadline`: how many milliseconds it may block waiting
+    // for input. A clock driven by a test moves itself to the deadline and answers 0, so nothing sleeps.
     virtual int idleMilliseconds(Microseconds deadline) = 0;
 };
 

@@ -5,10 +5,13 @@
 #include <climits>
 #include <utility>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // A zero period would spin; the run-loop timer this replaces then fires every 0.1 ms.
 const Microseconds kShortestPeriod = 100;
@@ -61,8 +64,8 @@ Microseconds FrameLoop::deadline() const
 void FrameLoop::advancePast(Microseconds now)
 {
     Microseconds elapsed = now - m_origin;
-    Microseconds ticksElapsed = m_interval > 0 ? elapsed * 60 / (Microseconds(m_interval) * 1000000)
-                                               : elapsed / kShortestPeriod;
+    Microseconds ticksElapsed =
+        m_interval > 0 ? elapsed * 60 / (Microseconds(m_interval) * 1000000) : elapsed / kShortestPeriod;
     if (ticksElapsed > m_tick)
         m_tick = ticksElapsed;
     while (deadline() <= now)

@@ -7,16 +7,18 @@
 
 #include <functional>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
 class SdlEventSource;
 
-// Periods are whole sixtieths of a second. Deadlines fall on whole periods after the start; frames missed during
-// a stall are skipped, never caught up in a burst. All times come from frameClock().
+// Periods are whole sixtieths of a second. Deadlines fall on whole periods after the start; frames missed
+// during a stall are skipped, never caught up in a burst. All times come from frameClock().
 class FrameLoop
 {
-public:
+  public:
     using EventHandler = std::function<void(const InputEvent&)>;
     using FrameHandler = std::function<void()>;
 
@@ -43,7 +45,7 @@ public:
     // The time at which the next frame fires.
     Microseconds deadline() const;
 
-private:
+  private:
     Microseconds offsetOfTick(Microseconds tick) const;
     void advancePast(Microseconds now);
 

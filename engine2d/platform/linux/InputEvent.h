@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
 // The event dispatcher's event methods in the order of its table (SDL reports no cancelled touches), then the
 // window's own. The left button's three kinds (MouseDown, MouseDragged, MouseUp) are the view's single touch.
@@ -60,11 +62,13 @@ struct InputEvent
     InputKind kind = InputKind::None;
     std::uint32_t timestamp = 0; // milliseconds since SDL started
 
-    // Mouse kinds: the pointer in window coordinates (points), origin at the top left, y pointing down, exactly
-    // as SDL reports them; the view flips y once. Touches: the finger's normalised position (0..1, y down).
+    // Mouse kinds: the pointer in window coordinates (points), origin at the top left, y pointing down,
+    // exactly as SDL reports them; the view flips y once. Touches: the finger's normalised position (0..1, y
+    // down).
     float x = 0;
     float y = 0;
-    // Motion since the previous event; for ScrollWheel the scroll amounts (positive y scrolls away from the user).
+    // Motion since the previous event; for ScrollWheel the scroll amounts (positive y scrolls away from the
+    // user).
     float deltaX = 0;
     float deltaY = 0;
 

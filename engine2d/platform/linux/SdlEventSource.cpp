@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct ButtonKinds
 {
@@ -15,8 +18,10 @@ struct ButtonKinds
 };
 
 const ButtonKinds kLeftButton = {InputKind::MouseDown, InputKind::MouseDragged, InputKind::MouseUp};
-const ButtonKinds kRightButton = {InputKind::RightMouseDown, InputKind::RightMouseDragged, InputKind::RightMouseUp};
-const ButtonKinds kOtherButton = {InputKind::OtherMouseDown, InputKind::OtherMouseDragged, InputKind::OtherMouseUp};
+const ButtonKinds kRightButton = {InputKind::RightMouseDown, InputKind::RightMouseDragged,
+                                  InputKind::RightMouseUp};
+const ButtonKinds kOtherButton = {InputKind::OtherMouseDown, InputKind::OtherMouseDragged,
+                                  InputKind::OtherMouseUp};
 
 const ButtonKinds& kindsOfButton(int button)
 {
@@ -25,7 +30,8 @@ const ButtonKinds& kindsOfButton(int button)
     return button == SDL_BUTTON_RIGHT ? kRightButton : kOtherButton;
 }
 
-// Motion with a button held is that button's drag; the left button wins over the right, the right over the rest.
+// Motion with a button held is that button's drag; the left button wins over the right, the right over the
+// rest.
 InputKind motionKind(Uint32 buttonState)
 {
     if (buttonState & SDL_BUTTON_LMASK)
@@ -40,7 +46,7 @@ const struct
     Uint16 sdl;
     unsigned flag;
 } kModifierFlags[] = {
-    {KMOD_SHIFT, ModifierShift}, {KMOD_CTRL, ModifierControl}, {KMOD_ALT, ModifierAlt},
+    {KMOD_SHIFT, ModifierShift}, {KMOD_CTRL, ModifierControl},  {KMOD_ALT, ModifierAlt},
     {KMOD_GUI, ModifierCommand}, {KMOD_CAPS, ModifierCapsLock},
 };
 
@@ -185,8 +191,11 @@ SdlEventSource::~SdlEventSource()
 
 bool SdlEventSource::poll(InputEvent& event)
 {
+    // Not SDL_PollEvent: it stops at SDL's end-of-round marker and so reports an empty queue once after a
+    // caller that took a single event from a round.
+    SDL_PumpEvents();
     SDL_Event sdlEvent;
-    while (SDL_PollEvent(&sdlEvent))
+    while (SDL_PeepEvents(&sdlEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         if (translate(sdlEvent, event))
             return true;
     return false;

@@ -5,14 +5,16 @@
 #include "FrameClock.h"
 #include "InputEvent.h"
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
 // SDL keeps one event queue per process; this object keeps SDL's event system running while it lives.
 // Events SDL reports that have no InputKind are skipped.
 class SdlEventSource
 {
-public:
+  public:
     SdlEventSource();
     ~SdlEventSource();
 

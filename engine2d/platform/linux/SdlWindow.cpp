@@ -1,20 +1,23 @@
 #include "SdlWindow.h"
 
-#include "EngineLog.h"
+#include "CCCommon.h"
 
 #include <SDL.h>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // The engine draws with the fixed-function pipeline, which a core profile lacks.
-void requestContextAttributes(bool pixelFormat)
+void requestContextAttributes(bool withPixelFormat)
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    if (!pixelFormat)
+    if (!withPixelFormat)
         return;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -46,9 +49,9 @@ bool createWindowAndContext(const WindowSettings& settings, SDL_Window*& window,
     return context != nullptr;
 }
 
-// Video and the GL library start once and stay until the process ends: SDL would otherwise unload the GL driver
-// with the last window, so a new window pays for loading it again and the leak checker of the tests takes the
-// driver's memory, unreachable once its globals are gone, for leaks.
+// Video and the GL library start once and stay until the process ends: SDL would otherwise unload the GL
+// driver with the last window, so a new window pays for loading it again and the leak checker of the tests
+// takes the driver's memory, unreachable once its globals are gone, for leaks.
 bool startVideo()
 {
     static bool started = false;

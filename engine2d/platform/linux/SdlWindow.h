@@ -7,8 +7,10 @@
 
 struct SDL_Window;
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
 struct WindowSettings
 {
@@ -22,7 +24,7 @@ struct WindowSettings
 
 class SdlWindow
 {
-public:
+  public:
     // Opens the window with its context current: double-buffered, 24-bit depth, never a core profile.
     // Null, with a log line, when SDL cannot make either.
     static std::unique_ptr<SdlWindow> open(const WindowSettings& settings = WindowSettings());
@@ -48,7 +50,7 @@ public:
     void show();
     void hide();
 
-private:
+  private:
     SdlWindow(SDL_Window* window, void* context, bool vsync);
 
     SDL_Window* m_window;

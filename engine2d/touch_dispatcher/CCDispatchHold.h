@@ -1,0 +1,51 @@
+// Keeps the handlers of one dispatch and their delegates alive until the dispatch has ended.
+#ifndef ENGINE2D_CCDISPATCHHOLD_H
+#define ENGINE2D_CCDISPATCHHOLD_H
+
+#include <vector>
+
+#include "CCObject.h"
+
+namespace engine2d
+{
+
+// A delegate that drops itself (or is dropped by its last owner) from inside its handler is not freed
+// under the dispatch. Delegates that are engine objects are retained whatever their keep operation does.
+template <class Handler> class CCDispatchHold
+{
+  public:
+    CCDispatchHold() = default;
+    CCDispatchHold(const CCDispatchHold&) = delete;
+    CCDispatchHold& operator=(const CCDispatchHold&) = delete;
+
+    // Handlers go first: a handler's last release tells its delegate, which must still exist then.
+    ~CCDispatchHold()
+    {
+        for (Handler* pHandler : m_handlers)
+            pHandler->release();
+        for (CCObject* pObject : m_delegates)
+            pObject->release();
+    }
+
+    void hold(const std::vector<Handler*>& handlers)
+    {
+        for (Handler* pHandler : handlers)
+        {
+            pHandler->retain();
+            m_handlers.push_back(pHandler);
+            if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate()))
+            {
+                pObject->retain();
+                m_delegates.push_back(pObject);
+            }
+        }
+    }
+
+  private:
+    std::vector<Handler*> m_handlers;
+    std::vector<CCObject*> m_delegates;
+};
+
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,215 @@
+// The audio facade over the real SDL2_mixer (silent with SDL_AUDIODRIVER=dummy), and its silent fallback.
+#include "SimpleAudioEngine.h"
+#include "CCAutoreleasePool.h"
+#include "CCPlatformPaths.h"
+#include "TempDir.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+using Sonvara::SimpleAudioEngine;
+
+void putLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A mono 16-bit PCM .wav of a 440 Hz square wave.
+std::string wavFile(int milliseconds)
+{
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = rate * milliseconds / 1000;
+    std::string wav = "RIFF";
+    putLittleEndian(wav, 36 + samples * 2, 4);
+    wav += "WAVEfmt ";
+    putLittleEndian(wav, 16, 4);
+    putLittleEndian(wav, 1, 2); // PCM
+    putLittleEndian(wav, 1, 2); // mono
+    putLittleEndian(wav, rate, 4);
+    putLittleEndian(wav, rate * 2, 4);
+    putLittleEndian(wav, 2, 2);
+    putLittleEndian(wav, 16, 2);
+    wav += "data";
+    putLittleEndian(wav, samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        putLittleEndian(wav, (i / 25) % 2 ? 0x2000 : 0xe000, 2);
+    return wav;
+}
+
+class SimpleAudioEngineTest : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        SimpleAudioEngine::end();
+        engine2d::CCPoolManager::getInstance()->pop();
+    }
+
+    SimpleAudioEngine& audio() { return *SimpleAudioEngine::sharedEngine(); }
+    static int playingEffects() { return Mix_Playing(-1); }
+
+    engine2d::testing::TempDir m_folder;
+    std::string m_beep = m_folder.writeFile("beep.wav", wavFile(200));
+    std::string m_tone = m_folder.writeFile("sounds/tone.wav", wavFile(300));
+};
+
+TEST_F(SimpleAudioEngineTest, VolumeSettersClampAndTheMixerGetsTheClampedValue)
+{
+    const struct
+    {
+        float given;
+        float stored;
+        int mixerVolume;
+    } cases[] = {
+        {1.5f, 1.0f, MIX_MAX_VOLUME},     {-0.2f, 0.0f, 0},     {NAN, 1.0f, MIX_MAX_VOLUME},
+        {INFINITY, 1.0f, MIX_MAX_VOLUME}, {-INFINITY, 0.0f, 0}, {0.3f, 0.3f, 38},
+        {1.0f, 1.0f, MIX_MAX_VOLUME},     {0.0f, 0.0f, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        audio().setEffectsVolume(c.given);
+        EXPECT_EQ(audio().getEffectsVolume(), c.stored);
+        EXPECT_EQ(Mix_Volume(0, -1), c.mixerVolume);
+        audio().setBackgroundMusicVolume(c.given);
+        EXPECT_EQ(audio().getBackgroundMusicVolume(), c.stored);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixerVolume);
+    }
+}
+
+TEST_F(SimpleAudioEngineTest, EachPlayGetsItsOwnIdAndStoppingOneLeavesTheOther)
+{
+    unsigned first = audio().playEffect(m_beep.c_str(), true);
+    unsigned second = audio().playEffect(m_beep.c_str(), true);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(playingEffects(), 2);
+
+    audio().stopEffect(first);
+    EXPECT_EQ(playingEffects(), 1);
+    for (unsigned unknown : {first, 0u, second + 1000})
+        audio().stopEffect(unknown);
+    EXPECT_EQ(playingEffects(), 1) << "a stale or unknown id stopped something";
+    audio().stopEffect(second);
+    EXPECT_EQ(playingEffects(), 0);
+}
+
+TEST_F(SimpleAudioEngineTest, StaleIdDoesNotStopTheEffectThatReusedItsChannel)
+{
+    unsigned old = audio().playEffect(m_beep.c_str(), true);
+    audio().unloadEffect(m_beep.c_str());
+    EXPECT_EQ(playingEffects(), 0) << "unloading stops the effect's copies";
+
+    unsigned current = audio().playEffect(m_tone.c_str(), true);
+    EXPECT_NE(current, old);
+    audio().stopEffect(old);
+    EXPECT_EQ(playingEffects(), 1);
+
+    audio().preloadEffect(m_beep.c_str());
+    EXPECT_NE(audio().playEffect(m_beep.c_str(), true), 0u) << "an unloaded effect loads again";
+}
+
+TEST_F(SimpleAudioEngineTest, RelativeNamesResolveAgainstTheResources)
+{
+    engine2d::platform::setResourceRoot(m_folder.path());
+    EXPECT_NE(audio().playEffect("sounds/tone.wav", true), 0u);
+    audio().playBackgroundMusic("beep.wav", true);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(audio().playEffect("sounds/absent.wav"), 0u);
+    EXPECT_EQ(playingEffects(), 1);
+    engine2d::platform::setResourceRoot("");
+}
+
+TEST_F(SimpleAudioEngineTest, MissingOrBrokenFilesPlayNothing)
+{
+    std::string notSound = m_folder.writeFile("text.wav", "this is not a sound");
+    std::string missing = m_folder.pathOf("missing.ogg");
+    for (const char* path : {missing.c_str(), notSound.c_str(), "", static_cast<const char*>(nullptr)})
+    {
+        SCOPED_TRACE(path ? path : "null");
+        audio().preloadEffect(path);
+        EXPECT_EQ(audio().playEffect(path), 0u);
+        audio().unloadEffect(path);
+        audio().preloadBackgroundMusic(path);
+        audio().playBackgroundMusic(path, true);
+        EXPECT_FALSE(audio().willPlayBackgroundMusic());
+        EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    }
+    EXPECT_EQ(playingEffects(), 0);
+}
+
+TEST_F(SimpleAudioEngineTest, BackgroundMusicPlaysPausesResumesAndStops)
+{
+    audio().preloadBackgroundMusic(m_tone.c_str());
+    EXPECT_TRUE(audio().willPlayBackgroundMusic());
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+
+    audio().playBackgroundMusic(m_tone.c_str(), true);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().pauseBackgroundMusic();
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    audio().resumeBackgroundMusic();
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+    audio().rewindBackgroundMusic();
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+
+    audio().playBackgroundMusic(m_folder.pathOf("missing.mp3").c_str(), true);
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying()) << "a track that fails to load leaves the playing one";
+
+    for (bool releaseData : {true, false})
+    {
+        audio().playBackgroundMusic(m_beep.c_str(), true);
+        EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+        audio().stopBackgroundMusic(releaseData);
+        EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+        EXPECT_TRUE(audio().willPlayBackgroundMusic()) << "the track stays loaded";
+    }
+}
+
+TEST_F(SimpleAudioEngineTest, EndReleasesTheMixerAndLaterCallsOpenItAgain)
+{
+    EXPECT_EQ(SimpleAudioEngine::sharedEngine(), SimpleAudioEngine::sharedEngine());
+    audio().setEffectsVolume(0.5f);
+    audio().playEffect(m_beep.c_str(), true);
+    SimpleAudioEngine::end();
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the mixer is still open";
+
+    EXPECT_EQ(audio().getEffectsVolume(), 1.0f);
+    EXPECT_NE(audio().playEffect(m_beep.c_str(), true), 0u);
+    EXPECT_EQ(playingEffects(), 1);
+}
+
+TEST_F(SimpleAudioEngineTest, WithoutASoundDeviceEverythingIsSilent)
+{
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SimpleAudioEngine::end();
+
+    audio().setEffectsVolume(2.0f);
+    audio().setBackgroundMusicVolume(0.25f);
+    EXPECT_EQ(audio().getEffectsVolume(), 1.0f);
+    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.25f);
+    EXPECT_EQ(audio().playEffect(m_beep.c_str(), true), 0u);
+    audio().playBackgroundMusic(m_tone.c_str(), true);
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio().willPlayBackgroundMusic());
+
+    SimpleAudioEngine::end();
+    if (driver)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
