@@ -5,7 +5,7 @@ TESTBUILD?= build/test
 SANITIZE ?= address,undefined
 XVFB      = xvfb-run -a -s "-screen 0 1280x800x24"
 
-.PHONY: deps build run test test-build fuzz clean
+.PHONY: deps build run test test-build fuzz fuzz-smoke clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,6 +24,15 @@ test-build: deps
 test: test-build
 	bash scripts/run-tests.sh $(TESTBUILD)
 	JOBS=$(JOBS) bash scripts/run-thread-tests.sh build/tsan
+	$(MAKE) fuzz-smoke
+
+# Every fuzz target briefly (a regression fails the build), or for FUZZ_SECONDS each on demand.
+FUZZ_SECONDS ?= 600
+fuzz-smoke: deps
+	bash scripts/run-fuzz.sh 20
+
+fuzz: deps
+	bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -35,7 +35,8 @@ bool isUsableKey(const char* key)
 {
     if (!key)
         return false;
-    if (xmlValidateNameValue(asXml(key)) && std::strchr(key, ':') == nullptr)
+    // The name check takes the bytes as UTF-8 without validating them.
+    if (xmlCheckUTF8(asXml(key)) && xmlValidateNameValue(asXml(key)) && std::strchr(key, ':') == nullptr)
         return true;
     CCLogMessage("CCUserDefault: refused key %s: not an XML name", key);
     return false;

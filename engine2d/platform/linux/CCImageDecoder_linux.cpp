@@ -126,15 +126,19 @@ void readJpegRows(jpeg_decompress_struct& info, DecodedImage& out)
 
     const size_t rowBytes = static_cast<size_t>(info.output_width) * 4;
     out.rgba.resize(rowBytes * info.output_height);
-    std::vector<unsigned char> cmykRow(cmyk ? rowBytes : 0);
+    // From libjpeg's own pool: an error jumps out of this frame, past any destructor, and the pool is
+    // freed with the decompressor.
+    JSAMPROW cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                        static_cast<JDIMENSION>(rowBytes), 1)[0]
+                            : nullptr;
     while (info.output_scanline < info.output_height)
     {
         unsigned char* row = out.rgba.data() + rowBytes * info.output_scanline;
-        JSAMPROW target = cmyk ? cmykRow.data() : row;
+        JSAMPROW target = cmyk ? cmykRow : row;
         if (jpeg_read_scanlines(&info, &target, 1) != 1)
             break;
         if (cmyk)
-            cmykToRgba(cmykRow.data(), row, info.output_width, info.saw_Adobe_marker);
+            cmykToRgba(cmykRow, row, info.output_width, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
 }
