@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "CCEGLView.h"
 #include "CCFileUtils.h"
 #include "CCLayer.h"
 #include "CCLuaScriptModule.h"
 #include "CCPlatformPaths.h"
 #include "CCScriptSupport.h"
 #include "CCString.h"
+#include "CCTouchDispatcher.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptOwnership.h"
@@ -72,6 +74,22 @@ int pushString(lua_State* L)
     return 1;
 }
 
+// fixtures.viewTouches(phase, set): the view's facade hands a touch set to its touch delegate, the shared
+// dispatcher, as the window's mouse input does.
+int feedViewTouches(lua_State* L)
+{
+    const int phase = luaL_checkint(L, 1);
+    auto* pTouches = static_cast<engine2d::CCSet*>(tolua_tousertype(L, 2, nullptr));
+    engine2d::CCEGLView* view = engine2d::CCEGLView::sharedView();
+    view->setTouchDelegate(engine2d::CCTouchDispatcher::sharedDispatcher());
+    void (engine2d::CCEGLView::*phases[])(engine2d::CCSet*) = {
+        &engine2d::CCEGLView::touchesBegan, &engine2d::CCEGLView::touchesMoved,
+        &engine2d::CCEGLView::touchesEnded, &engine2d::CCEGLView::touchesCancelled};
+    if (phase >= 0 && phase < 4 && pTouches)
+        (view->*phases[phase])(pTouches);
+    return 0;
+}
+
 int pushQuad(lua_State* L)
 {
     tolua_pushusertype(L, engine2d_script::adoptNew(new engine2d::ccV3F_C4B_T2F_Quad()),
@@ -92,11 +110,9 @@ class LuaScript : public ::testing::TestWithParam<std::string>
         if (module->getLuaState() == nullptr)
             module->initWithLuaState(L);
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(&m_engine);
-        const luaL_Reg fixtures[] = {{"colorLayer", pushColorLayer},
-                                     {"blendFunc", pushBlendFactors},
-                                     {"quad", pushQuad},
-                                     {"string", pushString},
-                                     {nullptr, nullptr}};
+        const luaL_Reg fixtures[] = {
+            {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
+            {"string", pushString},         {"viewTouches", feedViewTouches}, {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         lua_pop(L, 1);
     }

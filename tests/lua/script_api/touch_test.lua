@@ -1,5 +1,5 @@
--- Touches, touch sets, the touch dispatcher and touch delegates: touches fed to the dispatcher the way the
--- view does reach Lua handlers. A colour layer stands for the engine's own delegates.
+-- Touches, touch sets, the touch dispatcher and touch delegates: touches fed through the view's facade reach
+-- Lua handlers. A colour layer stands for the engine's own delegates.
 local e = engine2d
 
 local function touchSet(...)
@@ -63,8 +63,8 @@ case('the shared dispatcher delivers a touch set to a standard delegate\'s named
   local view = dispatcher.__EGLTouchDelegate__
   eq(tolua.type(view), 'engine2d::EGLTouchDelegate', 'what the view talks to')
   local first, second = e.CCTouch(0, 1, 2), e.CCTouch(0, 3, 4)
-  view:touchesBegan(touchSet(first), nil)
-  view:touchesEnded(touchSet(first, second), nil)
+  fixtures.viewTouches(e.CCTOUCHBEGAN, touchSet(first))
+  fixtures.viewTouches(e.CCTOUCHENDED, touchSet(first, second))
   eq(#received, 1, 'only the ended phase has a name')
   eq(#received[1], 2, 'the ended touches')
   eq(tolua.type(received[1][1]), 'engine2d::CCTouch', 'as touch boxes')
