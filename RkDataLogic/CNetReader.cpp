@@ -6,12 +6,32 @@
 #include "CNetWriter.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace RkDataLogic {
 
 namespace {
 
 CNetReader* g_pReader = nullptr;
+
+// Scripts keep the header strings that getErrMsg and getStrStime hand out, so a reader never frees them:
+// a destroyed reader leaves them here and the next reader takes them over, emptied.
+std::vector<CLuaString*>& spareStrings()
+{
+    static auto* spares = new std::vector<CLuaString*>(); // never destroyed, like the strings
+    return *spares;
+}
+
+CLuaString* takeString()
+{
+    std::vector<CLuaString*>& spares = spareStrings();
+    if (spares.empty())
+        return new CLuaString();
+    CLuaString* text = spares.back();
+    spares.pop_back();
+    text->setString("");
+    return text;
+}
 
 } // namespace
 
@@ -23,14 +43,14 @@ CNetReader* CNetReader::getInstance()
 }
 
 CNetReader::CNetReader()
-    : m_nResult(0), m_nRmId(0), m_nActionId(0), m_pErrMsg(new CLuaString()), m_pStrStime(new CLuaString())
+    : m_nResult(0), m_nRmId(0), m_nActionId(0), m_pErrMsg(takeString()), m_pStrStime(takeString())
 {
 }
 
 CNetReader::~CNetReader()
 {
-    delete m_pErrMsg;
-    delete m_pStrStime;
+    spareStrings().push_back(m_pErrMsg);
+    spareStrings().push_back(m_pStrStime);
     if (g_pReader == this)
         g_pReader = nullptr;
 }

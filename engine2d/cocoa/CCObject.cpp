@@ -9,6 +9,7 @@ namespace engine2d {
 namespace {
 // Never reset; wraps silently.
 unsigned int s_uLastObjectId = 0;
+CCObject::DestroyObserver s_pfnDestroyObserver = nullptr;
 }
 
 CCObject* CCCopying::copyWithZone(CCZone* pZone)
@@ -27,9 +28,16 @@ CCObject::CCObject()
 
 CCObject::~CCObject()
 {
+    if (s_pfnDestroyObserver)
+        s_pfnDestroyObserver(this);
     // A pool must never release a dead object, whichever pool of the stack holds it.
     if (m_uPoolEntries > 0)
         CCAutoreleasePool::forgetObjectInAllPools(this);
+}
+
+void CCObject::setDestroyObserver(DestroyObserver pfnObserver)
+{
+    s_pfnDestroyObserver = pfnObserver;
 }
 
 void CCObject::release()

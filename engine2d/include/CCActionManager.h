@@ -4,28 +4,63 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCAction;
 class CCNode;
+struct _hashElement;
 
-// What nodes use of the action manager; the manager itself comes with the action subsystem.
+// Keeps one record per target with its actions in the order they were added; the record retains the
+// target. Actions may be added or removed from inside a step (a call-back may stop its own node's
+// actions): the record being stepped and the action being stepped stay alive until the step returns.
 class CCActionManager : public CCObject, public SelectorProtocol
 {
-public:
+  public:
+    // Only sharedManager makes the manager that the scheduler steps.
+    CCActionManager();
+    ~CCActionManager() override;
+
     // Created on first use, its update scheduled at priority 0; null when that fails.
     static CCActionManager* sharedManager();
+    // Unschedules and releases the shared manager; the next sharedManager makes a new one.
     static void purgeSharedManager();
 
-    // Starts the action on the target; the target's entry gets the paused flag when it is new.
+    bool init();
+
+    void selectorProtocolRetain() override { retain(); }
+    void selectorProtocolRelease() override { release(); }
+    // One frame of every unpaused target's actions.
+    void update(ccTime dt) override;
+
+    // Starts the action on the target; the target's record gets the paused flag when it is new.
     void addAction(CCAction* pAction, CCNode* pTarget, bool paused);
+    void removeAllActions();
     void removeAllActionsFromTarget(CCObject* pTarget);
+    // Looks the action up under its original target.
     void removeAction(CCAction* pAction);
+    // The first action of the target with the tag whose original target is the target.
     void removeActionByTag(int tag, CCObject* pTarget);
+    // The first action of the target with the tag, or null.
     CCAction* getActionByTag(int tag, CCObject* pTarget);
     unsigned int numberOfRunningActionsInTarget(CCObject* pTarget);
+    // A paused target's actions are not stepped; nothing happens for a target without actions.
     void pauseTarget(CCObject* pTarget);
     void resumeTarget(CCObject* pTarget);
+    void pauseAllActionsForTarget(CCObject* pTarget) { pauseTarget(pTarget); }
+    void resumeAllActionsForTarget(CCObject* pTarget) { resumeTarget(pTarget); }
+
+  private:
+    _hashElement* findElement(CCObject* pTarget);
+    void removeActionAtIndex(unsigned int uIndex, _hashElement* pElement);
+    // The record has lost its actions: it goes now, or at the end of its pass when it is being stepped.
+    void dropEmptiedElement(_hashElement* pElement);
+    void deleteHashElement(_hashElement* pElement);
+    void stepElement(_hashElement* pElement, ccTime dt);
+
+    _hashElement* m_pTargets;
+    _hashElement* m_pCurrentTarget;
+    bool m_bCurrentTargetSalvaged;
 };
 
 } // namespace engine2d

@@ -15,9 +15,10 @@ public:
     bool getIsActive() { return m_bActive; }
 
     // Around a node's drawing while the grid is active: preDraw makes what follows draw into the
-    // grid's texture, postDraw draws that texture through the grid's mesh.
-    void preDraw();
-    void postDraw(CCNode* pTarget);
+    // grid's texture, postDraw draws that texture through the grid's mesh. Abstract until the grids
+    // exist, so that the engine links without them.
+    virtual void preDraw() = 0;
+    virtual void postDraw(CCNode* pTarget) = 0;
 
 protected:
     bool m_bActive = false;

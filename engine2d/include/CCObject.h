@@ -42,6 +42,10 @@ public:
     bool isSingleRefrence() const { return m_uRefrence == 1; }
 
     unsigned int getObjectId() const { return m_uObjectId; }
+
+    // Called by every object's destructor (the script API forgets its boxes of the object); null: nobody.
+    typedef void (*DestroyObserver)(CCObject* pObject);
+    static void setDestroyObserver(DestroyObserver pfnObserver);
     // True while an autorelease pool holds the object.
     bool isPoolManaged() const { return m_bPoolManaged; }
 

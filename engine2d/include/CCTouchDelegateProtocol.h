@@ -76,13 +76,17 @@ class CCTouchDelegate
 };
 
 // The forms the touch dispatcher registers: one touch at a time, or the whole set of a phase. Both keep
-// the defaults above.
+// the defaults above and start with their own kind.
 class CCTargetedTouchDelegate : public CCTouchDelegate
 {
+  public:
+    CCTargetedTouchDelegate() { m_eTouchDelegateType = ccTouchDelegateTargetedBit; }
 };
 
 class CCStandardTouchDelegate : public CCTouchDelegate
 {
+  public:
+    CCStandardTouchDelegate() { m_eTouchDelegateType = ccTouchDelegateStandardBit; }
 };
 
 } // namespace engine2d

@@ -42,6 +42,8 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate
     // Created on the first call; lives until the program ends.
     static CCTouchDispatcher* sharedDispatcher();
 
+    // A dispatcher without handler lists until init (scripts may make their own).
+    CCTouchDispatcher();
     ~CCTouchDispatcher() override;
 
     bool init();
@@ -85,8 +87,6 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate
         HandlerArray* pArray;       // Add: the list it joins
         CCTouchDelegate* pDelegate; // Remove
     };
-
-    CCTouchDispatcher();
 
     // Takes over the caller's reference to the new handler.
     void addHandler(CCTouchHandler* pHandler, HandlerArray* pArray);

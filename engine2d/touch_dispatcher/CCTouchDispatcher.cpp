@@ -13,10 +13,11 @@ namespace engine2d
 namespace
 {
 
+// A dispatcher made without init has no lists: it holds and reaches nothing.
 template <class T> std::vector<T> leadingRun(CCMutableArray<T>* pArray)
 {
     std::vector<T> items;
-    unsigned int uCount = pArray->count();
+    unsigned int uCount = pArray ? pArray->count() : 0;
     items.reserve(uCount);
     for (unsigned int i = 0; i < uCount; ++i)
         items.push_back(pArray->getObjectAtIndex(i));
@@ -52,6 +53,9 @@ CCTouchDispatcher::~CCTouchDispatcher()
 
 bool CCTouchDispatcher::init()
 {
+    // Changes queued by a running dispatch point into the current lists.
+    if (!CC_CHECK(!m_bLocked))
+        return false;
     CC_SAFE_RELEASE(m_pTargetedHandlers);
     CC_SAFE_RELEASE(m_pStandardHandlers);
     m_bDispatchEvents = true;
@@ -66,6 +70,8 @@ bool CCTouchDispatcher::init()
 
 void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, HandlerArray* pArray)
 {
+    if (!pArray)
+        return;
     unsigned int uLower = 0;
     for (CCTouchHandler* pRegistered : leadingRun(pArray))
     {
@@ -145,8 +151,9 @@ void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* pDelegate)
 
 void CCTouchDispatcher::forceRemoveAllDelegates()
 {
-    m_pStandardHandlers->removeAllObjects();
-    m_pTargetedHandlers->removeAllObjects();
+    for (HandlerArray* pArray : {m_pStandardHandlers, m_pTargetedHandlers})
+        if (pArray)
+            pArray->removeAllObjects();
 }
 
 void CCTouchDispatcher::applyPendingChanges()

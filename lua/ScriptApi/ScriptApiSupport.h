@@ -1,7 +1,12 @@
-// Hand-written helpers that the generated script API calls (included by every generated package).
+// Hand-written helpers that the generated script API calls (included by every generated package, whose
+// generator runs with tolua_api_hooks.lua).
 #ifndef SCRIPT_API_SUPPORT_H
 #define SCRIPT_API_SUPPORT_H
 
+#include "ScriptBoxes.h"
+#include "ScriptNumber.h"
+#include "ScriptOwnership.h"
+#include "ScriptRegistration.h"
 #include "tolua++.h"
 #include "tolua_refid.h"
 
@@ -22,5 +27,17 @@ inline LUA_FUNCTION tolua_toluafunction(lua_State* L, int lo, int /*def*/)
 {
     return tolua_refid_ref_function(L, lo);
 }
+
+// Number arguments and fields convert to their native type without undefined behaviour (ScriptNumber.h).
+#define tolua_tonumber(L, narg, def) (::engine2d_script::ScriptNumber(::tolua_tonumber((L), (narg), (def))))
+
+// Objects and values made for scripts, and their collectors, follow ScriptOwnership.h.
+#undef Mtolua_new
+#define Mtolua_new(EXP) ::engine2d_script::adoptNew(new EXP)
+#undef Mtolua_delete
+#define Mtolua_delete(EXP) ::engine2d_script::collect(tolua_S, EXP)
+
+// Getters of structure fields and second bases (the hooks name this pusher; `self` is the getter's owner).
+#define engine2d_script_push_interior(L, part, type) ::engine2d_script::pushInterior(L, self, part, type)
 
 #endif

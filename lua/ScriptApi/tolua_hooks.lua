@@ -1,6 +1,65 @@
--- Generator hooks for the script API packages (run by tolua++ with -L before it reads a package).
+-- Generator hooks for script packages (run by tolua++ with -L before it reads a package): the rows and texts
+-- that any package shares. The engine's script API adds its ownership rules in tolua_api_hooks.lua.
 
 -- LUA_FUNCTION: a Lua function argument, kept under a reference id. The wrapper tests it with
--- tolua_isluafunction and passes the new id (an int) to the bound operation; see ScriptApiSupport.h.
+-- tolua_isluafunction and passes the new id (an int) to the bound operation.
 _basic['LUA_FUNCTION'] = 'luafunction'
 _basic_ctype.luafunction = 'int'
+
+-- Calls fn while every piece of generated code passes through rewrite(piece) first. (The generator loads
+-- this file with a `local arg` table added to every vararg function, so `arg` holds the pieces.)
+function tolua_rewriting(rewrite, fn)
+  local plain = output
+  output = function(...)
+    local pieces = {}
+    for i = 1, arg.n do
+      pieces[i] = rewrite(arg[i])
+    end
+    plain(unpack(pieces, 1, arg.n))
+  end
+  local ok, err = pcall(fn)
+  output = plain
+  if not ok then
+    error(err, 0)
+  end
+end
+
+-- The function or variable whose wrapper is being written.
+tolua_current = nil
+
+-- Self errors name the Lua name of the row, also where it is renamed (end @ endToLua) or bound outside its
+-- class (tolua_outside). Operators keep their native name (operator+), not their event name (.add).
+local self_errors = {
+  ["invalid 'self' in function '%s'"] = true,
+  ["invalid 'self' in accessing variable '%s'"] = true,
+}
+function output_error_hook(format, name)
+  if tolua_current and self_errors[format] and getmetatable(tolua_current) ~= classOperator then
+    name = tolua_current.lname
+  end
+  return string.format(format, name)
+end
+
+-- A text result marked tolua_owned (a description the caller frees) is freed once Lua has its copy.
+local function_supcode = classFunction.supcode
+function classFunction:supcode(local_constructor)
+  tolua_current = self
+  local owned_text = self.type == 'char*' and string.find(self.mod, 'tolua_owned')
+  tolua_rewriting(function(piece)
+    if owned_text and piece == ')tolua_ret);' then
+      return ')tolua_ret); delete[] tolua_ret;'
+    end
+    return piece
+  end, function() function_supcode(self, local_constructor) end)
+  tolua_current = nil
+end
+
+local variable_supcode = classVariable.supcode
+function classVariable:supcode()
+  tolua_current = self
+  local ok, err = pcall(variable_supcode, self)
+  tolua_current = nil
+  if not ok then
+    error(err, 0)
+  end
+end

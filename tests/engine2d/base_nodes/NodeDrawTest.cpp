@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CCActionManager.h"
 #include "CCCamera.h"
 #include "CCConfiguration.h"
 #include "CCNode.h"
@@ -20,7 +21,6 @@
 namespace engine2d {
 namespace {
 
-using testing::ActionLog;
 using testing::DirectorState;
 using testing::GlTest;
 using testing::Held;
@@ -84,7 +84,7 @@ protected:
     void TearDown() override
     {
         CCScheduler::purgeSharedScheduler();
-        ActionLog::reset();
+        CCActionManager::purgeSharedManager();
         DirectorState::reset();
         testing::gridLog().clear();
         GlTest::TearDown();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CCAction.h"
+#include "CCActionManager.h"
 #include "CCArray.h"
 #include "CCNode.h"
 #include "CCScene.h"
@@ -20,7 +21,6 @@
 namespace engine2d {
 namespace {
 
-using testing::ActionLog;
 using testing::DirectorState;
 using testing::Held;
 using testing::RecordingScriptEngine;
@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         CCScheduler::purgeSharedScheduler();
-        ActionLog::reset();
+        CCActionManager::purgeSharedManager();
         DirectorState::reset();
     }
 
@@ -145,7 +145,7 @@ TEST_F(NodeTest, RefusedCallsChangeNothing)
         EXPECT_EQ(stranger->getParent(), nullptr);
         EXPECT_EQ(stranger->retainCount(), 1u);
         EXPECT_EQ(p->retainCount(), 2u);
-        EXPECT_TRUE(ActionLog::current().calls.empty());
+        EXPECT_EQ(p->numberOfRunningActions(), 0u);
         EXPECT_FALSE(CCScheduler::sharedScheduler()->isTargetPaused(p)) << "no timer element was made";
     }
 }
@@ -197,55 +197,59 @@ TEST_F(NodeTest, AChildOfARunningNodeEntersAtOnceAndLeavesWithCleanup)
     EXPECT_EQ(child->ticks, 1);
 }
 
+// An action that never ends and counts its steps.
+class CountingAction : public CCAction
+{
+public:
+    bool isDone() override { return false; }
+    void step(ccTime) override { ++steps; }
+    int steps = 0;
+};
+
 TEST_F(NodeTest, TimersAndActionsStartPausedUntilTheNodeEnters)
 {
     Held<ProbeNode> node;
-    Held<CCAction> before, after;
+    Held<CountingAction> before, after;
     CCScheduler* scheduler = CCScheduler::sharedScheduler();
     node->runAction(before.get());
     node->schedule(kTick, 0.0f);
     EXPECT_TRUE(scheduler->isTargetPaused(node.get()));
     scheduler->tick(0.1f);
     EXPECT_EQ(node->ticks, 0);
+    EXPECT_EQ(before->steps, 0);
 
     node->onEnter();
     node->runAction(after.get());
     scheduler->tick(0.1f);
     EXPECT_EQ(node->ticks, 1);
+    EXPECT_EQ(before->steps, 1);
+    EXPECT_EQ(after->steps, 1);
     node->onExit();
     scheduler->tick(0.1f);
     EXPECT_EQ(node->ticks, 1);
-
-    auto& log = ActionLog::current();
-    ASSERT_EQ(log.callsOf("addAction").size(), 2u);
-    EXPECT_TRUE(log.callsOf("addAction")[0].paused);
-    EXPECT_FALSE(log.callsOf("addAction")[1].paused);
-    EXPECT_EQ(log.callsOf("resumeTarget").size(), 1u);
-    EXPECT_EQ(log.callsOf("pauseTarget").size(), 1u);
-    EXPECT_EQ(log.callsOf("resumeTarget")[0].target, node.get());
+    EXPECT_EQ(before->steps + after->steps, 2);
+    node->stopAllActions();
 }
 
 TEST_F(NodeTest, ActionCallsGoToTheManagerWithTheNodeAsTarget)
 {
     Held<CCNode> node;
-    Held<CCAction> action;
+    Held<CCAction> action, tagged;
+    tagged->setTag(3);
     EXPECT_EQ(node->runAction(action.get()), action.get());
-    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    node->runAction(tagged.get());
+    EXPECT_EQ(node->numberOfRunningActions(), 2u);
+    EXPECT_EQ(action->getTarget(), node.get());
+    EXPECT_EQ(node->getActionByTag(3), tagged.get());
+    EXPECT_EQ(node->getActionByTag(4), nullptr);
     node->stopActionByTag(3);
-    node->getActionByTag(4);
+    EXPECT_EQ(node->getActionByTag(3), nullptr);
     node->stopAction(action.get());
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    node->runAction(action.get());
     node->stopAllActions();
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
-
-    auto& log = ActionLog::current();
-    ASSERT_EQ(log.calls.size(), 5u);
-    EXPECT_EQ(log.calls[1].operation, "removeActionByTag");
-    EXPECT_EQ(log.calls[1].tag, 3);
-    EXPECT_EQ(log.calls[2].operation, "getActionByTag");
-    EXPECT_EQ(log.calls[2].tag, 4);
-    EXPECT_EQ(log.calls[3].action, action.get());
-    for (size_t i : {0u, 1u, 2u, 4u})
-        EXPECT_EQ(log.calls[i].target, node.get()) << log.calls[i].operation;
+    EXPECT_EQ(node->retainCount(), 1u) << "the manager let go of the node";
 }
 
 TEST_F(NodeTest, AReplacedHandlerIsReleasedOnceAndTheLastOneWithTheNode)

@@ -1,5 +1,5 @@
-// Stand-ins for the director, the action manager and grid effects, which the engine gets from later
-// subsystems: they record what nodes ask of them.
+// Test helpers for what nodes use of the engine: the real director set up as a test needs it, and a stand-in
+// for grid effects, which come with a later subsystem.
 #ifndef ENGINE2D_TESTS_ENGINE_DOUBLES_H
 #define ENGINE2D_TESTS_ENGINE_DOUBLES_H
 
@@ -9,48 +9,41 @@
 #include "CCGeometry.h"
 #include "CCGrid.h"
 
-namespace engine2d {
+namespace engine2d
+{
+namespace testing
+{
 
-class CCAction;
-class CCObject;
-class CCNode;
-
-namespace testing {
-
-// The director's answers; reset() restores 960x640 points at a content scale factor of 1.
+// Sets the real director's window size and content scale factor. On first use the director gets a hidden
+// 960x640 view (a window of its own, in auto-scale mode, so 960x640 is its design size). The director's GL
+// calls run in that view's context; the context that was current stays current.
 struct DirectorState
 {
-    CCSize winSize{960.0f, 640.0f};
-    float contentScaleFactor = 1.0f;
+    struct ContentScaleFactor
+    {
+        ContentScaleFactor& operator=(float fScaleFactor);
+    };
+    // Any other size than 960x640 switches to no-scale mode, where the window size is the window's own.
+    struct WindowSize
+    {
+        WindowSize& operator=(const CCSize& size);
+    };
+
+    ContentScaleFactor contentScaleFactor;
+    WindowSize winSize;
+
     static DirectorState& current();
-    static void reset() { current() = DirectorState(); }
-};
-
-struct ActionCall
-{
-    std::string operation;
-    CCAction* action;
-    CCObject* target;
-    int tag;
-    bool paused;
-};
-
-// What the action manager was asked, in order; the actions it holds are retained as the real one does.
-struct ActionLog
-{
-    std::vector<ActionCall> calls;
-    std::vector<std::pair<CCAction*, CCObject*>> running;
-    static ActionLog& current();
-    // Releases the actions still held and forgets the calls.
+    // 960x640 points at a content scale factor of 1.
     static void reset();
-    std::vector<ActionCall> callsOf(const std::string& operation) const;
 };
 
 // A grid effect that records preDraw and postDraw in the grid log.
 class RecordingGrid : public CCGridBase
 {
-public:
+  public:
     void setActive(bool bActive) { m_bActive = bActive; }
+    void preDraw() override;
+    void postDraw(CCNode* pTarget) override;
 };
 
 // preDraw and postDraw calls of every grid, as "preDraw" and "postDraw".

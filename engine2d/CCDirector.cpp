@@ -1,0 +1,484 @@
+// The director: scene stack, frames, pause and the script hooks.
+#include "CCDirector.h"
+
+#include <cstdio>
+
+#include "CCActionManager.h"
+#include "CCAutoreleasePool.h"
+#include "CCDirectorCaller.h"
+#include "CCEGLView.h"
+#include "CCEventDispatcher.h"
+#include "CCKeypadDispatcher.h"
+#include "CCScene.h"
+#include "CCScheduler.h"
+#include "CCScriptSupport.h"
+#include "CCTouchDispatcher.h"
+#include "CCUserDefault.h"
+#include "EAGLView.h"
+#include "FrameClock.h"
+#include "keypad_dispatcher/CCDirectorBackHandler.h"
+#include "ccMacros.h"
+
+namespace engine2d
+{
+
+namespace
+{
+
+const double kDefaultAnimationInterval = 1.0 / 60;
+const double kPausedAnimationInterval = 0.25;
+const ccTime kFPSRefreshSeconds = 0.5f;
+
+void runHook(void (*pfnHook)())
+{
+    if (pfnHook)
+        pfnHook();
+}
+
+// Runs a global script function by name; false without a name or a script engine.
+bool callScriptFunction(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedScriptEngineManager()->getScriptEngine();
+    return pEngine && pEngine->executeCallFunc(name.c_str());
+}
+
+void storeHandlerName(std::string& stored, const char* pszFuncName)
+{
+    if (pszFuncName)
+        stored = pszFuncName;
+}
+
+} // namespace
+
+int ccTimeOfDay(ccTimeValue* tp, void* tzp)
+{
+    (void)tzp;
+    if (!tp)
+        return 0;
+    platform::Microseconds now = platform::frameClock().now();
+    tp->tv_sec = now / 1000000;
+    tp->tv_usec = now % 1000000;
+    return 0;
+}
+
+void ccTimeSubtract(ccTimeValue* out, const ccTimeValue* start, const ccTimeValue* end)
+{
+    if (!out || !start || !end)
+        return;
+    out->tv_sec = end->tv_sec - start->tv_sec;
+    out->tv_usec = end->tv_usec - start->tv_usec;
+}
+
+CCDirectorHooks& ccDirectorHooks()
+{
+    static CCDirectorHooks s_hooks;
+    return s_hooks;
+}
+
+// ---- life
+
+CCDirector* CCDirector::sharedDirector()
+{
+    static bool s_bFirstUseDirector = true;
+    if (s_bFirstUseDirector)
+    {
+        // Made before the director, so that at exit they outlive what its destructor releases.
+        CCPoolManager::getInstance();
+        CCScriptEngineManager::sharedScriptEngineManager();
+    }
+    static CCDisplayLinkDirectorMac s_sharedDirector;
+    if (s_bFirstUseDirector)
+    {
+        s_bFirstUseDirector = false;
+        s_sharedDirector.init();
+    }
+    return &s_sharedDirector;
+}
+
+bool CCDirector::setDirectorType(ccDirectorType obDirectorType)
+{
+    (void)obDirectorType;
+    sharedDirector();
+    return true;
+}
+
+CCDirector::CCDirector()
+    : m_bPurgeDirectorInNextLoop(false), m_pobOpenGLView(nullptr), m_dAnimationInterval(0),
+      m_dOldAnimationInterval(0), m_bDisplayFPS(false), m_pfnAfterDraw(nullptr),
+      m_pAfterDrawArgument(nullptr), m_nFrames(0), m_fAccumDt(0), m_fFrameRate(0), m_pFPSLabel(nullptr),
+      m_bPaused(false), m_pRunningScene(nullptr), m_pNextScene(nullptr), m_bSendCleanupToScene(false),
+      m_pobScenesStack(nullptr), m_tLastUpdate(), m_bLastUpdateSet(false), m_fDeltaTime(0),
+      m_bNextDeltaTimeZero(false), m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f),
+      m_szFPS(), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
+      m_eDeviceOrientation(kCCDeviceOrientationPortrait), m_bIsContentScaleSupported(false),
+      m_ePixelFormat(kCCPixelFormatDefault), m_eDepthBufferFormat(kCCDepthBufferNone), m_bRetinaDisplay(false)
+{
+}
+
+bool CCDirector::init()
+{
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pNotificationNode = nullptr;
+    m_dAnimationInterval = kDefaultAnimationInterval;
+    m_dOldAnimationInterval = kDefaultAnimationInterval;
+    if (!m_pobScenesStack)
+        m_pobScenesStack = new CCMutableArray<CCScene*>();
+    m_eProjection = kCCDirectorProjectionDefault;
+    m_pProjectionDelegate = nullptr;
+    m_bDisplayFPS = false;
+    m_nFrames = 0;
+    m_fAccumDt = 0;
+    m_fFrameRate = 0;
+    m_pFPSLabel = nullptr;
+    m_bPaused = false;
+    m_bPurgeDirectorInNextLoop = false;
+    m_obWinSizeInPixels = m_obWinSizeInPoints = CCSizeZero;
+    m_pobOpenGLView = nullptr;
+    m_fContentScaleFactor = 1.0f;
+    m_bIsContentScaleSupported = false;
+    m_bLastUpdateSet = false;
+    CCPoolManager::getInstance()->push();
+    return true;
+}
+
+CCDirector::~CCDirector()
+{
+    CC_SAFE_RELEASE(m_pFPSLabel);
+    CC_SAFE_RELEASE(m_pRunningScene);
+    CC_SAFE_RELEASE(m_pNotificationNode);
+    if (m_pobScenesStack)
+    {
+        m_pobScenesStack->removeAllObjects();
+        delete m_pobScenesStack;
+    }
+    CCPoolManager::getInstance()->pop();
+    CCKeypadDispatcher::purgeSharedDispatcher();
+}
+
+// ---- scenes
+
+void CCDirector::runWithScene(CCScene* pScene)
+{
+    if (!CC_CHECK(pScene != NULL) || !CC_CHECK(m_pRunningScene == NULL))
+        return;
+    pushScene(pScene);
+    startAnimation();
+}
+
+void CCDirector::pushScene(CCScene* pScene)
+{
+    if (!CC_CHECK(pScene))
+        return;
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(pScene);
+    m_pNextScene = pScene;
+}
+
+void CCDirector::replaceScene(CCScene* pScene)
+{
+    if (!CC_CHECK(pScene != NULL))
+        return;
+    unsigned int uCount = m_pobScenesStack->count();
+    if (uCount == 0)
+    {
+        // Nothing to replace: the scene simply comes first.
+        pushScene(pScene);
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(uCount - 1, pScene);
+    m_pNextScene = pScene;
+}
+
+void CCDirector::popScene()
+{
+    if (!CC_CHECK(m_pRunningScene != NULL))
+        return;
+    m_pobScenesStack->removeLastObject();
+    unsigned int uCount = m_pobScenesStack->count();
+    if (uCount == 0)
+    {
+        end();
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pNextScene = m_pobScenesStack->getObjectAtIndex(uCount - 1);
+}
+
+void CCDirector::end()
+{
+    m_bPurgeDirectorInNextLoop = true;
+}
+
+void CCDirector::switchToPendingScene()
+{
+    bool bRunningIsTransition = m_pRunningScene && (m_pRunningScene->getSceneType() & ccTransitionScene);
+    bool bNewIsTransition = m_pNextScene->getSceneType() & ccTransitionScene;
+
+    // A transition runs the outgoing scene's exit itself.
+    if (!bNewIsTransition && m_pRunningScene)
+    {
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene)
+            m_pRunningScene->cleanup();
+    }
+    CC_SAFE_RELEASE(m_pRunningScene);
+    m_pRunningScene = m_pNextScene;
+    m_pNextScene->retain();
+    m_pNextScene = nullptr;
+
+    // A scene that a transition brings in has already entered.
+    if (!bRunningIsTransition)
+    {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->setMultiTouchEnabled(m_pRunningScene->getMultiTouchSupported());
+}
+
+void CCDirector::purgeDirector()
+{
+    CCTouchDispatcher::sharedDispatcher()->removeAllDelegates();
+    if (m_pRunningScene)
+    {
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    m_pobScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    CC_SAFE_RELEASE_NULL(m_pFPSLabel);
+    CC_SAFE_RELEASE_NULL(m_pProjectionDelegate);
+
+    CCDirectorHooks& hooks = ccDirectorHooks();
+    runHook(hooks.purgeBitmapFontConfigurations);
+    runHook(hooks.purgeAnimationCache);
+    runHook(hooks.purgeSpriteFrameCache);
+    CCActionManager::purgeSharedManager();
+    CCScheduler::purgeSharedScheduler();
+    runHook(hooks.purgeTextureCache);
+    CCUserDefault::purgeSharedUserDefault();
+
+    // Releasing the view ends the process.
+    if (CCEGLView* pView = m_pobOpenGLView)
+    {
+        m_pobOpenGLView = nullptr;
+        pView->release();
+    }
+}
+
+// ---- frames
+
+void CCDirector::computeDeltaTime()
+{
+    ccTimeValue now;
+    ccTimeOfDay(&now, nullptr);
+    if (m_bNextDeltaTimeZero || !m_bLastUpdateSet)
+    {
+        m_fDeltaTime = 0;
+        m_bNextDeltaTimeZero = false;
+    }
+    else
+    {
+        m_fDeltaTime = static_cast<ccTime>(now.tv_sec - m_tLastUpdate.tv_sec) +
+                       static_cast<ccTime>(now.tv_usec - m_tLastUpdate.tv_usec) / 1000000.0f;
+        if (m_fDeltaTime < 0)
+            m_fDeltaTime = 0;
+    }
+    m_tLastUpdate = now;
+    m_bLastUpdateSet = true;
+}
+
+void CCDirector::drawFrame(bool bApplyOrientation)
+{
+    computeDeltaTime();
+    if (!m_bPaused)
+        CCScheduler::sharedScheduler()->tick(m_fDeltaTime);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_pNextScene)
+        switchToPendingScene();
+
+    glPushMatrix();
+    if (bApplyOrientation)
+        applyOrientation();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+
+    if (m_pRunningScene)
+        m_pRunningScene->visit();
+    if (m_pNotificationNode)
+        m_pNotificationNode->visit();
+    if (m_bDisplayFPS)
+        updateFPSDisplay();
+    if (m_pfnAfterDraw && m_pAfterDrawArgument)
+        m_pfnAfterDraw(m_pAfterDrawArgument);
+
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+}
+
+void CCDirector::drawScene()
+{
+    drawFrame(true);
+    if (m_pobOpenGLView)
+        m_pobOpenGLView->swapBuffers();
+}
+
+void CCDirector::updateFPSDisplay()
+{
+    ++m_nFrames;
+    m_fAccumDt += m_fDeltaTime;
+    if (m_fAccumDt > kFPSRefreshSeconds)
+    {
+        m_fFrameRate = m_nFrames / m_fAccumDt;
+        m_nFrames = 0;
+        m_fAccumDt = 0;
+        snprintf(m_szFPS, sizeof(m_szFPS), "%.1f", m_fFrameRate);
+        if (m_pFPSLabel && ccDirectorHooks().setFPSLabelString)
+            ccDirectorHooks().setFPSLabelString(m_pFPSLabel, m_szFPS);
+    }
+    // Drawn, not visited: at the origin of the current model-view, the lower-left corner.
+    if (m_pFPSLabel)
+        m_pFPSLabel->draw();
+}
+
+void CCDirector::setAfterDrawCallback(void (*pfnCallback)(void*), void* pArgument)
+{
+    m_pfnAfterDraw = pfnCallback;
+    m_pAfterDrawArgument = pArgument;
+}
+
+void CCDirector::pause()
+{
+    if (m_bPaused)
+        return;
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    m_bPaused = true;
+    callScriptFunction(m_strPauseHandler);
+}
+
+void CCDirector::resume()
+{
+    if (!m_bPaused)
+        return;
+    setAnimationInterval(m_dOldAnimationInterval);
+    m_bPaused = false;
+    m_fDeltaTime = 0;
+    callScriptFunction(m_strResumeHandler);
+}
+
+void CCDirector::purgeCachedData()
+{
+    runHook(ccDirectorHooks().purgeBitmapFontConfigurations);
+    runHook(ccDirectorHooks().purgeTextureCache);
+}
+
+// ---- script hooks
+
+void CCDirector::RegisterPauseHandler(const char* pszFuncName)
+{
+    storeHandlerName(m_strPauseHandler, pszFuncName);
+}
+
+void CCDirector::RegisterResumeHandler(const char* pszFuncName)
+{
+    storeHandlerName(m_strResumeHandler, pszFuncName);
+}
+
+void CCDirector::RegisterBackHandler(const char* pszFuncName)
+{
+    storeHandlerName(m_strBackHandler, pszFuncName);
+}
+
+bool CCDirector::ExcuteBackHandler()
+{
+    return callScriptFunction(m_strBackHandler);
+}
+
+// In place of the keypad dispatcher's default, wherever the director is linked.
+bool CCDirectorExcuteBackHandler()
+{
+    return CCDirector::sharedDirector()->ExcuteBackHandler();
+}
+
+// ---- the live director
+
+void CCDisplayLinkDirectorMac::setOpenGLView(CCEGLView* pobOpenGLView)
+{
+    CCDirectorMac::setOpenGLView(pobOpenGLView);
+    if (!pobOpenGLView)
+        return;
+    CCEventDispatcher* pDispatcher = CCEventDispatcher::sharedDispatcher();
+    if (EAGLView* pView = EAGLView::sharedEGLView())
+    {
+        pView->setEventDelegate(pDispatcher);
+        // The window was opened with its swap interval; the context is made current for what follows.
+        pView->makeContextCurrent();
+    }
+    pDispatcher->setDispatchEvents(true);
+}
+
+void CCDisplayLinkDirectorMac::setAnimationInterval(double dValue)
+{
+    m_dAnimationInterval = dValue;
+    if (!m_bInvalid)
+    {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void CCDisplayLinkDirectorMac::stopAnimation()
+{
+    m_bInvalid = true;
+}
+
+void CCDisplayLinkDirectorMac::startAnimation()
+{
+    m_bInvalid = false;
+    // The first use makes the caller, which becomes the application's frame driver.
+    CCDirectorCaller::sharedDirectorCaller();
+    if (CCFrameDriver* pDriver = CCApplication::getFrameDriver())
+        pDriver->setAnimationInterval(m_dAnimationInterval);
+}
+
+void CCDisplayLinkDirectorMac::drawScene()
+{
+    EAGLView* pView = m_pobOpenGLView ? EAGLView::sharedEGLView() : nullptr;
+    if (pView)
+        pView->makeContextCurrent();
+    drawFrame(false);
+    if (pView)
+        pView->flushBuffer();
+}
+
+void CCDisplayLinkDirectorMac::mainLoop()
+{
+    if (m_bPurgeDirectorInNextLoop)
+    {
+        purgeDirector();
+        m_bPurgeDirectorInNextLoop = false;
+    }
+    else if (!m_bInvalid)
+    {
+        drawScene();
+        CCPoolManager::getInstance()->pop();
+    }
+}
+
+} // namespace engine2d

@@ -1,0 +1,294 @@
+// The shared action manager and its per-target records.
+#include "CCActionManager.h"
+
+#include <cstdlib>
+
+#include <uthash.h>
+
+#include "CCAction.h"
+#include "CCNode.h"
+#include "CCScheduler.h"
+#include "ccMacros.h"
+#include "support/data_support/ccCArray.h"
+
+namespace engine2d
+{
+
+// One per target, allocated zero-filled.
+struct _hashElement
+{
+    ccArray* actions;
+    CCObject* target;
+    // The action being stepped by update; decreased when an earlier action is removed, so none is skipped.
+    unsigned int stepIndex;
+    CCAction* steppingAction;
+    // steppingAction was removed during its own step and carries one extra reference until the step returns.
+    bool steppingActionHeld;
+    bool paused;
+    UT_hash_handle hh;
+};
+
+namespace
+{
+
+CCActionManager* gSharedManager = nullptr;
+
+const unsigned int kFirstCapacity = 4;
+
+CCAction* actionAt(_hashElement* pElement, unsigned int uIndex)
+{
+    return static_cast<CCAction*>(pElement->actions->items[uIndex]);
+}
+
+unsigned int actionCount(const _hashElement* pElement)
+{
+    return pElement->actions ? pElement->actions->num : 0;
+}
+
+// The stepping action leaves its record only after its step has returned.
+void holdSteppingAction(_hashElement* pElement)
+{
+    pElement->steppingAction->retain();
+    pElement->steppingActionHeld = true;
+}
+
+} // namespace
+
+CCActionManager::CCActionManager()
+    : m_pTargets(nullptr), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false)
+{
+    CC_CHECK(gSharedManager == NULL);
+}
+
+CCActionManager::~CCActionManager()
+{
+    removeAllActions();
+    if (gSharedManager == this)
+        gSharedManager = nullptr;
+}
+
+CCActionManager* CCActionManager::sharedManager()
+{
+    if (!gSharedManager)
+    {
+        CCActionManager* pManager = new CCActionManager();
+        gSharedManager = pManager;
+        if (!pManager->init())
+        {
+            gSharedManager = nullptr;
+            pManager->release();
+        }
+    }
+    return gSharedManager;
+}
+
+void CCActionManager::purgeSharedManager()
+{
+    CCActionManager* pManager = gSharedManager;
+    if (!pManager)
+        return;
+    CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(pManager);
+    // Forgotten before the release: a scheduler that is ticking keeps the old one alive a little longer.
+    gSharedManager = nullptr;
+    pManager->release();
+}
+
+bool CCActionManager::init()
+{
+    CCScheduler::sharedScheduler()->scheduleUpdateForTarget(this, 0, false);
+    m_pTargets = nullptr;
+    return true;
+}
+
+_hashElement* CCActionManager::findElement(CCObject* pTarget)
+{
+    _hashElement* pElement = nullptr;
+    HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
+    return pElement;
+}
+
+void CCActionManager::deleteHashElement(_hashElement* pElement)
+{
+    ccArrayDestroy(pElement->actions);
+    HASH_DEL(m_pTargets, pElement);
+    // Released after the record has left the table: a dying target that asks for its actions finds none.
+    CCObject* pTarget = pElement->target;
+    free(pElement);
+    pTarget->release();
+}
+
+void CCActionManager::dropEmptiedElement(_hashElement* pElement)
+{
+    if (pElement == m_pCurrentTarget)
+        m_bCurrentTargetSalvaged = true;
+    else
+        deleteHashElement(pElement);
+}
+
+void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
+{
+    if (!CC_CHECK(pAction != NULL) || !CC_CHECK(pTarget != NULL))
+        return;
+    CCObject* pKey = pTarget;
+    _hashElement* pElement = findElement(pKey);
+    if (pElement && !CC_CHECK(!ccArrayContainsObject(pElement->actions, pAction)))
+        return;
+    if (!pElement)
+    {
+        pElement = static_cast<_hashElement*>(calloc(1, sizeof(_hashElement)));
+        pElement->paused = paused;
+        pKey->retain();
+        pElement->target = pKey;
+        HASH_ADD_PTR(m_pTargets, target, pElement);
+    }
+    if (!pElement->actions)
+        pElement->actions = ccArrayCreate(kFirstCapacity);
+    ccArrayAppend(pElement->actions, pAction);
+    pAction->startWithTarget(pTarget);
+}
+
+void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pElement)
+{
+    if (actionAt(pElement, uIndex) == pElement->steppingAction && !pElement->steppingActionHeld)
+        holdSteppingAction(pElement);
+    ccArrayRemoveAt(pElement->actions, uIndex);
+    // From 0 this wraps round, and the stepping loop's increment brings it back to 0.
+    if (pElement->stepIndex >= uIndex)
+        --pElement->stepIndex;
+    if (actionCount(pElement) == 0)
+        dropEmptiedElement(pElement);
+}
+
+void CCActionManager::removeAllActions()
+{
+    for (_hashElement* pElement = m_pTargets; pElement;)
+    {
+        _hashElement* pNext = static_cast<_hashElement*>(pElement->hh.next);
+        removeAllActionsFromTarget(pElement->target);
+        pElement = pNext;
+    }
+}
+
+void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
+{
+    if (!pTarget)
+        return;
+    _hashElement* pElement = findElement(pTarget);
+    if (!pElement)
+        return;
+    if (pElement->steppingAction && !pElement->steppingActionHeld &&
+        ccArrayContainsObject(pElement->actions, pElement->steppingAction))
+        holdSteppingAction(pElement);
+    if (pElement->actions)
+        ccArrayClear(pElement->actions);
+    dropEmptiedElement(pElement);
+}
+
+void CCActionManager::removeAction(CCAction* pAction)
+{
+    if (!pAction)
+        return;
+    CCObject* pTarget = pAction->getOriginalTarget();
+    _hashElement* pElement = pTarget ? findElement(pTarget) : nullptr;
+    if (!pElement)
+        return;
+    unsigned int uIndex = ccArrayIndexOf(pElement->actions, pAction);
+    if (uIndex != kCCArrayNotFound)
+        removeActionAtIndex(uIndex, pElement);
+}
+
+void CCActionManager::removeActionByTag(int tag, CCObject* pTarget)
+{
+    if (!CC_CHECK(tag != kCCActionTagInvalid) || !CC_CHECK(pTarget != NULL))
+        return;
+    _hashElement* pElement = findElement(pTarget);
+    if (!pElement)
+        return;
+    for (unsigned int i = 0; i < actionCount(pElement); ++i)
+    {
+        CCAction* pAction = actionAt(pElement, i);
+        if (pAction->getTag() == tag && pAction->getOriginalTarget() == pTarget)
+        {
+            removeActionAtIndex(i, pElement);
+            return;
+        }
+    }
+}
+
+CCAction* CCActionManager::getActionByTag(int tag, CCObject* pTarget)
+{
+    if (!CC_CHECK(tag != kCCActionTagInvalid))
+        return nullptr;
+    _hashElement* pElement = pTarget ? findElement(pTarget) : nullptr;
+    if (!pElement)
+        return nullptr;
+    for (unsigned int i = 0; i < actionCount(pElement); ++i)
+    {
+        if (actionAt(pElement, i)->getTag() == tag)
+            return actionAt(pElement, i);
+    }
+    return nullptr;
+}
+
+unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget)
+{
+    _hashElement* pElement = pTarget ? findElement(pTarget) : nullptr;
+    return pElement ? actionCount(pElement) : 0;
+}
+
+void CCActionManager::pauseTarget(CCObject* pTarget)
+{
+    if (_hashElement* pElement = pTarget ? findElement(pTarget) : nullptr)
+        pElement->paused = true;
+}
+
+void CCActionManager::resumeTarget(CCObject* pTarget)
+{
+    if (_hashElement* pElement = pTarget ? findElement(pTarget) : nullptr)
+        pElement->paused = false;
+}
+
+// The count is read again before each step: a step may add or remove actions of this record.
+void CCActionManager::stepElement(_hashElement* pElement, ccTime dt)
+{
+    for (pElement->stepIndex = 0; pElement->stepIndex < actionCount(pElement); ++pElement->stepIndex)
+    {
+        CCAction* pAction = actionAt(pElement, pElement->stepIndex);
+        pElement->steppingAction = pAction;
+        pElement->steppingActionHeld = false;
+        pAction->step(dt);
+        if (pElement->steppingActionHeld)
+        {
+            pElement->steppingAction = nullptr;
+            pAction->release();
+        }
+        else if (pAction->isDone())
+        {
+            pAction->stop();
+            // Not the stepping action any more, so the removal releases it at once.
+            pElement->steppingAction = nullptr;
+            removeAction(pAction);
+        }
+        pElement->steppingAction = nullptr;
+    }
+}
+
+void CCActionManager::update(ccTime dt)
+{
+    for (_hashElement* pElement = m_pTargets; pElement;)
+    {
+        m_pCurrentTarget = pElement;
+        m_bCurrentTargetSalvaged = false;
+        if (!pElement->paused)
+            stepElement(pElement, dt);
+        // Read after the steps: records deleted meanwhile have already left the order.
+        _hashElement* pNext = static_cast<_hashElement*>(pElement->hh.next);
+        // A record that lost its actions and gained new ones in the same pass stays.
+        if (m_bCurrentTargetSalvaged && actionCount(pElement) == 0)
+            deleteHashElement(pElement);
+        pElement = pNext;
+    }
+    m_pCurrentTarget = nullptr;
+}
+
+} // namespace engine2d

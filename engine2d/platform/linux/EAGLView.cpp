@@ -1,0 +1,195 @@
+// The OpenGL view over the SDL window.
+#include "EAGLView.h"
+
+#include "CCDirector.h"
+#include "CCEGLView.h"
+#include "CCEventDispatcher.h"
+#include "CCSet.h"
+#include "CCTouch.h"
+
+namespace engine2d
+{
+
+namespace
+{
+
+EAGLView* s_pSharedView = nullptr;
+
+// The touches of one phase go to the facade in a set of their own.
+void sendTouch(CCTouch* pTouch, void (CCEGLView::*phase)(CCSet*))
+{
+    CCSet* pSet = new CCSet();
+    pSet->addObject(pTouch);
+    (CCEGLView::sharedView()->*phase)(pSet);
+    pSet->release();
+}
+
+} // namespace
+
+std::unique_ptr<EAGLView> EAGLView::viewWithSettings(const platform::WindowSettings& settings)
+{
+    std::unique_ptr<platform::SdlWindow> window = platform::SdlWindow::open(settings);
+    if (!window)
+        return nullptr;
+    return std::unique_ptr<EAGLView>(new EAGLView(std::move(window)));
+}
+
+EAGLView::EAGLView(std::unique_ptr<platform::SdlWindow> window)
+    : m_window(std::move(window)), m_pEventDelegate(nullptr), m_uIndexBitsUsed(0), m_pTouches()
+{
+    s_pSharedView = this;
+}
+
+EAGLView::~EAGLView()
+{
+    for (CCTouch*& pTouch : m_pTouches)
+    {
+        if (pTouch)
+            pTouch->release();
+        pTouch = nullptr;
+    }
+    if (s_pSharedView == this)
+        s_pSharedView = nullptr;
+}
+
+EAGLView* EAGLView::sharedEGLView()
+{
+    return s_pSharedView;
+}
+
+int EAGLView::getWidth()
+{
+    return m_window ? m_window->width() : 0;
+}
+
+int EAGLView::getHeight()
+{
+    return m_window ? m_window->height() : 0;
+}
+
+void EAGLView::makeContextCurrent()
+{
+    if (m_window)
+        m_window->makeCurrent();
+}
+
+void EAGLView::flushBuffer()
+{
+    if (m_window)
+        m_window->swapBuffers();
+}
+
+void EAGLView::reshape()
+{
+    if (!m_window)
+        return;
+    makeContextCurrent();
+    CCDirector* pDirector = CCDirector::sharedDirector();
+    pDirector->reshapeProjection(CCSize(static_cast<float>(getWidth()), static_cast<float>(getHeight())));
+    pDirector->drawScene();
+}
+
+int EAGLView::getUnUsedIndex()
+{
+    for (int i = 0; i < kMaxTouches; ++i)
+    {
+        if (!(m_uIndexBitsUsed & (1u << i)))
+        {
+            m_uIndexBitsUsed |= 1u << i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void EAGLView::removeUsedIndexBit(int nIndex)
+{
+    if (nIndex >= 0 && nIndex < kMaxTouches)
+        m_uIndexBitsUsed &= ~(1u << nIndex);
+}
+
+void EAGLView::handleEvent(const platform::InputEvent& event)
+{
+    switch (event.kind)
+    {
+    case platform::InputKind::MouseDown:
+        mouseDown(event);
+        break;
+    case platform::InputKind::MouseDragged:
+        mouseDragged(event);
+        break;
+    case platform::InputKind::MouseUp:
+        mouseUp(event);
+        break;
+    case platform::InputKind::WindowResized:
+        reshape();
+        break;
+    case platform::InputKind::None:
+    case platform::InputKind::Quit:
+        break;
+    default:
+        if (m_pEventDelegate)
+            m_pEventDelegate->queueEvent(event);
+        break;
+    }
+}
+
+CCTouch* EAGLView::mouseTouch()
+{
+    auto entry = m_touchesIntergerDict.find(kMouseKey);
+    return entry == m_touchesIntergerDict.end() ? nullptr : m_pTouches[entry->second];
+}
+
+// SDL's window coordinates already have their origin at the top left, as touches do: y is not flipped
+// here but once, by the director's convertToGL.
+void EAGLView::mouseDown(const platform::InputEvent& event)
+{
+    auto entry = m_touchesIntergerDict.find(kMouseKey);
+    int nIndex;
+    if (entry != m_touchesIntergerDict.end())
+    {
+        // A press without a release: the same touch begins again.
+        nIndex = entry->second;
+    }
+    else
+    {
+        nIndex = getUnUsedIndex();
+        if (nIndex < 0)
+            return;
+        m_pTouches[nIndex] = new CCTouch();
+        m_touchesIntergerDict[kMouseKey] = nIndex;
+    }
+    CCTouch* pTouch = m_pTouches[nIndex];
+    pTouch->SetTouchInfo(0, event.x, event.y);
+    sendTouch(pTouch, &CCEGLView::touchesBegan);
+}
+
+void EAGLView::mouseDragged(const platform::InputEvent& event)
+{
+    CCTouch* pTouch = mouseTouch();
+    if (!pTouch)
+        return;
+    pTouch->SetTouchInfo(0, event.x, event.y);
+    sendTouch(pTouch, &CCEGLView::touchesMoved);
+}
+
+void EAGLView::mouseUp(const platform::InputEvent& event)
+{
+    CCTouch* pTouch = mouseTouch();
+    if (!pTouch)
+        return;
+    pTouch->SetTouchInfo(0, event.x, event.y);
+    int nIndex = m_touchesIntergerDict[kMouseKey];
+    m_touchesIntergerDict.erase(kMouseKey);
+    m_pTouches[nIndex] = nullptr;
+    removeUsedIndexBit(nIndex);
+    sendTouch(pTouch, &CCEGLView::touchesEnded);
+    pTouch->release();
+}
+
+void EAGLView::removeFromWindow()
+{
+    m_window.reset();
+}
+
+} // namespace engine2d

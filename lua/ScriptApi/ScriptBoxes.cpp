@@ -1,0 +1,208 @@
+// Clearing the boxes of destroyed objects in every Lua state that registered the script API.
+#include "ScriptBoxes.h"
+
+#include <algorithm>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "ScriptOwnership.h"
+
+namespace engine2d_script
+{
+
+namespace
+{
+
+const char* const kStateSentinel = "engine2d_script.watch";
+
+// A state and the registry references of its box tables: one per class family (tolua_ubox) and the
+// collection marks (tolua_gc).
+struct WatchedState
+{
+    lua_State* L;
+    std::vector<int> boxTables;
+    int collectionMarks;
+};
+
+// Never destroyed: engine objects die during the program's exit too, after static destructors ran.
+auto& s_states = *new std::vector<WatchedState>();
+// Engine objects are destroyed on worker threads too; only the thread that runs the scripts has boxes.
+std::thread::id s_scriptThread;
+auto& s_partsOf = *new std::unordered_map<const void*, std::vector<const void*>>();
+auto& s_ownerOf = *new std::unordered_map<const void*, const void*>();
+
+WatchedState* findState(lua_State* L)
+{
+    auto found =
+        std::find_if(s_states.begin(), s_states.end(), [L](const WatchedState& s) { return s.L == L; });
+    return found == s_states.end() ? nullptr : &*found;
+}
+
+void releaseRefs(WatchedState& state)
+{
+    for (int ref : state.boxTables)
+        luaL_unref(state.L, LUA_REGISTRYINDEX, ref);
+    state.boxTables.clear();
+    luaL_unref(state.L, LUA_REGISTRYINDEX, state.collectionMarks);
+}
+
+// Runs when the state closes, after every box was collected.
+int forgetState(lua_State* L)
+{
+    if (WatchedState* state = findState(L))
+    {
+        state->boxTables.clear();
+        s_states.erase(s_states.begin() + (state - s_states.data()));
+    }
+    return 0;
+}
+
+void addSentinel(lua_State* L)
+{
+    lua_pushstring(L, kStateSentinel);
+    lua_newuserdata(L, 1);
+    lua_newtable(L);
+    lua_pushcfunction(L, forgetState);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// The distinct box tables of the state: the shared one and those of every class family.
+std::vector<int> refBoxTables(lua_State* L)
+{
+    lua_newtable(L); // found tables, kept in a side table: the registry must not change while it is walked
+    const int found = lua_gettop(L);
+    int count = 0;
+    auto keep = [&](int index)
+    {
+        for (int i = 1; i <= count; ++i)
+        {
+            lua_rawgeti(L, found, i);
+            const bool same = lua_rawequal(L, -1, index);
+            lua_pop(L, 1);
+            if (same)
+                return;
+        }
+        lua_pushvalue(L, index);
+        lua_rawseti(L, found, ++count);
+    };
+    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_ubox");
+    keep(lua_gettop(L));
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0)
+    {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1))
+        {
+            lua_pushstring(L, "tolua_ubox");
+            lua_rawget(L, -2);
+            if (lua_istable(L, -1))
+                keep(lua_gettop(L));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    std::vector<int> refs;
+    for (int i = 1; i <= count; ++i)
+    {
+        lua_rawgeti(L, found, i);
+        refs.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+    }
+    lua_pop(L, 1);
+    return refs;
+}
+
+// Never allocates: it runs inside collectors and while the state closes.
+void clearBoxes(const WatchedState& state, const void* address)
+{
+    lua_State* L = state.L;
+    lua_checkstack(L, 4);
+    for (int ref : state.boxTables)
+    {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushlightuserdata(L, const_cast<void*>(address));
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) == LUA_TUSERDATA)
+        {
+            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+            lua_pushlightuserdata(L, const_cast<void*>(address));
+            lua_pushnil(L);
+            lua_rawset(L, -4);
+        }
+        lua_pop(L, 2);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, state.collectionMarks);
+    lua_pushlightuserdata(L, const_cast<void*>(address));
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void objectDestroyed(engine2d::CCObject* pObject)
+{
+    forgetReferences(pObject);
+    forgetAddress(pObject);
+}
+
+} // namespace
+
+void watchState(lua_State* L)
+{
+    s_scriptThread = std::this_thread::get_id();
+    engine2d::CCObject::setDestroyObserver(objectDestroyed);
+    WatchedState* state = findState(L);
+    if (!state)
+    {
+        addSentinel(L);
+        s_states.push_back(WatchedState{L, {}, LUA_NOREF});
+        state = &s_states.back();
+    }
+    releaseRefs(*state);
+    state->boxTables = refBoxTables(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+    state->collectionMarks = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void noteInterior(const void* owner, const void* part)
+{
+    auto ownerOfOwner = s_ownerOf.find(owner);
+    if (ownerOfOwner != s_ownerOf.end())
+        owner = ownerOfOwner->second;
+    if (part == owner)
+        return;
+    auto known = s_ownerOf.find(part);
+    if (known != s_ownerOf.end())
+    {
+        if (known->second == owner)
+            return;
+        // The address belonged to an owner that is gone without telling; it is this owner's part now.
+        auto& former = s_partsOf[known->second];
+        former.erase(std::remove(former.begin(), former.end(), part), former.end());
+    }
+    s_ownerOf[part] = owner;
+    s_partsOf[owner].push_back(part);
+}
+
+void forgetAddress(const void* address)
+{
+    if (s_states.empty() || std::this_thread::get_id() != s_scriptThread)
+        return;
+    std::vector<const void*> addresses{address};
+    auto parts = s_partsOf.find(address);
+    if (parts != s_partsOf.end())
+    {
+        for (const void* part : parts->second)
+        {
+            addresses.push_back(part);
+            s_ownerOf.erase(part);
+        }
+        s_partsOf.erase(parts);
+    }
+    for (const WatchedState& state : s_states)
+        for (const void* each : addresses)
+            clearBoxes(state, each);
+}
+
+} // namespace engine2d_script

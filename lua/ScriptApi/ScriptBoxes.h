@@ -1,0 +1,44 @@
+// The Lua boxes of native objects: every box of an address is cleared when the object there goes away, so a
+// script that keeps one gets the "invalid 'self'" error instead of reaching freed memory.
+#ifndef SCRIPT_BOXES_H
+#define SCRIPT_BOXES_H
+
+#include <type_traits>
+
+#include "CCObject.h"
+#include "tolua++.h"
+
+namespace engine2d_script
+{
+
+// Starts (or refreshes, after another package registered classes) the watch over the state's boxes. The
+// first call also asks every engine object to report its destruction.
+void watchState(lua_State* L);
+
+// A box of `part` (a field, or a second base of a multiply derived object) is valid only while the object
+// at `owner` lives; parts of parts belong to the same owner.
+void noteInterior(const void* owner, const void* part);
+
+// Clears the boxes of the address and of every part noted for it, in every watched state.
+void forgetAddress(const void* address);
+
+// The address under which an owner's parts are noted: engine objects by their CCObject part, which their
+// destruction reports.
+template <class T> const void* ownerAddress(T* owner)
+{
+    if constexpr (std::is_base_of_v<engine2d::CCObject, T>)
+        return static_cast<const engine2d::CCObject*>(owner);
+    else
+        return owner;
+}
+
+template <class T> void pushInterior(lua_State* L, T* owner, void* part, const char* type)
+{
+    if (part)
+        noteInterior(ownerAddress(owner), part);
+    tolua_pushusertype(L, part, type);
+}
+
+} // namespace engine2d_script
+
+#endif

@@ -1,0 +1,121 @@
+// The script's own references to engine objects and the native values it made.
+#include "ScriptOwnership.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ScriptBoxes.h"
+#include "lua.hpp"
+
+namespace engine2d_script
+{
+
+namespace
+{
+
+// Never destroyed: engine objects die during the program's exit too, after static destructors ran.
+auto& s_references = *new std::unordered_map<const engine2d::CCObject*, unsigned int>();
+auto& s_ownedValues = *new std::unordered_map<const void*, void (*)(void*)>();
+auto& s_handedOver = *new std::unordered_set<const void*>();
+
+// Takes one of the script's references away; false when it has none.
+bool takeReference(const engine2d::CCObject* pObject)
+{
+    auto held = s_references.find(pObject);
+    if (held == s_references.end())
+        return false;
+    if (--held->second == 0)
+        s_references.erase(held);
+    return true;
+}
+
+} // namespace
+
+void adoptReference(engine2d::CCObject* pObject)
+{
+    ++s_references[pObject];
+}
+
+void retainReference(engine2d::CCObject* pObject)
+{
+    pObject->retain();
+    adoptReference(pObject);
+}
+
+void giveUpReference(lua_State* L, engine2d::CCObject* pObject, const char* row)
+{
+    if (!takeReference(pObject))
+        luaL_error(L, "refused '%s': the script holds no reference to this object", row);
+}
+
+void releaseReference(lua_State* L, engine2d::CCObject* pObject, const char* row)
+{
+    giveUpReference(L, pObject, row);
+    pObject->release();
+}
+
+void autoreleaseReference(lua_State* L, engine2d::CCObject* pObject, const char* row)
+{
+    giveUpReference(L, pObject, row);
+    pObject->autorelease();
+}
+
+void deleteReference(lua_State* L, engine2d::CCObject* pObject)
+{
+    const unsigned int held = scriptReferences(pObject);
+    if (held == 0 || held != pObject->retainCount())
+        luaL_error(L, "refused 'delete': the engine still holds this object");
+    s_references.erase(pObject);
+    for (unsigned int i = 0; i < held; ++i)
+        pObject->release();
+}
+
+void collectReference(engine2d::CCObject* pObject)
+{
+    if (takeReference(pObject))
+        pObject->release();
+}
+
+unsigned int scriptReferences(const engine2d::CCObject* pObject)
+{
+    auto held = s_references.find(pObject);
+    return held == s_references.end() ? 0 : held->second;
+}
+
+void forgetReferences(const engine2d::CCObject* pObject)
+{
+    s_references.erase(pObject);
+}
+
+void adoptOwned(void* pValue, void (*pfnDelete)(void*))
+{
+    s_ownedValues[pValue] = pfnDelete;
+}
+
+void handOverOwned(const void* pValue)
+{
+    if (s_ownedValues.count(pValue))
+        s_handedOver.insert(pValue);
+}
+
+void collectOwned(const void* pValue)
+{
+    auto owned = s_ownedValues.find(pValue);
+    if (owned == s_ownedValues.end() || s_handedOver.count(pValue))
+        return;
+    void (*pfnDelete)(void*) = owned->second;
+    s_ownedValues.erase(owned);
+    forgetAddress(pValue);
+    pfnDelete(const_cast<void*>(pValue));
+}
+
+void deleteOwned(lua_State* L, const void* pValue)
+{
+    if (s_ownedValues.find(pValue) == s_ownedValues.end())
+        luaL_error(L, "refused 'delete': the script does not own this object");
+    if (s_handedOver.count(pValue))
+        luaL_error(L, "refused 'delete': the engine still holds this object");
+    collectOwned(pValue);
+}
+
+} // namespace engine2d_script

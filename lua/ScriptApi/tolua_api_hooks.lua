@@ -1,0 +1,74 @@
+-- Generator hooks of the engine's script API: the shared hooks of tolua_hooks.lua, then the ownership and
+-- lifetime rules. Packages generated with them include ScriptApiSupport.h (which holds the C++ side of each
+-- hook) and link the ScriptApi library.
+dofile("lua/ScriptApi/tolua_hooks.lua")
+
+-- A template type that names a registered class (CCMutableArray<CCObject*> inside the array class), or that
+-- is written with its namespace, keeps its spelling: the class's type name is the name scripts see, so its
+-- template arguments are not qualified again.
+local resolve_template = resolve_template_types
+function resolve_template_types(type)
+  local known = findtype(type)
+  if (known and _global_classes[known]) or string.find(type, '^engine2d::.*<') then
+    return type
+  end
+  return resolve_template(type)
+end
+
+-- "delete" asks the ownership rules instead of deleting at once.
+local function_supcode = classFunction.supcode
+function classFunction:supcode(local_constructor)
+  tolua_rewriting(function(piece)
+    if piece == '  Mtolua_delete(self);' then
+      return '  engine2d_script::deleteFromScript(tolua_S,self);'
+    end
+    return piece
+  end, function() function_supcode(self, local_constructor) end)
+end
+
+-- A structure field or a second base is pushed as a part of its owner, so its box dies with the owner.
+local variable_supcode = classVariable.supcode
+function classVariable:supcode()
+  local push = get_push_function
+  if self:inclass() and self.ptr ~= '*' and not string.find(self.mod, '^%s*static') then
+    get_push_function = function() return 'engine2d_script_push_interior' end
+  end
+  local ok, err = pcall(variable_supcode, self)
+  get_push_function = push
+  if not ok then
+    error(err, 0)
+  end
+end
+
+-- Each class tells the support how tolua.cast may reach it.
+local class_register = classClass.register
+function classClass:register(pre)
+  pre = pre or ''
+  local enter = pre .. 'tolua_beginmodule(tolua_S,"' .. self.lname .. '");'
+  local note
+  if self[1] then
+    note = 'engine2d_script::noteClass< ' .. self.type .. ' >(tolua_S,"' .. self.type .. '");'
+  else
+    note = 'engine2d_script::noteOpaqueClass(tolua_S,"' .. self.type .. '");'
+  end
+  local noted = false
+  tolua_rewriting(function(piece)
+    if not noted and piece == enter then
+      noted = true
+      return pre .. note .. '\n' .. piece
+    end
+    return piece
+  end, function() class_register(self, pre) end)
+end
+
+-- The open function ends with the support's completion (ancestor sets, collectors, box watch).
+local package_register = classPackage.register
+function classPackage:register(pre)
+  local ending = (pre or '') .. ' return 1;'
+  tolua_rewriting(function(piece)
+    if piece == ending then
+      return (pre or '') .. ' engine2d_script::completeRegistration(tolua_S);\n' .. piece
+    end
+    return piece
+  end, function() package_register(self, pre) end)
+end

@@ -1,0 +1,235 @@
+// The action manager: stepping, finishing, pausing, lookups, and staying whole when a step adds or
+// removes actions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CCAction.h"
+#include "CCActionManager.h"
+#include "CCAutoreleasePool.h"
+#include "CCNode.h"
+#include "CCScheduler.h"
+#include "Held.h"
+
+namespace engine2d
+{
+namespace
+{
+
+using testing::Held;
+using Log = std::vector<std::string>;
+
+// Logs its steps and stop as "<name> step" and "<name> stop", runs a test's code inside its step, and
+// finishes when told to. Its destruction is logged too.
+class ScriptedAction : public CCAction
+{
+  public:
+    ScriptedAction(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
+    ~ScriptedAction() override { m_log->push_back(m_name + " gone"); }
+
+    void step(ccTime) override
+    {
+        m_log->push_back(m_name + " step");
+        if (onStep)
+            onStep();
+    }
+    bool isDone() override { return done; }
+    void stop() override
+    {
+        m_log->push_back(m_name + " stop");
+        CCAction::stop();
+    }
+
+    std::function<void()> onStep;
+    bool done = false;
+
+  private:
+    std::string m_name;
+    Log* m_log;
+};
+
+class ActionManagerTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { manager = CCActionManager::sharedManager(); }
+    void TearDown() override
+    {
+        CCActionManager::purgeSharedManager();
+        CCScheduler::purgeSharedScheduler();
+        CCPoolManager::getInstance()->pop();
+    }
+
+    // A new action that the manager will own once it runs.
+    ScriptedAction* action(const char* name)
+    {
+        ScriptedAction* pAction = new ScriptedAction(name, &log);
+        pAction->autorelease();
+        return pAction;
+    }
+    Log frame()
+    {
+        log.clear();
+        manager->update(0.1f);
+        return log;
+    }
+
+    CCActionManager* manager = nullptr;
+    Held<CCNode> node, other;
+    Log log;
+};
+
+TEST_F(ActionManagerTest, TheSchedulerStepsActionsEachFrameUntilTheyAreDone)
+{
+    ScriptedAction* a = action("a");
+    manager->addAction(a, node.get(), false);
+    EXPECT_EQ(a->getTarget(), node.get());
+    EXPECT_EQ(node->retainCount(), 2u) << "the record holds its target";
+    log.clear();
+    CCScheduler::sharedScheduler()->tick(0.1f);
+    EXPECT_EQ(log, (Log{"a step"}));
+    a->done = true;
+    EXPECT_EQ(frame(), (Log{"a step", "a stop"}));
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 0u);
+    EXPECT_EQ(node->retainCount(), 1u) << "the emptied record went";
+    CCPoolManager::getInstance()->pop();
+    EXPECT_EQ(log.back(), "a gone");
+}
+
+TEST_F(ActionManagerTest, PausedTargetsAreSkippedAndANewActionKeepsTheRecordsFlag)
+{
+    manager->addAction(action("a"), node.get(), true);
+    manager->addAction(action("b"), node.get(), false);
+    manager->addAction(action("c"), other.get(), false);
+    EXPECT_EQ(frame(), (Log{"c step"}));
+    manager->resumeTarget(node.get());
+    manager->pauseAllActionsForTarget(other.get());
+    EXPECT_EQ(frame(), (Log{"a step", "b step"}));
+    manager->pauseTarget(nullptr);
+    manager->resumeTarget(Held<CCNode>().get());
+}
+
+TEST_F(ActionManagerTest, LookupsByTagAndTheOriginalTarget)
+{
+    ScriptedAction* a = action("a");
+    ScriptedAction* b = action("b");
+    a->setTag(1);
+    b->setTag(1);
+    manager->addAction(a, node.get(), false);
+    manager->addAction(b, node.get(), false);
+    EXPECT_EQ(manager->getActionByTag(1, node.get()), a);
+    EXPECT_EQ(manager->getActionByTag(2, node.get()), nullptr);
+    EXPECT_EQ(manager->getActionByTag(1, other.get()), nullptr);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(other.get()), 0u);
+
+    a->setOriginalTarget(other.get());
+    manager->removeActionByTag(1, node.get());
+    EXPECT_EQ(manager->getActionByTag(1, node.get()), a) << "found, though started elsewhere";
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 1u) << "b went, a was not taken for it";
+    manager->removeAction(a);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 1u)
+        << "looked up under its original target";
+}
+
+TEST_F(ActionManagerTest, RefusedCallsChangeNothing)
+{
+    ScriptedAction* a = action("a");
+    a->setTag(3);
+    manager->addAction(a, node.get(), false);
+    manager->addAction(a, node.get(), false);
+    manager->addAction(nullptr, node.get(), false);
+    manager->addAction(action("b"), nullptr, false);
+    manager->removeActionByTag(kCCActionTagInvalid, node.get());
+    manager->removeActionByTag(3, nullptr);
+    EXPECT_EQ(manager->getActionByTag(kCCActionTagInvalid, node.get()), nullptr);
+    manager->removeAction(nullptr);
+    manager->removeAllActionsFromTarget(nullptr);
+    manager->removeAllActionsFromTarget(other.get());
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 1u);
+    EXPECT_EQ(a->retainCount(), 2u) << "the pool and the record, once";
+}
+
+TEST_F(ActionManagerTest, AnActionThatRemovesItselfIsReleasedOnceAfterItsStepAndNotStopped)
+{
+    ScriptedAction* a = action("a");
+    a->onStep = [this]
+    {
+        manager->removeAllActionsFromTarget(node.get());
+        log.push_back("removed");
+    };
+    manager->addAction(a, node.get(), false);
+    manager->addAction(action("b"), node.get(), false);
+    CCPoolManager::getInstance()->pop();
+    EXPECT_EQ(frame(), (Log{"a step", "b gone", "removed", "a gone"}));
+    EXPECT_EQ(node->retainCount(), 1u) << "the emptied record went after its pass";
+}
+
+TEST_F(ActionManagerTest, RemovingAnotherActionDuringAStepSkipsNone)
+{
+    ScriptedAction* actions[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        actions[i] = action(("a" + std::to_string(i)).c_str());
+        manager->addAction(actions[i], node.get(), false);
+    }
+    actions[2]->onStep = [&] { manager->removeAction(actions[0]); };
+    EXPECT_EQ(frame(), (Log{"a0 step", "a1 step", "a2 step", "a3 step"})) << "an earlier one went";
+    actions[1]->onStep = [&] { manager->removeAction(actions[3]); };
+    actions[2]->onStep = nullptr;
+    EXPECT_EQ(frame(), (Log{"a1 step", "a2 step"})) << "a later one went";
+}
+
+TEST_F(ActionManagerTest, ARecordEmptiedAndRefilledInItsPassStays)
+{
+    ScriptedAction* a = action("a");
+    ScriptedAction* b = action("b");
+    a->onStep = [&]
+    {
+        manager->removeAllActionsFromTarget(node.get());
+        manager->addAction(b, node.get(), false);
+    };
+    manager->addAction(a, node.get(), false);
+    EXPECT_EQ(frame(), (Log{"a step"}));
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 1u);
+    EXPECT_EQ(frame(), (Log{"b step"}));
+}
+
+TEST_F(ActionManagerTest, ATargetGivenItsFirstActionDuringAPassIsSteppedInIt)
+{
+    ScriptedAction* a = action("a");
+    a->onStep = [&]
+    {
+        if (manager->numberOfRunningActionsInTarget(other.get()) == 0)
+            manager->addAction(action("late"), other.get(), false);
+    };
+    manager->addAction(a, node.get(), false);
+    EXPECT_EQ(frame(), (Log{"a step", "late step"}));
+}
+
+TEST_F(ActionManagerTest, PurgingTheManagerDropsEveryActionAndReleasesEveryTargetOnce)
+{
+    manager->addAction(action("a"), node.get(), false);
+    manager->addAction(action("b"), other.get(), true);
+    CCPoolManager::getInstance()->pop();
+    log.clear();
+    CCActionManager::purgeSharedManager();
+    EXPECT_EQ(log, (Log{"a gone", "b gone"})) << "dropped without being stopped";
+    EXPECT_EQ(node->retainCount(), 1u);
+    EXPECT_EQ(other->retainCount(), 1u);
+    CCActionManager* fresh = CCActionManager::sharedManager();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->numberOfRunningActionsInTarget(node.get()), 0u);
+    manager = fresh;
+}
+
+TEST_F(ActionManagerTest, ASecondManagerLeavesTheSharedOneInPlace)
+{
+    CCActionManager* pSecond = new CCActionManager();
+    EXPECT_EQ(CCActionManager::sharedManager(), manager);
+    pSecond->release();
+    EXPECT_EQ(CCActionManager::sharedManager(), manager);
+}
+
+} // namespace
+} // namespace engine2d

@@ -1,0 +1,152 @@
+// Runs each Lua test script of this folder in the program's Lua state, with the engine's script API
+// registered as the application does and the Lua engine installed; a script's failed cases fail its test.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CCEGLView.h"
+#include "CCFileUtils.h"
+#include "CCLayer.h"
+#include "CCLuaScriptModule.h"
+#include "CCPlatformPaths.h"
+#include "CCScriptSupport.h"
+#include "CCString.h"
+#include "CCTouchDispatcher.h"
+#include "LuaEngine.h"
+#include "LuaHost.h"
+#include "ScriptOwnership.h"
+#include "tolua++.h"
+
+namespace
+{
+
+std::vector<std::string> testScripts()
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(SCRIPT_DIR))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name.size() > 9 && name.compare(name.size() - 9, 9, "_test.lua") == 0)
+                names.push_back(name.substr(0, name.size() - 4));
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Values that no binding makes yet, for the scripts: fixtures.colorLayer(r, g, b, a) is a colour layer
+// pushed as the node type that getters give (scripts reach its interfaces with convertToRGBAProtocol and
+// tolua.cast); fixtures.blendFunc(node) reads a node's blend factors, which scripts cannot read;
+// fixtures.quad() is a quad as a by-value result gives it; fixtures.string(text) an autoreleased string
+// object.
+int pushColorLayer(lua_State* L)
+{
+    auto component = [L](int index) { return static_cast<GLubyte>(luaL_checkint(L, index)); };
+    engine2d::CCLayerColor* layer = engine2d::CCLayerColor::layerWithColor(
+        engine2d::ccc4(component(1), component(2), component(3), component(4)));
+    tolua_pushusertype(L, layer, "engine2d::CCNode");
+    return 1;
+}
+
+int pushBlendFactors(lua_State* L)
+{
+    auto* node = static_cast<engine2d::CCNode*>(tolua_tousertype(L, 1, nullptr));
+    auto* blend = dynamic_cast<engine2d::CCBlendProtocol*>(node);
+    if (!blend)
+        return 0;
+    lua_pushnumber(L, blend->getBlendFunc().src);
+    lua_pushnumber(L, blend->getBlendFunc().dst);
+    return 2;
+}
+
+int pushString(lua_State* L)
+{
+    engine2d::CCString* pString = new engine2d::CCString(luaL_checkstring(L, 1));
+    pString->autorelease();
+    tolua_pushusertype(L, pString, "engine2d::CCString");
+    return 1;
+}
+
+// fixtures.viewTouches(phase, set): the view's facade hands a touch set to its touch delegate, the shared
+// dispatcher, as the window's mouse input does.
+int feedViewTouches(lua_State* L)
+{
+    const int phase = luaL_checkint(L, 1);
+    auto* pTouches = static_cast<engine2d::CCSet*>(tolua_tousertype(L, 2, nullptr));
+    engine2d::CCEGLView* view = engine2d::CCEGLView::sharedView();
+    view->setTouchDelegate(engine2d::CCTouchDispatcher::sharedDispatcher());
+    void (engine2d::CCEGLView::*phases[])(engine2d::CCSet*) = {
+        &engine2d::CCEGLView::touchesBegan, &engine2d::CCEGLView::touchesMoved,
+        &engine2d::CCEGLView::touchesEnded, &engine2d::CCEGLView::touchesCancelled};
+    if (phase >= 0 && phase < 4 && pTouches)
+        (view->*phases[phase])(pTouches);
+    return 0;
+}
+
+int pushQuad(lua_State* L)
+{
+    tolua_pushusertype(L, engine2d_script::adoptNew(new engine2d::ccV3F_C4B_T2F_Quad()),
+                       "engine2d::ccV3F_C4B_T2F_Quad");
+    tolua_register_gc(L, lua_gettop(L));
+    return 1;
+}
+
+class LuaScript : public ::testing::TestWithParam<std::string>
+{
+  protected:
+    void SetUp() override
+    {
+        // The application makes its writable folder before the settings store is used.
+        engine2d::platform::makeDirectories(engine2d::CCFileUtils::writablePath());
+        L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
+        CCLuaScriptModule* module = CCLuaScriptModule::sharedLuaScriptModule();
+        if (module->getLuaState() == nullptr)
+            module->initWithLuaState(L);
+        engine2d::CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(&m_engine);
+        const luaL_Reg fixtures[] = {
+            {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
+            {"string", pushString},         {"viewTouches", feedViewTouches}, {nullptr, nullptr}};
+        luaL_register(L, "fixtures", fixtures);
+        lua_pop(L, 1);
+    }
+    void TearDown() override
+    {
+        engine2d::CCScriptEngineManager::sharedScriptEngineManager()->removeScriptEngine();
+        lua_settop(L, 0);
+    }
+
+    lua_State* L = nullptr;
+    LuaEngine m_engine;
+};
+
+TEST_P(LuaScript, PassesEveryCase)
+{
+    const std::string chunk = "SCRIPT_FOLDER = '" SCRIPT_DIR "'\n"
+                              "package.path = SCRIPT_FOLDER .. '/?.lua;' .. package.path\n"
+                              "local harness = require('harness')\n"
+                              "return harness.run('" +
+                              GetParam() + "')";
+    ASSERT_EQ(0, luaL_dostring(L, chunk.c_str())) << lua_tostring(L, -1);
+    // The harness returns the number of cases and a list of failure texts.
+    ASSERT_TRUE(lua_isnumber(L, -2) && lua_istable(L, -1));
+    EXPECT_GT(lua_tonumber(L, -2), 0) << "the script ran no case";
+    const int failures = static_cast<int>(lua_objlen(L, -1));
+    for (int i = 1; i <= failures; ++i)
+    {
+        lua_rawgeti(L, -1, i);
+        ADD_FAILURE() << lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScriptApi, LuaScript, ::testing::ValuesIn(testScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace
