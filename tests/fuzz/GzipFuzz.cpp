@@ -2,9 +2,7 @@
 #include "FuzzSupport.h"
 
 #include "support/zip_support/ZipUtils.h"
-#ifdef FUZZ_CLIENT_INFLATE
 #include "CFileHelper.h"
-#endif
 
 #include <cstdlib>
 
@@ -39,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = fuzz::writeScratchFile("input.gz", data, size);
     unsigned char* out = nullptr;
     checkAndFree(engine2d::ccInflateGZipFile(path.c_str(), &out), out);
-#ifdef FUZZ_CLIENT_INFLATE
     void* copy = nullptr;
     checkAndFree(RkDataLogic::ccInflateGZipFile(path.c_str(), &copy), copy);
-#endif
     return 0;
 }

@@ -3,9 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "support/zip_support/ZipUtils.h"
-#ifdef FUZZ_CLIENT_INFLATE
 #include "CFileHelper.h"
-#endif
 
 void fuzz::writeSeeds(SeedWriter& seeds)
 {
@@ -23,12 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int length = engine2d::ccInflateMemory(data, static_cast<unsigned int>(size), &out);
     fuzz::checkInflated(data, size, length, out, engine2d::kInflatedSizeCap);
     delete[] out;
-#ifdef FUZZ_CLIENT_INFLATE
     void* body = nullptr;
     length = RkDataLogic::ccInflateMemory(data, static_cast<int>(size), &body);
     fuzz::checkInflated(data, size, length, static_cast<unsigned char*>(body),
                         RkDataLogic::CFileHelper::kMaxInflatedSize);
     delete[] static_cast<unsigned char*>(body);
-#endif
     return 0;
 }
