@@ -63,24 +63,14 @@ inline engine2d::ccV3F_C4B_T2F_Quad* atlasGetQuads(engine2d::CCTextureAtlas* sel
 // a block, so the call changes nothing.
 inline void atlasSetQuads(engine2d::CCTextureAtlas*, engine2d::ccV3F_C4B_T2F_Quad*) {}
 
-// The cache that the binding last handed out; it may be gone already, so it is only compared.
-inline const void*& textureCacheHandedOut()
-{
-    static const void* s_pInstance = nullptr;
-    return s_pInstance;
-}
-
 inline engine2d::CCTextureCache* textureCacheShared()
 {
-    engine2d::CCTextureCache* pCache = engine2d::CCTextureCache::sharedTextureCache();
-    textureCacheHandedOut() = pCache;
-    return pCache;
+    return HandedOutSingleton<engine2d::CCTextureCache>::handOut(engine2d::CCTextureCache::sharedTextureCache());
 }
 
 inline void textureCachePurge()
 {
-    forgetAddress(textureCacheHandedOut());
-    textureCacheHandedOut() = nullptr;
+    HandedOutSingleton<engine2d::CCTextureCache>::forget();
     engine2d::CCTextureCache::purgeSharedTextureCache();
 }
 
