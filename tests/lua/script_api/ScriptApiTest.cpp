@@ -195,11 +195,16 @@ class LuaScript : public ::testing::TestWithParam<std::string>
         if (module->getLuaState() == nullptr)
             module->initWithLuaState(L);
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(&m_engine);
-        const luaL_Reg fixtures[] = {
-            {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
-            {"string", pushString},         {"viewTouches", feedViewTouches}, {"pixel", readPixel},
-            {"clear", clearWindow},         {"writePng", writeSolidPng},
-            {"atlasNode", pushAtlasNodeTexturePart}, {nullptr, nullptr}};
+        const luaL_Reg fixtures[] = {{"colorLayer", pushColorLayer},
+                                     {"blendFunc", pushBlendFactors},
+                                     {"quad", pushQuad},
+                                     {"string", pushString},
+                                     {"viewTouches", feedViewTouches},
+                                     {"pixel", readPixel},
+                                     {"clear", clearWindow},
+                                     {"writePng", writeSolidPng},
+                                     {"atlasNode", pushAtlasNodeTexturePart},
+                                     {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         lua_pop(L, 1);
     }
