@@ -133,6 +133,12 @@ void CCAtlasNode::calculateMaxItems()
 
 void CCAtlasNode::draw()
 {
+    if (m_pTextureAtlas)
+        drawQuadCount(m_pTextureAtlas->getTotalQuads());
+}
+
+void CCAtlasNode::drawQuadCount(unsigned int count)
+{
     if (!m_pTextureAtlas)
         return;
     glDisableClientState(GL_COLOR_ARRAY);
@@ -140,7 +146,7 @@ void CCAtlasNode::draw()
     const bool defaultBlend = m_tBlendFunc.src == GL_ONE && m_tBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA;
     if (!defaultBlend)
         glBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
-    m_pTextureAtlas->drawQuads();
+    m_pTextureAtlas->drawNumberOfQuads(count);
     if (!defaultBlend)
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnableClientState(GL_COLOR_ARRAY);

@@ -48,6 +48,8 @@ class CCAtlasNode : public CCNode, public CCRGBAProtocol, public CCTextureProtoc
     void updateBlendFunc();
     void updateOpacityModifyRGB();
     void calculateMaxItems();
+    // Draws the first `count` quads of the atlas in the node's colour and blend function.
+    void drawQuadCount(unsigned int count);
 
     unsigned int m_uItemsPerRow;
     unsigned int m_uItemsPerColumn;

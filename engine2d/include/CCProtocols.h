@@ -45,6 +45,17 @@ class CCTextureProtocol : public CCBlendProtocol
     ~CCTextureProtocol() = default;
 };
 
+// Nodes that show a text: labels, and the label items and scripts that change it.
+class CCLabelProtocol
+{
+  public:
+    virtual void setString(const char* label) = 0;
+    virtual const char* getString() = 0;
+
+  protected:
+    ~CCLabelProtocol() = default;
+};
+
 } // namespace engine2d
 
 #endif
