@@ -29,6 +29,7 @@ class CCKeypadDispatcher : public CCObject
     void addDelegate(CCKeypadDelegate* pDelegate);
     // Removes one registration of the delegate; null is ignored.
     void removeDelegate(CCKeypadDelegate* pDelegate);
+    // The same without the null test; during a dispatch these wait for its end too.
     void forceAddDelegate(CCKeypadDelegate* pDelegate);
     void forceRemoveDelegate(CCKeypadDelegate* pDelegate);
 
@@ -43,7 +44,7 @@ class CCKeypadDispatcher : public CCObject
         CCKeypadDelegate* pDelegate; // a removal
     };
 
-    void forceAddHandler(CCKeypadHandler* pHandler);
+    void removeHandlerOf(CCKeypadDelegate* pDelegate);
     void tellDelegates(const std::vector<CCKeypadHandler*>& handlers, int nMsgType);
     void applyPendingChanges();
 

@@ -49,37 +49,43 @@ void CCKeypadDispatcher::purgeSharedDispatcher()
 
 void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate)
 {
-    if (!pDelegate)
-        return;
-    if (!m_bLocked)
-    {
+    if (pDelegate)
         forceAddDelegate(pDelegate);
-        return;
-    }
-    CCKeypadHandler* pHandler = new CCKeypadHandler();
-    pHandler->initWithDelegate(pDelegate);
-    m_pendingChanges.push_back(PendingChange{pHandler, nullptr});
 }
 
 void CCKeypadDispatcher::removeDelegate(CCKeypadDelegate* pDelegate)
 {
-    if (!pDelegate)
-        return;
-    if (m_bLocked)
-        m_pendingChanges.push_back(PendingChange{nullptr, pDelegate});
-    else
+    if (pDelegate)
         forceRemoveDelegate(pDelegate);
 }
 
+// During a dispatch even the forced changes wait for its end, as the others do.
 void CCKeypadDispatcher::forceAddDelegate(CCKeypadDelegate* pDelegate)
 {
     CCKeypadHandler* pHandler = new CCKeypadHandler();
-    if (pHandler->initWithDelegate(pDelegate))
-        m_pDelegates->addObject(pHandler);
+    if (!pHandler->initWithDelegate(pDelegate))
+    {
+        pHandler->release();
+        return;
+    }
+    if (m_bLocked)
+    {
+        m_pendingChanges.push_back(PendingChange{pHandler, nullptr});
+        return;
+    }
+    m_pDelegates->addObject(pHandler);
     pHandler->release();
 }
 
 void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
+{
+    if (m_bLocked)
+        m_pendingChanges.push_back(PendingChange{nullptr, pDelegate});
+    else
+        removeHandlerOf(pDelegate);
+}
+
+void CCKeypadDispatcher::removeHandlerOf(CCKeypadDelegate* pDelegate)
 {
     for (CCKeypadHandler* pHandler : *m_pDelegates)
     {
@@ -104,7 +110,7 @@ void CCKeypadDispatcher::applyPendingChanges()
         }
         else
         {
-            forceRemoveDelegate(change.pDelegate);
+            removeHandlerOf(change.pDelegate);
         }
     }
 }
@@ -115,7 +121,10 @@ void CCKeypadDispatcher::tellDelegates(const std::vector<CCKeypadHandler*>& hand
         return;
     for (CCKeypadHandler* pHandler : handlers)
     {
+        // A handler may have lost its delegate through setDelegate.
         CCKeypadDelegate* pDelegate = pHandler->getDelegate();
+        if (!pDelegate)
+            continue;
         if (nMsgType == kTypeBackClicked)
             pDelegate->keyBackClicked();
         else

@@ -3,6 +3,8 @@
 #ifndef SCRIPT_API_SUPPORT_H
 #define SCRIPT_API_SUPPORT_H
 
+#include <cstdio>
+
 #include "ScriptBoxes.h"
 #include "ScriptNumber.h"
 #include "ScriptOwnership.h"
@@ -26,6 +28,20 @@ inline int tolua_isluafunction(lua_State* L, int lo, int /*def*/, tolua_Error* e
 inline LUA_FUNCTION tolua_toluafunction(lua_State* L, int lo, int /*def*/)
 {
     return tolua_refid_ref_function(L, lo);
+}
+
+// Raises the argument error of the row's wrapper for an argument that passed the generated test but that
+// the row cannot take (a nil that the engine would read): "argument #index is '<provided>'; '<expected>'
+// expected." The text is built without heap memory, since the error does not return.
+inline void raiseArgumentError(lua_State* L, const char* row, int index, const char* expected)
+{
+    char message[128];
+    snprintf(message, sizeof message, "#ferror in function '%s'.", row);
+    tolua_Error err;
+    err.index = index;
+    err.array = 0;
+    err.type = expected;
+    tolua_error(L, message, &err);
 }
 
 // Number arguments and fields convert to their native type without undefined behaviour (ScriptNumber.h).

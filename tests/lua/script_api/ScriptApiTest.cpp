@@ -19,6 +19,7 @@
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptOwnership.h"
+#include "ViewFixtures.h"
 #include "tolua++.h"
 
 namespace
@@ -114,10 +115,12 @@ class LuaScript : public ::testing::TestWithParam<std::string>
             {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
             {"string", pushString},         {"viewTouches", feedViewTouches}, {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
+        script_api_tests::addViewFixtures(L);
         lua_pop(L, 1);
     }
     void TearDown() override
     {
+        script_api_tests::closeView();
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->removeScriptEngine();
         lua_settop(L, 0);
     }
