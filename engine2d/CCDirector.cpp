@@ -106,13 +106,12 @@ bool CCDirector::setDirectorType(ccDirectorType obDirectorType)
 
 CCDirector::CCDirector()
     : m_bPurgeDirectorInNextLoop(false), m_bDrawingFrame(false), m_bPurgeCachesAfterFrame(false),
-      m_pobOpenGLView(nullptr), m_dAnimationInterval(0),
-      m_dOldAnimationInterval(0), m_bDisplayFPS(false), m_pfnAfterDraw(nullptr),
-      m_pAfterDrawArgument(nullptr), m_nFrames(0), m_fAccumDt(0), m_fFrameRate(0), m_pFPSLabel(nullptr),
-      m_bPaused(false), m_pRunningScene(nullptr), m_pNextScene(nullptr), m_bSendCleanupToScene(false),
-      m_pobScenesStack(nullptr), m_tLastUpdate(), m_bLastUpdateSet(false), m_fDeltaTime(0),
-      m_bNextDeltaTimeZero(false), m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f),
-      m_szFPS(), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
+      m_pobOpenGLView(nullptr), m_dAnimationInterval(0), m_dOldAnimationInterval(0), m_bDisplayFPS(false),
+      m_pfnAfterDraw(nullptr), m_pAfterDrawArgument(nullptr), m_nFrames(0), m_fAccumDt(0), m_fFrameRate(0),
+      m_pFPSLabel(nullptr), m_bPaused(false), m_pRunningScene(nullptr), m_pNextScene(nullptr),
+      m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_tLastUpdate(), m_bLastUpdateSet(false),
+      m_fDeltaTime(0), m_bNextDeltaTimeZero(false), m_eProjection(kCCDirectorProjectionDefault),
+      m_fContentScaleFactor(1.0f), m_szFPS(), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
       m_eDeviceOrientation(kCCDeviceOrientationPortrait), m_bIsContentScaleSupported(false),
       m_ePixelFormat(kCCPixelFormatDefault), m_eDepthBufferFormat(kCCDepthBufferNone), m_bRetinaDisplay(false)
 {

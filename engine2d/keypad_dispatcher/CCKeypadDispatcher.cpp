@@ -121,10 +121,7 @@ void CCKeypadDispatcher::tellDelegates(const std::vector<CCKeypadHandler*>& hand
         return;
     for (CCKeypadHandler* pHandler : handlers)
     {
-        // A handler may have lost its delegate through setDelegate.
         CCKeypadDelegate* pDelegate = pHandler->getDelegate();
-        if (!pDelegate)
-            continue;
         if (nMsgType == kTypeBackClicked)
             pDelegate->keyBackClicked();
         else

@@ -9,6 +9,7 @@
 #include "CCDirector.h"
 #include "CCDirectorCaller.h"
 #include "CCEGLView.h"
+#include "DirectorTeardown.h"
 #include "EAGLView.h"
 #include "ManualFrameClock.h"
 #include "Pixels.h"
@@ -182,15 +183,7 @@ void closeView()
 {
     if (!s_openView)
         return;
-    CCDirector* director = CCDirector::sharedDirector();
-    director->resume();
-    for (auto registerHandler : {&CCDirector::RegisterPauseHandler, &CCDirector::RegisterResumeHandler,
-                                 &CCDirector::RegisterBackHandler})
-        (director->*registerHandler)("");
-    // Without a view the purge leaves the process running.
-    director->detach();
-    director->end();
-    director->mainLoop();
+    engine2d::testing::purgeDirectorWithoutView();
     s_openView.reset();
     dropQueuedInput();
 }

@@ -1,11 +1,7 @@
 -- Keypad messages enter through dispatchKeypadMSG and reach the named functions of layers that joined the
 -- shared dispatcher in the running scene, after the director's back hook.
 local e = engine2d
-fixtures.openView()
-local director = e.CCDirector:sharedDirector()
-local scene = e.CCScene:node()
-director:runWithScene(scene)
-fixtures.frames(1)
+local director, scene = runNewScene()
 local dispatcher = e.CCKeypadDispatcher:sharedDispatcher()
 
 keys = {}

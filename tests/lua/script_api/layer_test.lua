@@ -2,19 +2,7 @@
 -- by priority with swallowing, touch sets, and the handler entry's life. Colour, gradient and multiplex
 -- layers are driven from here too.
 local e = engine2d
-fixtures.openView()
-local director = e.CCDirector:sharedDirector()
-local scene = e.CCScene:node()
-director:runWithScene(scene)
-fixtures.frames(1)
-
-local function touchSet(...)
-  local set = e.CCSet()
-  for _, touch in ipairs({ ... }) do
-    set:addObject(touch)
-  end
-  return set
-end
+local director, scene = runNewScene()
 
 -- One touch at view point (x, y) through began, moved and ended.
 local function tap(x, y)
@@ -178,6 +166,22 @@ case('a colour layer draws its rectangle', function()
   eq(src .. ' ' .. dst, '1 771', 'ONE, ONE_MINUS_SRC_ALPHA')
   eq(tolua.type(layer:getBlendFunc()), 'engine2d::ccBlendFunc', 'a copy of the blend function')
   eq(e.CCLayerColor:layerWithColor(e.ccc4(0, 0, 0, 0)):getContentSize().height, 640, 'window sized')
+end)
+
+case('byte arguments convert as the conventions say; constructed layers are the script\'s', function()
+  local layer = e.CCLayerColor:new_local()
+  for _, c in ipairs({ { '128', 128 }, { 300, 44 }, { -1, 255 }, { 2.9, 2 } }) do
+    layer:setOpacity(c[1])
+    eq(layer:getOpacity(), c[2], 'opacity ' .. tostring(c[1]))
+  end
+  eq(raises(layer.setOpacity, layer, nil), argument_error('setOpacity', 2, 'nil', 'number'))
+  eq(layer:retainCount(), 1, 'made with one reference, the script\'s')
+  local kept = e.CCLayer()
+  scene:addChild(kept)
+  kept = nil
+  collectgarbage()
+  eq(scene:getChildren() ~= nil, true, 'the scene still holds the collected box\'s layer')
+  scene:removeAllChildrenWithCleanup(true)
 end)
 
 case('a gradient shades downwards; it has no constructor', function()
