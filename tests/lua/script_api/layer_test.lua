@@ -66,6 +66,15 @@ case('a touch that is not claimed gets no later events', function()
   end
 end)
 
+case('registering a registered layer again changes nothing', function()
+  local log = {}
+  local layer = touchLayer('twice', log, true)
+  layer:registerWithTouchDispatcher()
+  tap(3, 4)
+  eq(#log, 3, 'each event once')
+  scene:removeChild(layer, true)
+end)
+
 case('touch sets arrive as one table of GL points', function()
   local log = {}
   local layer = touchLayer('multi', log, nil, true)
