@@ -79,6 +79,8 @@ void CUpdateEngine::start()
 {
     if (m_bWorkerStarted)
         return;
+    // The worker makes the check's client: the transfer library is set up here, on the main thread.
+    RkNetwork::CHttpClient::GlobalInit();
     m_bWorkerStarted = pthread_create(&m_worker, nullptr, &CUpdateEngine::ThreadProc, this) == 0;
     report(kUpdateStarted);
 }
@@ -321,6 +323,9 @@ void CUpdateEngine::processDownloadState()
 {
     applyPendingPackage();
     CAutoLock lock(m_lock);
+    // Staged since the apply above: it goes into place on the next tick, before anything else happens.
+    if (m_bHasPending)
+        return;
     if (m_listDownLoadInfo.empty())
     {
         onFinished();
@@ -381,14 +386,12 @@ int64_t CUpdateEngine::getTotalSize()
 
 int64_t CUpdateEngine::getDownloadedSize()
 {
-    CAutoLock lock(m_lock);
-    return m_nDownloadedSize;
+    return lockedCopy(m_nDownloadedSize);
 }
 
 int64_t CUpdateEngine::getCurrentFileSize()
 {
-    CAutoLock lock(m_lock);
-    return m_nCurrentSize;
+    return lockedCopy(m_nCurrentSize);
 }
 
 DownLoadInfo* CUpdateEngine::getCurrentDownLoadInfo()
@@ -399,20 +402,17 @@ DownLoadInfo* CUpdateEngine::getCurrentDownLoadInfo()
 
 std::string CUpdateEngine::getProgramUrl()
 {
-    CAutoLock lock(m_lock);
-    return m_strProgramUrl;
+    return lockedCopy(m_strProgramUrl);
 }
 
 std::string CUpdateEngine::getProgramInfo()
 {
-    CAutoLock lock(m_lock);
-    return m_strProgramInfo;
+    return lockedCopy(m_strProgramInfo);
 }
 
 std::list<std::string> CUpdateEngine::getNotAppliedPackages()
 {
-    CAutoLock lock(m_lock);
-    return m_listNotApplied;
+    return lockedCopy(m_listNotApplied);
 }
 
 std::string CUpdateEngine::getDataFilePath(const std::string& name) const
@@ -422,14 +422,12 @@ std::string CUpdateEngine::getDataFilePath(const std::string& name) const
 
 int CUpdateEngine::getPhase()
 {
-    CAutoLock lock(m_lock);
-    return m_nPhase;
+    return lockedCopy(m_nPhase);
 }
 
 int CUpdateEngine::getResVer()
 {
-    CAutoLock lock(m_lock);
-    return m_nResVer;
+    return lockedCopy(m_nResVer);
 }
 
 } // namespace RkUpdate

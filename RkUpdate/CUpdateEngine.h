@@ -96,6 +96,13 @@ class CUpdateEngine : public engine2d::SelectorProtocol
         ~Transfer();
     };
 
+    // A copy of a field that transfer threads write, taken under the lock.
+    template <typename T> T lockedCopy(const T& field)
+    {
+        RkSystem::CAutoLock lock(m_lock);
+        return field;
+    }
+
     static void* ThreadProc(void* engine);
     void readConfigIni();
     void writeConfigIni();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
 
 namespace updatetest
 {
@@ -26,6 +27,9 @@ struct Package
 class AnswerBuilder
 {
   public:
+    AnswerBuilder() {}
+    // Continues after the given bytes.
+    explicit AnswerBuilder(std::string start) : m_bytes(std::move(start)) {}
     AnswerBuilder& i32(int32_t value)
     {
         const uint32_t bits = static_cast<uint32_t>(value);
