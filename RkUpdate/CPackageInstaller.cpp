@@ -84,10 +84,10 @@ bool ensureDirectory(const std::string& path)
 bool CPackageInstaller::stage(const std::string& archivePath) const
 {
     discardStaging();
-    if (!unpackedSizeWithin(archivePath, kMaxUnpackedBytes))
+    if (!unpackedSizeWithin(archivePath, m_nMaxUnpackedBytes))
     {
         printf("CPackageInstaller: %s is no archive or unpacks to more than %llu bytes\n",
-               archivePath.c_str(), static_cast<unsigned long long>(kMaxUnpackedBytes));
+               archivePath.c_str(), static_cast<unsigned long long>(m_nMaxUnpackedBytes));
         return false;
     }
     if (!createDirs((m_strStagingDir + "/").c_str()) ||

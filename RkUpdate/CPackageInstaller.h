@@ -18,13 +18,14 @@ class CPackageInstaller
     static const uint64_t kMaxUnpackedBytes = 1ull << 30;
 
     // The staging folder lies beside the writable folder, out of reach of any name the server gives.
-    CPackageInstaller(const std::string& writableDir, const std::string& stagingDir)
-        : m_strWritableDir(writableDir), m_strStagingDir(stagingDir)
+    CPackageInstaller(const std::string& writableDir, const std::string& stagingDir,
+                      uint64_t maxUnpackedBytes = kMaxUnpackedBytes)
+        : m_strWritableDir(writableDir), m_strStagingDir(stagingDir), m_nMaxUnpackedBytes(maxUnpackedBytes)
     {
     }
 
     // Unpacks the archive into a fresh staging folder; false (and nothing staged) when it is damaged,
-    // larger than kMaxUnpackedBytes or holds an entry that would leave the folder.
+    // larger than the limit or holds an entry that would leave the folder.
     bool stage(const std::string& archivePath) const;
     // Deletes the package's listed paths, then moves the staged files under its unzipDir; false when a
     // path was refused or anything could not be removed or moved. The staging folder is emptied.
@@ -36,6 +37,7 @@ class CPackageInstaller
 
     std::string m_strWritableDir;
     std::string m_strStagingDir;
+    uint64_t m_nMaxUnpackedBytes;
 };
 
 } // namespace RkUpdate

@@ -292,6 +292,7 @@ TEST_F(UpdateEngineTest, CheckOutcomes)
     enum Url
     {
         kPlainHttp,
+        kRedirectToHttp,
         kNoKey,
         kServed
     };
@@ -304,6 +305,7 @@ TEST_F(UpdateEngineTest, CheckOutcomes)
     };
     const Case cases[] = {
         {"plain http is refused", kPlainHttp, AnswerBuilder::answer({}), {0, 4}},
+        {"a redirect to plain http is refused", kRedirectToHttp, AnswerBuilder::answer({}), {0, 4}},
         {"a missing url key posts to \"url\"", kNoKey, AnswerBuilder::answer({}), {0, 4}},
         {"program required",
          kServed,
@@ -317,13 +319,18 @@ TEST_F(UpdateEngineTest, CheckOutcomes)
         SCOPED_TRACE(c.what);
         SetUp();
         std::string url = served("answer");
+        // A plain server on the same files: a request that reached it would show in the log.
+        nettest::LocalHttpServer plain("", "", m_served.path());
         if (c.url == kPlainHttp)
-            url.replace(0, 5, "http");
+            url = plain.url("/file/answer");
+        if (c.url == kRedirectToHttp)
+            url = m_server->url("/redirect?to=" + plain.url("/file/answer"));
         writeBundle("update/update.ini", "[UpdateInfo]\n" + (c.url == kNoKey ? "" : "url=" + url + "\n"));
         serve("answer", c.answer);
         std::unique_ptr<CUpdateEngine> engine = run();
         EXPECT_EQ(c.kinds, kinds());
-        EXPECT_EQ(c.url == kServed ? "POST /file/answer\n" : "", readFile(m_served.pathOf("requests.log")));
+        const std::string log = readFile(m_served.pathOf("requests.log"));
+        EXPECT_EQ(c.url == kServed, log.find(" /file/answer\n") != std::string::npos) << log;
         if (c.kinds.back() == 1)
         {
             EXPECT_EQ("https://new", engine->getProgramUrl());
