@@ -81,7 +81,6 @@ class CUpdateEngine : public engine2d::SelectorProtocol
 
     int getPhase();
     int getResVer();
-    int getTryCount() const { return m_nTryCount; }
 
   private:
     // A session, client, response and notify object; the client goes first, once its thread has ended.
