@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CCAtlasNode.h"
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
 #include "CCLayer.h"
@@ -21,6 +22,7 @@
 #include "ImageFixtures.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
+#include "ScriptBoxes.h"
 #include "ScriptOwnership.h"
 #include "SdlWindow.h"
 #include "tolua++.h"
@@ -145,6 +147,20 @@ int readPixel(lua_State* L)
     return 3;
 }
 
+// fixtures.atlasNode(file, tileWidth, tileHeight, items): an atlas node seen through its texture part, as
+// the nodes' __CCTextureProtocol__ variables give it.
+int pushAtlasNodeTexturePart(lua_State* L)
+{
+    engine2d::CCAtlasNode* node = engine2d::CCAtlasNode::atlasWithTileFile(
+        luaL_checkstring(L, 1), luaL_checkint(L, 2), luaL_checkint(L, 3), luaL_checkint(L, 4));
+    if (!node)
+        return 0;
+    engine2d::CCTextureProtocol* part = node;
+    engine2d_script::noteInterior(static_cast<engine2d::CCObject*>(node), part);
+    tolua_pushusertype(L, part, "engine2d::CCTextureProtocol");
+    return 1;
+}
+
 // fixtures.writePng(path, width, height, r, g, b, a): a PNG of one colour.
 int writeSolidPng(lua_State* L)
 {
@@ -179,10 +195,16 @@ class LuaScript : public ::testing::TestWithParam<std::string>
         if (module->getLuaState() == nullptr)
             module->initWithLuaState(L);
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(&m_engine);
-        const luaL_Reg fixtures[] = {
-            {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
-            {"string", pushString},         {"viewTouches", feedViewTouches}, {"pixel", readPixel},
-            {"clear", clearWindow},         {"writePng", writeSolidPng},      {nullptr, nullptr}};
+        const luaL_Reg fixtures[] = {{"colorLayer", pushColorLayer},
+                                     {"blendFunc", pushBlendFactors},
+                                     {"quad", pushQuad},
+                                     {"string", pushString},
+                                     {"viewTouches", feedViewTouches},
+                                     {"pixel", readPixel},
+                                     {"clear", clearWindow},
+                                     {"writePng", writeSolidPng},
+                                     {"atlasNode", pushAtlasNodeTexturePart},
+                                     {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         lua_pop(L, 1);
     }

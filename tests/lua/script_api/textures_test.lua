@@ -199,3 +199,42 @@ case('the cache shares entries, removes and purges', function()
   eq(raises(cache.description, cache), "invalid 'self' in function 'description'")
   ok(CCTextureCache:sharedTextureCache(), 'a new shared cache')
 end)
+
+case('the texture part of a node forwards to the node', function()
+  local path = pngFile('.png', 32, 32, 255, 255, 255, 255)
+  local part = fixtures.atlasNode(path, 16, 16, 4)
+  ok(part, 'an atlas node')
+  eq(tolua.type(part), 'engine2d::CCTextureProtocol')
+  local texture = part:getTexture()
+  eq(texture:getPixelsWide(), 32, 'the atlas texture')
+  local other = CCTexture2D:new_local()
+  ok(other:initWithData(nil, 1, 8, 8, CCSizeMake(8, 8)))
+  part:setTexture(other)
+  eq(part:getTexture():getPixelsWide(), 8, 'replaced')
+  local blend = part:getBlendFunc()
+  part:setBlendFunc(blend)
+  eq(fixtures.atlasNode('no such file.png', 16, 16, 4), nil)
+end)
+
+case('misuse gives the binding errors', function()
+  local texture = CCTexture2D:new_local()
+  local atlas = CCTextureAtlas:new_local()
+  local cache = CCTextureCache:sharedTextureCache()
+  local rows = {
+    { function() texture:initWithImage(5) end, argument_error('initWithImage', 2, 'number', 'engine2d::CCImage') },
+    { function() texture:initWithData(nil, 'one', 2, 2, CCSizeMake(2, 2)) end,
+      argument_error('initWithData', 3, 'string', 'number') },
+    { function() texture:drawAtPoint(nil) end, argument_error('drawAtPoint', 2, 'nil', 'value') },
+    { function() CCTexture2D.getName(atlas) end,
+      argument_error('getName', 1, 'engine2d::CCTextureAtlas', 'engine2d::CCTexture2D') },
+    { function() atlas:updateQuad(texture, 0) end,
+      argument_error('updateQuad', 2, 'engine2d::CCTexture2D', 'engine2d::ccV3F_C4B_T2F_Quad') },
+    { function() atlas:drawNumberOfQuads('all') end, argument_error('drawNumberOfQuads', 2, 'string', 'number') },
+    { function() cache:addImage({}) end, argument_error('addImage', 2, 'table', 'string') },
+    { function() cache:addUIImage(texture, 'key') end,
+      argument_error('addUIImage', 2, 'engine2d::CCTexture2D', 'engine2d::CCImage') },
+  }
+  for i, row in ipairs(rows) do
+    eq(raises(row[1]), row[2], 'row ' .. i)
+  end
+end)
