@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "CCActionCreation.h"
+#include "CCActionSupport.h"
 #include "CCCamera.h"
 #include "CCNode.h"
 
@@ -61,7 +61,7 @@ CCOrbitCamera* CCOrbitCamera::actionWithDuration(float t, float radius, float de
                                                  float deltaAngleZ, float angleX, float deltaAngleX)
 {
     CCOrbitCamera* pAction = new CCOrbitCamera();
-    return ccAutoreleasedIfInitialised(
+    return autoreleasedIf(
         pAction, pAction->initWithDuration(t, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX));
 }
 

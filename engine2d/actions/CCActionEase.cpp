@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "CCActionSupport.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -178,7 +179,7 @@ CCActionEase::~CCActionEase()
 CCActionEase* CCActionEase::actionWithAction(CCActionInterval* pAction)
 {
     CCActionEase* pEase = new CCActionEase();
-    return ccAutoreleasedIfInitialised(pEase, pEase->initWithAction(pAction));
+    return autoreleasedIf(pEase, pEase->initWithAction(pAction));
 }
 
 bool CCActionEase::initWithAction(CCActionInterval* pAction)
@@ -197,7 +198,7 @@ CCObject* CCActionEase::copyWithZone(CCZone* pZone)
 {
     CCCopyInto<CCActionEase> copy(pZone);
     CCActionInterval::copyWithZone(copy.zone());
-    copy.object()->initWithAction(ccAutoreleasedCopy(m_pOther));
+    copy.object()->initWithAction(innerCopy());
     return copy.object();
 }
 
@@ -231,6 +232,11 @@ void CCActionEase::updateInner(ccTime time)
         m_pOther->update(time);
 }
 
+CCActionInterval* CCActionEase::innerCopy()
+{
+    return m_pOther ? autoreleasedCopy(m_pOther) : nullptr;
+}
+
 CCActionInterval* CCActionEase::innerReverse()
 {
     return m_pOther ? m_pOther->reverse() : nullptr;
@@ -241,7 +247,7 @@ CCActionInterval* CCActionEase::innerReverse()
 CCEaseRateAction* CCEaseRateAction::actionWithAction(CCActionInterval* pAction, float fRate)
 {
     CCEaseRateAction* pEase = new CCEaseRateAction();
-    return ccAutoreleasedIfInitialised(pEase, pEase->initWithAction(pAction, fRate));
+    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fRate));
 }
 
 bool CCEaseRateAction::initWithAction(CCActionInterval* pAction, float fRate)
@@ -256,7 +262,7 @@ CCObject* CCEaseRateAction::copyWithZone(CCZone* pZone)
 {
     CCCopyInto<CCEaseRateAction> copy(pZone);
     CCActionInterval::copyWithZone(copy.zone());
-    copy.object()->initWithAction(ccAutoreleasedCopy(m_pOther), m_fRate);
+    copy.object()->initWithAction(innerCopy(), m_fRate);
     return copy.object();
 }
 
@@ -280,7 +286,7 @@ CCEaseElastic* CCEaseElastic::actionWithAction(CCActionInterval* pAction)
 CCEaseElastic* CCEaseElastic::actionWithAction(CCActionInterval* pAction, float fPeriod)
 {
     CCEaseElastic* pEase = new CCEaseElastic();
-    return ccAutoreleasedIfInitialised(pEase, pEase->initWithAction(pAction, fPeriod));
+    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fPeriod));
 }
 
 bool CCEaseElastic::initWithAction(CCActionInterval* pAction, float fPeriod)
@@ -300,7 +306,7 @@ CCObject* CCEaseElastic::copyWithZone(CCZone* pZone)
 {
     CCCopyInto<CCEaseElastic> copy(pZone);
     CCActionInterval::copyWithZone(copy.zone());
-    copy.object()->initWithAction(ccAutoreleasedCopy(m_pOther), m_fPeriod);
+    copy.object()->initWithAction(innerCopy(), m_fPeriod);
     return copy.object();
 }
 
@@ -309,5 +315,90 @@ CCActionInterval* CCEaseElastic::reverse()
     CC_CHECK(0);
     return nullptr;
 }
+
+// ---- the leaves' templates
+
+template <class Self, class Base, ccTime (*Curve)(ccTime), class Reverse>
+Self* CCEaseCurve<Self, Base, Curve, Reverse>::actionWithAction(CCActionInterval* pAction)
+{
+    Self* pEase = new Self();
+    return autoreleasedIf(pEase, pEase->initWithAction(pAction));
+}
+
+// Every level's copy fills the object of the leaf's class, so the base's copy serves each leaf.
+template <class Self, class Base, ccTime (*Curve)(ccTime), class Reverse>
+CCObject* CCEaseCurve<Self, Base, Curve, Reverse>::copyWithZone(CCZone* pZone)
+{
+    CCCopyInto<Self> copy(pZone);
+    return Base::copyWithZone(copy.zone());
+}
+
+template <class Self, class Base, ccTime (*Curve)(ccTime), class Reverse>
+CCActionInterval* CCEaseCurve<Self, Base, Curve, Reverse>::reverse()
+{
+    return Reverse::actionWithAction(this->innerReverse());
+}
+
+template <class Self, ccTime (*Curve)(ccTime, float)>
+Self* CCEaseRateCurve<Self, Curve>::actionWithAction(CCActionInterval* pAction, float fRate)
+{
+    Self* pEase = new Self();
+    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fRate));
+}
+
+template <class Self, ccTime (*Curve)(ccTime, float)>
+CCObject* CCEaseRateCurve<Self, Curve>::copyWithZone(CCZone* pZone)
+{
+    CCCopyInto<Self> copy(pZone);
+    return CCEaseRateAction::copyWithZone(copy.zone());
+}
+
+template <class Self, ccTime (*Curve)(ccTime, float&), class Reverse>
+Self* CCEaseElasticCurve<Self, Curve, Reverse>::actionWithAction(CCActionInterval* pAction)
+{
+    return actionWithAction(pAction, 0.3f);
+}
+
+template <class Self, ccTime (*Curve)(ccTime, float&), class Reverse>
+Self* CCEaseElasticCurve<Self, Curve, Reverse>::actionWithAction(CCActionInterval* pAction, float fPeriod)
+{
+    Self* pEase = new Self();
+    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fPeriod));
+}
+
+template <class Self, ccTime (*Curve)(ccTime, float&), class Reverse>
+CCObject* CCEaseElasticCurve<Self, Curve, Reverse>::copyWithZone(CCZone* pZone)
+{
+    CCCopyInto<Self> copy(pZone);
+    return CCEaseElastic::copyWithZone(copy.zone());
+}
+
+template <class Self, ccTime (*Curve)(ccTime, float&), class Reverse>
+CCActionInterval* CCEaseElasticCurve<Self, Curve, Reverse>::reverse()
+{
+    return Reverse::actionWithAction(innerReverse(), m_fPeriod);
+}
+
+template class CCEaseRateCurve<CCEaseIn, ease_curves::in>;
+template class CCEaseRateCurve<CCEaseOut, ease_curves::out>;
+template class CCEaseRateCurve<CCEaseInOut, ease_curves::inOut>;
+template class CCEaseCurve<CCEaseExponentialIn, CCActionEase, ease_curves::exponentialIn,
+                           CCEaseExponentialOut>;
+template class CCEaseCurve<CCEaseExponentialOut, CCActionEase, ease_curves::exponentialOut,
+                           CCEaseExponentialIn>;
+template class CCEaseCurve<CCEaseExponentialInOut, CCActionEase, ease_curves::exponentialInOut, CCActionEase>;
+template class CCEaseCurve<CCEaseSineIn, CCActionEase, ease_curves::sineIn, CCEaseSineOut>;
+template class CCEaseCurve<CCEaseSineOut, CCActionEase, ease_curves::sineOut, CCEaseSineIn>;
+template class CCEaseCurve<CCEaseSineInOut, CCActionEase, ease_curves::sineInOut, CCActionEase>;
+template class CCEaseElasticCurve<CCEaseElasticIn, ease_curves::elasticIn, CCEaseElasticOut>;
+template class CCEaseElasticCurve<CCEaseElasticOut, ease_curves::elasticOut, CCEaseElasticIn>;
+template class CCEaseElasticCurve<CCEaseElasticInOut, ease_curves::elasticInOut, CCEaseElasticInOut>;
+template class CCEaseCurve<CCEaseBounce, CCActionEase, ease_curves::linear, CCActionEase>;
+template class CCEaseCurve<CCEaseBounceIn, CCEaseBounce, ease_curves::bounceIn, CCEaseBounceOut>;
+template class CCEaseCurve<CCEaseBounceOut, CCEaseBounce, ease_curves::bounceOut, CCEaseBounceIn>;
+template class CCEaseCurve<CCEaseBounceInOut, CCEaseBounce, ease_curves::bounceInOut, CCActionEase>;
+template class CCEaseCurve<CCEaseBackIn, CCActionEase, ease_curves::backIn, CCEaseBackOut>;
+template class CCEaseCurve<CCEaseBackOut, CCActionEase, ease_curves::backOut, CCEaseBackIn>;
+template class CCEaseCurve<CCEaseBackInOut, CCActionEase, ease_curves::backInOut, CCActionEase>;
 
 } // namespace engine2d

@@ -2,7 +2,6 @@
 #ifndef ENGINE2D_CCACTIONEASE_H
 #define ENGINE2D_CCACTIONEASE_H
 
-#include "CCActionCreation.h"
 #include "CCActionInterval.h"
 
 namespace engine2d
@@ -54,31 +53,25 @@ class CCActionEase : public CCActionInterval
 
   protected:
     void updateInner(ccTime time);
+    // An autoreleased copy of the inner action, or null without one.
+    CCActionInterval* innerCopy();
     // The inner action's reverse, or null when it has none.
     CCActionInterval* innerReverse();
 
     CCActionInterval* m_pOther;
 };
 
+// The leaves come from three templates, defined and instantiated for each leaf in CCActionEase.cpp.
 // An ease class Self on Base whose curve needs no parameter; Reverse is the class its reverse is made of.
-// Each level's copy fills the object of the most derived class, so Base's copy serves every leaf.
 template <class Self, class Base, ccTime (*Curve)(ccTime), class Reverse> class CCEaseCurve : public Base
 {
   public:
-    static Self* actionWithAction(CCActionInterval* pAction)
-    {
-        Self* pEase = new Self();
-        return ccAutoreleasedIfInitialised(pEase, pEase->initWithAction(pAction));
-    }
+    // Null for a null action.
+    static Self* actionWithAction(CCActionInterval* pAction);
 
-    CCObject* copyWithZone(CCZone* pZone) override
-    {
-        CCCopyInto<Self> copy(pZone);
-        return Base::copyWithZone(copy.zone());
-    }
-
+    CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override { this->updateInner(Curve(time)); }
-    CCActionInterval* reverse() override { return Reverse::actionWithAction(this->innerReverse()); }
+    CCActionInterval* reverse() override;
 };
 
 // An ease with a rate exponent; this base passes the time unchanged and stores the rate only.
@@ -105,18 +98,9 @@ class CCEaseRateAction : public CCActionEase
 template <class Self, ccTime (*Curve)(ccTime, float)> class CCEaseRateCurve : public CCEaseRateAction
 {
   public:
-    static Self* actionWithAction(CCActionInterval* pAction, float fRate)
-    {
-        Self* pEase = new Self();
-        return ccAutoreleasedIfInitialised(pEase, pEase->initWithAction(pAction, fRate));
-    }
+    static Self* actionWithAction(CCActionInterval* pAction, float fRate);
 
-    CCObject* copyWithZone(CCZone* pZone) override
-    {
-        CCCopyInto<Self> copy(pZone);
-        return CCEaseRateAction::copyWithZone(copy.zone());
-    }
-
+    CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override { updateInner(Curve(time, m_fRate)); }
 };
 
@@ -197,21 +181,13 @@ template <class Self, ccTime (*Curve)(ccTime, float&), class Reverse>
 class CCEaseElasticCurve : public CCEaseElastic
 {
   public:
-    static Self* actionWithAction(CCActionInterval* pAction) { return actionWithAction(pAction, 0.3f); }
-    static Self* actionWithAction(CCActionInterval* pAction, float fPeriod)
-    {
-        Self* pEase = new Self();
-        return ccAutoreleasedIfInitialised(pEase, pEase->initWithAction(pAction, fPeriod));
-    }
+    // The period 0.3.
+    static Self* actionWithAction(CCActionInterval* pAction);
+    static Self* actionWithAction(CCActionInterval* pAction, float fPeriod);
 
-    CCObject* copyWithZone(CCZone* pZone) override
-    {
-        CCCopyInto<Self> copy(pZone);
-        return CCEaseElastic::copyWithZone(copy.zone());
-    }
-
+    CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override { updateInner(Curve(time, m_fPeriod)); }
-    CCActionInterval* reverse() override { return Reverse::actionWithAction(innerReverse(), m_fPeriod); }
+    CCActionInterval* reverse() override;
 };
 
 class CCEaseElasticIn;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "CCActionTransform.h"
 #include "CCNode.h"
 #include "Held.h"
+#include "ProbeAction.h"
 
 namespace engine2d
 {
@@ -19,47 +21,29 @@ namespace
 
 using testing::Held;
 
-// An inner action that records what the ease does to it; reversible unless told otherwise.
-class ProbeAction : public CCActionInterval
-{
-  public:
-    static ProbeAction* make(bool bReversible = true)
-    {
-        ProbeAction* pProbe = new ProbeAction();
-        pProbe->initWithDuration(2);
-        pProbe->m_bReversible = bReversible;
-        pProbe->autorelease();
-        return pProbe;
-    }
-    CCObject* copyWithZone(CCZone* pZone) override
-    {
-        CCCopyInto<ProbeAction> copy(pZone);
-        CCActionInterval::copyWithZone(copy.zone());
-        copy.object()->m_bReversible = m_bReversible;
-        return copy.object();
-    }
-    void update(ccTime time) override { m_lastTime = time; }
-    void stop() override
-    {
-        ++m_nStops;
-        CCActionInterval::stop();
-    }
-    CCActionInterval* reverse() override { return m_bReversible ? make() : nullptr; }
+using testing::Log;
+using testing::ProbeAction;
 
-    float m_lastTime = -1;
-    int m_nStops = 0;
-    bool m_bReversible = true;
-};
+// A 2-second probe for an ease to wrap.
+ProbeAction* probe(Log* log)
+{
+    return ProbeAction::probe("p", 2, log);
+}
+
+// A 2-second inner action without a reverse.
+CCActionInterval* irreversible()
+{
+    return CCMoveTo::actionWithDuration(2, CCPoint(1, 1));
+}
 
 using EaseFactory = std::function<CCActionInterval*(CCActionInterval*)>;
 
 // The time the ease gives its inner action at t.
 float easedAt(const EaseFactory& make, float t)
 {
-    ProbeAction* probe = ProbeAction::make();
-    CCActionInterval* ease = make(probe);
-    ease->update(t);
-    return probe->m_lastTime;
+    Log log;
+    make(probe(&log))->update(t);
+    return std::stof(log.back().substr(2));
 }
 
 TEST(EaseAction, EachCurveAtItsSamplePoints)
@@ -151,7 +135,8 @@ TEST(EaseAction, BounceTimeAtItsBreakpoints)
 
 TEST(EaseAction, AZeroPeriodBecomes045AtTheFirstUpdateBetweenTheEnds)
 {
-    CCEaseElasticInOut* ease = CCEaseElasticInOut::actionWithAction(ProbeAction::make(), 0);
+    Log log;
+    CCEaseElasticInOut* ease = CCEaseElasticInOut::actionWithAction(probe(&log), 0);
     ease->update(0);
     EXPECT_EQ(ease->getPeriod(), 0);
     ease->update(0.5f);
@@ -160,36 +145,32 @@ TEST(EaseAction, AZeroPeriodBecomes045AtTheFirstUpdateBetweenTheEnds)
 
 TEST(EaseAction, ReversesWrapTheInnerReverseInTheirClass)
 {
+    Log log;
     const struct
     {
         const char* name;
         std::function<CCActionInterval*()> make;
         const std::type_info& reversed;
     } cases[] = {
-        {"plain", [] { return CCActionEase::actionWithAction(ProbeAction::make()); }, typeid(CCActionEase)},
-        {"in", [] { return CCEaseIn::actionWithAction(ProbeAction::make(), 2); }, typeid(CCEaseRateAction)},
-        {"in-out", [] { return CCEaseInOut::actionWithAction(ProbeAction::make(), 2); }, typeid(CCEaseInOut)},
-        {"exponential in", [] { return CCEaseExponentialIn::actionWithAction(ProbeAction::make()); },
+        {"plain", [&] { return CCActionEase::actionWithAction(probe(&log)); }, typeid(CCActionEase)},
+        {"in", [&] { return CCEaseIn::actionWithAction(probe(&log), 2); }, typeid(CCEaseRateAction)},
+        {"in-out", [&] { return CCEaseInOut::actionWithAction(probe(&log), 2); }, typeid(CCEaseInOut)},
+        {"exponential in", [&] { return CCEaseExponentialIn::actionWithAction(probe(&log)); },
          typeid(CCEaseExponentialOut)},
-        {"exponential in-out", [] { return CCEaseExponentialInOut::actionWithAction(ProbeAction::make()); },
+        {"exponential in-out", [&] { return CCEaseExponentialInOut::actionWithAction(probe(&log)); },
          typeid(CCActionEase)},
-        {"sine out", [] { return CCEaseSineOut::actionWithAction(ProbeAction::make()); },
-         typeid(CCEaseSineIn)},
-        {"sine in-out", [] { return CCEaseSineInOut::actionWithAction(ProbeAction::make()); },
-         typeid(CCActionEase)},
-        {"elastic in", [] { return CCEaseElasticIn::actionWithAction(ProbeAction::make(), 0.45f); },
+        {"sine out", [&] { return CCEaseSineOut::actionWithAction(probe(&log)); }, typeid(CCEaseSineIn)},
+        {"sine in-out", [&] { return CCEaseSineInOut::actionWithAction(probe(&log)); }, typeid(CCActionEase)},
+        {"elastic in", [&] { return CCEaseElasticIn::actionWithAction(probe(&log), 0.45f); },
          typeid(CCEaseElasticOut)},
-        {"elastic in-out", [] { return CCEaseElasticInOut::actionWithAction(ProbeAction::make(), 0.45f); },
+        {"elastic in-out", [&] { return CCEaseElasticInOut::actionWithAction(probe(&log), 0.45f); },
          typeid(CCEaseElasticInOut)},
-        {"bounce", [] { return CCEaseBounce::actionWithAction(ProbeAction::make()); }, typeid(CCActionEase)},
-        {"bounce in", [] { return CCEaseBounceIn::actionWithAction(ProbeAction::make()); },
-         typeid(CCEaseBounceOut)},
-        {"bounce in-out", [] { return CCEaseBounceInOut::actionWithAction(ProbeAction::make()); },
+        {"bounce", [&] { return CCEaseBounce::actionWithAction(probe(&log)); }, typeid(CCActionEase)},
+        {"bounce in", [&] { return CCEaseBounceIn::actionWithAction(probe(&log)); }, typeid(CCEaseBounceOut)},
+        {"bounce in-out", [&] { return CCEaseBounceInOut::actionWithAction(probe(&log)); },
          typeid(CCActionEase)},
-        {"back out", [] { return CCEaseBackOut::actionWithAction(ProbeAction::make()); },
-         typeid(CCEaseBackIn)},
-        {"back in-out", [] { return CCEaseBackInOut::actionWithAction(ProbeAction::make()); },
-         typeid(CCActionEase)},
+        {"back out", [&] { return CCEaseBackOut::actionWithAction(probe(&log)); }, typeid(CCEaseBackIn)},
+        {"back in-out", [&] { return CCEaseBackInOut::actionWithAction(probe(&log)); }, typeid(CCActionEase)},
     };
     for (const auto& c : cases)
     {
@@ -199,25 +180,23 @@ TEST(EaseAction, ReversesWrapTheInnerReverseInTheirClass)
         EXPECT_EQ(back->getDuration(), 2) << c.name;
     }
 
-    auto* rate =
-        dynamic_cast<CCEaseRateAction*>(CCEaseIn::actionWithAction(ProbeAction::make(), 2)->reverse());
+    auto* rate = dynamic_cast<CCEaseRateAction*>(CCEaseIn::actionWithAction(probe(&log), 2)->reverse());
     EXPECT_EQ(rate->getRate(), 0.5f);
-    ProbeAction* probe = ProbeAction::make();
-    rate = CCEaseRateAction::actionWithAction(probe, 4);
+    rate = CCEaseRateAction::actionWithAction(probe(&log), 4);
     rate->update(0.25f);
-    EXPECT_EQ(probe->m_lastTime, 0.25f) << "the rate base has no curve";
-    auto* elastic = dynamic_cast<CCEaseElastic*>(
-        CCEaseElasticOut::actionWithAction(ProbeAction::make(), 0.45f)->reverse());
+    EXPECT_EQ(log.back(), "p 0.25") << "the rate base has no curve";
+    auto* elastic =
+        dynamic_cast<CCEaseElastic*>(CCEaseElasticOut::actionWithAction(probe(&log), 0.45f)->reverse());
     EXPECT_EQ(elastic->getPeriod(), 0.45f);
 }
 
 TEST(EaseAction, WithoutAReverseTheResultIsNull)
 {
-    EXPECT_EQ(CCEaseElastic::actionWithAction(ProbeAction::make())->reverse(), nullptr);
-    EXPECT_EQ(CCEaseIn::actionWithAction(ProbeAction::make(false), 2)->reverse(), nullptr);
-    EXPECT_EQ(CCEaseElasticIn::actionWithAction(ProbeAction::make(false))->reverse(), nullptr);
-    EXPECT_EQ(CCEaseSineInOut::actionWithAction(CCMoveTo::actionWithDuration(1, CCPoint(1, 1)))->reverse(),
-              nullptr);
+    Log log;
+    EXPECT_EQ(CCEaseElastic::actionWithAction(probe(&log))->reverse(), nullptr);
+    EXPECT_EQ(CCEaseIn::actionWithAction(irreversible(), 2)->reverse(), nullptr);
+    EXPECT_EQ(CCEaseElasticIn::actionWithAction(irreversible())->reverse(), nullptr);
+    EXPECT_EQ(CCEaseSineInOut::actionWithAction(irreversible())->reverse(), nullptr);
 }
 
 TEST(EaseAction, ANullInnerActionGivesNoEase)
@@ -231,28 +210,32 @@ TEST(EaseAction, ANullInnerActionGivesNoEase)
     EXPECT_EQ(CCEaseElasticOut::actionWithAction(nullptr), nullptr);
 
     // A failed init leaves the ease as it was.
-    CCEaseElastic* elastic = CCEaseElastic::actionWithAction(ProbeAction::make(), 1);
+    Log log;
+    CCEaseElastic* elastic = CCEaseElastic::actionWithAction(probe(&log), 1);
     EXPECT_FALSE(elastic->initWithAction(nullptr));
     EXPECT_EQ(elastic->getPeriod(), 1);
-    EXPECT_TRUE(elastic->initWithAction(ProbeAction::make()));
+    EXPECT_TRUE(elastic->initWithAction(probe(&log)));
     EXPECT_EQ(elastic->getPeriod(), 0.3f);
 }
 
 TEST(EaseAction, ACopyKeepsTagAndParameterAndCopiesTheInnerAction)
 {
-    const std::vector<std::function<CCActionEase*(ProbeAction*)>> eases = {
-        [](ProbeAction* p) { return CCEaseInOut::actionWithAction(p, 3); },
-        [](ProbeAction* p) { return CCEaseElasticIn::actionWithAction(p, 0.45f); },
-        [](ProbeAction* p) { return CCEaseBounceOut::actionWithAction(p); },
-        [](ProbeAction* p) { return CCEaseRateAction::actionWithAction(p, 3); },
-        [](ProbeAction* p) { return CCEaseElastic::actionWithAction(p, 0.45f); },
+    const std::vector<std::function<CCActionEase*(CCActionInterval*)>> eases = {
+        [](CCActionInterval* p) { return CCEaseInOut::actionWithAction(p, 3); },
+        [](CCActionInterval* p) { return CCEaseElasticIn::actionWithAction(p, 0.45f); },
+        [](CCActionInterval* p) { return CCEaseBounceOut::actionWithAction(p); },
+        [](CCActionInterval* p) { return CCEaseRateAction::actionWithAction(p, 3); },
+        [](CCActionInterval* p) { return CCEaseElastic::actionWithAction(p, 0.45f); },
     };
     for (size_t i = 0; i < eases.size(); ++i)
     {
-        ProbeAction* inner = ProbeAction::make();
+        Log log;
+        ProbeAction* inner = probe(&log);
         CCActionEase* ease = eases[i](inner);
         ease->setTag(4);
+        const unsigned int innerReferences = inner->retainCount();
         CCActionEase* copy = static_cast<CCActionEase*>(ease->copy());
+        EXPECT_EQ(inner->retainCount(), innerReferences) << i << ": the copy holds a copy of its own";
         EXPECT_EQ(typeid(*copy), typeid(*ease)) << i;
         EXPECT_EQ(copy->getTag(), 4) << i;
         EXPECT_EQ(copy->getDuration(), 2) << i;
@@ -264,9 +247,8 @@ TEST(EaseAction, ACopyKeepsTagAndParameterAndCopiesTheInnerAction)
         {
             EXPECT_EQ(elastic->getPeriod(), 0.45f) << i;
         }
-        // The copy drives an inner action of its own.
-        copy->update(0.5f);
-        EXPECT_EQ(inner->m_lastTime, -1) << i;
+        copy->update(0);
+        EXPECT_EQ(log.back(), "p 0") << i << ": the inner copy is a probe too";
         copy->release();
     }
 }

@@ -1,0 +1,40 @@
+// Helpers that the action classes share: the creation pattern and the keeping of inner actions.
+#ifndef ENGINE2D_ACTIONS_CCACTIONSUPPORT_H
+#define ENGINE2D_ACTIONS_CCACTIONSUPPORT_H
+
+#include "ccMacros.h"
+
+namespace engine2d
+{
+
+// The creation pattern: an initialised object is autoreleased; one whose init failed is released and null
+// is given instead.
+template <class T> T* autoreleasedIf(T* pAction, bool initialised)
+{
+    if (!initialised)
+    {
+        pAction->release();
+        return nullptr;
+    }
+    pAction->autorelease();
+    return pAction;
+}
+
+// A wrapped action is copied deeply; the init that receives the copy retains it.
+template <class T> T* autoreleasedCopy(T* pAction)
+{
+    return static_cast<T*>(pAction->copy()->autorelease());
+}
+
+// Stores a new object, retained, in place of the previous one (which is released after the retain, so
+// storing the same object again keeps it alive).
+template <class T> void replaceRetained(T*& pSlot, T* pObject)
+{
+    CC_SAFE_RETAIN(pObject);
+    CC_SAFE_RELEASE(pSlot);
+    pSlot = pObject;
+}
+
+} // namespace engine2d
+
+#endif
