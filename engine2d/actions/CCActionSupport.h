@@ -26,12 +26,14 @@ template <class T> T* autoreleasedCopy(T* pAction)
     return static_cast<T*>(pAction->copy()->autorelease());
 }
 
-// Stores a new object, retained, in place of the previous one (which is released after the retain, so
-// storing the same object again keeps it alive).
+// Stores a new object, retained, in place of the previous one. The previous one is let go through the
+// autorelease pool: an init run again from a call-back of the action it replaces must not free that action
+// while it runs.
 template <class T> void replaceRetained(T*& pSlot, T* pObject)
 {
     CC_SAFE_RETAIN(pObject);
-    CC_SAFE_RELEASE(pSlot);
+    if (pSlot)
+        pSlot->autorelease();
     pSlot = pObject;
 }
 
