@@ -27,17 +27,6 @@ inline void actionManagerPurge(engine2d::CCActionManager* self)
     engine2d::CCActionManager::purgeSharedManager();
 }
 
-// Retain and release through the selector interface count as the script's own references.
-inline void actionManagerRetain(engine2d::CCActionManager* self)
-{
-    keepThroughPart(self, &engine2d::CCActionManager::selectorProtocolRetain);
-}
-
-inline void actionManagerRelease(engine2d::CCActionManager* self, lua_State* L)
-{
-    dropThroughPart(L, self, &engine2d::CCActionManager::selectorProtocolRelease, "selectorProtocolRelease");
-}
-
 } // namespace engine2d_script
 
 #endif

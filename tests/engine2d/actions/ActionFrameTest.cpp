@@ -1,11 +1,11 @@
-// Actions run by the real action manager in the director's frame loop, the drawn frames read back.
+// Actions on real nodes in the director's frame loop: a colour layer placed, held and hidden by a sequence,
+// read back from the window after each frame.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "CCActionColor.h"
-#include "CCActionEase.h"
-#include "CCActionTransform.h"
+#include "CCActionInstant.h"
+#include "CCActionInterval.h"
 #include "CCLayer.h"
 #include "Pixels.h"
 #include "ViewFixture.h"
@@ -17,81 +17,53 @@ namespace testing
 namespace
 {
 
-struct Probe
-{
-    int x, y;
-    Rgb expected;
-};
+const Rgb kGreen{0, 255, 0}, kBlack{0, 0, 0};
 
-// The pixels at the probes in every frame drawn.
-struct FrameLog
+// The pixels at the layer's start and at the place it is moved to, after every frame.
+struct Frames
 {
-    std::vector<Probe> probes;
-    std::vector<std::vector<Rgb>> frames;
+    std::vector<Rgb> atStart, atPlace;
     static void read(void* p)
     {
-        FrameLog* log = static_cast<FrameLog*>(p);
-        std::vector<Rgb> seen;
-        for (const Probe& probe : log->probes)
-            seen.push_back(readPixel(probe.x, probe.y));
-        log->frames.push_back(seen);
+        Frames* frames = static_cast<Frames*>(p);
+        frames->atStart.push_back(readPixel(50, 25));
+        frames->atPlace.push_back(readPixel(250, 125));
     }
 };
-
-CCLayerColor* square(ccColor4B color, float x, float y)
-{
-    CCLayerColor* pLayer = CCLayerColor::layerWithColorWidthHeight(color, 100, 100);
-    pLayer->setPosition(CCPoint(x, y));
-    return pLayer;
-}
 
 using ActionFrameTest = ViewTest;
 
-TEST_F(ActionFrameTest, MovesTintsAndFadesShowInTheFramesAtTheirEasedTimes)
+TEST_F(ActionFrameTest, ASequencePlacesALayerAtOnceAndHidesItWhenItsDelayEnds)
 {
     CCScene* scene = CCScene::node();
-    CCLayerColor* mover = square(ccc4(0, 255, 0, 255), 0, 0);
-    CCLayerColor* tinted = square(ccc4(255, 0, 0, 255), 400, 300);
-    CCLayerColor* faded = square(ccc4(255, 255, 255, 255), 600, 300);
-    for (CCNode* layer :
-         {static_cast<CCNode*>(mover), static_cast<CCNode*>(tinted), static_cast<CCNode*>(faded)})
-        scene->addChild(layer);
+    CCLayerColor* inset = CCLayerColor::layerWithColorWidthHeight(ccc4(0, 255, 0, 255), 100, 50);
+    scene->addChild(inset);
+    inset->runAction(CCSequence::actionOneTwo(
+        CCPlace::actionWithPosition(CCPoint(200, 100)),
+        CCSequence::actionOneTwo(CCDelayTime::actionWithDuration(0.1f), CCHide::action())));
+    Frames frames;
+    director->setAfterDrawCallback(Frames::read, &frames);
     director->setAnimationInterval(1.0 / 30);
+    director->setNextDeltaTimeZero(true);
     director->runWithScene(scene);
-    ASSERT_TRUE(step());
-
-    mover->runAction(CCEaseIn::actionWithAction(CCMoveBy::actionWithDuration(1, CCPoint(300, 0)), 2));
-    tinted->runAction(CCTintTo::actionWithDuration(1, 0, 0, 255));
-    faded->runAction(CCFadeOut::actionWithDuration(1));
-
-    FrameLog log{{{70, 50, {}},
-                  {80, 50, {}},
-                  {170, 50, {}},
-                  {180, 50, {}},
-                  {350, 50, {}},
-                  {450, 350, {}},
-                  {650, 350, {}}},
-                 {}};
-    director->setAfterDrawCallback(FrameLog::read, &log);
-    // The actions' first frame starts them at time 0; each later frame adds a thirtieth of a second.
-    for (int frame = 0; frame <= 40; ++frame)
+    for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(step());
-    director->setAfterDrawCallback(nullptr, nullptr);
 
-    const Rgb kBlack{0, 0, 0}, kGreen{0, 255, 0};
-    // Half-way: the eased move has gone a quarter of the way (75 px), the tint and the fade half of theirs.
-    const std::vector<Rgb> halfWay = {kBlack, kGreen, kGreen, kBlack, kBlack, {127, 0, 127}, {127, 127, 127}};
-    // At the end the square stands at 300 to 400, the tint is blue and the white square faded out.
-    const std::vector<Rgb> atTheEnd = {kBlack, kBlack, kBlack, kBlack, kGreen, {0, 0, 255}, kBlack};
-    for (const auto& expectation : {std::make_pair(15, halfWay), std::make_pair(40, atTheEnd)})
-    {
-        const std::vector<Rgb>& seen = log.frames.at(expectation.first);
-        for (size_t i = 0; i < seen.size(); ++i)
-            EXPECT_TRUE(colorNear(seen[i], expectation.second[i]))
-                << "frame " << expectation.first << " at (" << log.probes[i].x << ", " << log.probes[i].y
-                << "): " << seen[i];
-    }
-    EXPECT_FLOAT_EQ(mover->getPosition().x, 300);
+    ASSERT_EQ(frames.atPlace.size(), 6u);
+    // The scene enters after the first frame's scheduler tick: that frame still shows the layer where it was
+    // made, and its actions take their first step (time 0) in the second.
+    EXPECT_TRUE(colorNear(frames.atStart[0], kGreen)) << frames.atStart[0];
+    EXPECT_TRUE(colorNear(frames.atPlace[1], kGreen)) << "placed at its first step: " << frames.atPlace[1];
+    for (size_t i = 1; i < frames.atStart.size(); ++i)
+        EXPECT_TRUE(colorNear(frames.atStart[i], kBlack)) << "frame " << i << ": " << frames.atStart[i];
+    size_t firstHidden = 1;
+    while (firstHidden < frames.atPlace.size() && colorNear(frames.atPlace[firstHidden], kGreen))
+        ++firstHidden;
+    // Three more deltas of 1/30 s reach the 0.1 s delay, or four when their float sum falls just short.
+    EXPECT_GE(firstHidden, 4u);
+    EXPECT_LE(firstHidden, 5u);
+    EXPECT_TRUE(colorNear(frames.atPlace.back(), kBlack)) << frames.atPlace.back();
+    EXPECT_EQ(inset->numberOfRunningActions(), 0u);
 }
 
 } // namespace

@@ -6,13 +6,6 @@ local EPSILON = 1.1920928955078125e-07
 -- The next use makes a manager scheduled with the scheduler that the frames below tick.
 e.CCActionManager:sharedManager():purgeSharedManager()
 
-local function frames(...)
-  local scheduler = e.CCScheduler:sharedScheduler()
-  for _, dt in ipairs({ ... }) do
-    scheduler:tick(dt)
-  end
-end
-
 -- A node on stage, so that its actions are stepped.
 local function runningNode()
   local node = e.CCNode:node()

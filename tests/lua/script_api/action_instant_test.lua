@@ -2,13 +2,6 @@
 -- functions called by global name (a global, or a field of a global table) with their arguments.
 local e = engine2d
 
-local function frames(...)
-  local scheduler = e.CCScheduler:sharedScheduler()
-  for _, dt in ipairs({ ... }) do
-    scheduler:tick(dt)
-  end
-end
-
 case('show and hide work within runAction, and each reverses to the other', function()
   local node = e.CCNode:node()
   node:setIsVisible(false)

@@ -6,13 +6,6 @@ local CCActionManager = e.CCActionManager
 -- The next use makes a manager scheduled with the scheduler that the frames below tick.
 e.CCActionManager:sharedManager():purgeSharedManager()
 
-local function frames(...)
-  local scheduler = e.CCScheduler:sharedScheduler()
-  for _, dt in ipairs({ ... }) do
-    scheduler:tick(dt)
-  end
-end
-
 local function interval(duration, tag)
   local action = e.CCActionInterval:actionWithDuration(duration)
   if tag then
