@@ -3,10 +3,15 @@
 
 #include <vector>
 
+#include "CCActionAnimate.h"
 #include "CCActionColor.h"
 #include "CCActionEase.h"
 #include "CCActionTransform.h"
+#include "CCAnimation.h"
 #include "CCLayer.h"
+#include "CCSprite.h"
+#include "CCSpriteFrame.h"
+#include "CCTexture2D.h"
 #include "Pixels.h"
 #include "ViewFixture.h"
 
@@ -92,6 +97,60 @@ TEST_F(TransformFrameTest, MovesTintsAndFadesShowInTheFramesAtTheirEasedTimes)
                 << "): " << seen[i];
     }
     EXPECT_FLOAT_EQ(mover->getPosition().x, 300);
+}
+
+// An 8x1 texture whose first five texels are red, green, blue, white and yellow, sampled without blending.
+CCTexture2D* paletteTexture()
+{
+    static const GLubyte texels[8 * 4] = {255, 0,   0,   255, 0,   255, 0,   255, 0, 0,
+                                          255, 255, 255, 255, 255, 255, 255, 255, 0, 255};
+    CCTexture2D* pTexture = new CCTexture2D();
+    pTexture->initWithData(texels, kCCTexture2DPixelFormat_RGBA8888, 8, 1, CCSize(8, 1));
+    pTexture->setAliasTexParameters();
+    pTexture->autorelease();
+    return pTexture;
+}
+
+TEST_F(TransformFrameTest, ASpriteShowsEachAnimationFrameInTurnAndThenItsOwnAgain)
+{
+    CCTexture2D* palette = paletteTexture();
+    CCAnimation* animation = CCAnimation::animationWithName("colours", 0.1f);
+    for (int i = 0; i < 4; ++i)
+        animation->addFrame(CCSpriteFrame::frameWithTexture(palette, CCRect(i, 0, 1, 1)));
+    CCSprite* sprite =
+        CCSprite::spriteWithSpriteFrame(CCSpriteFrame::frameWithTexture(palette, CCRect(4, 0, 1, 1)));
+    ASSERT_NE(sprite, nullptr);
+    sprite->setScale(50);
+    sprite->setPosition(CCPoint(480, 320));
+    CCScene* scene = CCScene::node();
+    scene->addChild(sprite);
+    director->setAnimationInterval(1.0 / 30);
+    // The first frame drains the pool that holds the animation: the action keeps it.
+    CCAnimate* animate = CCAnimate::actionWithAnimation(animation);
+    animate->retain();
+    director->runWithScene(scene);
+    ASSERT_TRUE(step());
+
+    sprite->runAction(animate);
+    animate->release();
+    FrameLog log{{{480, 320, {}}}, {}};
+    director->setAfterDrawCallback(FrameLog::read, &log);
+    for (int frame = 0; frame <= 16; ++frame)
+        ASSERT_TRUE(step());
+    director->setAfterDrawCallback(nullptr, nullptr);
+
+    // Frame k is drawn k thirtieths of a second into the 0.4-second animation; once it is done the sprite
+    // shows the yellow frame it had at start.
+    const struct
+    {
+        int frame;
+        Rgb color;
+    } expected[] = {
+        {1, {255, 0, 0}}, {5, {0, 255, 0}}, {8, {0, 0, 255}}, {11, {255, 255, 255}}, {16, {255, 255, 0}}};
+    for (const auto& e : expected)
+        EXPECT_TRUE(colorNear(log.frames.at(e.frame)[0], e.color))
+            << "frame " << e.frame << ": " << log.frames.at(e.frame)[0];
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
 }
 
 } // namespace
