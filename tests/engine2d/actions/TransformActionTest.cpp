@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "CCActionInterval.h"
 #include "CCActionTransform.h"
 #include "CCNode.h"
 #include "Held.h"
@@ -289,6 +290,19 @@ TEST(TransformAction, ToFormsRunAgainStillAimAtTheirEnd)
             EXPECT_NEAR(node->getPosition().y, 20, 1e-3) << i;
         }
     }
+}
+
+TEST(TransformAction, AJumpToRepeatedLandsOnItsEndOnEveryRun)
+{
+    Held<CCNode> node;
+    CCRepeat* repeat = CCRepeat::actionWithAction(CCJumpTo::actionWithDuration(1, CCPoint(100, 20), 10, 2), 3);
+    repeat->startWithTarget(node.get());
+    repeat->update(0.34f);
+    repeat->update(0.5f);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 100) << "the second run starts and stays at the end";
+    repeat->update(1);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 100);
+    EXPECT_FLOAT_EQ(node->getPosition().y, 20);
 }
 
 TEST(TransformAction, AZeroDurationIsTheSmallestStepAndTheSecondStepEndsIt)
