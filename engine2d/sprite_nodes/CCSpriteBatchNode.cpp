@@ -279,11 +279,13 @@ void CCSpriteBatchNode::insertChild(CCSprite* pSprite, unsigned int uIndex)
     if (!CC_CHECK(pSprite != NULL) || !CC_CHECK(uIndex <= m_pobDescendants->count()) ||
         !CC_CHECK(!m_pobDescendants->containsObject(pSprite)))
         return;
+    if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity())
+        increaseAtlasCapacity();
+    if (!CC_CHECK(m_pobTextureAtlas->getTotalQuads() < m_pobTextureAtlas->getCapacity()))
+        return;
     pSprite->useBatchNode(this);
     pSprite->setAtlasIndex(uIndex);
     pSprite->setDirty(true);
-    if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity())
-        increaseAtlasCapacity();
     m_pobTextureAtlas->insertQuad(&pSprite->getQuad(), uIndex);
     m_pobDescendants->insertObject(pSprite, uIndex);
     shiftAtlasIndexes(m_pobDescendants, uIndex + 1, +1);

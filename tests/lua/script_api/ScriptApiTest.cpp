@@ -16,6 +16,7 @@
 #include "CCScriptSupport.h"
 #include "CCString.h"
 #include "CCTouchDispatcher.h"
+#include "GlTest.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptOwnership.h"
@@ -98,11 +99,13 @@ int pushQuad(lua_State* L)
     return 1;
 }
 
-class LuaScript : public ::testing::TestWithParam<std::string>
+// Scripts that make textures need the GL context of the hidden test window.
+class LuaScript : public engine2d::testing::GlTest, public ::testing::WithParamInterface<std::string>
 {
   protected:
     void SetUp() override
     {
+        GlTest::SetUp();
         // The application makes its writable folder before the settings store is used.
         engine2d::platform::makeDirectories(engine2d::CCFileUtils::writablePath());
         L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
@@ -120,6 +123,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
     {
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->removeScriptEngine();
         lua_settop(L, 0);
+        GlTest::TearDown();
     }
 
     lua_State* L = nullptr;
@@ -129,6 +133,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
 TEST_P(LuaScript, PassesEveryCase)
 {
     const std::string chunk = "SCRIPT_FOLDER = '" SCRIPT_DIR "'\n"
+                              "DATA_FOLDER = '" TEST_DATA_DIR "'\n"
                               "package.path = SCRIPT_FOLDER .. '/?.lua;' .. package.path\n"
                               "local harness = require('harness')\n"
                               "return harness.run('" +
