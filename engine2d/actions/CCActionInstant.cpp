@@ -3,6 +3,7 @@
 
 #include "CCNode.h"
 #include "CCScriptSupport.h"
+#include "CCSprite.h"
 #include "actions/CCActionSupport.h"
 
 namespace engine2d
@@ -24,6 +25,28 @@ template <class T> T* newLeaf()
     T* pAction = new T();
     pAction->autorelease();
     return pAction;
+}
+
+// The two flips differ in their flag and in the sprite's setter only.
+template <class T> T* newFlip(bool (T::*init)(bool), bool flag)
+{
+    T* pFlip = new T();
+    return autoreleasedIf(pFlip, (pFlip->*init)(flag));
+}
+
+template <class T> CCObject* copyFlip(T* pSource, CCZone* pZone, bool (T::*init)(bool), bool flag)
+{
+    CCCopyInto<T> copy(pZone);
+    pSource->CCActionInstant::copyWithZone(copy.zone());
+    (copy.object()->*init)(flag);
+    return copy.object();
+}
+
+// Only a sprite has a flip; any other target is left alone.
+void flipSprite(CCNode* pTarget, void (CCSprite::*setFlip)(bool), bool flag)
+{
+    if (CCSprite* pSprite = dynamic_cast<CCSprite*>(pTarget))
+        (pSprite->*setFlip)(flag);
 }
 
 CCScriptEngineProtocol* scriptEngine()
@@ -125,6 +148,62 @@ void CCToggleVisibility::startWithTarget(CCNode* pTarget)
     CCActionInstant::startWithTarget(pTarget);
     if (pTarget)
         pTarget->setIsVisible(!pTarget->getIsVisible());
+}
+
+// ---- flips
+
+CCFlipX* CCFlipX::actionWithFlipX(bool x)
+{
+    return newFlip(&CCFlipX::initWithFlipX, x);
+}
+
+bool CCFlipX::initWithFlipX(bool x)
+{
+    m_bFlipX = x;
+    return true;
+}
+
+CCObject* CCFlipX::copyWithZone(CCZone* pZone)
+{
+    return copyFlip(this, pZone, &CCFlipX::initWithFlipX, m_bFlipX);
+}
+
+void CCFlipX::startWithTarget(CCNode* pTarget)
+{
+    CCActionInstant::startWithTarget(pTarget);
+    flipSprite(pTarget, &CCSprite::setFlipX, m_bFlipX);
+}
+
+CCFiniteTimeAction* CCFlipX::reverse()
+{
+    return actionWithFlipX(!m_bFlipX);
+}
+
+CCFlipY* CCFlipY::actionWithFlipY(bool y)
+{
+    return newFlip(&CCFlipY::initWithFlipY, y);
+}
+
+bool CCFlipY::initWithFlipY(bool y)
+{
+    m_bFlipY = y;
+    return true;
+}
+
+CCObject* CCFlipY::copyWithZone(CCZone* pZone)
+{
+    return copyFlip(this, pZone, &CCFlipY::initWithFlipY, m_bFlipY);
+}
+
+void CCFlipY::startWithTarget(CCNode* pTarget)
+{
+    CCActionInstant::startWithTarget(pTarget);
+    flipSprite(pTarget, &CCSprite::setFlipY, m_bFlipY);
+}
+
+CCFiniteTimeAction* CCFlipY::reverse()
+{
+    return actionWithFlipY(!m_bFlipY);
 }
 
 // ---- place

@@ -1,5 +1,5 @@
-// Instant actions: they do their work when started and are done at once; and the call-func family, which
-// calls back a native selector, a script function named by a string, or both.
+// Instant actions (show, hide, toggle, flips, place): they do their work when started and are done at once;
+// and the call-func family, which calls back a native selector, a script function named by a string, or both.
 #ifndef ENGINE2D_CCACTIONINSTANT_H
 #define ENGINE2D_CCACTIONINSTANT_H
 
@@ -61,6 +61,44 @@ class CCToggleVisibility : public CCActionInstant
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
+};
+
+// Sets a sprite's horizontal flip; a target that is not a sprite is left alone.
+class CCFlipX : public CCActionInstant
+{
+  public:
+    CCFlipX() : m_bFlipX(false) {}
+
+    // Autoreleased.
+    static CCFlipX* actionWithFlipX(bool x);
+    bool initWithFlipX(bool x);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    // The opposite flip.
+    CCFiniteTimeAction* reverse() override;
+
+  protected:
+    bool m_bFlipX;
+};
+
+// Sets a sprite's vertical flip; a target that is not a sprite is left alone.
+class CCFlipY : public CCActionInstant
+{
+  public:
+    CCFlipY() : m_bFlipY(false) {}
+
+    // Autoreleased.
+    static CCFlipY* actionWithFlipY(bool y);
+    bool initWithFlipY(bool y);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    // The opposite flip.
+    CCFiniteTimeAction* reverse() override;
+
+  protected:
+    bool m_bFlipY;
 };
 
 // Puts the target at a position.

@@ -12,6 +12,7 @@
 #include "CCAutoreleasePool.h"
 #include "CCNode.h"
 #include "CCScheduler.h"
+#include "CCSprite.h"
 #include "Held.h"
 #include "ProbeAction.h"
 #include "RecordingScriptEngine.h"
@@ -81,6 +82,32 @@ TEST_F(InstantTest, ToggleRunTwiceRestoresTheVisibilityItFound)
     node->runAction(CCToggleVisibility::action());
     node->runAction(CCToggleVisibility::action());
     EXPECT_FALSE(node->getIsVisible());
+}
+
+TEST_F(InstantTest, FlipsSetASpritesFlipReverseToTheOppositeAndLeaveOtherNodesAlone)
+{
+    Held<CCSprite> sprite;
+    CCFlipX* flipX = CCFlipX::actionWithFlipX(true);
+    CCFlipY* flipY = CCFlipY::actionWithFlipY(true);
+    flipX->startWithTarget(sprite.get());
+    flipY->startWithTarget(sprite.get());
+    EXPECT_TRUE(sprite->isFlipX());
+    EXPECT_TRUE(sprite->isFlipY());
+
+    CCFiniteTimeAction* unflipX = flipX->reverse();
+    ASSERT_EQ(typeid(*unflipX), typeid(CCFlipX));
+    unflipX->startWithTarget(sprite.get());
+    EXPECT_FALSE(sprite->isFlipX());
+    CCFlipY* copyY = static_cast<CCFlipY*>(flipY->copy());
+    copyY->autorelease();
+    sprite->setFlipY(false);
+    copyY->startWithTarget(sprite.get());
+    EXPECT_TRUE(sprite->isFlipY()) << "the copy keeps the flag";
+    flipY->reverse()->startWithTarget(sprite.get());
+    EXPECT_FALSE(sprite->isFlipY());
+
+    flipX->startWithTarget(node.get());
+    flipX->startWithTarget(nullptr);
 }
 
 TEST_F(InstantTest, PlaceSetsThePositionAndItsCopyAndReversePlaceTheSame)

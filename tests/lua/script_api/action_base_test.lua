@@ -149,6 +149,20 @@ case('objects made with new and never initialised touch only their own fields', 
   speed:delete()
 end)
 
+case('a collected new_local action that the engine runs stays alive until it ends', function()
+  local node = runningNode()
+  local speed = e.CCSpeed:new_local()
+  speed:initWithAction(e.CCDelayTime:actionWithDuration(1), 2)
+  node:runAction(speed)
+  speed = nil
+  collectgarbage()
+  frames(0, 0.25)
+  eq(node:numberOfRunningActions(), 1, 'still running')
+  frames(0.3)
+  eq(node:numberOfRunningActions(), 0, 'ended at half a second')
+  node:onExit()
+end)
+
 case('a follow clamps its target to the world rectangle or leaves a fully covered one alone', function()
   local followed, target = e.CCNode:node(), e.CCNode:node()
   local free = e.CCFollow:actionWithTarget(followed)
