@@ -183,7 +183,7 @@ class CCCallFuncND : public CCCallFuncN
                                           void* d);
     static CCCallFuncND* actionWithScriptFuncName(const char* pszFuncName, void* d);
 
-    using CCCallFunc::initWithTarget;
+    using CCCallFuncN::initWithTarget;
     virtual bool initWithTarget(SelectorProtocol* pSelectorTarget, SEL_CallFuncND selector, void* d);
 
     CCObject* copyWithZone(CCZone* pZone) override;
