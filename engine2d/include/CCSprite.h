@@ -153,6 +153,7 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
 
   protected:
     void updateTextureCoords(const CCRect& rectInPixels);
+    void setFlip(bool* pFlip, bool bValue);
     void updateBlendFunc();
     void updateQuadVertices();
     void markDirtyAfterTransformChange();

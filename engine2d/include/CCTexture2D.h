@@ -13,7 +13,7 @@ namespace engine2d
 class CCImage;
 class G_NinePatchInfo;
 
-enum CCTexture2DPixelFormat
+enum CCTexture2DPixelFormat : int
 {
     kCCTexture2DPixelFormat_Automatic = 0,
     kCCTexture2DPixelFormat_RGBA8888 = 1,

@@ -341,19 +341,19 @@ void CCSprite::updateTextureCoords(const CCRect& rect)
 
 void CCSprite::setFlipX(bool bFlipX)
 {
-    if (m_bFlipX == bFlipX)
-        return;
-    m_bFlipX = bFlipX;
-    const CCRect rect = m_obRectInPixels;
-    const CCSize size = m_tContentSizeInPixels;
-    setTextureRectInPixels(rect, m_bRectRotated, size);
+    setFlip(&m_bFlipX, bFlipX);
 }
 
 void CCSprite::setFlipY(bool bFlipY)
 {
-    if (m_bFlipY == bFlipY)
+    setFlip(&m_bFlipY, bFlipY);
+}
+
+void CCSprite::setFlip(bool* pFlip, bool bValue)
+{
+    if (*pFlip == bValue)
         return;
-    m_bFlipY = bFlipY;
+    *pFlip = bValue;
     const CCRect rect = m_obRectInPixels;
     const CCSize size = m_tContentSizeInPixels;
     setTextureRectInPixels(rect, m_bRectRotated, size);

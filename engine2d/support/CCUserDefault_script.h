@@ -8,24 +8,14 @@
 namespace engine2d_script
 {
 
-// The instance that the binding last handed out; it may already be gone, so it is only compared.
-inline const void*& userDefaultHandedOut()
-{
-    static const void* s_pInstance = nullptr;
-    return s_pInstance;
-}
-
 inline engine2d::CCUserDefault* userDefaultShared()
 {
-    engine2d::CCUserDefault* pInstance = engine2d::CCUserDefault::sharedUserDefault();
-    userDefaultHandedOut() = pInstance;
-    return pInstance;
+    return HandedOutSingleton<engine2d::CCUserDefault>::handOut(engine2d::CCUserDefault::sharedUserDefault());
 }
 
 inline void userDefaultPurge()
 {
-    forgetAddress(userDefaultHandedOut());
-    userDefaultHandedOut() = nullptr;
+    HandedOutSingleton<engine2d::CCUserDefault>::forget();
     engine2d::CCUserDefault::purgeSharedUserDefault();
 }
 

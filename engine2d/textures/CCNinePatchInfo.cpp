@@ -184,7 +184,9 @@ void G_NinePatchInfo::draw(float x, float y, float width, float height)
     bool rowStretches = m_bFirstRowStretches;
     float remainingStretchHeight = static_cast<float>(m_nStretchHeightTarget);
     float remainingHeightFraction = 1.0f;
-    while (usedHeight < height - 1)
+    // Bands run until the whole height is covered: stopping one pixel short would leave the last fixed row
+    // (and, below, the last fixed column) undrawn.
+    while (usedHeight < height)
     {
         float bandHeight = -1;
         drawBand(x, y + height - usedHeight, width, rowStretches, remainingStretchHeight,
@@ -207,7 +209,7 @@ void G_NinePatchInfo::drawBand(float x, float top, float width, bool rowStretche
     float remainingStretchWidth = static_cast<float>(m_nStretchWidthTarget);
     float remainingWidthFraction = 1.0f;
     float rowShare = 0;
-    while (usedWidth < width - 1)
+    while (usedWidth < width)
     {
         const int which = (rowStretches ? 2 : 0) + (columnStretches ? 1 : 0);
         if (cursors[which] >= lists[which]->size())

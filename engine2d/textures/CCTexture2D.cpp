@@ -36,11 +36,6 @@ const CCPixelFormatInfo kPixelFormats[] = {
 
 CCTexture2DPixelFormat s_eDefaultAlphaPixelFormat = kCCTexture2DPixelFormat_Default;
 
-bool isPowerOfTwoValue(unsigned int value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
-
 unsigned int maxTextureSize()
 {
     return static_cast<unsigned int>(CCConfiguration::sharedConfiguration()->getMaxTextureSize());
@@ -203,7 +198,7 @@ void CCTexture2D::drawCustom(const GLfloat* texCoords, const GLfloat* vertices)
 
 bool CCTexture2D::isPowerOfTwo() const
 {
-    return isPowerOfTwoValue(m_uPixelsWide) && isPowerOfTwoValue(m_uPixelsHigh);
+    return ccIsPowerOfTwo(m_uPixelsWide) && ccIsPowerOfTwo(m_uPixelsHigh);
 }
 
 void CCTexture2D::setTexParameters(const ccTexParams* texParams)

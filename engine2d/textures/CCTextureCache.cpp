@@ -7,6 +7,7 @@
 #include "CCImage.h"
 #include "CCTexture2D.h"
 #include "ccMacros.h"
+#include "support/ccUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,19 +26,6 @@ const bool s_bPurgeHookInstalled =
     (ccDirectorHooks().purgeTextureCache = &CCTextureCache::purgeSharedTextureCache, true);
 
 const char* const kNinePatchMarks[] = {".9.png", ".9@2x.png", ".9.rkp", ".9@2x.rkp"};
-
-std::string lowerCase(const char* text)
-{
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower;
-}
-
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 std::string fullPathOf(const char* name)
 {
@@ -70,7 +58,7 @@ void CCTextureCache::purgeSharedTextureCache()
 bool CCTextureCache::isNinePatchPath(const std::string& fullPath)
 {
     for (const char* mark : kNinePatchMarks)
-        if (contains(fullPath, mark))
+        if (ccContains(fullPath, mark))
             return true;
     return false;
 }
@@ -91,10 +79,10 @@ CCTexture2D* CCTextureCache::addImage(const char* path)
     if (CCTexture2D* cached = m_pTextures->objectForKey(key))
         return cached;
 
-    const std::string lower = lowerCase(path);
-    if (contains(lower, ".pvr"))
+    const std::string lower = ccLowerCase(path);
+    if (ccContains(lower, ".pvr"))
         return addPVRImage(key.c_str());
-    const bool jpeg = contains(lower, ".jpg") || contains(lower, ".jpeg") || contains(lower, ".rkj");
+    const bool jpeg = ccContains(lower, ".jpg") || ccContains(lower, ".jpeg") || ccContains(lower, ".rkj");
     return addDecodedImage(key, jpeg);
 }
 

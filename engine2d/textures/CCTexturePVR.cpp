@@ -5,6 +5,7 @@
 #include "CCConfiguration.h"
 #include "CCFileUtils.h"
 #include "ccMacros.h"
+#include "support/ccUtils.h"
 #include "support/zip_support/ZipUtils.h"
 
 #include <algorithm>
@@ -48,25 +49,13 @@ uint32_t readLE32(const unsigned char* p)
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool isPowerOfTwo(uint32_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
-
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // The whole file in a malloc'd buffer (inflated for .ccz and .gz names); -1 on failure.
 int readPVRFile(const char* path, unsigned char** out)
 {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (contains(lower, ".ccz"))
+    const std::string lower = ccLowerCase(path);
+    if (ccContains(lower, ".ccz"))
         return ccInflateCCZFile(path, out);
-    if (contains(lower, ".gz"))
+    if (ccContains(lower, ".gz"))
         return ccInflateGZipFile(path, out);
     return ccLoadFileIntoMemory(path, out);
 }
@@ -128,7 +117,7 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, unsigned int length)
     const uint64_t dataLength = readLE32(data + 20);
     if (kHeaderLength + dataLength > length || dataLength == 0)
         return false;
-    if (!isPowerOfTwo(width) || !isPowerOfTwo(height))
+    if (!ccIsPowerOfTwo(width) || !ccIsPowerOfTwo(height))
         return false;
     const PVRFormat* format = nullptr;
     for (const PVRFormat& row : kPVRFormats)
@@ -150,8 +139,9 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, unsigned int length)
     while (offset < dataLength)
     {
         const uint64_t left = dataLength - offset;
-        const uint64_t needed = w * h * format->bitsPerPixel / 8;
-        if (needed > left)
+        // Every format has whole bytes per pixel, so more pixels than bytes left cannot fit (and w * h
+        // times the bytes per pixel cannot overflow past this check).
+        if (w * h > left || w * h * format->bitsPerPixel / 8 > left)
             break;
         const uint64_t size =
             std::min(std::max<uint64_t>(w, 2) * std::max<uint64_t>(h, 2) * format->bitsPerPixel / 8, left);

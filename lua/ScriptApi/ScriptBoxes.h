@@ -39,6 +39,30 @@ template <class T> void pushInterior(lua_State* L, T* owner, void* part, const c
     tolua_pushusertype(L, part, type);
 }
 
+// A singleton that the script API hands out and that can be purged: the binding remembers the instance it
+// last gave (only compared, it may be gone) so a purge clears the boxes scripts still hold of it.
+template <class T> class HandedOutSingleton
+{
+  public:
+    static T* handOut(T* pInstance)
+    {
+        address() = pInstance;
+        return pInstance;
+    }
+    static void forget()
+    {
+        forgetAddress(address());
+        address() = nullptr;
+    }
+
+  private:
+    static const void*& address()
+    {
+        static const void* s_pInstance = nullptr;
+        return s_pInstance;
+    }
+};
+
 } // namespace engine2d_script
 
 #endif

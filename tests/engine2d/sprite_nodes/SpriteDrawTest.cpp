@@ -159,12 +159,11 @@ TEST_F(SpriteDrawing, NinePatchIsDrawnAtItsStretchedSize)
     sprite->setScale(2);
     sprite->setOpacity(0);
     sprite->visit();
-    // From (94, 94), 12x12 (unstretched it would start at 97), opaque whatever the opacity. Only the
-    // lower left is read: the layout leaves its last fixed column and row undrawn.
-    EXPECT_TRUE(pixelNear(94, 105, testing::kRed));
-    EXPECT_TRUE(pixelNear(95, 95, testing::kRed));
+    // 12x12 from (94, 94) (unstretched it would start at 97), opaque whatever the opacity.
+    EXPECT_TRUE(pixelNear(94, 94, testing::kRed));
+    EXPECT_TRUE(pixelNear(105, 105, testing::kRed));
     EXPECT_TRUE(pixelNear(93, 100, testing::kBlack));
-    EXPECT_TRUE(pixelNear(100, 107, testing::kBlack));
+    EXPECT_TRUE(pixelNear(106, 100, testing::kBlack));
 }
 
 TEST_F(SpriteDrawing, FrameAnimationShowsItsFramesInOrder)

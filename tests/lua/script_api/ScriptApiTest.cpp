@@ -5,9 +5,12 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "CCAtlasNode.h"
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
 #include "CCLayer.h"
@@ -16,11 +19,15 @@
 #include "CCScriptSupport.h"
 #include "CCString.h"
 #include "CCTouchDispatcher.h"
-#include "GlTest.h"
+#include "ImageFixtures.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
+#include "ScriptBoxes.h"
 #include "ScriptOwnership.h"
+#include "SdlWindow.h"
 #include "tolua++.h"
+
+#include <GL/gl.h>
 
 namespace
 {
@@ -99,23 +106,105 @@ int pushQuad(lua_State* L)
     return 1;
 }
 
-// Scripts that make textures need the GL context of the hidden test window.
-class LuaScript : public engine2d::testing::GlTest, public ::testing::WithParamInterface<std::string>
+// Textures and atlases need a current GL context: a hidden window in window pixels (origin at the lower
+// left), cleared to black, with the engine's default drawing state. fixtures.pixel(x, y) reads one pixel
+// back as r, g, b; fixtures.clear() clears the window.
+void makeGlCurrent()
+{
+    static std::unique_ptr<engine2d::platform::SdlWindow> s_window;
+    if (!s_window)
+    {
+        engine2d::platform::WindowSettings settings;
+        settings.title = "script API tests";
+        settings.visible = false;
+        settings.vsync = false;
+        s_window = engine2d::platform::SdlWindow::open(settings);
+    }
+    if (!s_window)
+        return;
+    s_window->makeCurrent();
+    glViewport(0, 0, s_window->drawableWidth(), s_window->drawableHeight());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, s_window->drawableWidth(), 0, s_window->drawableHeight(), -1024, 1024);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
+        glEnableClientState(array);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+int readPixel(lua_State* L)
+{
+    GLubyte rgba[4] = {};
+    glReadPixels(luaL_checkint(L, 1), luaL_checkint(L, 2), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    for (int i = 0; i < 3; ++i)
+        lua_pushnumber(L, rgba[i]);
+    return 3;
+}
+
+// fixtures.atlasNode(file, tileWidth, tileHeight, items): an atlas node seen through its texture part, as
+// the nodes' __CCTextureProtocol__ variables give it.
+int pushAtlasNodeTexturePart(lua_State* L)
+{
+    engine2d::CCAtlasNode* node = engine2d::CCAtlasNode::atlasWithTileFile(
+        luaL_checkstring(L, 1), luaL_checkint(L, 2), luaL_checkint(L, 3), luaL_checkint(L, 4));
+    if (!node)
+        return 0;
+    engine2d::CCTextureProtocol* part = node;
+    engine2d_script::noteInterior(static_cast<engine2d::CCObject*>(node), part);
+    tolua_pushusertype(L, part, "engine2d::CCTextureProtocol");
+    return 1;
+}
+
+// fixtures.writePng(path, width, height, r, g, b, a): a PNG of one colour.
+int writeSolidPng(lua_State* L)
+{
+    const unsigned width = luaL_checkint(L, 2), height = luaL_checkint(L, 3);
+    imagefixture::Bytes rgba;
+    for (unsigned i = 0; i < width * height; ++i)
+        for (int channel = 4; channel <= 7; ++channel)
+            rgba.push_back(static_cast<unsigned char>(luaL_checkint(L, channel)));
+    const imagefixture::Bytes file = imagefixture::rgbaPng(width, height, rgba);
+    std::ofstream out(luaL_checkstring(L, 1), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    lua_pushboolean(L, out.good());
+    return 1;
+}
+
+int clearWindow(lua_State*)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    return 0;
+}
+
+class LuaScript : public ::testing::TestWithParam<std::string>
 {
   protected:
     void SetUp() override
     {
-        GlTest::SetUp();
         // The application makes its writable folder before the settings store is used.
         engine2d::platform::makeDirectories(engine2d::CCFileUtils::writablePath());
+        makeGlCurrent();
         L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
         CCLuaScriptModule* module = CCLuaScriptModule::sharedLuaScriptModule();
         if (module->getLuaState() == nullptr)
             module->initWithLuaState(L);
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(&m_engine);
-        const luaL_Reg fixtures[] = {
-            {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
-            {"string", pushString},         {"viewTouches", feedViewTouches}, {nullptr, nullptr}};
+        const luaL_Reg fixtures[] = {{"colorLayer", pushColorLayer},
+                                     {"blendFunc", pushBlendFactors},
+                                     {"quad", pushQuad},
+                                     {"string", pushString},
+                                     {"viewTouches", feedViewTouches},
+                                     {"pixel", readPixel},
+                                     {"clear", clearWindow},
+                                     {"writePng", writeSolidPng},
+                                     {"atlasNode", pushAtlasNodeTexturePart},
+                                     {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         lua_pop(L, 1);
     }
@@ -123,7 +212,6 @@ class LuaScript : public engine2d::testing::GlTest, public ::testing::WithParamI
     {
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->removeScriptEngine();
         lua_settop(L, 0);
-        GlTest::TearDown();
     }
 
     lua_State* L = nullptr;

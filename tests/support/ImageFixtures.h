@@ -1,4 +1,4 @@
-// Small PNG and JPEG files made in memory with libpng and libjpeg, for the decoder tests.
+// Small PNG and JPEG files made in memory with libpng and libjpeg, for the decoder and texture tests.
 #ifndef TESTS_IMAGE_FIXTURES_H
 #define TESTS_IMAGE_FIXTURES_H
 
