@@ -16,6 +16,7 @@
 #include "CCScriptSupport.h"
 #include "CCString.h"
 #include "CCTouchDispatcher.h"
+#include "CCUserDefault.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptOwnership.h"
@@ -90,6 +91,13 @@ int feedViewTouches(lua_State* L)
     return 0;
 }
 
+// fixtures.purgeSettingsStore(): the settings store goes as the director's end lets it go, not through a script.
+int purgeSettingsStore(lua_State*)
+{
+    engine2d::CCUserDefault::purgeSharedUserDefault();
+    return 0;
+}
+
 int pushQuad(lua_State* L)
 {
     tolua_pushusertype(L, engine2d_script::adoptNew(new engine2d::ccV3F_C4B_T2F_Quad()),
@@ -112,7 +120,8 @@ class LuaScript : public ::testing::TestWithParam<std::string>
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(&m_engine);
         const luaL_Reg fixtures[] = {
             {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
-            {"string", pushString},         {"viewTouches", feedViewTouches}, {nullptr, nullptr}};
+            {"string", pushString},         {"viewTouches", feedViewTouches}, {"purgeSettingsStore", purgeSettingsStore},
+            {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         lua_pop(L, 1);
     }
