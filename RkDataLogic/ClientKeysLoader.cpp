@@ -27,7 +27,8 @@ struct KeySetting
 
 // One row per built-in key.
 const KeySetting kKeySettings[] = {
-    {"PasswordKey", &CClientKeys::SetPasswordKey, &CClientKeys::GetPasswordKey, &CClientKeys::kDefaultPasswordKey},
+    {"PasswordKey", &CClientKeys::SetPasswordKey, &CClientKeys::GetPasswordKey,
+     &CClientKeys::kDefaultPasswordKey},
     {"SignKey", &CClientKeys::SetSignKey, &CClientKeys::GetSignKey, &CClientKeys::kDefaultSignKey},
 };
 

@@ -164,7 +164,8 @@ bool ZipUnpacker::withinLimits(const std::string& entry, const unz_file_info& in
     struct statvfs disk;
     if (size > kMaxUnpackedBytes - m_nUnpacked)
         refusal = "the archive unpacks to more than its cap";
-    else if (size > kRatioFreeBytes && size / (info.compressed_size ? info.compressed_size : 1) >= kMaxEntryRatio)
+    else if (size > kRatioFreeBytes &&
+             size / (info.compressed_size ? info.compressed_size : 1) >= kMaxEntryRatio)
         refusal = "it unpacks to too many times its packed size";
     else if (statvfs(m_root.c_str(), &disk) == 0 &&
              size > static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize)

@@ -198,7 +198,8 @@ TEST_F(HttpClientTest, AResumedAnswerFromTheWrongOffsetStartsTheFileOver)
     response.SetResume(true);
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(0, client.Get(server.url("/bytes/5000?badrange").c_str(), &response));
-    EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find("does not start at byte 1000"));
+    EXPECT_NE(std::string::npos,
+              ::testing::internal::GetCapturedStdout().find("does not start at byte 1000"));
     response.SetStream(nullptr);
     EXPECT_EQ(patternBytes(5000), readFile(path));
 }

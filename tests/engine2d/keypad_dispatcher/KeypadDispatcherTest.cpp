@@ -175,7 +175,8 @@ TEST_F(KeypadDispatcherTest, AnEventRaisedDuringADispatchFollowsItInOrder)
 
     dispatcher->dispatchKeypadMSG(kTypeMenuClicked);
 
-    EXPECT_EQ(g_log, (Log{"mapper:menu", "other:menu", "mapper:back", "other:back", "mapper:menu", "other:menu"}));
+    EXPECT_EQ(g_log,
+              (Log{"mapper:menu", "other:menu", "mapper:back", "other:back", "mapper:menu", "other:menu"}));
 }
 
 TEST_F(KeypadDispatcherTest, OtherKindsReachNoDelegate)

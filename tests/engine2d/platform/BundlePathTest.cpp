@@ -162,10 +162,8 @@ TEST(UserDataDirectoryTest, ComesFromTheUsersOwnHome)
         const char* home;
         std::string expected;
     } cases[] = {
-        {"/data/xdg/", "/home/a", "/data/xdg"},
-        {"relative", "/home/a/", "/home/a/.local/share"},
-        {nullptr, nullptr, databaseHome},
-        {nullptr, "", databaseHome},
+        {"/data/xdg/", "/home/a", "/data/xdg"},   {"relative", "/home/a/", "/home/a/.local/share"},
+        {nullptr, nullptr, databaseHome},         {nullptr, "", databaseHome},
         {nullptr, "relative/home", databaseHome},
     };
     for (const auto& c : cases)

@@ -201,7 +201,8 @@ TEST(CCImageTest, DeclaredSizesTheFileCannotHoldOrGlCannotTakeAreRefusedFirst)
 {
     const Bytes smallPng = imagefixture::rgbaPng(2, 2, Bytes(16, 0x80));
     const Bytes smallJpeg = imagefixture::jpeg(16, 16, Bytes(16 * 16 * 3, 0x40));
-    for (const Bytes& file : {imagefixture::withSides(smallPng, 8192, 8192), withJpegSides(smallJpeg, 8192, 8192)})
+    for (const Bytes& file :
+         {imagefixture::withSides(smallPng, 8192, 8192), withJpegSides(smallJpeg, 8192, 8192)})
     {
         CCImage image;
         ::testing::internal::CaptureStdout();
@@ -212,7 +213,8 @@ TEST(CCImageTest, DeclaredSizesTheFileCannotHoldOrGlCannotTakeAreRefusedFirst)
     // A plain image compresses well and still passes.
     CCImage plain;
     EXPECT_TRUE(decode(plain, imagefixture::rgbaPng(1024, 1024, Bytes(1024 * 1024 * 4, 0x20))));
-    EXPECT_TRUE(decode(plain, imagefixture::jpeg(1024, 1024, Bytes(1024 * 1024 * 3, 0x20)), CCImage::kFmtJpg));
+    EXPECT_TRUE(
+        decode(plain, imagefixture::jpeg(1024, 1024, Bytes(1024 * 1024 * 3, 0x20)), CCImage::kFmtJpg));
 
     platform::setMaxTextureSide(64);
     CCImage wide;

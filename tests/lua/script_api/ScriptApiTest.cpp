@@ -91,7 +91,8 @@ int feedViewTouches(lua_State* L)
     return 0;
 }
 
-// fixtures.purgeSettingsStore(): the settings store goes as the director's end lets it go, not through a script.
+// fixtures.purgeSettingsStore(): the settings store goes as the director's end lets it go, not through a
+// script.
 int purgeSettingsStore(lua_State*)
 {
     engine2d::CCUserDefault::purgeSharedUserDefault();
@@ -118,10 +119,13 @@ class LuaScript : public ::testing::TestWithParam<std::string>
         if (module->getLuaState() == nullptr)
             module->initWithLuaState(L);
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(&m_engine);
-        const luaL_Reg fixtures[] = {
-            {"colorLayer", pushColorLayer}, {"blendFunc", pushBlendFactors},  {"quad", pushQuad},
-            {"string", pushString},         {"viewTouches", feedViewTouches}, {"purgeSettingsStore", purgeSettingsStore},
-            {nullptr, nullptr}};
+        const luaL_Reg fixtures[] = {{"colorLayer", pushColorLayer},
+                                     {"blendFunc", pushBlendFactors},
+                                     {"quad", pushQuad},
+                                     {"string", pushString},
+                                     {"viewTouches", feedViewTouches},
+                                     {"purgeSettingsStore", purgeSettingsStore},
+                                     {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         lua_pop(L, 1);
     }
