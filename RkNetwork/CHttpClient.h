@@ -77,6 +77,7 @@ private:
     void InflateBody(CHttpClientResponse* response, const Transfer& transfer);
     void ResetAfterFailure();
     int DoGet(const char* url, CHttpClientResponse* response);
+    int GetOnce(const char* url, CHttpClientResponse* response, bool resume, Transfer& transfer);
     int DoPost(const char* url, const void* data, int length, CHttpClientResponse* response, bool form);
     int StartWorker(const char* url, CHttpClientResponse* response, const void* data, int length, bool form,
                     bool isPost);

@@ -133,28 +133,37 @@ void CCKeypadDispatcher::tellDelegates(const std::vector<CCKeypadHandler*>& hand
 
 bool CCKeypadDispatcher::dispatchKeypadMSG(int nMsgType)
 {
-    // A delegate that raises another event from inside its handler would apply this dispatch's
-    // deferred changes too early.
-    if (!CC_CHECK(!m_bLocked))
+    // An event raised from inside a delegate waits for the running dispatch, which would otherwise apply
+    // its deferred changes too early; the outer call delivers it, in order.
+    m_queuedMessages.push_back(nMsgType);
+    if (m_bLocked)
         return true;
+    retain();
+    while (!m_queuedMessages.empty())
+    {
+        const int nNext = m_queuedMessages.front();
+        m_queuedMessages.pop_front();
+        deliver(nNext);
+    }
+    release();
+    return true;
+}
+
+void CCKeypadDispatcher::deliver(int nMsgType)
+{
     std::vector<CCKeypadHandler*> handlers;
     for (CCKeypadHandler* pHandler : *m_pDelegates)
     {
         if (pHandler)
             handlers.push_back(pHandler);
     }
-    retain();
-    {
-        CCDispatchHold<CCKeypadHandler> hold;
-        hold.hold(handlers);
-        m_bLocked = true;
-        if (nMsgType != kTypeBackClicked || !CCDirectorExcuteBackHandler())
-            tellDelegates(handlers, nMsgType);
-        m_bLocked = false;
-        applyPendingChanges();
-    }
-    release();
-    return true;
+    CCDispatchHold<CCKeypadHandler> hold;
+    hold.hold(handlers);
+    m_bLocked = true;
+    if (nMsgType != kTypeBackClicked || !CCDirectorExcuteBackHandler())
+        tellDelegates(handlers, nMsgType);
+    m_bLocked = false;
+    applyPendingChanges();
 }
 
 } // namespace engine2d

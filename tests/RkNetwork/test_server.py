@@ -8,11 +8,14 @@ Endpoints (GET and POST):
   /post             body: "<method> <length>\\n" then the request body
   /status/N         status N, body "status N"
   /bytes/N          N pattern bytes (i % 251); honours "Range: bytes=S-" with 206
-                    (?norange: ignores Range; ?close: no length, ends with the connection)
+                    (?norange: ignores Range; ?close: no length, ends with the connection;
+                    ?badrange: answers a Range with 206 and the whole body from byte 0)
   /slow/MS          waits MS milliseconds, then answers "slow"
   /stall/MS         status 200 with a 1000-byte length, sends 10 bytes, waits MS milliseconds
   /gzip/N           N pattern bytes, gzip-encoded; /gzip2/N encodes them twice
-  /gzipbomb/MB      MB mebibytes of zeros, gzip-encoded twice
+  /gzipbomb/MB      MB mebibytes of zeros, gzip-encoded twice (?once: once)
+  /endless          a body without length that runs until the client stops reading (at most 256 MiB
+                    or 30 seconds)
   /redirect?to=URL  302 to URL
   /hex/HEX          body: the bytes HEX stands for
   /drop             closes the connection without an answer
@@ -95,8 +98,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 body = gzip.compress(body)
             self.answer(200, body, [("Content-Encoding", "gzip")])
         elif name == "gzipbomb":
-            body = gzip.compress(gzip.compress(bytes(int(arg) << 20)))
+            body = gzip.compress(bytes(int(arg) << 20))
+            if "once" not in query:
+                body = gzip.compress(body)
             self.answer(200, body, [("Content-Encoding", "gzip")])
+        elif name == "endless":
+            self.send_endless()
         elif name == "redirect":
             self.answer(302, b"moved", [("Location", query["to"][0])])
         elif name == "hex":
@@ -106,6 +113,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
         else:
             self.answer(404, b"no such page")
+
+    def send_endless(self):
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        chunk = bytes(1 << 16)
+        deadline = time.monotonic() + 30
+        try:
+            for _ in range(4096):
+                if time.monotonic() > deadline:
+                    break
+                self.wfile.write(chunk)
+        except OSError:
+            pass
 
     def send_file(self, path, posted, query):
         if self.command == "POST":
@@ -121,6 +143,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         total = len(body)
         first = 0
         wanted = self.headers.get("Range", "")
+        if wanted.startswith("bytes=") and "badrange" in query:
+            self.answer(206, body, [("Content-Range", "bytes 0-%d/%d" % (total - 1, total))])
+            return
         if wanted.startswith("bytes=") and "norange" not in query:
             first = int(wanted[6:].split("-")[0])
             if first >= total:

@@ -20,6 +20,7 @@
 #include "CCString.h"
 #include "CCTouchDispatcher.h"
 #include "ImageFixtures.h"
+#include "CCUserDefault.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptBoxes.h"
@@ -96,6 +97,14 @@ int feedViewTouches(lua_State* L)
         &engine2d::CCEGLView::touchesEnded, &engine2d::CCEGLView::touchesCancelled};
     if (phase >= 0 && phase < 4 && pTouches)
         (view->*phases[phase])(pTouches);
+    return 0;
+}
+
+// fixtures.purgeSettingsStore(): the settings store goes as the director's end lets it go, not through a
+// script.
+int purgeSettingsStore(lua_State*)
+{
+    engine2d::CCUserDefault::purgeSharedUserDefault();
     return 0;
 }
 
@@ -205,6 +214,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
                                      {"glClear", clearWindow},
                                      {"writePng", writeSolidPng},
                                      {"atlasNode", pushAtlasNodeTexturePart},
+                                     {"purgeSettingsStore", purgeSettingsStore},
                                      {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         script_api_tests::addViewFixtures(L);
