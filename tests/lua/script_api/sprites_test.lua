@@ -94,9 +94,7 @@ case('the sprite-sheet rows take only objects of the older type', function()
   eq(raises(function() CCSprite:spriteWithSpriteSheet(batch, rect(0, 0, 1, 1)) end),
     argument_error('spriteWithSpriteSheet', 2, 'engine2d::CCSpriteBatchNode', 'engine2d::CCSpriteSheetInternalOnly'),
     'a batch node is not a sprite sheet')
-  local sheet = tolua.cast(batch, 'engine2d::CCSpriteSheetInternalOnly')
-  local sprite = CCSprite:spriteWithSpriteSheet(sheet, rect(0, 0, 16, 16))
-  ok(sprite:isUsesBatchNode(), 'batch mode through the older name')
+  eq(tolua.cast(batch, 'engine2d::CCSpriteSheetInternalOnly'), nil, 'nor can a cast make it one')
 end)
 
 case('frames and animation names reach the two setDisplayFrame overloads', function()
