@@ -8,6 +8,8 @@
 #include <new>
 #include <strings.h>
 
+#include "CCPlatformPaths.h"
+
 namespace RkDataLogic
 {
 
@@ -101,20 +103,20 @@ void CIniFile::ParseLine(char* line, std::string& currentSection)
 
 int CIniFile::Save(const char* path)
 {
-    FILE* file = path ? fopen(path, "w") : nullptr;
-    if (file == nullptr)
+    std::string text;
+    for (const Section& section : m_sections)
+    {
+        text += "[" + section.name + "]\n";
+        for (const Pair& pair : section.pairs)
+            text += pair.key + "=" + pair.value + "\n";
+        text += "\n";
+    }
+    // A failed or interrupted save leaves the old file whole.
+    if (path == nullptr || !engine2d::platform::replaceFile(path, text.data(), text.size(), 0644))
     {
         printf("cannot save to INI file: %s\n", path ? path : "(null)");
         return 1;
     }
-    for (const Section& section : m_sections)
-    {
-        fprintf(file, "[%s]\n", section.name.c_str());
-        for (const Pair& pair : section.pairs)
-            fprintf(file, "%s=%s\n", pair.key.c_str(), pair.value.c_str());
-        fprintf(file, "\n");
-    }
-    fclose(file);
     return 0;
 }
 

@@ -9,10 +9,13 @@ namespace RkDataLogic
 
 CInt64 CInt64::FromNumber(double number)
 {
-    // Inside +-2^63 the truncation is defined; beyond it (and NaN) there is no sensible value.
-    if (!(number > -9223372036854775808.0 && number < 9223372036854775808.0))
-        return CInt64();
-    return CInt64(static_cast<uint64_t>(static_cast<int64_t>(number)));
+    // [-2^63, 2^63) converts as a signed value, [2^63, 2^64) as the unsigned value it denotes; beyond both
+    // (and NaN) there is no sensible value.
+    if (number >= -9223372036854775808.0 && number < 9223372036854775808.0)
+        return CInt64(static_cast<uint64_t>(static_cast<int64_t>(number)));
+    if (number >= 9223372036854775808.0 && number < 18446744073709551616.0)
+        return CInt64(static_cast<uint64_t>(number));
+    return CInt64();
 }
 
 CInt64& CInt64::operator=(int value)

@@ -16,7 +16,8 @@ class CInt64
     CInt64() : m_nValue(0) {}
     explicit CInt64(uint64_t value) : m_nValue(value) {}
     CInt64(const CInt64& other) = default;
-    // A script number, truncated toward zero; negative values wrap, values out of range give 0.
+    // A script number, truncated toward zero; negative values wrap, [2^63, 2^64) keeps its unsigned value,
+    // values beyond both ranges and NaN give 0.
     static CInt64 FromNumber(double number);
 
     uint64_t GetValue() const { return m_nValue; }

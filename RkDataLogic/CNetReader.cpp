@@ -1,6 +1,8 @@
 // Reads the fixed header of each game-server answer.
 #include "CNetReader.h"
 
+#include "CCObject.h"
+
 #include "CInt64.h"
 #include "CLuaString.h"
 #include "CNetWriter.h"
@@ -53,6 +55,7 @@ CNetReader::~CNetReader()
     spareStrings().push_back(m_pStrStime);
     if (g_pReader == this)
         g_pReader = nullptr;
+    engine2d::CCObject::nativeDestroyed(this);
 }
 
 bool CNetReader::pushNetStream(const void* buffer, int length)

@@ -1,6 +1,8 @@
 // Composes the one signed request the client sends to the game server at a time.
 #include "CNetWriter.h"
 
+#include "CCObject.h"
+
 #include "CClientKeys.h"
 #include "CInt64.h"
 #include "ccMacros.h"
@@ -114,6 +116,7 @@ CNetWriter::~CNetWriter()
 {
     if (state().pInstance == this)
         state().pInstance = nullptr;
+    engine2d::CCObject::nativeDestroyed(this);
 }
 
 void CNetWriter::setUrl(const char* url)

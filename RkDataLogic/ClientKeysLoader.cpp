@@ -5,6 +5,7 @@
 #include "CCPlatformPaths.h"
 #include "CIniFile.h"
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
@@ -20,19 +21,20 @@ struct KeySetting
 {
     const char* name;
     bool (CClientKeys::*set)(const char*);
+    const std::string& (CClientKeys::*get)() const;
+    const char* const* defaultValue;
 };
 
 // One row per built-in key.
 const KeySetting kKeySettings[] = {
-    {"PasswordKey", &CClientKeys::SetPasswordKey},
-    {"SignKey", &CClientKeys::SetSignKey},
+    {"PasswordKey", &CClientKeys::SetPasswordKey, &CClientKeys::GetPasswordKey,
+     &CClientKeys::kDefaultPasswordKey},
+    {"SignKey", &CClientKeys::SetSignKey, &CClientKeys::GetSignKey, &CClientKeys::kDefaultSignKey},
 };
 
 const char* const kKeysSection = "Keys";
 
-} // namespace
-
-int LoadClientKeys(const char* iniPath)
+int takeKeys(const char* iniPath)
 {
     struct stat info;
     if (iniPath == nullptr || stat(iniPath, &info) != 0)
@@ -48,6 +50,30 @@ int LoadClientKeys(const char* iniPath)
         if (value != nullptr && (keys.*setting.set)(value))
             ++taken;
     }
+    return taken;
+}
+
+// One line naming the keys that still hold their built-in values.
+void reportDefaults(const char* iniPath)
+{
+    const CClientKeys& keys = CClientKeys::Instance();
+    std::string names;
+    for (const KeySetting& setting : kKeySettings)
+    {
+        if ((keys.*setting.get)() == *setting.defaultValue)
+            names += (names.empty() ? "" : ", ") + std::string(setting.name);
+    }
+    if (!names.empty())
+        printf("LoadClientKeys: %s gave no usable value for %s; the built-in default is used\n",
+               iniPath ? iniPath : "(no file)", names.c_str());
+}
+
+} // namespace
+
+int LoadClientKeys(const char* iniPath)
+{
+    const int taken = takeKeys(iniPath);
+    reportDefaults(iniPath);
     return taken;
 }
 

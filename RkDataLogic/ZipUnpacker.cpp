@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,22 +20,6 @@ namespace
 
 const unsigned kMaxEntryName = 256;
 
-std::vector<std::string> pathComponents(const std::string& name)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (start <= name.size())
-    {
-        std::string::size_type end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (end > start)
-            parts.push_back(name.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Archives come from the update server: an entry may only name a place inside the output folder.
 bool isContainedEntryName(const std::string& name)
 {
@@ -43,21 +28,6 @@ bool isContainedEntryName(const std::string& name)
     for (const std::string& part : pathComponents(name))
         if (part == "..")
             return false;
-    return true;
-}
-
-// No existing component below root, the entry's own included, is a symbolic link.
-bool hasNoLinkBelow(const std::string& root, const std::string& name)
-{
-    std::string path = root;
-    for (const std::string& part : pathComponents(name))
-    {
-        path += part;
-        struct stat info;
-        if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-            return false;
-        path += "/";
-    }
     return true;
 }
 
@@ -153,15 +123,59 @@ bool ZipUnpacker::unpackCurrentEntry()
     }
     if (m_plan.parentForEveryFile || !m_bSawDirectoryEntry)
         makeDirs(nullptr, parentOf(target).c_str());
-    return unpackFile(target, entry, info.uncompressed_size);
+    return unpackFile(target, entry, info);
+}
+
+bool ZipUnpacker::withinLimits(const std::string& entry, const unz_file_info& info) const
+{
+    const unsigned long long size = info.uncompressed_size;
+    const char* refusal = nullptr;
+    struct statvfs disk;
+    if (size > kMaxUnpackedBytes - m_nUnpacked)
+        refusal = "the archive unpacks to more than its cap";
+    else if (size > kRatioFreeBytes &&
+             size / (info.compressed_size ? info.compressed_size : 1) >= kMaxEntryRatio)
+        refusal = "it unpacks to too many times its packed size";
+    else if (statvfs(m_root.c_str(), &disk) == 0 &&
+             size > static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize)
+        refusal = "the disk has no room for it";
+    if (refusal == nullptr)
+        return true;
+    printf("CFileHelper::%s refuses entry %s: %s\n", m_plan.logName, entry.c_str(), refusal);
+    return false;
+}
+
+bool ZipUnpacker::claimPackedBytes(const std::string& entry, const unz_file_info& info)
+{
+    const unsigned long long first = unzGetCurrentFileZStreamPos64(m_zip);
+    const unsigned long long end = first + info.compressed_size;
+    if (end == first)
+        return true;
+    for (const auto& range : m_packedRanges)
+    {
+        if (first < range.second && range.first < end)
+        {
+            printf("CFileHelper::%s refuses entry %s: it overlaps another entry\n", m_plan.logName,
+                   entry.c_str());
+            return false;
+        }
+    }
+    m_packedRanges.emplace_back(first, end);
+    return true;
 }
 
 // Streams the entry into its file. A damaged entry (read or CRC error, wrong size) fails the unpack and
 // leaves no file; a file that cannot be created or written is reported and skipped.
-bool ZipUnpacker::unpackFile(const std::string& target, const std::string& entry, unsigned long expectedSize)
+bool ZipUnpacker::unpackFile(const std::string& target, const std::string& entry, const unz_file_info& info)
 {
-    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+    if (!withinLimits(entry, info) || unzOpenCurrentFile(m_zip) != UNZ_OK)
         return false;
+    if (!claimPackedBytes(entry, info))
+    {
+        unzCloseCurrentFile(m_zip);
+        return false;
+    }
+    const unsigned long expectedSize = info.uncompressed_size;
     const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
     {
@@ -183,6 +197,12 @@ bool ZipUnpacker::unpackFile(const std::string& target, const std::string& entry
         if (got <= 0)
             break;
         total += static_cast<unsigned long>(got);
+        // More than the entry declares is damage, and would pass the caps unchecked.
+        if (total > expectedSize)
+        {
+            readFailed = true;
+            break;
+        }
         if (!writeAll(fd, chunk.data(), static_cast<std::size_t>(got)))
         {
             writeError = errno;
@@ -194,7 +214,10 @@ bool ZipUnpacker::unpackFile(const std::string& target, const std::string& entry
     // Only an entry read to its end has its CRC checked.
     const bool intact = unzCloseCurrentFile(m_zip) == UNZ_OK && !readFailed && total == expectedSize;
     if (intact && writeError == 0)
+    {
+        m_nUnpacked += total;
         return true;
+    }
     unlink(target.c_str());
     if (writeError == 0)
     {

@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,19 @@ std::string trimRight(const std::string& text)
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+// The first byte of "Content-Range: bytes S-E/T" among the answer's header lines; -1 without one.
+long long contentRangeStart(const std::vector<std::string>& headerLines)
+{
+    for (const std::string& line : headerLines)
+    {
+        long long start = -1;
+        if (startsWithNoCase(line.c_str(), "content-range:") &&
+            sscanf(line.c_str() + 14, " bytes %lld-", &start) == 1)
+            return start;
+    }
+    return -1;
+}
+
 } // namespace
 
 // What the curl callbacks of one transfer need.
@@ -51,6 +65,11 @@ struct CHttpClient::Transfer
     bool bReportProgress;
     bool bRangeAsked;
     bool bStatusChecked;
+    // A 206 whose Content-Range does not start where the file ends.
+    bool bRangeMismatch;
+    long long nResumeFrom;
+    // Bytes the body may still bring: answers in memory and capped downloads; negative for no cap.
+    long long nRoomLeft;
 };
 
 void CHttpClient::GlobalInit()
@@ -69,7 +88,7 @@ int CHttpClient::NetStatusOf(int curlCode)
 CHttpClient::CHttpClient(CHttpSession* session)
     : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
       m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
-      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bInWorker(false), m_bCancel(false),
+      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false), m_bCancel(false),
       m_nTimeout(15), m_pNotify(nullptr)
 {
     GlobalInit();
@@ -176,11 +195,18 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     transfer.bReportProgress = false;
     transfer.bRangeAsked = false;
     transfer.bStatusChecked = false;
+    transfer.bRangeMismatch = false;
+    transfer.nResumeFrom = 0;
+    transfer.nRoomLeft = -1;
     if (!m_pCurl)
         InitHandle();
     if (!m_pCurl)
         return false;
     response->SetRequestUrl(url);
+    if (!response->IsFileTarget())
+        transfer.nRoomLeft = info.nMaxBodyBytes;
+    else if (response->GetMaxFileSize() > 0)
+        transfer.nRoomLeft = response->GetMaxFileSize();
     if (m_pSession)
     {
         std::string cookie = m_pSession->GetCookie();
@@ -198,8 +224,13 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
         curl_easy_setopt(m_pCurl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NTLM));
     curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, static_cast<long>(m_nTimeout));
     curl_easy_setopt(m_pCurl, CURLOPT_RANGE, nullptr);
+    const char* protocols = m_bHttpsOnly ? "https" : "http,https";
+    curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
 
     bool https = startsWithNoCase(url, "https://");
+    // A redirect never leaves TLS once a transfer started with it.
+    curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
     char proxy[300] = "";
     if (https && m_bHttpsProxyOn)
         snprintf(proxy, sizeof(proxy), "%s:%d", m_strHttpsProxyHost.c_str(), m_nHttpsProxyPort);
@@ -253,24 +284,20 @@ int CHttpClient::Get(const char* url, CHttpClientResponse* response)
 int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
 {
     Transfer transfer;
-    if (!PrepareTransfer(url, response, transfer))
-        return CURLE_FAILED_INIT;
-    curl_easy_setopt(m_pCurl, CURLOPT_HTTPGET, 1L);
-    if (response->GetResume())
+    int code = GetOnce(url, response, response->GetResume(), transfer);
+    if (transfer.bRangeMismatch)
     {
+        // The rest came from elsewhere than the end of the file: the file starts over.
+        printf("CHttpClient: the resumed answer does not start at byte %lld; downloading the whole file\n",
+               transfer.nResumeFrom);
         RkSystem::CStream* stream = response->GetStream();
-        int size = stream ? stream->GetSize() : 0;
-        if (size > 0)
-        {
-            char range[32];
-            snprintf(range, sizeof(range), "%d-", size);
-            curl_easy_setopt(m_pCurl, CURLOPT_RANGE, range);
-            transfer.bRangeAsked = true;
-        }
+        stream->SetSize(0);
+        stream->SetPosition(0);
+        transfer = Transfer();
+        code = GetOnce(url, response, false, transfer);
     }
-    transfer.bReportProgress = m_bProgressNotify && m_bInWorker;
-
-    int code = Perform(transfer);
+    if (code == CURLE_FAILED_INIT)
+        return code;
     long status = 0;
     curl_easy_getinfo(m_pCurl, CURLINFO_RESPONSE_CODE, &status);
     response->SetStatusCode(static_cast<int>(status));
@@ -284,6 +311,30 @@ int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
         usleep(1000);
     }
     return code;
+}
+
+int CHttpClient::GetOnce(const char* url, CHttpClientResponse* response, bool resume, Transfer& transfer)
+{
+    if (!PrepareTransfer(url, response, transfer))
+        return CURLE_FAILED_INIT;
+    curl_easy_setopt(m_pCurl, CURLOPT_HTTPGET, 1L);
+    if (resume)
+    {
+        RkSystem::CStream* stream = response->GetStream();
+        int size = stream ? stream->GetSize() : 0;
+        if (size > 0)
+        {
+            char range[32];
+            snprintf(range, sizeof(range), "%d-", size);
+            curl_easy_setopt(m_pCurl, CURLOPT_RANGE, range);
+            transfer.bRangeAsked = true;
+            transfer.nResumeFrom = size;
+            if (transfer.nRoomLeft > 0 && response->IsFileTarget())
+                transfer.nRoomLeft = std::max(0LL, transfer.nRoomLeft - size);
+        }
+    }
+    transfer.bReportProgress = m_bProgressNotify && m_bInWorker;
+    return Perform(transfer);
 }
 
 int CHttpClient::Post(const char* url, const void* data, int length, CHttpClientResponse* response, bool form)
@@ -354,7 +405,7 @@ void CHttpClient::InflateBody(CHttpClientResponse* response, const Transfer& tra
         return;
     unsigned char* inflated = nullptr;
     int length = engine2d::ccInflateMemory(body.data(), static_cast<unsigned int>(size), &inflated);
-    if (length > 0)
+    if (length > 0 && length <= g_HttpDataInfo.nMaxBodyBytes)
     {
         stream->SetSize(0);
         stream->WriteBuffer(inflated, length);
@@ -441,6 +492,11 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
         bool accepted = transfer->bRangeAsked ? status == 206 : (status >= 200 && status < 300);
         if (!accepted)
             return 0;
+        if (transfer->bRangeAsked && contentRangeStart(transfer->headerLines) != transfer->nResumeFrom)
+        {
+            transfer->bRangeMismatch = true;
+            return 0;
+        }
         transfer->bStatusChecked = true;
     }
     RkSystem::CStream* stream = response->GetStream();
@@ -448,6 +504,15 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
         return bytes;
     if (bytes > static_cast<size_t>(INT_MAX))
         return 0;
+    if (transfer->nRoomLeft >= 0)
+    {
+        if (static_cast<long long>(bytes) > transfer->nRoomLeft)
+        {
+            printf("CHttpClient: the answer is longer than its cap; the transfer is stopped\n");
+            return 0;
+        }
+        transfer->nRoomLeft -= static_cast<long long>(bytes);
+    }
     return stream->WriteBuffer(data, static_cast<int>(bytes)) ? bytes : 0;
 }
 
@@ -459,6 +524,9 @@ size_t CHttpClient::OnHeader(char* data, size_t size, size_t count, void* userDa
     CHttpSession* session = transfer->pClient->m_pSession;
     if (session && startsWithNoCase(line.c_str(), "set-cookie:"))
         session->OnSetCookie(data, bytes);
+    // Each answer of a redirect chain starts with its status line; only the last one's headers count.
+    if (startsWithNoCase(line.c_str(), "HTTP/"))
+        transfer->headerLines.clear();
     if (bytes > 0 && !containsBytes(line, "HTTP"))
         transfer->headerLines.push_back(line.substr(0, bytes - 1));
     return bytes;

@@ -31,6 +31,9 @@ public:
     void SetResume(bool resume) { m_bResume = resume; }
     bool GetResume() const { return m_bResume; }
     int GetResumeOffset() const { return m_nResumeOffset; }
+    // The most bytes a download may make the file hold (resumed part included); 0: no cap.
+    void SetMaxFileSize(long long size) { m_nMaxFileSize = size < 0 ? 0 : size; }
+    long long GetMaxFileSize() const { return m_nMaxFileSize; }
 
     int GetStatusCode() const { return m_nStatusCode; }
     void SetStatusCode(int code) { m_nStatusCode = code; }
@@ -64,6 +67,7 @@ private:
     bool m_bStreamFromFile;
     bool m_bResume;
     int m_nResumeOffset;
+    long long m_nMaxFileSize;
     int m_nStatusCode;
 };
 

@@ -22,6 +22,9 @@ struct HttpDataInfo
     std::string strProxyUser;
     // Certificates trusted for TLS peer verification; empty: the system's store.
     std::string strCaFile;
+    // The most bytes of one answer kept in memory, after the transfer's own decoding and after a second
+    // inflated layer alike; a longer answer fails the transfer. Downloads to a file take their own cap.
+    long long nMaxBodyBytes = 64LL << 20;
 };
 
 extern HttpDataInfo g_HttpDataInfo;

@@ -11,8 +11,8 @@ namespace platform = engine2d::platform;
 
 std::string getDocumentPath()
 {
-    static const std::string documentPath =
-        platform::userDataDirectory() + "/" + platform::bundleIdentifier();
+    static const std::string data = platform::userDataDirectory();
+    static const std::string documentPath = data.empty() ? data : data + "/" + platform::bundleIdentifier();
     return documentPath;
 }
 

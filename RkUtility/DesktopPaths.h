@@ -5,7 +5,7 @@
 #include <string>
 
 // The writable data folder: the user's data folder followed by the bundle identifier.
-// Computed once; the folder itself is not created here.
+// Computed once; the folder itself is not created here. Empty when the user has no home.
 std::string getDocumentPath();
 std::string getBundleIdentifier();
 // getDocumentPath() + "/" + relative; an empty text for a null or empty relative path.

@@ -1,6 +1,8 @@
 // The OpenGL driver's limits and extensions.
 #include "CCConfiguration.h"
 
+#include "CCImagePlatform.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -25,6 +27,8 @@ bool CCConfiguration::init()
 {
     m_pGlExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
+    // Images larger than a texture can be are refused before they are decoded.
+    platform::setMaxTextureSide(m_nMaxTextureSize > 0 ? static_cast<unsigned int>(m_nMaxTextureSize) : 0);
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &m_nMaxModelviewStackDepth);
     m_bSupportsPVRTC = hasGLExtension("GL_IMG_texture_compression_pvrtc");
     m_bSupportsNPOT = hasGLExtension("GL_APPLE_texture_2D_limited_npot");

@@ -105,13 +105,13 @@ bool CCDirector::setDirectorType(ccDirectorType obDirectorType)
 }
 
 CCDirector::CCDirector()
-    : m_bPurgeDirectorInNextLoop(false), m_pobOpenGLView(nullptr), m_dAnimationInterval(0),
-      m_dOldAnimationInterval(0), m_bDisplayFPS(false), m_pfnAfterDraw(nullptr),
-      m_pAfterDrawArgument(nullptr), m_nFrames(0), m_fAccumDt(0), m_fFrameRate(0), m_pFPSLabel(nullptr),
-      m_bPaused(false), m_pRunningScene(nullptr), m_pNextScene(nullptr), m_bSendCleanupToScene(false),
-      m_pobScenesStack(nullptr), m_tLastUpdate(), m_bLastUpdateSet(false), m_fDeltaTime(0),
-      m_bNextDeltaTimeZero(false), m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f),
-      m_szFPS(), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
+    : m_bPurgeDirectorInNextLoop(false), m_bDrawingFrame(false), m_bPurgeCachesAfterFrame(false),
+      m_pobOpenGLView(nullptr), m_dAnimationInterval(0), m_dOldAnimationInterval(0), m_bDisplayFPS(false),
+      m_pfnAfterDraw(nullptr), m_pAfterDrawArgument(nullptr), m_nFrames(0), m_fAccumDt(0), m_fFrameRate(0),
+      m_pFPSLabel(nullptr), m_bPaused(false), m_pRunningScene(nullptr), m_pNextScene(nullptr),
+      m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_tLastUpdate(), m_bLastUpdateSet(false),
+      m_fDeltaTime(0), m_bNextDeltaTimeZero(false), m_eProjection(kCCDirectorProjectionDefault),
+      m_fContentScaleFactor(1.0f), m_szFPS(), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
       m_eDeviceOrientation(kCCDeviceOrientationPortrait), m_bIsContentScaleSupported(false),
       m_ePixelFormat(kCCPixelFormatDefault), m_eDepthBufferFormat(kCCDepthBufferNone), m_bRetinaDisplay(false)
 {
@@ -299,6 +299,7 @@ void CCDirector::computeDeltaTime()
 
 void CCDirector::drawFrame(bool bApplyOrientation)
 {
+    m_bDrawingFrame = true;
     computeDeltaTime();
     if (!m_bPaused)
         CCScheduler::sharedScheduler()->tick(m_fDeltaTime);
@@ -329,6 +330,12 @@ void CCDirector::drawFrame(bool bApplyOrientation)
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
+    m_bDrawingFrame = false;
+    if (m_bPurgeCachesAfterFrame)
+    {
+        m_bPurgeCachesAfterFrame = false;
+        purgeCachedData();
+    }
 }
 
 void CCDirector::drawScene()
@@ -384,6 +391,11 @@ void CCDirector::resume()
 
 void CCDirector::purgeCachedData()
 {
+    if (m_bDrawingFrame)
+    {
+        m_bPurgeCachesAfterFrame = true;
+        return;
+    }
     runHook(ccDirectorHooks().purgeBitmapFontConfigurations);
     runHook(ccDirectorHooks().purgeTextureCache);
 }

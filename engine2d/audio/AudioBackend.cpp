@@ -4,6 +4,8 @@
 #include "audio/null/NullAudioBackend.h"
 #include "audio/sdl_mixer/SdlMixerAudioBackend.h"
 
+#include <utility>
+
 namespace engine2d
 {
 namespace audio
@@ -33,6 +35,11 @@ AudioBackend& sharedAudioBackend()
 void endAudioBackend()
 {
     g_backend.reset();
+}
+
+void installAudioBackend(std::unique_ptr<AudioBackend> backend)
+{
+    g_backend = std::move(backend);
 }
 
 } // namespace audio

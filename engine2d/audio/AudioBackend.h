@@ -41,6 +41,8 @@ class AudioBackend
 AudioBackend& sharedAudioBackend();
 // Releases the backend; the next use opens one again.
 void endAudioBackend();
+// Puts a backend in place of the current one until the next end (tests record the calls this way).
+void installAudioBackend(std::unique_ptr<AudioBackend> backend);
 
 } // namespace audio
 } // namespace engine2d

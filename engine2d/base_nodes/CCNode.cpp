@@ -97,6 +97,19 @@ CCNode::~CCNode()
             static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->setParent(nullptr);
         m_pChildren->release();
     }
+    if (m_pParent)
+        m_pParent->m_parentOf.erase(this);
+    for (CCNode* pNode : m_parentOf)
+        pNode->m_pParent = nullptr;
+}
+
+void CCNode::setParent(CCNode* pParent)
+{
+    if (m_pParent)
+        m_pParent->m_parentOf.erase(this);
+    m_pParent = pParent;
+    if (pParent)
+        pParent->m_parentOf.insert(this);
 }
 
 CCNode* CCNode::node()

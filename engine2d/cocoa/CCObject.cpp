@@ -10,6 +10,7 @@ namespace {
 // Never reset; wraps silently.
 unsigned int s_uLastObjectId = 0;
 CCObject::DestroyObserver s_pfnDestroyObserver = nullptr;
+CCObject::NativeDestroyObserver s_pfnNativeDestroyObserver = nullptr;
 }
 
 CCObject* CCCopying::copyWithZone(CCZone* pZone)
@@ -38,6 +39,17 @@ CCObject::~CCObject()
 void CCObject::setDestroyObserver(DestroyObserver pfnObserver)
 {
     s_pfnDestroyObserver = pfnObserver;
+}
+
+void CCObject::setNativeDestroyObserver(NativeDestroyObserver pfnObserver)
+{
+    s_pfnNativeDestroyObserver = pfnObserver;
+}
+
+void CCObject::nativeDestroyed(const void* pAddress)
+{
+    if (s_pfnNativeDestroyObserver)
+        s_pfnNativeDestroyObserver(pAddress);
 }
 
 void CCObject::release()

@@ -25,6 +25,9 @@ typedef enum : int
     kCCDirectorProjection3D = 1,
     kCCDirectorProjectionCustom = 2,
     kCCDirectorProjectionDefault = kCCDirectorProjection3D,
+    CCDirectorProjection2D = kCCDirectorProjection2D,
+    CCDirectorProjection3D = kCCDirectorProjection3D,
+    CCDirectorProjectionCustom = kCCDirectorProjectionCustom,
 } ccDirectorProjection;
 
 typedef enum : int
@@ -33,29 +36,45 @@ typedef enum : int
     kCCDeviceOrientationPortraitUpsideDown = 1,
     kCCDeviceOrientationLandscapeLeft = 2,
     kCCDeviceOrientationLandscapeRight = 3,
+    CCDeviceOrientationPortrait = kCCDeviceOrientationPortrait,
+    CCDeviceOrientationPortraitUpsideDown = kCCDeviceOrientationPortraitUpsideDown,
+    CCDeviceOrientationLandscapeLeft = kCCDeviceOrientationLandscapeLeft,
+    CCDeviceOrientationLandscapeRight = kCCDeviceOrientationLandscapeRight,
 } ccDeviceOrientation;
 
-typedef enum
+// The short names are the older spellings of the same values; scripts may pass any number.
+typedef enum : int
 {
     kCCPixelFormatRGB565 = 0,
     kCCPixelFormatRGBA8888 = 1,
     kCCPixelFormatDefault = kCCPixelFormatRGB565,
+    kPixelFormatRGB565 = kCCPixelFormatRGB565,
+    kRGB565 = kCCPixelFormatRGB565,
+    kPixelFormatRGBA8888 = kCCPixelFormatRGBA8888,
+    kRGBA8 = kCCPixelFormatRGBA8888,
 } tPixelFormat;
 
-typedef enum
+typedef enum : int
 {
     kCCDepthBufferNone = 0,
     kCCDepthBuffer16 = 1,
     kCCDepthBuffer24 = 2,
+    kDepthBuffer16 = kCCDepthBuffer16,
+    kDepthBuffer24 = kCCDepthBuffer24,
 } tDepthBufferFormat;
 
-typedef enum
+typedef enum : int
 {
     kCCDirectorTypeNSTimer = 0,
     kCCDirectorTypeMainLoop = 1,
     kCCDirectorTypeThreadMainLoop = 2,
     kCCDirectorTypeDisplayLink = 3,
     kCCDirectorTypeDefault = kCCDirectorTypeNSTimer,
+    CCDirectorTypeNSTimer = kCCDirectorTypeNSTimer,
+    CCDirectorTypeMainLoop = kCCDirectorTypeMainLoop,
+    CCDirectorTypeThreadMainLoop = kCCDirectorTypeThreadMainLoop,
+    CCDirectorTypeDisplayLink = kCCDirectorTypeDisplayLink,
+    CCDirectorTypeDefault = kCCDirectorTypeDefault,
 } ccDirectorType;
 
 typedef enum
@@ -143,10 +162,12 @@ class CCDirector : public CCObject
     bool isNextDeltaTimeZero() { return m_bNextDeltaTimeZero; }
     void setNextDeltaTimeZero(bool bNextDeltaTimeZero) { m_bNextDeltaTimeZero = bNextDeltaTimeZero; }
     bool isPaused() { return m_bPaused; }
+    // True while a frame is drawn, from the scheduler's tick to the last draw.
+    bool isDrawingFrame() { return m_bDrawingFrame; }
     // Frames go on every 0.25 s while paused, but the scheduler is not ticked.
     void pause();
     void resume();
-    // Bitmap-font configurations and textures.
+    // Bitmap-font configurations and textures; asked for while a frame is drawn, after that frame.
     void purgeCachedData();
     // Called after the scene and the FPS label are drawn, when both are set.
     void setAfterDrawCallback(void (*pfnCallback)(void*), void* pArgument);
@@ -211,6 +232,8 @@ class CCDirector : public CCObject
     void replaceFPSLabel();
 
     bool m_bPurgeDirectorInNextLoop;
+    bool m_bDrawingFrame;
+    bool m_bPurgeCachesAfterFrame;
     CCEGLView* m_pobOpenGLView;
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;

@@ -2,6 +2,7 @@
 #ifndef ENGINE2D_CCKEYPADDISPATCHER_H
 #define ENGINE2D_CCKEYPADDISPATCHER_H
 
+#include <deque>
 #include <vector>
 
 #include "CCKeypadDelegate.h"
@@ -29,10 +30,12 @@ class CCKeypadDispatcher : public CCObject
     void addDelegate(CCKeypadDelegate* pDelegate);
     // Removes one registration of the delegate; null is ignored.
     void removeDelegate(CCKeypadDelegate* pDelegate);
+    // The same without the null test; during a dispatch these wait for its end too.
     void forceAddDelegate(CCKeypadDelegate* pDelegate);
     void forceRemoveDelegate(CCKeypadDelegate* pDelegate);
 
-    // kTypeBackClicked goes to the director's script back handler first, which may consume it. Always true.
+    // kTypeBackClicked goes to the director's script back handler first, which may consume it. A message
+    // raised during a dispatch is delivered when that dispatch ends, in the order raised. Always true.
     bool dispatchKeypadMSG(int nMsgType);
 
   private:
@@ -43,13 +46,15 @@ class CCKeypadDispatcher : public CCObject
         CCKeypadDelegate* pDelegate; // a removal
     };
 
-    void forceAddHandler(CCKeypadHandler* pHandler);
+    void removeHandlerOf(CCKeypadDelegate* pDelegate);
     void tellDelegates(const std::vector<CCKeypadHandler*>& handlers, int nMsgType);
     void applyPendingChanges();
+    void deliver(int nMsgType);
 
     CCMutableArray<CCKeypadHandler*>* m_pDelegates;
     bool m_bLocked;
     std::vector<PendingChange> m_pendingChanges;
+    std::deque<int> m_queuedMessages;
 };
 
 } // namespace engine2d

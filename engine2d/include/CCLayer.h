@@ -122,6 +122,9 @@ class CCLayerColor : public CCLayer, public CCRGBAProtocol, public CCBlendProtoc
     ccBlendFunc m_tBlendFunc;
 };
 
+// The older name of the colour layer, kept for scripts.
+typedef CCLayerColor CCColorLayer;
+
 // A two-colour gradient along a direction vector; the start colour is the layer colour.
 class CCLayerGradient : public CCLayerColor
 {

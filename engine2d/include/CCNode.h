@@ -3,6 +3,7 @@
 #define ENGINE2D_CCNODE_H
 
 #include <GL/gl.h>
+#include <unordered_set>
 
 #include "CCAffineTransform.h"
 #include "CCGeometry.h"
@@ -74,7 +75,8 @@ public:
     virtual void setContentSizeInPixels(const CCSize& size);
     virtual bool getIsRunning() { return m_bIsRunning; }
     virtual CCNode* getParent() { return m_pParent; }
-    virtual void setParent(CCNode* pParent) { m_pParent = pParent; }
+    // Only stores the parent; a parent that dies clears it (overrides must call this one).
+    virtual void setParent(CCNode* pParent);
     virtual bool getIsRelativeAnchorPoint() { return m_bIsRelativeAnchorPoint; }
     virtual void setIsRelativeAnchorPoint(bool bRelative);
     virtual int getTag() { return m_nTag; }
@@ -183,6 +185,9 @@ protected:
     int m_nScriptHandler;
 
 private:
+    // The nodes whose parent this node is, children or not: cleared when this node dies.
+    std::unordered_set<CCNode*> m_parentOf;
+
     void setTransformsDirty();
     void insertChild(CCNode* pChild, int z);
     void detachChild(CCNode* pChild, bool doCleanup);

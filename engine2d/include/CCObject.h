@@ -46,6 +46,11 @@ public:
     // Called by every object's destructor (the script API forgets its boxes of the object); null: nobody.
     typedef void (*DestroyObserver)(CCObject* pObject);
     static void setDestroyObserver(DestroyObserver pfnObserver);
+    // Shared instances that are no engine objects but reach scripts (the settings store) report their
+    // destruction through this one, on every path that destroys them.
+    typedef void (*NativeDestroyObserver)(const void* pAddress);
+    static void setNativeDestroyObserver(NativeDestroyObserver pfnObserver);
+    static void nativeDestroyed(const void* pAddress);
     // True while an autorelease pool holds the object.
     bool isPoolManaged() const { return m_bPoolManaged; }
 

@@ -3,6 +3,7 @@
 #ifndef ENGINE2D_CCTOUCHDISPATCHER_H
 #define ENGINE2D_CCTOUCHDISPATCHER_H
 
+#include <deque>
 #include <vector>
 
 #include "CCMutableArray.h"
@@ -88,6 +89,15 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate
         CCTouchDelegate* pDelegate; // Remove
     };
 
+    // Touches of a phase raised during a dispatch, delivered when it ends.
+    struct QueuedTouches
+    {
+        CCSet* pTouches; // an own copy
+        CCEvent* pEvent;
+        unsigned int uIndex;
+    };
+
+    void dispatch(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex);
     // Takes over the caller's reference to the new handler.
     void addHandler(CCTouchHandler* pHandler, HandlerArray* pArray);
     void forceAddHandler(CCTouchHandler* pHandler, HandlerArray* pArray);
@@ -101,6 +111,7 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate
     HandlerArray* m_pStandardHandlers;
     bool m_bLocked;
     std::vector<PendingChange> m_pendingChanges;
+    std::deque<QueuedTouches> m_queuedTouches;
     bool m_bDispatchEvents;
     ccTouchHandlerHelperData m_sHandlerHelperData[ccTouchMax];
 };

@@ -8,9 +8,13 @@ namespace Sonvara
 // Paths name local .mp3, .ogg or .wav files, relative to the resources or full. Volumes are 0..1: a setter
 // takes 1 for anything of 1 or more and for a value that is not a number, 0 for anything negative. Effect ids
 // are unique and never 0; 0 means that nothing plays, and a stale id does nothing. Main thread only.
+// Every facade object acts on the same backend: scripts may make further ones besides the shared one.
 class SimpleAudioEngine
 {
   public:
+    SimpleAudioEngine() = default;
+    ~SimpleAudioEngine() = default;
+
     static SimpleAudioEngine* sharedEngine();
     // Deletes the instance and releases the backend; later calls make a new instance and reopen the backend.
     static void end();
@@ -44,10 +48,6 @@ class SimpleAudioEngine
 
     SimpleAudioEngine(const SimpleAudioEngine&) = delete;
     SimpleAudioEngine& operator=(const SimpleAudioEngine&) = delete;
-
-  private:
-    SimpleAudioEngine() = default;
-    ~SimpleAudioEngine() = default;
 };
 
 } // namespace Sonvara

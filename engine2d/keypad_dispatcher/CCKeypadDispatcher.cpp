@@ -49,37 +49,43 @@ void CCKeypadDispatcher::purgeSharedDispatcher()
 
 void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate)
 {
-    if (!pDelegate)
-        return;
-    if (!m_bLocked)
-    {
+    if (pDelegate)
         forceAddDelegate(pDelegate);
-        return;
-    }
-    CCKeypadHandler* pHandler = new CCKeypadHandler();
-    pHandler->initWithDelegate(pDelegate);
-    m_pendingChanges.push_back(PendingChange{pHandler, nullptr});
 }
 
 void CCKeypadDispatcher::removeDelegate(CCKeypadDelegate* pDelegate)
 {
-    if (!pDelegate)
-        return;
-    if (m_bLocked)
-        m_pendingChanges.push_back(PendingChange{nullptr, pDelegate});
-    else
+    if (pDelegate)
         forceRemoveDelegate(pDelegate);
 }
 
+// During a dispatch even the forced changes wait for its end, as the others do.
 void CCKeypadDispatcher::forceAddDelegate(CCKeypadDelegate* pDelegate)
 {
     CCKeypadHandler* pHandler = new CCKeypadHandler();
-    if (pHandler->initWithDelegate(pDelegate))
-        m_pDelegates->addObject(pHandler);
+    if (!pHandler->initWithDelegate(pDelegate))
+    {
+        pHandler->release();
+        return;
+    }
+    if (m_bLocked)
+    {
+        m_pendingChanges.push_back(PendingChange{pHandler, nullptr});
+        return;
+    }
+    m_pDelegates->addObject(pHandler);
     pHandler->release();
 }
 
 void CCKeypadDispatcher::forceRemoveDelegate(CCKeypadDelegate* pDelegate)
+{
+    if (m_bLocked)
+        m_pendingChanges.push_back(PendingChange{nullptr, pDelegate});
+    else
+        removeHandlerOf(pDelegate);
+}
+
+void CCKeypadDispatcher::removeHandlerOf(CCKeypadDelegate* pDelegate)
 {
     for (CCKeypadHandler* pHandler : *m_pDelegates)
     {
@@ -104,7 +110,7 @@ void CCKeypadDispatcher::applyPendingChanges()
         }
         else
         {
-            forceRemoveDelegate(change.pDelegate);
+            removeHandlerOf(change.pDelegate);
         }
     }
 }
@@ -127,28 +133,37 @@ void CCKeypadDispatcher::tellDelegates(const std::vector<CCKeypadHandler*>& hand
 
 bool CCKeypadDispatcher::dispatchKeypadMSG(int nMsgType)
 {
-    // A delegate that raises another event from inside its handler would apply this dispatch's
-    // deferred changes too early.
-    if (!CC_CHECK(!m_bLocked))
+    // An event raised from inside a delegate waits for the running dispatch, which would otherwise apply
+    // its deferred changes too early; the outer call delivers it, in order.
+    m_queuedMessages.push_back(nMsgType);
+    if (m_bLocked)
         return true;
+    retain();
+    while (!m_queuedMessages.empty())
+    {
+        const int nNext = m_queuedMessages.front();
+        m_queuedMessages.pop_front();
+        deliver(nNext);
+    }
+    release();
+    return true;
+}
+
+void CCKeypadDispatcher::deliver(int nMsgType)
+{
     std::vector<CCKeypadHandler*> handlers;
     for (CCKeypadHandler* pHandler : *m_pDelegates)
     {
         if (pHandler)
             handlers.push_back(pHandler);
     }
-    retain();
-    {
-        CCDispatchHold<CCKeypadHandler> hold;
-        hold.hold(handlers);
-        m_bLocked = true;
-        if (nMsgType != kTypeBackClicked || !CCDirectorExcuteBackHandler())
-            tellDelegates(handlers, nMsgType);
-        m_bLocked = false;
-        applyPendingChanges();
-    }
-    release();
-    return true;
+    CCDispatchHold<CCKeypadHandler> hold;
+    hold.hold(handlers);
+    m_bLocked = true;
+    if (nMsgType != kTypeBackClicked || !CCDirectorExcuteBackHandler())
+        tellDelegates(handlers, nMsgType);
+    m_bLocked = false;
+    applyPendingChanges();
 }
 
 } // namespace engine2d

@@ -186,9 +186,12 @@ void CCLayer::ccTouchCancelled(CCTouch* pTouch, CCEvent*)
     runScriptTouchHandler(CCTOUCHCANCELLED, pTouch);
 }
 
-// The reference-id handler gets the locations, then the named function gets the touch objects.
+// The reference-id handler gets the locations, then the named function gets the touch objects. A call
+// without a set (a script's) reaches neither.
 void CCLayer::runScriptTouchesHandlers(int nEventType, CCSet* pTouches)
 {
+    if (!pTouches)
+        return;
     CCScriptEngineProtocol* pEngine = scriptEngine();
     if (m_pScriptHandlerEntry && pEngine)
         pEngine->executeTouchesHandlerByRefId(m_pScriptHandlerEntry->getHandler(), nEventType, pTouches);

@@ -14,9 +14,14 @@ namespace platform
 const unsigned int kMaxImageSide = 32767;
 const size_t kMaxImagePixels = 64u * 1024u * 1024u;
 
+// The largest texture side the GL driver takes, told by the configuration once it has read it; 0 (never
+// told) leaves kMaxImageSide.
+void setMaxTextureSide(unsigned int side);
+unsigned int maxImageSide();
+
 inline bool isSupportedImageSize(size_t width, size_t height)
 {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+    return width > 0 && height > 0 && width <= maxImageSide() && height <= maxImageSide() &&
            width * height <= kMaxImagePixels;
 }
 

@@ -2,14 +2,15 @@
 #include "CCUserDefault.h"
 
 #include "CCCommon.h"
+#include "CCObject.h"
 #include "CCFileUtils.h"
+#include "CCPlatformPaths.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/chvalid.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -111,7 +112,7 @@ xmlNodePtr findEntry(xmlDocPtr document, const char* key)
     return nullptr;
 }
 
-// Writes the document beside the file and renames it over the file, owner-only.
+// Replaces the file with the document, owner-only.
 bool saveSettings(xmlDocPtr document, const std::string& path)
 {
     xmlChar* text = nullptr;
@@ -119,17 +120,7 @@ bool saveSettings(xmlDocPtr document, const std::string& path)
     xmlDocDumpFormatMemoryEnc(document, &text, &length, "UTF-8", 1);
     if (!text)
         return false;
-    std::string temporary = path + ".tmp";
-    bool saved = false;
-    int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file >= 0)
-    {
-        saved = write(file, text, static_cast<size_t>(length)) == length;
-        saved = close(file) == 0 && saved;
-        saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
-        if (!saved)
-            unlink(temporary.c_str());
-    }
+    const bool saved = platform::replaceFile(path, text, static_cast<size_t>(length), 0600);
     xmlFree(text);
     return saved;
 }
@@ -158,6 +149,7 @@ bool CCUserDefault::s_bFilePathBuilt = false;
 CCUserDefault::~CCUserDefault()
 {
     s_pUserDefault = nullptr;
+    CCObject::nativeDestroyed(this);
 }
 
 CCUserDefault* CCUserDefault::sharedUserDefault()

@@ -1,4 +1,4 @@
-// Keeps the handlers of one dispatch and their delegates alive until the dispatch has ended.
+// Keeps the handlers of one dispatch, their delegates and what it walks alive until the dispatch has ended.
 #ifndef ENGINE2D_CCDISPATCHHOLD_H
 #define ENGINE2D_CCDISPATCHHOLD_H
 
@@ -23,7 +23,7 @@ template <class Handler> class CCDispatchHold
     {
         for (Handler* pHandler : m_handlers)
             pHandler->release();
-        for (CCObject* pObject : m_delegates)
+        for (CCObject* pObject : m_objects)
             pObject->release();
     }
 
@@ -35,15 +35,21 @@ template <class Handler> class CCDispatchHold
             m_handlers.push_back(pHandler);
             if (CCObject* pObject = dynamic_cast<CCObject*>(pHandler->getDelegate()))
             {
-                pObject->retain();
-                m_delegates.push_back(pObject);
+                holdObject(pObject);
             }
         }
     }
 
+    // Any other object the dispatch walks (the touch set and its touches).
+    void holdObject(CCObject* pObject)
+    {
+        pObject->retain();
+        m_objects.push_back(pObject);
+    }
+
   private:
     std::vector<Handler*> m_handlers;
-    std::vector<CCObject*> m_delegates;
+    std::vector<CCObject*> m_objects;
 };
 
 } // namespace engine2d

@@ -49,6 +49,8 @@ CCTouchDispatcher::~CCTouchDispatcher()
     CC_SAFE_RELEASE(m_pStandardHandlers);
     for (PendingChange& change : m_pendingChanges)
         CC_SAFE_RELEASE(change.pHandler);
+    for (QueuedTouches& queued : m_queuedTouches)
+        queued.pTouches->release();
 }
 
 bool CCTouchDispatcher::init()
@@ -253,9 +255,27 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
 {
     if (uIndex >= ccTouchMax || !pTouches)
         return;
-    // A handler that dispatches again would apply the outer dispatch's deferred changes too early.
-    if (!CC_CHECK(!m_bLocked))
+    // Touches raised by a handler wait for the running dispatch, which would otherwise apply its deferred
+    // changes too early; the outer call delivers them, in order.
+    if (m_bLocked)
+    {
+        m_queuedTouches.push_back(QueuedTouches{pTouches->mutableCopy(), pEvent, uIndex});
         return;
+    }
+    retain();
+    dispatch(pTouches, pEvent, uIndex);
+    while (!m_queuedTouches.empty())
+    {
+        QueuedTouches next = m_queuedTouches.front();
+        m_queuedTouches.pop_front();
+        dispatch(next.pTouches, next.pEvent, next.uIndex);
+        next.pTouches->release();
+    }
+    release();
+}
+
+void CCTouchDispatcher::dispatch(CCSet* pTouches, CCEvent* pEvent, unsigned int uIndex)
+{
     m_bLocked = true;
     std::vector<CCTouchHandler*> targeted = leadingRun(m_pTargetedHandlers);
     std::vector<CCTouchHandler*> standard = leadingRun(m_pStandardHandlers);
@@ -263,6 +283,10 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
         CCDispatchHold<CCTouchHandler> hold;
         hold.hold(targeted);
         hold.hold(standard);
+        // A handler may release the set it is given, or take touches out of it.
+        hold.holdObject(pTouches);
+        for (CCObject* pTouch : *pTouches)
+            hold.holdObject(pTouch);
         // Swallowed touches leave a copy, so the caller's set stays as it was.
         CCSet* pCopy = !targeted.empty() && !standard.empty() ? pTouches->mutableCopy() : nullptr;
         int nPhase = m_sHandlerHelperData[uIndex].m_type;

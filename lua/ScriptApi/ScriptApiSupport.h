@@ -3,6 +3,8 @@
 #ifndef SCRIPT_API_SUPPORT_H
 #define SCRIPT_API_SUPPORT_H
 
+#include <cstdio>
+
 #include "ScriptBoxes.h"
 #include "ScriptNumber.h"
 #include "ScriptOwnership.h"
@@ -28,6 +30,20 @@ inline LUA_FUNCTION tolua_toluafunction(lua_State* L, int lo, int /*def*/)
     return tolua_refid_ref_function(L, lo);
 }
 
+// Raises the argument error of the row's wrapper for an argument that passed the generated test but that
+// the row cannot take (a nil that the engine would read): "argument #index is '<provided>'; '<expected>'
+// expected." The text is built without heap memory, since the error does not return.
+inline void raiseArgumentError(lua_State* L, const char* row, int index, const char* expected)
+{
+    char message[128];
+    snprintf(message, sizeof message, "#ferror in function '%s'.", row);
+    tolua_Error err;
+    err.index = index;
+    err.array = 0;
+    err.type = expected;
+    tolua_error(L, message, &err);
+}
+
 // Number arguments and fields convert to their native type without undefined behaviour (ScriptNumber.h).
 #define tolua_tonumber(L, narg, def) (::engine2d_script::ScriptNumber(::tolua_tonumber((L), (narg), (def))))
 
@@ -36,6 +52,13 @@ inline LUA_FUNCTION tolua_toluafunction(lua_State* L, int lo, int /*def*/)
 #define Mtolua_new(EXP) ::engine2d_script::adoptNew(new EXP)
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) ::engine2d_script::collect(tolua_S, EXP)
+
+// A constructor row whose adoption refused the object pushed nil, which gets no collector.
+inline int engine2d_script_register_gc(lua_State* L, int lo)
+{
+    return lua_isuserdata(L, lo) ? tolua_register_gc(L, lo) : 0;
+}
+#define tolua_register_gc(L, lo) engine2d_script_register_gc((L), (lo))
 
 // Getters of structure fields and second bases (the hooks name this pusher; `self` is the getter's owner).
 #define engine2d_script_push_interior(L, part, type) ::engine2d_script::pushInterior(L, self, part, type)

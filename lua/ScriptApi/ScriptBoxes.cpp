@@ -152,6 +152,7 @@ void watchState(lua_State* L)
 {
     s_scriptThread = std::this_thread::get_id();
     engine2d::CCObject::setDestroyObserver(objectDestroyed);
+    engine2d::CCObject::setNativeDestroyObserver(forgetAddress);
     WatchedState* state = findState(L);
     if (!state)
     {

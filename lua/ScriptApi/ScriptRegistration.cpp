@@ -3,7 +3,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "CCArray.h"
@@ -21,7 +20,6 @@ namespace
 const char* const kGuardedMark = "engine2d_script.guarded";
 
 auto& s_castRoutes = *new std::unordered_map<std::string, CastRoute>();
-auto& s_opaqueClasses = *new std::unordered_set<std::string>();
 
 std::string withoutConst(const char* type)
 {
@@ -162,7 +160,7 @@ std::string boxType(lua_State* L, int box)
 // Where the value may be viewed as the type, the address to push (the part of the object that is that type).
 void* viewAs(lua_State* L, void* value, const std::string& source, const std::string& target)
 {
-    if (source == target || isAncestor(L, 1, target) || s_opaqueClasses.count(target))
+    if (source == target || isAncestor(L, 1, target))
         return value;
     auto from = s_castRoutes.find(source);
     auto to = s_castRoutes.find(target);
@@ -220,11 +218,6 @@ void guardRuntime(lua_State* L)
 void noteCastRoute(const char* type, const CastRoute& route)
 {
     s_castRoutes[withoutConst(type)] = route;
-}
-
-void noteOpaqueClass(lua_State*, const char* type)
-{
-    s_opaqueClasses.insert(withoutConst(type));
 }
 
 void completeRegistration(lua_State* L)

@@ -23,9 +23,8 @@ struct CastRoute
     void* (*fromObject)(engine2d::CCObject* pObject);
 };
 
+// A class declared only (the event class) has no route: only its own boxes and its subclasses' reach it.
 void noteCastRoute(const char* type, const CastRoute& route);
-// A class without members: any value may be viewed as it, nothing can be done with it.
-void noteOpaqueClass(lua_State* L, const char* type);
 
 template <class T, class = void> struct IsComplete : std::false_type
 {
@@ -37,10 +36,13 @@ template <class T> struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std:
 template <class T> CastRoute castRouteOf()
 {
     CastRoute route{nullptr, nullptr};
-    if constexpr (IsComplete<T>::value && std::is_polymorphic_v<T>)
+    if constexpr (IsComplete<T>::value)
     {
-        route.toObject = [](void* p) { return dynamic_cast<engine2d::CCObject*>(static_cast<T*>(p)); };
-        route.fromObject = [](engine2d::CCObject* o) -> void* { return dynamic_cast<T*>(o); };
+        if constexpr (std::is_polymorphic_v<T>)
+        {
+            route.toObject = [](void* p) { return dynamic_cast<engine2d::CCObject*>(static_cast<T*>(p)); };
+            route.fromObject = [](engine2d::CCObject* o) -> void* { return dynamic_cast<T*>(o); };
+        }
     }
     return route;
 }

@@ -15,12 +15,17 @@ function resolve_template_types(type)
   return resolve_template(type)
 end
 
--- "delete" asks the ownership rules instead of deleting at once.
+-- "delete" asks the ownership rules instead of deleting at once; a pointer result marked tolua_owned (other
+-- than a text) is the script's, as a constructor's result is.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
+  local owned_pointer = self.ptr == '*' and self.type ~= 'char' and string.find(self.mod, 'tolua_owned')
   tolua_rewriting(function(piece)
     if piece == '  Mtolua_delete(self);' then
       return '  engine2d_script::deleteFromScript(tolua_S,self);'
+    end
+    if owned_pointer and piece == '(tolua_S,(void*)tolua_ret,"' then
+      return '(tolua_S,(void*)::engine2d_script::adoptNew(tolua_ret),"'
     end
     return piece
   end, function() function_supcode(self, local_constructor) end)
@@ -45,15 +50,14 @@ local class_register = classClass.register
 function classClass:register(pre)
   pre = pre or ''
   local enter = pre .. 'tolua_beginmodule(tolua_S,"' .. self.lname .. '");'
-  local note
-  if self[1] then
+  -- A class declared without members or base (an opaque handle) names no type that the code could use.
+  local note = ''
+  if self[1] or (self.base and self.base ~= '') then
     note = 'engine2d_script::noteClass< ' .. self.type .. ' >(tolua_S,"' .. self.type .. '");'
-  else
-    note = 'engine2d_script::noteOpaqueClass(tolua_S,"' .. self.type .. '");'
   end
   local noted = false
   tolua_rewriting(function(piece)
-    if not noted and piece == enter then
+    if not noted and note ~= '' and piece == enter then
       noted = true
       return pre .. note .. '\n' .. piece
     end

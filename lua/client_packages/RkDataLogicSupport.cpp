@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ScriptNumber.h"
 #include "ScriptText.h"
 
 namespace
@@ -81,7 +82,7 @@ int tolua_isintdivisor(lua_State* L, int lo, int def, tolua_Error* err)
 
 int tolua_tointdivisor(lua_State* L, int lo, int def)
 {
-    const int divisor = static_cast<int>(tolua_tonumber(L, lo, def));
+    const int divisor = engine2d_script::ScriptNumber(tolua_tonumber(L, lo, def));
     if (divisor == 0)
         luaL_error(L, "%s", kDivisionByZero);
     return divisor;

@@ -1,6 +1,7 @@
 -- Generator hooks for the client packages (run by tolua++ with -L before it reads a package): the script
--- API's own hooks, then the argument kinds whose tests and conversions RkDataLogicSupport.h writes.
-dofile("lua/ScriptApi/tolua_hooks.lua")
+-- API's own hooks with its ownership, box and number rules (each package includes ScriptApiSupport.h),
+-- then the argument kinds whose tests and conversions RkDataLogicSupport.h writes.
+dofile("lua/ScriptApi/tolua_api_hooks.lua")
 
 -- Request targets and parameters: any userdata or nil; a box stands for the object it holds.
 _basic['SCRIPT_USERDATA'] = 'scriptuserdata'

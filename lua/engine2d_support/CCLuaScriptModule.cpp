@@ -513,7 +513,7 @@ int CCLuaScriptModule::executeHandlerByRefId(int refid, int nargs)
     }
     int result = 0;
     if (lua_isnumber(L, -1))
-        result = static_cast<int>(lua_tointeger(L, -1));
+        result = truncateToInt(lua_tonumber(L, -1));
     else if (lua_isboolean(L, -1))
         result = lua_toboolean(L, -1) ? 1 : 0;
     lua_pop(L, nargs + 2);

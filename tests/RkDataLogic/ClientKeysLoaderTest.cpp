@@ -66,3 +66,34 @@ TEST_F(ClientKeysLoaderTest, UnusableKeyIsRefused)
     EXPECT_EQ(0, RkDataLogic::LoadClientKeys(iniPath().c_str()));
     EXPECT_EQ("k2=5=8pr", CClientKeys::Instance().GetPasswordKey());
 }
+
+// Keys left at their built-in values are named in one log line; keys from the file are not.
+TEST_F(ClientKeysLoaderTest, KeysLeftAtTheirDefaultsAreLogged)
+{
+    const struct
+    {
+        const char* ini; // null: no file
+        const char* named;
+    } cases[] = {
+        {nullptr, "PasswordKey, SignKey"},
+        {"[Keys]\nPasswordKey=short\n", "PasswordKey, SignKey"},
+        {"[Keys]\nPasswordKey=abcdefgh\n", "for SignKey;"},
+    };
+    for (const auto& c : cases)
+    {
+        CClientKeys::Instance().ResetToDefaults();
+        unlink(iniPath().c_str());
+        if (c.ini)
+            writeIni(c.ini);
+        testing::internal::CaptureStdout();
+        RkDataLogic::LoadClientKeys();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, log.find(c.named)) << log;
+        EXPECT_EQ(log.find("LoadClientKeys:"), log.rfind("LoadClientKeys:")) << "one line: " << log;
+    }
+    CClientKeys::Instance().ResetToDefaults();
+    writeIni("[Keys]\nPasswordKey=abcdefgh\nSignKey=0123456789abcdef0123456789ABCDEF\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(2, RkDataLogic::LoadClientKeys());
+    EXPECT_EQ("", testing::internal::GetCapturedStdout()) << "nothing to report";
+}

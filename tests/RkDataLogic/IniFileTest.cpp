@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using RkDataLogic::CIniFile;
@@ -158,4 +161,34 @@ TEST_F(IniFileTest, LongLinesAreReadInPieces)
     CIniFile ini(path());
     EXPECT_EQ(std::string(297, 'v'), ini.Get("s", "k", ""));
     EXPECT_EQ(std::string(96, 'w'), ini.Get("s", "tail", ""));
+}
+
+// A disk that fills up during the save (here a file size limit) fails the save and keeps the old file.
+TEST_F(IniFileTest, AFailedSaveReportsItAndKeepsTheOldFile)
+{
+    write("[Main]\nkey=old\n");
+    CIniFile ini;
+    ASSERT_EQ(0, ini.Load(path()));
+    ini.Set("Main", "key", std::string(64 * 1024, 'n').c_str());
+
+    struct rlimit previous;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previous));
+    struct rlimit small = previous;
+    small.rlim_cur = 4096;
+    void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const int result = ini.Save(path());
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(1, result);
+    EXPECT_EQ("[Main]\nkey=old\n", read());
+    const std::string folder = std::string(path()).substr(0, std::string(path()).rfind('/'));
+    const std::string name = std::string(path()).substr(folder.size() + 1);
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(nullptr, dir);
+    while (dirent* entry = readdir(dir))
+        EXPECT_NE(0, std::string(entry->d_name).rfind(name + ".", 0)) << "left behind: " << entry->d_name;
+    closedir(dir);
+    EXPECT_EQ(1, ini.Save("/nonexistent-folder/x.ini"));
 }

@@ -145,6 +145,65 @@ TEST_F(HttpClientTest, BodyEncodedTwiceIsInflatedUpToTheCap)
     EXPECT_EQ(0, body.compare(0, 2, "\x1f\x8b"));
 }
 
+// Answers held in memory stop at the cap, however the bytes arrive: an endless body or one that the
+// transfer's own decoding blows up.
+TEST_F(HttpClientTest, AnswersInMemoryStopAtTheCap)
+{
+    EXPECT_EQ(64LL << 20, HttpDataInfo().nMaxBodyBytes) << "the default";
+    const long long cap = g_HttpDataInfo.nMaxBodyBytes;
+    g_HttpDataInfo.nMaxBodyBytes = 1 << 20;
+    for (const char* path : {"/endless", "/gzipbomb/8?once", "/bytes/1048577"})
+    {
+        MemoryResponse response;
+        EXPECT_EQ(CURLE_WRITE_ERROR, client.Get(server.url(path).c_str(), &response)) << path;
+        EXPECT_LE(bodyOf(response).size(), size_t(1) << 20) << path;
+    }
+    // A second layer that inflates beyond the cap stays as it arrived.
+    MemoryResponse layered;
+    ASSERT_EQ(0, client.Get(server.url("/gzipbomb/2").c_str(), &layered));
+    EXPECT_EQ(0, bodyOf(layered).compare(0, 2, "\x1f\x8b"));
+    MemoryResponse fits;
+    EXPECT_EQ(0, client.Get(server.url("/bytes/1048576").c_str(), &fits));
+    EXPECT_EQ(patternBytes(1 << 20), bodyOf(fits));
+    g_HttpDataInfo.nMaxBodyBytes = cap;
+}
+
+// A download stops at the size its caller gives, the part already on disk included.
+TEST_F(HttpClientTest, DownloadsStopAtTheirCap)
+{
+    std::string path = temp.writeFile("capped.bin", "");
+    CHttpClientResponse response;
+    response.SetFileName(path.c_str());
+    response.SetMaxFileSize(4096);
+    EXPECT_EQ(CURLE_WRITE_ERROR, client.Get(server.url("/endless").c_str(), &response));
+    response.SetStream(nullptr);
+    EXPECT_LE(readFile(path).size(), 4096u);
+
+    temp.writeFile("capped.bin", patternBytes(3000));
+    CHttpClientResponse resumed;
+    resumed.SetFileName(path.c_str());
+    resumed.SetResume(true);
+    resumed.SetMaxFileSize(5000);
+    EXPECT_EQ(CURLE_WRITE_ERROR, client.Get(server.url("/bytes/6000").c_str(), &resumed));
+    resumed.SetStream(nullptr);
+    EXPECT_LE(readFile(path).size(), 5000u);
+}
+
+// A 206 that does not continue where the file ends would splice the wrong bytes in: the file starts over.
+TEST_F(HttpClientTest, AResumedAnswerFromTheWrongOffsetStartsTheFileOver)
+{
+    std::string path = temp.writeFile("package.zip", patternBytes(1000));
+    CHttpClientResponse response;
+    response.SetFileName(path.c_str());
+    response.SetResume(true);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(0, client.Get(server.url("/bytes/5000?badrange").c_str(), &response));
+    EXPECT_NE(std::string::npos,
+              ::testing::internal::GetCapturedStdout().find("does not start at byte 1000"));
+    response.SetStream(nullptr);
+    EXPECT_EQ(patternBytes(5000), readFile(path));
+}
+
 TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly)
 {
     MemoryResponse followed;
@@ -403,5 +462,26 @@ TEST(HttpClientTlsTest, OnlyATrustedCertificateForTheHostPasses)
         EXPECT_EQ(c.code, client.Get(server.url("/echo/tls").c_str(), &response)) << c.cert << " " << c.trusted;
         EXPECT_EQ(c.code == CURLE_OK ? "/echo/tls" : "", bodyOf(response));
     }
+    g_HttpDataInfo.strCaFile.clear();
+}
+
+// A transfer that starts over TLS never follows a redirect to plain http; the other way is fine.
+TEST(HttpClientTlsTest, RedirectsNeverLeaveTls)
+{
+    TempDir temp;
+    ASSERT_TRUE(nettest::makeCertificate(temp.path(), "local", "IP:127.0.0.1"));
+    LocalHttpServer secure(temp.pathOf("local.pem"), temp.pathOf("local.key"));
+    LocalHttpServer plain;
+    ASSERT_TRUE(secure.running() && plain.running());
+    g_HttpDataInfo.strCaFile = temp.pathOf("local.pem");
+    CHttpSession session;
+    CHttpClient client(&session);
+    MemoryResponse downgraded;
+    EXPECT_EQ(CURLE_UNSUPPORTED_PROTOCOL,
+              client.Get(secure.url("/redirect?to=" + plain.url("/echo/plain")).c_str(), &downgraded));
+    EXPECT_EQ("", bodyOf(downgraded));
+    MemoryResponse upgraded;
+    EXPECT_EQ(CURLE_OK, client.Get(plain.url("/redirect?to=" + secure.url("/echo/tls")).c_str(), &upgraded));
+    EXPECT_EQ("/echo/tls", bodyOf(upgraded));
     g_HttpDataInfo.strCaFile.clear();
 }

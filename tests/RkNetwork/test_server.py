@@ -8,17 +8,24 @@ Endpoints (GET and POST):
   /post             body: "<method> <length>\\n" then the request body
   /status/N         status N, body "status N"
   /bytes/N          N pattern bytes (i % 251); honours "Range: bytes=S-" with 206
-                    (?norange: ignores Range; ?close: no length, ends with the connection)
+                    (?norange: ignores Range; ?close: no length, ends with the connection;
+                    ?badrange: answers a Range with 206 and the whole body from byte 0)
   /slow/MS          waits MS milliseconds, then answers "slow"
   /stall/MS         status 200 with a 1000-byte length, sends 10 bytes, waits MS milliseconds
   /gzip/N           N pattern bytes, gzip-encoded; /gzip2/N encodes them twice
-  /gzipbomb/MB      MB mebibytes of zeros, gzip-encoded twice
+  /gzipbomb/MB      MB mebibytes of zeros, gzip-encoded twice (?once: once)
+  /endless          a body without length that runs until the client stops reading (at most 256 MiB
+                    or 30 seconds)
   /redirect?to=URL  302 to URL
   /hex/HEX          body: the bytes HEX stands for
   /drop             closes the connection without an answer
+With --root DIR every request is logged as "METHOD PATH" lines in DIR/requests.log, and
+  /file/NAME        body: the file DIR/NAME, with Range as for /bytes (404 when missing);
+                    a POST body is first stored in DIR/NAME.posted
 """
 import argparse
 import gzip
+import os
 import http.server
 import socket
 import ssl
@@ -53,6 +60,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def route(self, posted):
+        root = self.server.root
+        if root:
+            with open(os.path.join(root, "requests.log"), "a") as log:
+                log.write("%s %s\n" % (self.command, self.path))
         url = urllib.parse.urlsplit(self.path)
         parts = url.path.strip("/").split("/")
         name, arg = parts[0], (parts[1] if len(parts) > 1 else "")
@@ -67,7 +78,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif name == "status":
             self.answer(int(arg), ("status " + arg).encode())
         elif name == "bytes":
-            self.send_bytes(int(arg), query)
+            self.send_body(pattern(int(arg)), query)
+        elif name == "file" and root and len(parts) == 2 and arg not in ("", ".", ".."):
+            self.send_file(os.path.join(root, arg), posted, query)
         elif name == "slow":
             time.sleep(int(arg) / 1000.0)
             self.answer(200, b"slow")
@@ -85,8 +98,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 body = gzip.compress(body)
             self.answer(200, body, [("Content-Encoding", "gzip")])
         elif name == "gzipbomb":
-            body = gzip.compress(gzip.compress(bytes(int(arg) << 20)))
+            body = gzip.compress(bytes(int(arg) << 20))
+            if "once" not in query:
+                body = gzip.compress(body)
             self.answer(200, body, [("Content-Encoding", "gzip")])
+        elif name == "endless":
+            self.send_endless()
         elif name == "redirect":
             self.answer(302, b"moved", [("Location", query["to"][0])])
         elif name == "hex":
@@ -97,10 +114,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.answer(404, b"no such page")
 
-    def send_bytes(self, total, query):
-        body = pattern(total)
+    def send_endless(self):
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        chunk = bytes(1 << 16)
+        deadline = time.monotonic() + 30
+        try:
+            for _ in range(4096):
+                if time.monotonic() > deadline:
+                    break
+                self.wfile.write(chunk)
+        except OSError:
+            pass
+
+    def send_file(self, path, posted, query):
+        if self.command == "POST":
+            with open(path + ".posted", "wb") as out:
+                out.write(posted)
+        if not os.path.isfile(path):
+            self.answer(404, b"no such file")
+            return
+        with open(path, "rb") as source:
+            self.send_body(source.read(), query)
+
+    def send_body(self, body, query):
+        total = len(body)
         first = 0
         wanted = self.headers.get("Range", "")
+        if wanted.startswith("bytes=") and "badrange" in query:
+            self.answer(206, body, [("Content-Range", "bytes 0-%d/%d" % (total - 1, total))])
+            return
         if wanted.startswith("bytes=") and "norange" not in query:
             first = int(wanted[6:].split("-")[0])
             if first >= total:
@@ -123,8 +168,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--root")
     args = parser.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.root = args.root
     server.daemon_threads = True
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -2,6 +2,7 @@
 // runs.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "CCDirector.h"
@@ -280,9 +281,17 @@ TEST_F(LuaScriptModuleTest, HandlerByRefIdGivesAnIntAndTakesItsArgumentsAway)
         const char* function;
         int result;
     } cases[] = {
-        {"function(a, b) return a + b end", 5}, {"function() return true end", 1},
-        {"function() return false end", 0},     {"function() end", 0},
-        {"function() return 'text' end", 0},    {"function() error('quiet') end", 0},
+        {"function(a, b) return a + b end", 5},
+        {"function() return true end", 1},
+        {"function() return false end", 0},
+        {"function() end", 0},
+        {"function() return 'text' end", 0},
+        {"function() error('quiet') end", 0},
+        // Numbers outside the int range are held to it; NaN gives 0.
+        {"function() return 1e300 end", INT_MAX},
+        {"function() return -1e300 end", INT_MIN},
+        {"function() return 0 / 0 end", 0},
+        {"function() return -2.5 end", -2},
     };
     for (const Case& c : cases)
     {

@@ -160,6 +160,9 @@ TEST_F(UnzipTest, HostileEntriesFailTheUnpackWithoutWritingOutside)
          "STORED-PAYLOAD-TO-DAMAGE",
          "corrupt entry stored.txt"},
         {{file("link/evil.txt", "through the link")}, "", "refuses entry link/evil.txt"},
+        {{file("zeros.bin", std::string(8 << 20, '\0'))},
+         "",
+         "refuses entry zeros.bin: it unpacks to too many times its packed size"},
     };
     luatest::TempDir outside;
     for (Case& c : cases)
@@ -182,6 +185,30 @@ TEST_F(UnzipTest, HostileEntriesFailTheUnpackWithoutWritingOutside)
         EXPECT_TRUE(treeBelow(outside.path()).empty()) << c.logged;
         EXPECT_FALSE(luatest::exists(absolute)) << c.logged;
     }
+}
+
+// Two central entries that point at the same packed bytes (the overlapping form of a zip bomb).
+TEST_F(UnzipTest, EntriesSharingPackedBytesFailTheUnpack)
+{
+    writeZip(archive(), {file("a.txt", "same bytes"), file("b.txt", "same bytes")});
+    std::string bytes = luatest::readFile(archive());
+    const std::string::size_type second =
+        bytes.find(std::string("PK\1\2", 4), bytes.find(std::string("PK\1\2", 4)) + 4);
+    ASSERT_NE(std::string::npos, second);
+    for (int i = 0; i < 4; ++i)
+        bytes[second + 42 + i] = 0; // b's local header offset: a's
+    luatest::writeFile(archive(), bytes);
+
+    luatest::CapturedOutput output;
+    EXPECT_FALSE(CFileHelper::unZip(archive().c_str(), out().c_str()));
+    EXPECT_NE(std::string::npos, output.text().find("refuses entry b.txt: it overlaps another entry"))
+        << output.text();
+    EXPECT_FALSE(luatest::exists(out() + "/b.txt"));
+
+    // Files that pack well but stay small are not bombs.
+    writeZip(archive(), {file("blank.txt", std::string(512 << 10, ' '))});
+    EXPECT_TRUE(CFileHelper::unZip(archive().c_str(), out().c_str()));
+    EXPECT_EQ(std::string(512 << 10, ' '), luatest::readFile(out() + "/blank.txt"));
 }
 
 TEST_F(UnzipTest, DamagedCompressedEntryFails)

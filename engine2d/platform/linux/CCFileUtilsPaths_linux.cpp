@@ -147,6 +147,8 @@ std::string normalise(const std::string& path)
 
 bool isInside(const std::string& path, const std::string& folder)
 {
+    if (folder.empty())
+        return false;
     std::string root = normalise(folder);
     return path == root || path.compare(0, root.size() + 1, root + "/") == 0;
 }

@@ -62,7 +62,9 @@ unsigned char* CCFileUtils::readWholeFile(const char* path, const char* mode, un
 
 std::string CCFileUtils::writablePath()
 {
-    return platform::userDataDirectory() + "/" + platform::bundleIdentifier() + "/";
+    // Without a home there is no writable folder (the application does not start then).
+    const std::string data = platform::userDataDirectory();
+    return data.empty() ? std::string() : data + "/" + platform::bundleIdentifier() + "/";
 }
 
 void CCFileUtils::setPopupNotify(bool notify)

@@ -35,12 +35,39 @@ bool isJpeg(const unsigned char* bytes, size_t length)
     return length >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
 }
 
+// Deflate never packs more than 1032 bytes into one, so a PNG's rows (one filter byte each) need at least
+// 1/1032 of their size in the file.
+const size_t kDeflateMaxRatio = 1032;
+// Huffman-coded JPEG data spends at least one bit on each 8x8 block of the component with the most
+// blocks, which covers at least half the image's blocks.
+const size_t kJpegBlocksPerByte = 16;
+const int kPngChannels[] = {1, 0, 3, 1, 2, 0, 4}; // by colour type; 0: no such type
+
 bool refuseSize(unsigned int width, unsigned int height)
 {
     if (isSupportedImageSize(width, height))
         return false;
     CCLogMessage("decodeImage: unsupported image size %ux%u", width, height);
     return true;
+}
+
+bool refuseDeclaredSize(unsigned int width, unsigned int height, size_t leastFileBytes, size_t length)
+{
+    if (refuseSize(width, height))
+        return true;
+    if (leastFileBytes <= length)
+        return false;
+    CCLogMessage("decodeImage: %u bytes cannot hold the declared %ux%u image", static_cast<unsigned>(length),
+                 width, height);
+    return true;
+}
+
+size_t leastPngBytes(const unsigned char* bytes, unsigned int width, unsigned int height)
+{
+    const unsigned type = bytes[kPngColourTypeOffset];
+    const size_t channels = type < sizeof(kPngChannels) / sizeof(kPngChannels[0]) ? kPngChannels[type] : 1;
+    const size_t rowBytes = 1 + (static_cast<size_t>(width) * channels * bytes[kPngBitDepthOffset] + 7) / 8;
+    return rowBytes * height / kDeflateMaxRatio;
 }
 
 bool decodePng(const unsigned char* bytes, size_t length, DecodedImage& out)
@@ -53,7 +80,7 @@ bool decodePng(const unsigned char* bytes, size_t length, DecodedImage& out)
         CCLogMessage("decodeImage: PNG header rejected: %s", png.message);
         return false;
     }
-    if (refuseSize(png.width, png.height))
+    if (refuseDeclaredSize(png.width, png.height, leastPngBytes(bytes, png.width, png.height), length))
     {
         png_image_free(&png);
         return false;
@@ -158,7 +185,9 @@ bool decodeJpeg(const unsigned char* bytes, size_t length, DecodedImage& out)
     {
         jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
         jpeg_read_header(&info, TRUE);
-        if (!refuseSize(info.image_width, info.image_height))
+        const size_t blocks = (static_cast<size_t>(info.image_width) / 8) * (info.image_height / 8);
+        const size_t leastBytes = info.arith_code ? 0 : blocks / kJpegBlocksPerByte;
+        if (!refuseDeclaredSize(info.image_width, info.image_height, leastBytes, length))
         {
             readJpegRows(info, out);
             out.width = info.output_width;
@@ -177,6 +206,23 @@ bool decodeJpeg(const unsigned char* bytes, size_t length, DecodedImage& out)
 }
 
 } // namespace
+
+namespace
+{
+
+unsigned int s_maxTextureSide = 0;
+
+} // namespace
+
+void setMaxTextureSide(unsigned int side)
+{
+    s_maxTextureSide = side;
+}
+
+unsigned int maxImageSide()
+{
+    return s_maxTextureSide > 0 && s_maxTextureSide < kMaxImageSide ? s_maxTextureSide : kMaxImageSide;
+}
 
 bool decodeImage(const unsigned char* bytes, size_t length, DecodedImage& image)
 {

@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef ENGINE_BUNDLE_ID
 #define ENGINE_BUNDLE_ID "com.sonvara.gameclient"
@@ -35,6 +39,35 @@ std::string executableDirectory()
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+std::string homeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/')
+        return withoutTrailingSlash(home);
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return withoutTrailingSlash(found->pw_dir);
+    return std::string();
+}
+
+bool writeAll(int file, const char* pData, size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t written = write(file, pData, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        pData += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
 } // namespace
 
 const char* bundleIdentifier()
@@ -62,8 +95,8 @@ std::string userDataDirectory()
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg == '/')
         return withoutTrailingSlash(xdg);
-    const char* home = std::getenv("HOME");
-    return withoutTrailingSlash(home && *home ? home : "/tmp") + "/.local/share";
+    const std::string home = homeDirectory();
+    return home.empty() ? std::string() : home + "/.local/share";
 }
 
 bool makeDirectories(const std::string& path)
@@ -80,6 +113,21 @@ bool makeDirectories(const std::string& path)
     }
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool replaceFile(const std::string& path, const void* pData, size_t size, unsigned int mode)
+{
+    std::string temporary = path + ".XXXXXX";
+    int file = mkostemp(&temporary[0], O_CLOEXEC);
+    if (file < 0)
+        return false;
+    bool saved = fchmod(file, static_cast<mode_t>(mode)) == 0 &&
+                 writeAll(file, static_cast<const char*>(pData), size) && fsync(file) == 0;
+    saved = close(file) == 0 && saved;
+    saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!saved)
+        unlink(temporary.c_str());
+    return saved;
 }
 
 } // namespace platform

@@ -16,11 +16,18 @@ const char* bundleIdentifier();
 std::string resourceRoot();
 void setResourceRoot(const std::string& path);
 
-// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; no trailing slash.
+// The user's data folder: $XDG_DATA_HOME, else <home>/.local/share, the home being $HOME or, without it,
+// the one the password database gives; no trailing slash. Empty when there is no home (the application
+// refuses to start then: no shared folder stands in for it).
 std::string userDataDirectory();
 
 // Creates a folder and its missing parents with mode 0755; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
+
+// Replaces the file with the bytes: written to a new file beside it, flushed to disk, then renamed over
+// it, so the old content stays whole until the new one is complete. False (the file untouched) on any
+// failure, a full disk included.
+bool replaceFile(const std::string& path, const void* pData, size_t size, unsigned int mode);
 
 } // namespace platform
 } // namespace engine2d

@@ -289,8 +289,10 @@ int horizontalOffset(int alignment, int outer, int inner)
     }
 }
 
-// Top row of the text: at the top (1), bottom (2) or middle of the reference height; a text taller than
-// that height keeps its bottom in place and loses its top lines.
+// Top row of the text in image rows (top first): vertical code 1 puts it against the bottom of the
+// reference height, code 2 against its top, any other code in the middle (the offsets are measured from the
+// bottom-left, and scripts were written against this placement). A text taller than that height keeps its
+// bottom in place and loses its top lines.
 int textTop(int alignment, int referenceHeight, int textHeight)
 {
     int spare = referenceHeight - textHeight;
@@ -299,9 +301,9 @@ int textTop(int alignment, int referenceHeight, int textHeight)
     switch ((alignment >> 4) & 0x0f)
     {
     case 1:
-        return 0;
-    case 2:
         return spare;
+    case 2:
+        return 0;
     default:
         return spare / 2;
     }

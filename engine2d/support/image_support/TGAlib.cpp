@@ -4,6 +4,7 @@
 #include "CCCommon.h"
 #include "ccMacros.h"
 #include "CCFileUtils.h"
+#include "CCImagePlatform.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,11 @@ int decodeImage(const unsigned char* data, size_t size, sImageTGA* image)
     const size_t pixelBytes = pixelCount * bytesPerPixel;
     if (image->type != kRunLengthTrueColour && size - kHeaderSize < pixelBytes)
         return TGA_ERROR_READING_FILE;
+    // A run-length packet (a byte and a pixel at the least) stands for 128 pixels at the most.
+    if (image->type == kRunLengthTrueColour && (size - kHeaderSize) / (1 + bytesPerPixel) * 128 < pixelCount)
+        return TGA_ERROR_READING_FILE;
+    if (image->width > platform::maxImageSide() || image->height > platform::maxImageSide())
+        return TGA_ERROR_MEMORY;
     if (pixelBytes > kMaxPixelBytes)
         return TGA_ERROR_MEMORY;
 

@@ -156,6 +156,29 @@ TEST_F(KeypadDispatcherTest, ADelegateRemovedInsideItsHandlerIsRemovedWhenTheDis
     EXPECT_EQ(leaver->retainCount(), 1u);
 }
 
+// A script that maps its menu key to "back" raises the back event from inside the menu dispatch.
+TEST_F(KeypadDispatcherTest, AnEventRaisedDuringADispatchFollowsItInOrder)
+{
+    Held<KeypadProbe> mapper("mapper"), other("other");
+    int raised = 0;
+    mapper->onCall = [&]
+    {
+        if (raised++ == 0)
+        {
+            EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeBackClicked));
+            EXPECT_TRUE(dispatcher->dispatchKeypadMSG(kTypeMenuClicked));
+            EXPECT_EQ(g_log, (Log{"mapper:menu"})) << "delivered only once the outer dispatch ends";
+        }
+    };
+    dispatcher->addDelegate(mapper.get());
+    dispatcher->addDelegate(other.get());
+
+    dispatcher->dispatchKeypadMSG(kTypeMenuClicked);
+
+    EXPECT_EQ(g_log,
+              (Log{"mapper:menu", "other:menu", "mapper:back", "other:back", "mapper:menu", "other:menu"}));
+}
+
 TEST_F(KeypadDispatcherTest, OtherKindsReachNoDelegate)
 {
     Held<KeypadProbe> a("a");

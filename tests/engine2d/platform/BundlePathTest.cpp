@@ -7,6 +7,11 @@
 #include "EngineDoubles.h"
 #include "../support/ReaderTestFiles.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 using namespace engine2d;
 using engine2d::testing::DirectorState;
 
@@ -120,3 +125,51 @@ TEST_F(BundlePathTest, NamesFromDataFilesStayInsideTheirFolders)
 }
 
 } // namespace
+
+namespace
+{
+
+// Sets or (with null) unsets a variable for the life of the object.
+class ScopedVariable
+{
+  public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        m_had = std::getenv(name) != nullptr;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { m_had ? ::setenv(m_name, m_old.c_str(), 1) : ::unsetenv(m_name); }
+
+  private:
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+} // namespace
+
+// Without HOME the data folder is under the home the password database gives, never a shared folder.
+TEST(UserDataDirectoryTest, ComesFromTheUsersOwnHome)
+{
+    const passwd* entry = getpwuid(getuid());
+    ASSERT_NE(nullptr, entry);
+    const std::string databaseHome = std::string(entry->pw_dir) + "/.local/share";
+    const struct
+    {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/data/xdg/", "/home/a", "/data/xdg"},   {"relative", "/home/a/", "/home/a/.local/share"},
+        {nullptr, nullptr, databaseHome},         {nullptr, "", databaseHome},
+        {nullptr, "relative/home", databaseHome},
+    };
+    for (const auto& c : cases)
+    {
+        ScopedVariable xdg("XDG_DATA_HOME", c.xdg);
+        ScopedVariable home("HOME", c.home);
+        EXPECT_EQ(c.expected, platform::userDataDirectory()) << (c.home ? c.home : "(no HOME)");
+    }
+}

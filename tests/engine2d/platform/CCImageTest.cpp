@@ -1,6 +1,7 @@
 // Image decoding into the output formats, texture padding and damaged image data.
 #include "CCImage.h"
 
+#include "CCImagePlatform.h"
 #include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,51 @@ TEST(CCImageTest, DamagedDataLeavesTheImageAsItWas)
     unsigned char byte = 0x89;
     EXPECT_FALSE(image.initWithImageData(&byte, 0));
     EXPECT_FALSE(image.initWithImageData(&byte, -5));
+}
+
+// Rewrites the sides in a JPEG's frame header.
+Bytes withJpegSides(Bytes file, unsigned width, unsigned height)
+{
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+    {
+        if (file[i] == 0xff && file[i + 1] == 0xc0)
+        {
+            file[i + 5] = static_cast<unsigned char>(height >> 8);
+            file[i + 6] = static_cast<unsigned char>(height);
+            file[i + 7] = static_cast<unsigned char>(width >> 8);
+            file[i + 8] = static_cast<unsigned char>(width);
+            break;
+        }
+    }
+    return file;
+}
+
+// A file of a few hundred bytes that declares 8192x8192 is refused before anything is allocated for it,
+// and so is an image larger than the GL driver's textures.
+TEST(CCImageTest, DeclaredSizesTheFileCannotHoldOrGlCannotTakeAreRefusedFirst)
+{
+    const Bytes smallPng = imagefixture::rgbaPng(2, 2, Bytes(16, 0x80));
+    const Bytes smallJpeg = imagefixture::jpeg(16, 16, Bytes(16 * 16 * 3, 0x40));
+    for (const Bytes& file :
+         {imagefixture::withSides(smallPng, 8192, 8192), withJpegSides(smallJpeg, 8192, 8192)})
+    {
+        CCImage image;
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(decode(image, file, file[0] == 0xff ? CCImage::kFmtJpg : CCImage::kFmtPng));
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, log.find("cannot hold the declared 8192x8192 image")) << log;
+    }
+    // A plain image compresses well and still passes.
+    CCImage plain;
+    EXPECT_TRUE(decode(plain, imagefixture::rgbaPng(1024, 1024, Bytes(1024 * 1024 * 4, 0x20))));
+    EXPECT_TRUE(
+        decode(plain, imagefixture::jpeg(1024, 1024, Bytes(1024 * 1024 * 3, 0x20)), CCImage::kFmtJpg));
+
+    platform::setMaxTextureSide(64);
+    CCImage wide;
+    EXPECT_FALSE(decode(wide, imagefixture::rgbaPng(65, 1, Bytes(65 * 4, 0x20))));
+    EXPECT_TRUE(decode(wide, imagefixture::rgbaPng(64, 64, Bytes(64 * 64 * 4, 0x20))));
+    platform::setMaxTextureSide(0);
 }
 
 TEST(CCImageTest, PadsIntoTheTopLeftCornerOfThePowerOfTwoBuffer)

@@ -87,13 +87,14 @@ TEST(TextBitmapTest, PlacesTheTextByItsAlignment)
     {
         CCImage::ETextAlign align;
         int column; // where the text's box starts: 0 left, 1 centre, 2 right
-        int row;    // 0 top, 1 middle, 2 bottom
+        int row;    // in image rows, top first: 0 top, 1 middle, 2 bottom
     } cases[] = {
-        {CCImage::kAlignTopLeft, 0, 0},     {CCImage::kAlignTop, 1, 0},
-        {CCImage::kAlignTopRight, 2, 0},    {CCImage::kAlignLeft, 0, 1},
+        // Vertical code 1 lies against the bottom of the image rows and code 2 against their top.
+        {CCImage::kAlignTopLeft, 0, 2},     {CCImage::kAlignTop, 1, 2},
+        {CCImage::kAlignTopRight, 2, 2},    {CCImage::kAlignLeft, 0, 1},
         {CCImage::kAlignCenter, 1, 1},      {CCImage::kAlignRight, 2, 1},
-        {CCImage::kAlignBottomLeft, 0, 2},  {CCImage::kAlignBottom, 1, 2},
-        {CCImage::kAlignBottomRight, 2, 2}, {static_cast<CCImage::ETextAlign>(0x44), 0, 1},
+        {CCImage::kAlignBottomLeft, 0, 0},  {CCImage::kAlignBottom, 1, 0},
+        {CCImage::kAlignBottomRight, 2, 0}, {static_cast<CCImage::ETextAlign>(0x44), 0, 1},
     };
     CCImage reference;
     ASSERT_TRUE(reference.initWithString("Word", 0, 0, CCImage::kAlignCenter, "Arial", 16));

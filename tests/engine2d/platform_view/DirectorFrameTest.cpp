@@ -192,6 +192,31 @@ TEST_F(DirectorFrameTest, TheFrameRateIsShownEveryHalfSecond)
     s_pLabel->release();
 }
 
+TEST_F(DirectorFrameTest, ACachePurgeAskedForDuringAFrameWaitsForItsEnd)
+{
+    CCDirectorHooks saved = ccDirectorHooks();
+    static int s_purges;
+    s_purges = 0;
+    ccDirectorHooks().purgeTextureCache = [] { ++s_purges; };
+    int purgesSeenInFrame = -1;
+    ScheduledProbe scheduled;
+    scheduled.probe->onUpdate = [this, &purgesSeenInFrame]
+    {
+        if (purgesSeenInFrame >= 0)
+            return;
+        director->purgeCachedData();
+        purgesSeenInFrame = s_purges;
+    };
+    director->runWithScene(CCScene::node());
+    step();
+    EXPECT_EQ(purgesSeenInFrame, 0);
+    EXPECT_EQ(s_purges, 1);
+    EXPECT_FALSE(director->isDrawingFrame());
+    director->purgeCachedData();
+    EXPECT_EQ(s_purges, 2) << "outside a frame at once";
+    ccDirectorHooks() = saved;
+}
+
 // A script engine whose named functions fail, as a script with an error does.
 class FailingScriptEngine : public RecordingScriptEngine
 {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "CCEGLView.h"
+#include "DirectorTeardown.h"
 
 namespace engine2d
 {
@@ -87,19 +88,12 @@ void ViewTest::TearDown()
 {
     if (!director)
         return;
-    director->resume();
     director->setAfterDrawCallback(nullptr, nullptr);
     director->setDisplayFPS(false);
     director->setContentScaleFactor(1.0f);
     director->setDeviceOrientation(kCCDeviceOrientationPortrait);
     static_cast<CCDirectorMac*>(director)->setResizeMode(kCCDirectorResize_AutoScale);
-    for (auto registerHandler : {&CCDirector::RegisterPauseHandler, &CCDirector::RegisterResumeHandler,
-                                 &CCDirector::RegisterBackHandler})
-        (director->*registerHandler)("");
-    // Without a view the purge leaves the process running.
-    director->detach();
-    director->end();
-    director->mainLoop();
+    purgeDirectorWithoutView();
     view.reset();
     dropQueuedInput();
 }

@@ -125,8 +125,9 @@ TEST_F(TGAlibTest, DamagedFilesGiveTheirStatus)
         {"huge sides, tiny file", tgaFile(2, 65535, 65535, 32, 0, Bytes(4, 0)), TGA_ERROR_READING_FILE},
         {"run-length cut in a pixel", tgaFile(10, 2, 2, 24, 0, {0x83, 1, 2}), TGA_ERROR_READING_FILE},
         {"run-length cut before a packet", tgaFile(10, 2, 2, 24, 0, {0x81, 1, 2, 3}), TGA_ERROR_READING_FILE},
-        {"run-length above the size limit", tgaFile(10, 65535, 65535, 32, 0, {0xff, 1, 2, 3, 4}),
-         TGA_ERROR_MEMORY},
+        {"run-length declaring more than its packets hold",
+         tgaFile(10, 65535, 65535, 32, 0, {0xff, 1, 2, 3, 4}), TGA_ERROR_READING_FILE},
+        {"raw, larger than a texture", tgaFile(2, 40000, 1, 8, 0, Bytes(40000, 0)), TGA_ERROR_MEMORY},
     };
     for (const auto& c : cases)
     {

@@ -193,13 +193,13 @@ TEST_F(TextureTest, DefaultAlphaFormatAppliesToLaterImagesOnly)
     EXPECT_EQ(testing::texelAt(testing::readTexels(after->getName()), 4, 1, 1), (Rgba{255, 0, 0, 255}));
 }
 
-TEST_F(TextureTest, ImageTooLargeOnceRaisedToPowersOfTwoLeavesTheTextureEmpty)
+TEST_F(TextureTest, ImageLargerThanTheDriverTakesIsRefusedBeforeItBecomesATexture)
 {
     const unsigned maxSize = CCConfiguration::sharedConfiguration()->getMaxTextureSize();
     if (maxSize >= 32767)
         GTEST_SKIP() << "the driver takes textures as large as images can be";
     CCImage image;
-    ASSERT_TRUE(image.initWithImageFile(
+    EXPECT_FALSE(image.initWithImageFile(
         testing::writeSolidPng(m_dir, "wide.png", maxSize + 1, 1, Rgba{1, 2, 3, 255}).c_str()));
     TexturePtr texture(new CCTexture2D());
     EXPECT_FALSE(texture->initWithImage(&image));

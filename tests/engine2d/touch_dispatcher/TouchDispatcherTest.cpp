@@ -359,17 +359,58 @@ TEST_F(TouchDispatcherTest, RefusedRequestsChangeNothing)
     dispatcher->touches(set.get(), nullptr, 4);
     dispatcher->touches(nullptr, nullptr, CCTOUCHBEGAN);
     EXPECT_TRUE(log.empty());
+}
 
-    // A handler that dispatches again from inside a dispatch is refused.
-    probe->onCall = [&](int phase)
+// Touches raised from inside a handler reach every handler after the running phase, in the order raised,
+// with the set as it was when raised.
+TEST_F(TouchDispatcherTest, TouchesRaisedDuringADispatchFollowItInOrder)
+{
+    Held<TouchProbe> first("first", log), standard("standard", log);
+    first->claims = true;
+    dispatcher->addTargetedDelegate(first.get(), 0, false);
+    dispatcher->addStandardDelegate(standard.get(), 1);
+    bool raised = false;
+    first->onCall = [&](int phase)
     {
-        if (phase == CCTOUCHBEGAN)
-            dispatcher->touches(set.get(), nullptr, CCTOUCHENDED);
+        if (phase != CCTOUCHBEGAN || raised)
+            return;
+        raised = true;
+        Held<CCSet> set;
+        set->addObject(touch.get());
+        set->addObject(otherTouch.get());
+        dispatcher->touchesMoved(set.get(), nullptr);
+        set->removeObject(otherTouch.get());
+        dispatcher->touchesEnded(set.get(), nullptr);
+        EXPECT_EQ(log, (Log{"first:began"})) << "nothing is delivered inside the running phase";
     };
-    ::testing::internal::CaptureStdout();
-    dispatcher->touches(set.get(), nullptr, CCTOUCHBEGAN);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("m_bLocked"), std::string::npos);
-    EXPECT_EQ(log, (Log{"probe:began"}));
+
+    send(CCTOUCHBEGAN, {touch.get()});
+
+    EXPECT_EQ(log, (Log{"first:began", "standard:touchesBegan/1", "first:moved", "standard:touchesMoved/2",
+                        "first:ended", "standard:touchesEnded/1"}));
+}
+
+// A standard handler that lets go of the set it is given (a script's release) leaves it to later handlers.
+TEST_F(TouchDispatcherTest, TheSetAndItsTouchesLastUntilTheDispatchEnds)
+{
+    Held<TouchProbe> releaser("releaser", log), next("next", log);
+    dispatcher->addStandardDelegate(releaser.get(), 0);
+    dispatcher->addStandardDelegate(next.get(), 1);
+    auto* pSet = new CCSet();
+    auto* pTouch = new CCTouch(0, 1.0f, 2.0f);
+    pSet->addObject(pTouch);
+    pTouch->release();
+    releaser->onCall = [&](int)
+    {
+        pSet->removeObject(pTouch);
+        pSet->addObject(otherTouch.get());
+        pSet->release();
+    };
+    next->onCall = [&](int) { EXPECT_EQ(pSet->count(), 1u) << "the held set is still readable"; };
+
+    dispatcher->touchesBegan(pSet, nullptr);
+
+    EXPECT_EQ(log, (Log{"releaser:touchesBegan/1", "next:touchesBegan/1"}));
 }
 
 TEST(TouchTest, SetTouchInfoKeepsThePreviousLocation)

@@ -32,7 +32,9 @@ TEST_F(ClientPackagesTest, Int64ArithmeticIsUnsignedModulo2To64)
         expect((I(2) * 3 + I(1)):str(), "7", "2 * 3 + 1")
         expect((I(10) / -1):str(), "0", "-1 divides as 2^64 - 1")
         expect(I(-1):str(), "-1", "a negative number wraps")
-        expect(I(2^63):str(), "0", "numbers beyond 2^63 have no value")
+        expect(I(2^63):str(), "-9223372036854775808", "[2^63, 2^64) keeps the unsigned value it denotes")
+        expect((I(2^64 - 2048) + 2048):str(), "0", "the largest one below 2^64")
+        expect(I(2^64):str(), "0", "numbers from 2^64 on have no value")
         expect(I(-1) < I(0), false, "comparisons are unsigned")
         expect(I(0) < I(-1), true, "0 < 2^64 - 1")
         expect(I(3) <= I(3), true, "3 <= 3")
@@ -115,7 +117,7 @@ TEST_F(ClientPackagesTest, UrlEncodeReturnsTheTextAndStaysInsideTheSource)
     )lua");
 }
 
-TEST_F(ClientPackagesTest, DeletedReaderLeavesTheStringsScriptsHold)
+TEST_F(ClientPackagesTest, TheReaderAndTheStringsItHoldsCannotBeDeletedFromScripts)
 {
     const std::string bytes = clienttest::answer(1, 2, "bad", 3, "", clienttest::Bytes());
     ASSERT_TRUE(RkDataLogic::CNetReader::getInstance()->pushNetStream(bytes.data(), int(bytes.size())));
@@ -123,11 +125,41 @@ TEST_F(ClientPackagesTest, DeletedReaderLeavesTheStringsScriptsHold)
         local reader = RkDataLogic.CNetReader:getInstance()
         expect(reader:getResult() .. reader:getRmId() .. reader:getActionID(), "123", "header")
         local err = reader:getErrMsg()
-        reader:delete()
-        expect(err:getCString(), "bad", "the held string after delete")
-        local fresh = RkDataLogic.CNetReader:getInstance()
-        expect(fresh:getErrMsg():getSize(), 0, "a new reader starts empty")
-        expect(fresh:getStrStime():getSize(), 0, "and without server time")
+        local refused = "refused 'delete': the script does not own this object"
+        expect(select(2, pcall(reader.delete, reader)), refused, "the reader")
+        expect(select(2, pcall(err.delete, err)), refused, "its error string")
+        local time = reader:getStrStime()
+        expect(select(2, pcall(time.delete, time)), refused, "its server time")
+        expect(err:getCString(), "bad", "the held string")
+    )lua");
+    // The next answer writes into the strings a script tried to delete.
+    const std::string next = clienttest::answer(0, 0, "next", 0, "t", clienttest::Bytes());
+    ASSERT_TRUE(RkDataLogic::CNetReader::getInstance()->pushNetStream(next.data(), int(next.size())));
+    run("expect(RkDataLogic.CNetReader:getInstance():getErrMsg():getCString(), 'next', 'the next answer')");
+}
+
+// What a script made it may delete once; what the program holds it can neither delete nor hand to the
+// collector.
+TEST_F(ClientPackagesTest, ScriptsDeleteOnlyWhatTheyMade)
+{
+    run(R"lua(
+        for _, made in ipairs({ RkDataLogic.CInt64:new(5), RkDataLogic.CLuaString:new("x"), RkDataLogic.CLuaIni:new() }) do
+            local kind = tolua.type(made)
+            made:delete()
+            expect(select(2, pcall(made.delete, made)), "invalid 'self' in function 'delete'", kind .. " twice")
+        end
+        local owned = RkDataLogic.CNetReader:getInstance():getCInt64()
+        owned:delete()
+        for _, shared in ipairs({ RkDataLogic.CNetWriter:getInstance(), RkDataLogic.CDataRequest:Instance(),
+                                  RkUtility.CRkLuaLan:instance(), RkDataLogic.CNetReader:getInstance() }) do
+            expect(tolua.takeownership(shared), true, "marking " .. tolua.type(shared))
+        end
+        collectgarbage("collect")
+        collectgarbage("collect")
+        RkDataLogic.CNetWriter:getInstance():writeInt32("n", 0 / 0)
+        expect(RkDataLogic.CDataRequest:Instance() ~= nil, true, "the request manager")
+        RkUtility.CRkLuaLan:instance():Get("section", "key")
+        RkDataLogic.CNetWriter:resetData()
     )lua");
 }
 

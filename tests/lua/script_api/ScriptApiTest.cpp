@@ -20,11 +20,13 @@
 #include "CCString.h"
 #include "CCTouchDispatcher.h"
 #include "ImageFixtures.h"
+#include "CCUserDefault.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptBoxes.h"
 #include "ScriptOwnership.h"
 #include "SdlWindow.h"
+#include "ViewFixtures.h"
 #include "tolua++.h"
 
 #include <GL/gl.h>
@@ -98,6 +100,14 @@ int feedViewTouches(lua_State* L)
     return 0;
 }
 
+// fixtures.purgeSettingsStore(): the settings store goes as the director's end lets it go, not through a
+// script.
+int purgeSettingsStore(lua_State*)
+{
+    engine2d::CCUserDefault::purgeSharedUserDefault();
+    return 0;
+}
+
 int pushQuad(lua_State* L)
 {
     tolua_pushusertype(L, engine2d_script::adoptNew(new engine2d::ccV3F_C4B_T2F_Quad()),
@@ -107,8 +117,8 @@ int pushQuad(lua_State* L)
 }
 
 // Textures and atlases need a current GL context: a hidden window in window pixels (origin at the lower
-// left), cleared to black, with the engine's default drawing state. fixtures.pixel(x, y) reads one pixel
-// back as r, g, b; fixtures.clear() clears the window.
+// left), cleared to black, with the engine's default drawing state. fixtures.glPixel(x, y) reads one pixel
+// back as r, g, b; fixtures.glClear() clears the window.
 void makeGlCurrent()
 {
     static std::unique_ptr<engine2d::platform::SdlWindow> s_window;
@@ -200,16 +210,19 @@ class LuaScript : public ::testing::TestWithParam<std::string>
                                      {"quad", pushQuad},
                                      {"string", pushString},
                                      {"viewTouches", feedViewTouches},
-                                     {"pixel", readPixel},
-                                     {"clear", clearWindow},
+                                     {"glPixel", readPixel},
+                                     {"glClear", clearWindow},
                                      {"writePng", writeSolidPng},
                                      {"atlasNode", pushAtlasNodeTexturePart},
+                                     {"purgeSettingsStore", purgeSettingsStore},
                                      {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
+        script_api_tests::addViewFixtures(L);
         lua_pop(L, 1);
     }
     void TearDown() override
     {
+        script_api_tests::closeView();
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->removeScriptEngine();
         lua_settop(L, 0);
     }
@@ -221,6 +234,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
 TEST_P(LuaScript, PassesEveryCase)
 {
     const std::string chunk = "SCRIPT_FOLDER = '" SCRIPT_DIR "'\n"
+                              "DATA_FOLDER = '" TEST_DATA_DIR "'\n"
                               "package.path = SCRIPT_FOLDER .. '/?.lua;' .. package.path\n"
                               "local harness = require('harness')\n"
                               "return harness.run('" +

@@ -60,6 +60,33 @@ function value_error(provided, expected)
     provided, expected)
 end
 
+-- A touch set holding the given touches.
+function touchSet(...)
+  local set = engine2d.CCSet()
+  for _, touch in ipairs({ ... }) do
+    set:addObject(touch)
+  end
+  return set
+end
+
+-- Opens the hidden view, runs a new scene and draws its first frame; returns the director and the scene.
+function runNewScene()
+  fixtures.openView()
+  local director = engine2d.CCDirector:sharedDirector()
+  local scene = engine2d.CCScene:node()
+  director:runWithScene(scene)
+  fixtures.frames(1)
+  return director, scene
+end
+
+-- One frame per delta: the shared scheduler's tick, which steps the running actions.
+function frames(...)
+  local scheduler = engine2d.CCScheduler:sharedScheduler()
+  for _, dt in ipairs({ ... }) do
+    scheduler:tick(dt)
+  end
+end
+
 function harness.run(name)
   cases, failures = 0, {}
   local chunk, err = loadfile(SCRIPT_FOLDER .. '/' .. name .. '.lua')

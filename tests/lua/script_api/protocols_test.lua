@@ -75,3 +75,12 @@ case('the accelerometer part of a layer keeps and lets go of the layer', functio
     "refused 'AccelerometerDestroy': the script holds no reference to this object")
   delegate:didAccelerate(nil)
 end)
+
+case('the projection interface is a class of engine objects that no value can be viewed as', function()
+  local class = engine2d.CCProjectionProtocol
+  ok(class ~= nil and type(class.updateProjection) == 'function', 'registered with its one operation')
+  eq(class.new, nil, 'not constructible')
+  eq(tolua.cast(engine2d.CCNode:node(), 'engine2d::CCProjectionProtocol'), nil, 'a node is no projection')
+  eq(raises(class.updateProjection, engine2d.CCNode:node()),
+    argument_error('updateProjection', 1, 'engine2d::CCNode', 'engine2d::CCProjectionProtocol'))
+end)

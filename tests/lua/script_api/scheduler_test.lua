@@ -119,6 +119,14 @@ case('targets are SelectorProtocol values', function()
   node:unscheduleUpdate()
 end)
 
+case('a SelectorProtocol made by a script stays alive while the scheduler has it', function()
+  local scheduler = schedulerWith()
+  scheduler:scheduleUpdateForTarget(engine2d.SelectorProtocol(), 0, false)
+  collectgarbage()
+  collectgarbage()
+  scheduler:tick(0.1) -- the collected box no longer frees the scheduled target
+end)
+
 case('a timer by name fires its global function when its interval elapses', function()
   fired = {}
   function onTimer(dt) table.insert(fired, dt) end

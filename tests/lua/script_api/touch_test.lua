@@ -2,14 +2,6 @@
 -- Lua handlers. A colour layer stands for the engine's own delegates.
 local e = engine2d
 
-local function touchSet(...)
-  local set = e.CCSet()
-  for _, touch in ipairs({ ... }) do
-    set:addObject(touch)
-  end
-  return set
-end
-
 case('a touch reports its view and its points', function()
   local touch = e.CCTouch(3, 10, 20)
   eq(touch:view(), 3, 'view')

@@ -109,3 +109,10 @@ case('a purged store leaves its old box invalid; the next one is new', function(
   collectgarbage()
   eq(e.CCUserDefault:sharedUserDefault():getBoolForKey('flag'), true, 'the store outlived the collection')
 end)
+
+case('a store box kept across a purge by the engine is invalid too', function()
+  local store = e.CCUserDefault:sharedUserDefault()
+  fixtures.purgeSettingsStore()
+  eq(raises(store.getBoolForKey, store, 'flag'), "invalid 'self' in function 'getBoolForKey'")
+  eq(e.CCUserDefault:sharedUserDefault():getBoolForKey('flag'), true, 'a new store on the same file')
+end)
