@@ -58,7 +58,7 @@ class CCBMFontConfiguration : public CCObject
     const ccBMFontPadding& getPadding() const { return m_tPadding; }
     const std::string& getAtlasName() const { return m_sAtlasName; }
 
-    // A new[] text of 100 bytes that the caller frees.
+    // A new[] text, as long as it needs, that the caller frees.
     char* description();
 
   private:

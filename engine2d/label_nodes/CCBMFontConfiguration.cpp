@@ -11,6 +11,8 @@
 #include "CCDirector.h"
 #include "CCFileUtils.h"
 #include "CCMutableDictionary.h"
+#include "LabelDescription.h"
+#include "ccCreation.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -69,13 +71,7 @@ CCBMFontConfiguration::~CCBMFontConfiguration()
 CCBMFontConfiguration* CCBMFontConfiguration::configurationWithFNTFile(const char* fntFile)
 {
     CCBMFontConfiguration* configuration = new CCBMFontConfiguration();
-    if (!configuration->initWithFNTfile(fntFile))
-    {
-        delete configuration;
-        return nullptr;
-    }
-    configuration->autorelease();
-    return configuration;
+    return ccAutoreleasedOrNull(configuration, configuration->initWithFNTfile(fntFile));
 }
 
 bool CCBMFontConfiguration::initWithFNTfile(const char* fntFile)
@@ -243,10 +239,8 @@ void CCBMFontConfiguration::purgeKerningDictionary()
 
 char* CCBMFontConfiguration::description()
 {
-    char* text = new char[100];
-    snprintf(text, 100, "<CCBMFontConfiguration | Kernings:%u | Image = %s>", kerningCount(),
-             m_sAtlasName.c_str());
-    return text;
+    return newDescription("<CCBMFontConfiguration | Kernings:%u | Image = %s>", kerningCount(),
+                          m_sAtlasName.c_str());
 }
 
 CCBMFontConfiguration* FNTConfigLoadFile(const char* fntFile)

@@ -5,6 +5,7 @@
 
 #include "CCTexture2D.h"
 #include "CCTextureAtlas.h"
+#include "ccCreation.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -15,13 +16,8 @@ CCLabelAtlas* CCLabelAtlas::labelWithString(const char* label, const char* charM
                                             unsigned char startCharMap)
 {
     CCLabelAtlas* atlas = new CCLabelAtlas();
-    if (!atlas->initWithString(label, charMapFile, itemWidth, itemHeight, startCharMap))
-    {
-        delete atlas;
-        return nullptr;
-    }
-    atlas->autorelease();
-    return atlas;
+    return ccAutoreleasedOrNull(atlas,
+                                atlas->initWithString(label, charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 bool CCLabelAtlas::initWithString(const char* label, const char* charMapFile, unsigned int itemWidth,

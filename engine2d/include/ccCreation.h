@@ -1,0 +1,22 @@
+// The last step of the class-level creators: the initialised object autoreleased, or null.
+#ifndef ENGINE2D_CC_CREATION_H
+#define ENGINE2D_CC_CREATION_H
+
+namespace engine2d
+{
+
+// Deletes the object when its init failed.
+template <typename T> T* ccAutoreleasedOrNull(T* object, bool initialised)
+{
+    if (!initialised)
+    {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+} // namespace engine2d
+
+#endif

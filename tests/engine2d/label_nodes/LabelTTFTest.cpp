@@ -1,0 +1,217 @@
+// The system-font label drawn with the real GL: size, alignment, wrapping, Chinese text, stroke colour,
+// scale factor and texts that cannot be rendered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CCAutoreleasePool.h"
+#include "CCDirector.h"
+#include "CCLabelTTF.h"
+#include "CCTexture2D.h"
+#include "EngineDoubles.h"
+#include "EngineGlState.h"
+#include "GlTest.h"
+#include "Pixels.h"
+
+namespace engine2d
+{
+namespace
+{
+
+using testing::GlTest;
+
+// Where the drawn text has ink: the bounding box of pixels brighter than the background, in window pixels.
+struct Ink
+{
+    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
+    int pixels = 0;
+    bool any() const { return pixels > 0; }
+};
+
+Ink inkIn(int width, int height, int minRed = 100, int maxBlue = 255)
+{
+    const std::vector<std::uint8_t> rgba = testing::readRgba(0, 0, width, height);
+    Ink ink;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            if (p[0] < minRed || p[2] > maxBlue)
+                continue;
+            ++ink.pixels;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.bottom = std::min(ink.bottom, y);
+            ink.top = std::max(ink.top, y);
+        }
+    return ink;
+}
+
+class LabelTTFTest : public GlTest
+{
+  protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        testing::DirectorState::reset();
+        CCPoolManager::getInstance()->push();
+    }
+    void TearDown() override
+    {
+        CCPoolManager::getInstance()->pop();
+        testing::DirectorState::reset();
+        GlTest::TearDown();
+    }
+    // Draws the label with its lower left corner at the window's.
+    void draw(CCLabelTTF* label)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        label->setAnchorPoint(CCPoint(0, 0));
+        label->setPosition(CCPointZero);
+        testing::useEngineGlDefaults();
+        label->visit();
+        testing::expectEngineGlDefaults();
+    }
+};
+
+TEST_F(LabelTTFTest, WithoutDimensionsTheLabelIsItsTextsSize)
+{
+    CCLabelTTF* label = CCLabelTTF::labelWithString("Hello", "Arial", 24);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "Hello");
+    EXPECT_EQ(label->getFontSize(), 24);
+    const CCSize size = label->getContentSize();
+    EXPECT_GT(size.width, 30);
+    EXPECT_GT(size.height, 15);
+    EXPECT_EQ(size.width, label->getTexture()->getContentSize().width);
+    draw(label);
+    const Ink ink = inkIn(200, 60);
+    ASSERT_TRUE(ink.any());
+    EXPECT_LT(ink.right, size.width);
+    EXPECT_LT(ink.top, size.height);
+
+    label->setString("Hello, world");
+    EXPECT_GT(label->getContentSize().width, size.width);
+}
+
+TEST_F(LabelTTFTest, AlignmentPlacesTheTextInItsBox)
+{
+    struct Case
+    {
+        CCTextAlignment alignment;
+        int inkFrom, inkTo; // the part of the 200-pixel box the ink must stay in
+    };
+    const Case cases[] = {
+        {CCTextAlignmentLeft, 0, 60}, {CCTextAlignmentCenter, 70, 130}, {CCTextAlignmentRight, 140, 200}};
+    for (const Case& c : cases)
+    {
+        CCLabelTTF* label = CCLabelTTF::labelWithString("ab", CCSize(200, 50), c.alignment, "Arial", 20);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize().width, 200);
+        EXPECT_EQ(label->getContentSize().height, 50);
+        draw(label);
+        const Ink ink = inkIn(220, 60);
+        ASSERT_TRUE(ink.any()) << c.alignment;
+        EXPECT_GE(ink.left, c.inkFrom) << c.alignment;
+        EXPECT_LT(ink.right, c.inkTo) << c.alignment;
+    }
+}
+
+TEST_F(LabelTTFTest, LongTextWrapsAtTheBoxWidth)
+{
+    CCLabelTTF* oneLine = CCLabelTTF::labelWithString("one two three four", "Arial", 20);
+    CCLabelTTF* wrapped =
+        CCLabelTTF::labelWithString("one two three four", CCSize(80, 0), CCTextAlignmentLeft, "Arial", 20);
+    ASSERT_NE(oneLine, nullptr);
+    ASSERT_NE(wrapped, nullptr);
+    draw(oneLine);
+    const Ink single = inkIn(400, 200);
+    draw(wrapped);
+    const Ink lines = inkIn(400, 200);
+    EXPECT_LE(lines.right, 80);
+    EXPECT_GT(lines.top - lines.bottom, 2 * (single.top - single.bottom));
+}
+
+TEST_F(LabelTTFTest, ChineseTextIsDrawn)
+{
+    CCLabelTTF* label = CCLabelTTF::labelWithString("中文标签", "STHeiti", 24);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->getContentSize().width, 4 * 16);
+    draw(label);
+    const Ink ink = inkIn(200, 60);
+    EXPECT_GT(ink.pixels, 100);
+    EXPECT_GT(ink.right - ink.left, 3 * 16);
+}
+
+TEST_F(LabelTTFTest, TheStrokeColourTakesEffectAtTheNextText)
+{
+    CCLabelTTF* label = CCLabelTTF::labelWithString("Red", "Arial", 24);
+    ASSERT_NE(label, nullptr);
+    const ccColor3B none = label->GetStrokeColor();
+    EXPECT_EQ(none.r + none.g + none.b, 0);
+    label->SetStrokeColor(ccc3(255, 0, 0));
+    draw(label);
+    EXPECT_TRUE(inkIn(100, 40, 100, 255).any());
+    EXPECT_FALSE(inkIn(100, 40, 100, 50).any()) << "red ink before the next text";
+    label->setString("Red");
+    draw(label);
+    EXPECT_TRUE(inkIn(100, 40, 100, 50).any());
+}
+
+TEST_F(LabelTTFTest, SizesScaleWithTheContentScaleFactor)
+{
+    testing::DirectorState::current().contentScaleFactor = 2;
+    CCLabelTTF* label = CCLabelTTF::labelWithString("x", CCSize(200, 50), CCTextAlignmentCenter, "Arial", 12);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getDimensions().width, 400);
+    EXPECT_EQ(label->getDimensions().height, 100);
+    EXPECT_EQ(label->getFontSize(), 24);
+    EXPECT_EQ(label->getContentSize().width, 200);
+}
+
+TEST_F(LabelTTFTest, TextsThatCannotBeRenderedLeaveAnEmptyLabel)
+{
+    EXPECT_EQ(CCLabelTTF::labelWithString(nullptr, "Arial", 24), nullptr);
+    CCLabelTTF unset;
+    EXPECT_STREQ(unset.getString(), "");
+
+    CCLabelTTF* label = CCLabelTTF::labelWithString("", "Arial", 24);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize().width, 0);
+    ASSERT_NE(label->getTexture(), nullptr);
+    draw(label);
+    EXPECT_FALSE(inkIn(100, 40).any());
+    label->setString("ok");
+    EXPECT_GT(label->getContentSize().width, 0);
+
+    char* description = label->description();
+    EXPECT_STREQ(description, "<CCLabelTTF | FontName = Arial, FontSize = 24.0>");
+    delete[] description;
+}
+
+// The director draws its frame-rate label with draw() alone, at the window's lower left corner.
+TEST_F(LabelTTFTest, TheDirectorsFrameRateLabelIsASystemFontLabel)
+{
+    ASSERT_NE(ccDirectorHooks().newFPSLabel, nullptr);
+    CCNode* node = ccDirectorHooks().newFPSLabel();
+    CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(node);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->getString(), "00.0");
+    EXPECT_EQ(label->getFontName(), "Arial");
+    EXPECT_EQ(label->getFontSize(), 24);
+    const float width = label->getContentSize().width;
+    ccDirectorHooks().setFPSLabelString(node, "60.0");
+    EXPECT_STREQ(label->getString(), "60.0");
+    EXPECT_GT(label->getContentSize().width, width * 0.8f);
+
+    testing::useEngineGlDefaults();
+    label->draw();
+    testing::expectEngineGlDefaults();
+    const Ink ink = inkIn(200, 60);
+    EXPECT_GT(ink.pixels, 50);
+    EXPECT_LT(ink.right, label->getContentSize().width);
+    label->release();
+}
+
+} // namespace
+} // namespace engine2d
