@@ -1,5 +1,5 @@
 // zlib-based readers: CCZ and gzip files, and in-memory inflate of zlib or gzip streams.
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include "CCCommon.h"
 #include "ccMacros.h"

@@ -4,14 +4,20 @@
 #include "CCAutoreleasePool.h"
 #include "CCImage.h"
 #include "CCPlatformPaths.h"
-#include "EngineDoubles.h"
+#include "CCDisplayMetrics.h"
 #include "../support/ReaderTestFiles.h"
 
 using namespace engine2d;
-using engine2d::testing::DirectorState;
 
 namespace
 {
+
+// What the director pushes down for its 960x640 design size at a content scale factor of 1.
+void resetDisplayMetrics()
+{
+    platform::setContentScaleFactor(1.0f);
+    platform::setWinSize(CCSize(960, 640));
+}
 
 class BundlePathTest : public ::testing::Test
 {
@@ -19,13 +25,13 @@ class BundlePathTest : public ::testing::Test
     void SetUp() override
     {
         platform::setResourceRoot(m_root.path());
-        DirectorState::reset();
+        resetDisplayMetrics();
         CCImage::setIsScaleEnabled(true);
     }
     void TearDown() override
     {
         CCPoolManager::getInstance()->pop();
-        DirectorState::reset();
+        resetDisplayMetrics();
         CCImage::setIsScaleEnabled(true);
     }
 
@@ -65,7 +71,7 @@ TEST_F(BundlePathTest, OnlyMissingImagesWithoutVariantAreLogged)
 
 TEST_F(BundlePathTest, ContentScaleTwoPrefersExistingHighResolutionFiles)
 {
-    DirectorState::current().contentScaleFactor = 2.0f;
+    platform::setContentScaleFactor(2.0f);
     for (const char* name :
          {"a/map.pvr.ccz", "a/map@2x.pvr.ccz", "a/sheet.png", "a/sheet@2x.png", "a/big.tmx.gz",
           "a/big@2x.tmx.gz", "a/plain.png", "a/ui@2x.png", "a/ui@2x@2x.png"})
@@ -77,7 +83,7 @@ TEST_F(BundlePathTest, ContentScaleTwoPrefersExistingHighResolutionFiles)
     EXPECT_EQ(m_root / "a/ui@2x.png", resolved("a/ui@2x.png"));
     EXPECT_EQ(m_root / "a/sheet@2x.png", resolved((m_root / "a/sheet.png").c_str()));
 
-    DirectorState::current().contentScaleFactor = 1.0f;
+    platform::setContentScaleFactor(1.0f);
     EXPECT_EQ(m_root / "a/sheet.png", resolved("a/sheet.png"));
 }
 
@@ -85,7 +91,7 @@ TEST_F(BundlePathTest, StripRetinaSuffixOnlyAtContentScaleTwo)
 {
     std::string path = "dir@2x/a@2x.png";
     EXPECT_EQ("dir@2x/a@2x.png", CCFileUtils::stripRetinaSuffix(path));
-    DirectorState::current().contentScaleFactor = 2.0f;
+    platform::setContentScaleFactor(2.0f);
     EXPECT_EQ("dir@2x/a.png", CCFileUtils::stripRetinaSuffix(path));
     EXPECT_EQ("dir@2x/a.png", path);
 }

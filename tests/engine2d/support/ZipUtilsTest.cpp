@@ -1,5 +1,5 @@
 // CCZ, gzip and in-memory inflate: sizes, buffer growth, caps and damaged input.
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include "ReaderTestFiles.h"
 
