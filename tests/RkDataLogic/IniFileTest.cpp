@@ -14,7 +14,7 @@ using RkDataLogic::CIniFile;
 namespace
 {
 
-class IniFileTest : public testing::Test
+class IniFileTest : public ::testing::Test
 {
   protected:
     IniFileTest()

@@ -5,7 +5,7 @@
 #include "CCImage.h"
 #include "CCPlatformPaths.h"
 #include "CCDisplayMetrics.h"
-#include "../support/ReaderTestFiles.h"
+#include "ReaderTestFiles.h"
 
 using namespace engine2d;
 

@@ -6,7 +6,7 @@
 #include "CCPlatformPaths.h"
 #include "CCDisplayMetrics.h"
 #include "ImageFixtures.h"
-#include "../support/ReaderTestFiles.h"
+#include "ReaderTestFiles.h"
 
 using namespace engine2d;
 

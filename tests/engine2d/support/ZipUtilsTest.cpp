@@ -97,7 +97,7 @@ TEST(InflateMemoryTest, RefusesDamagedOrOversizedStreams)
     EXPECT_EQ(Bytes(kInflatedSizeCap, 7), inflateMemory(atCap, &length));
 }
 
-class CompressedFileTest : public testing::Test
+class CompressedFileTest : public ::testing::Test
 {
   protected:
     std::string put(const std::string& name, const Bytes& bytes)
