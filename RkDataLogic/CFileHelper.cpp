@@ -155,6 +155,13 @@ unsigned char* CFileHelper::getFileData(const char* path, const char* mode, unsi
     FILE* file = fopen(path, mode);
     if (file == nullptr)
         return nullptr;
+    // A directory opens for reading too, and reports a length of LONG_MAX.
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        fclose(file);
+        return nullptr;
+    }
     long length = -1;
     if (fseek(file, 0, SEEK_END) == 0)
         length = ftell(file);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace RkDataLogic
 {
@@ -18,6 +19,36 @@ bool isDirectory(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> pathComponents(const std::string& name)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (start <= name.size())
+    {
+        std::string::size_type end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end > start)
+            parts.push_back(name.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool hasNoLinkBelow(const std::string& root, const std::string& name)
+{
+    std::string path = root;
+    for (const std::string& part : pathComponents(name))
+    {
+        path += part;
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            return false;
+        path += "/";
+    }
+    return true;
 }
 
 bool createDirectoryChain(const char* path, unsigned mode)

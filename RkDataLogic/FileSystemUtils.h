@@ -3,6 +3,7 @@
 #define RKDATALOGIC_FILESYSTEMUTILS_H
 
 #include <string>
+#include <vector>
 
 namespace RkDataLogic
 {
@@ -17,6 +18,10 @@ bool removeFile(const char* path);
 
 bool fileExists(const std::string& path);
 bool isDirectory(const std::string& path);
+// The non-empty parts of a "/"-separated name.
+std::vector<std::string> pathComponents(const std::string& name);
+// No existing component of name below root (which ends in "/"), the last one included, is a symbolic link.
+bool hasNoLinkBelow(const std::string& root, const std::string& name);
 // Every missing directory of the path up to its last "/", each with the mode; prints "createDirs Error"
 // and gives false when one cannot be made.
 bool createDirectoryChain(const char* path, unsigned mode);

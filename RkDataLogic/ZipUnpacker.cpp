@@ -19,22 +19,6 @@ namespace
 
 const unsigned kMaxEntryName = 256;
 
-std::vector<std::string> pathComponents(const std::string& name)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (start <= name.size())
-    {
-        std::string::size_type end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (end > start)
-            parts.push_back(name.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Archives come from the update server: an entry may only name a place inside the output folder.
 bool isContainedEntryName(const std::string& name)
 {
@@ -43,21 +27,6 @@ bool isContainedEntryName(const std::string& name)
     for (const std::string& part : pathComponents(name))
         if (part == "..")
             return false;
-    return true;
-}
-
-// No existing component below root, the entry's own included, is a symbolic link.
-bool hasNoLinkBelow(const std::string& root, const std::string& name)
-{
-    std::string path = root;
-    for (const std::string& part : pathComponents(name))
-    {
-        path += part;
-        struct stat info;
-        if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-            return false;
-        path += "/";
-    }
     return true;
 }
 

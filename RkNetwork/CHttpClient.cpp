@@ -69,7 +69,7 @@ int CHttpClient::NetStatusOf(int curlCode)
 CHttpClient::CHttpClient(CHttpSession* session)
     : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
       m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
-      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bInWorker(false), m_bCancel(false),
+      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false), m_bCancel(false),
       m_nTimeout(15), m_pNotify(nullptr)
 {
     GlobalInit();
@@ -198,6 +198,9 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
         curl_easy_setopt(m_pCurl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NTLM));
     curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, static_cast<long>(m_nTimeout));
     curl_easy_setopt(m_pCurl, CURLOPT_RANGE, nullptr);
+    const char* protocols = m_bHttpsOnly ? "https" : "http,https";
+    curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
 
     bool https = startsWithNoCase(url, "https://");
     char proxy[300] = "";

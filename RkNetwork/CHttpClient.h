@@ -53,6 +53,8 @@ public:
     // Threaded GETs report progress 0..10000.
     void SetProgressNotify(bool on) { m_bProgressNotify = on; }
     bool GetProgressNotify() const { return m_bProgressNotify; }
+    // Only https:// addresses, for the request and every redirect; verification stays on.
+    void SetHttpsOnly(bool on) { m_bHttpsOnly = on; }
     bool IsBusy() const { return m_bBusy; }
     HttpThreadInfo* GetThreadInfo() { return &m_ThreadInfo; }
     std::string GetHost() const { return m_strHost; }
@@ -102,6 +104,7 @@ private:
     std::vector<char> m_PostCopy;
     std::atomic<bool> m_bBusy;
     bool m_bProgressNotify;
+    bool m_bHttpsOnly;
     std::atomic<bool> m_bInWorker;
     std::atomic<bool> m_bCancel;
     int m_nTimeout;

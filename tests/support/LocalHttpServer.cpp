@@ -65,12 +65,15 @@ int readPort(int fd)
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer(const std::string& certFile, const std::string& keyFile)
+LocalHttpServer::LocalHttpServer(const std::string& certFile, const std::string& keyFile,
+                                 const std::string& rootDir)
     : m_Pid(-1), m_nPort(-1), m_bTls(!certFile.empty())
 {
     std::vector<std::string> args = {PYTHON3_EXECUTABLE, TEST_SERVER_SCRIPT};
     if (m_bTls)
         args.insert(args.end(), {"--cert", certFile, "--key", keyFile});
+    if (!rootDir.empty())
+        args.insert(args.end(), {"--root", rootDir});
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(&arg[0]);

@@ -11,7 +11,9 @@ namespace nettest {
 class LocalHttpServer
 {
 public:
-    LocalHttpServer(const std::string& certFile = "", const std::string& keyFile = "");
+    // With a root folder, /file/NAME serves its files and every request is logged in its requests.log.
+    LocalHttpServer(const std::string& certFile = "", const std::string& keyFile = "",
+                    const std::string& rootDir = "");
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;

@@ -16,9 +16,13 @@ Endpoints (GET and POST):
   /redirect?to=URL  302 to URL
   /hex/HEX          body: the bytes HEX stands for
   /drop             closes the connection without an answer
+With --root DIR every request is logged as "METHOD PATH" lines in DIR/requests.log, and
+  /file/NAME        body: the file DIR/NAME, with Range as for /bytes (404 when missing);
+                    a POST body is first stored in DIR/NAME.posted
 """
 import argparse
 import gzip
+import os
 import http.server
 import socket
 import ssl
@@ -53,6 +57,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def route(self, posted):
+        root = self.server.root
+        if root:
+            with open(os.path.join(root, "requests.log"), "a") as log:
+                log.write("%s %s\n" % (self.command, self.path))
         url = urllib.parse.urlsplit(self.path)
         parts = url.path.strip("/").split("/")
         name, arg = parts[0], (parts[1] if len(parts) > 1 else "")
@@ -67,7 +75,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif name == "status":
             self.answer(int(arg), ("status " + arg).encode())
         elif name == "bytes":
-            self.send_bytes(int(arg), query)
+            self.send_body(pattern(int(arg)), query)
+        elif name == "file" and root and len(parts) == 2 and arg not in ("", ".", ".."):
+            self.send_file(os.path.join(root, arg), posted, query)
         elif name == "slow":
             time.sleep(int(arg) / 1000.0)
             self.answer(200, b"slow")
@@ -97,8 +107,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.answer(404, b"no such page")
 
-    def send_bytes(self, total, query):
-        body = pattern(total)
+    def send_file(self, path, posted, query):
+        if self.command == "POST":
+            with open(path + ".posted", "wb") as out:
+                out.write(posted)
+        if not os.path.isfile(path):
+            self.answer(404, b"no such file")
+            return
+        with open(path, "rb") as source:
+            self.send_body(source.read(), query)
+
+    def send_body(self, body, query):
+        total = len(body)
         first = 0
         wanted = self.headers.get("Range", "")
         if wanted.startswith("bytes=") and "norange" not in query:
@@ -123,8 +143,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--root")
     args = parser.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.root = args.root
     server.daemon_threads = True
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

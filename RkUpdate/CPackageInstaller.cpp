@@ -1,0 +1,165 @@
+// Installing a verified package through a staging folder.
+#include "CPackageInstaller.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+#include <unzip.h>
+
+#include "CFileHelper.h"
+#include "UpdateFileSystem.h"
+#include "UpdateNames.h"
+
+namespace RkUpdate
+{
+
+namespace
+{
+
+// The sizes the entries declare; the unpacker never writes more than an entry declares.
+bool unpackedSizeWithin(const std::string& archivePath, uint64_t limit)
+{
+    unzFile zip = unzOpen(archivePath.c_str());
+    if (zip == nullptr)
+        return false;
+    uint64_t total = 0;
+    int status = unzGoToFirstFile(zip);
+    while (status == UNZ_OK && total <= limit)
+    {
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        total += info.uncompressed_size;
+        status = unzGoToNextFile(zip);
+    }
+    unzClose(zip);
+    return status == UNZ_END_OF_LIST_OF_FILE && total <= limit;
+}
+
+struct DirEntry
+{
+    std::string name;
+    bool isDir;
+};
+
+bool listDirectory(const std::string& path, std::vector<DirEntry>& entries)
+{
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr)
+        return false;
+    while (dirent* entry = readdir(dir))
+    {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat info;
+        const std::string full = path + "/" + entry->d_name;
+        entries.push_back(DirEntry{entry->d_name, lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode)});
+    }
+    closedir(dir);
+    return true;
+}
+
+// Anything at the path, a dangling link included.
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// An existing real directory, or one made now; a symbolic link or a file in its place fails.
+bool ensureDirectory(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    return mkdir(path.c_str(), 0777) == 0;
+}
+
+} // namespace
+
+bool CPackageInstaller::stage(const std::string& archivePath) const
+{
+    discardStaging();
+    if (!unpackedSizeWithin(archivePath, m_nMaxUnpackedBytes))
+    {
+        printf("CPackageInstaller: %s is no archive or unpacks to more than %llu bytes\n",
+               archivePath.c_str(), static_cast<unsigned long long>(m_nMaxUnpackedBytes));
+        return false;
+    }
+    if (!createDirs((m_strStagingDir + "/").c_str()) ||
+        !RkDataLogic::CFileHelper::unZip(archivePath.c_str(), m_strStagingDir.c_str()))
+    {
+        discardStaging();
+        return false;
+    }
+    return true;
+}
+
+bool CPackageInstaller::apply(const DownLoadInfo& package) const
+{
+    // Every path is resolved before anything changes: one refused path leaves the folder as it was.
+    std::vector<std::string> doomed;
+    bool ok = true;
+    for (const std::string& name : package.deleteList)
+    {
+        doomed.push_back(resolveDataPath(m_strWritableDir, name, false));
+        if (doomed.back().empty())
+        {
+            printf("CPackageInstaller: refused delete path %s\n", name.c_str());
+            ok = false;
+        }
+    }
+    const std::string targetRoot = resolveDataPath(m_strWritableDir, package.unzipDir, true);
+    if (targetRoot.empty())
+    {
+        printf("CPackageInstaller: refused unpack folder %s\n", package.unzipDir.c_str());
+        ok = false;
+    }
+    if (ok)
+    {
+        for (const std::string& path : doomed)
+            if (exists(path))
+                ok = deleteFileOrDirectory(path.c_str()) && ok;
+        ok = createDirs((targetRoot + "/").c_str()) && moveStaged(std::string(), targetRoot) && ok;
+    }
+    discardStaging();
+    return ok;
+}
+
+void CPackageInstaller::discardStaging() const
+{
+    if (isDirectory(m_strStagingDir.c_str()) >= 0)
+        removeDirectory(m_strStagingDir.c_str());
+}
+
+// Moves staging/relative into targetRoot/relative, entry by entry.
+bool CPackageInstaller::moveStaged(const std::string& relative, const std::string& targetRoot) const
+{
+    const std::string from = relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative;
+    std::vector<DirEntry> entries;
+    if (!listDirectory(from, entries))
+        return false;
+    bool ok = true;
+    for (const DirEntry& entry : entries)
+    {
+        const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
+        const std::string target = targetRoot + "/" + name;
+        if (entry.isDir)
+        {
+            ok = ensureDirectory(target) && moveStaged(name, targetRoot) && ok;
+            continue;
+        }
+        if (rename((from + "/" + entry.name).c_str(), target.c_str()) != 0)
+        {
+            printf("CPackageInstaller: cannot move %s into place: %s\n", name.c_str(), strerror(errno));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace RkUpdate

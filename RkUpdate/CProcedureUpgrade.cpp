@@ -1,0 +1,73 @@
+// The launch-time program upgrade.
+#include "CProcedureUpgrade.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "CFileHelper.h"
+#include "CIniFile.h"
+#include "DesktopPaths.h"
+#include "UpdateFileSystem.h"
+
+namespace RkUpdate
+{
+
+namespace
+{
+
+const char* const kSystemIni = "sys/system.ini";
+
+bool copyFile(const std::string& from, const std::string& to)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(RkDataLogic::CFileHelper::getFileData(from.c_str(), "rb", &size));
+    FILE* file = data ? fopen(to.c_str(), "wb") : nullptr;
+    if (file == nullptr)
+    {
+        printf("fopen error%s\n", to.c_str());
+        return false;
+    }
+    const bool written = fwrite(data.get(), 1, size, file) == size;
+    return fclose(file) == 0 && written;
+}
+
+} // namespace
+
+bool CProcedureUpgrade::upgrade()
+{
+    return iosProcedureUpgrade();
+}
+
+bool CProcedureUpgrade::iosProcedureUpgrade()
+{
+    const std::string bundleIni = getBundleFilePath(kSystemIni);
+    RkDataLogic::CIniFile bundle;
+    if (bundle.Load(bundleIni.c_str()) != 0)
+    {
+        printf("CProcedureUpgrade: no bundle %s, upgrade skipped\n", bundleIni.c_str());
+        return true;
+    }
+    const int bundleVersion = bundle.GetInt("systemInfo", "version", "-1");
+
+    const std::string writableFolder = getDocumentFilePath(getBundleIdentifier().c_str());
+    const std::string docIni = writableFolder + "/" + kSystemIni;
+    RkDataLogic::CIniFile installed;
+    if (installed.Load(docIni.c_str()) != 0)
+        printf("Doc Ini %s\n", docIni.c_str());
+    const int installedVersion = installed.GetInt("systemInfo", "version", "-1");
+    if (installedVersion >= bundleVersion)
+        return true;
+
+    // A missing folder is as good as an empty one; anything left behind keeps the old version file away.
+    if (isDirectory(writableFolder.c_str()) >= 0 && clearDirectory(writableFolder.c_str()) != 0)
+    {
+        printf("DeleteFolders %s\n", writableFolder.c_str());
+        return true;
+    }
+    if (createDirs(docIni.c_str()))
+        copyFile(bundleIni, docIni);
+    return true;
+}
+
+} // namespace RkUpdate

@@ -1,0 +1,433 @@
+// The resource updater: worker, check, downloads and the main-thread tick.
+#include "CUpdateEngine.h"
+
+#include <cstdio>
+
+#include "CCDirector.h"
+#include "CHttpClient.h"
+#include "CHttpClientResponse.h"
+#include "CHttpSession.h"
+#include "DesktopPaths.h"
+#include "Stream.h"
+#include "UpdateCheckRequest.h"
+#include "UpdateFileSystem.h"
+#include "UpdateNames.h"
+
+using RkSystem::CAutoLock;
+
+namespace RkUpdate
+{
+
+namespace
+{
+
+const int kCheckTimeoutSeconds = 8;
+const int kStatusNone = -1;
+
+} // namespace
+
+CUpdateEngine::Transfer::Transfer() = default;
+
+CUpdateEngine::Transfer::~Transfer()
+{
+    reset();
+}
+
+void CUpdateEngine::Transfer::reset()
+{
+    // Ends a transfer still running (only the destructor meets one) and waits for its thread.
+    if (client)
+        client->Cancel();
+    client.reset();
+    notify.reset();
+    response.reset();
+    session.reset();
+}
+
+CUpdateEngine* CUpdateEngine::instance()
+{
+    static CUpdateEngine* engine = new CUpdateEngine();
+    return engine;
+}
+
+CUpdateEngine::CUpdateEngine()
+    : m_nProductID(0), m_nProgramVer(0), m_nResVer(0), m_nMobileType(0), m_nTryCount(1), m_nWidth(0),
+      m_nHeight(0), m_nFilesVersion(0), m_bProgramUpdate(false), m_nPhase(0), m_nCheckStatus(kStatusNone),
+      m_nDownloadStatus(kStatusNone), m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0),
+      m_bFinished(false), m_pCallback(nullptr),
+      m_strWritableDir(getDocumentFilePath(getBundleIdentifier().c_str())),
+      m_installer(m_strWritableDir, getDocumentFilePath("update-staging")), m_bHasPending(false),
+      m_bResVerHeld(false), m_worker(), m_bWorkerStarted(false)
+{
+    readConfigIni();
+    const engine2d::CCSize size = engine2d::CCDirector::sharedDirector()->getWinSizeInPixels();
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    m_nWidth = width > height ? width : height;
+    m_nHeight = width > height ? height : width;
+}
+
+CUpdateEngine::~CUpdateEngine()
+{
+    if (m_bWorkerStarted)
+        pthread_join(m_worker, nullptr);
+    m_check.reset();
+    m_download.reset();
+}
+
+void CUpdateEngine::start()
+{
+    if (m_bWorkerStarted)
+        return;
+    // The worker makes the check's client: the transfer library is set up here, on the main thread.
+    RkNetwork::CHttpClient::GlobalInit();
+    m_bWorkerStarted = pthread_create(&m_worker, nullptr, &CUpdateEngine::ThreadProc, this) == 0;
+    report(kUpdateStarted);
+}
+
+void* CUpdateEngine::ThreadProc(void* argument)
+{
+    printf("CUpdateEngine::ThreadProc begin\n");
+    CUpdateEngine* engine = static_cast<CUpdateEngine*>(argument);
+    engine->doGetUpdateInfo();
+    printf("CUpdateEngine::ThreadProc end\n");
+    return nullptr;
+}
+
+void CUpdateEngine::doGetUpdateInfo()
+{
+    printf("CUpdateEngine::doGetUpdateInfo begin\n");
+    std::list<FileMd5> files = readFileList(&m_nFilesVersion);
+    computeDigests(files);
+    if (m_strUrl.empty())
+    {
+        printf("Update Url == NULL please call setUrl first\n");
+        return;
+    }
+    CheckIdentity identity = {m_nProductID, m_nProgramVer, getResVer(), m_nMobileType, m_nWidth, m_nHeight};
+    const std::string header = checkHeader(identity);
+    printf("%s", header.c_str());
+    const std::string body = checkBody(header, files);
+
+    CAutoLock lock(m_lock);
+    m_check.session.reset(new RkNetwork::CHttpSession());
+    m_check.response.reset(new RkNetwork::CHttpClientResponse());
+    m_check.response->SetStream(new RkSystem::CMemoryStream());
+    m_check.notify.reset(new CGetUpdateInfo(this, m_strWritableDir));
+    m_check.client.reset(new RkNetwork::CHttpClient(m_check.session.get()));
+    m_check.client->SetNotify(m_check.notify.get());
+    m_check.client->SetTimeout(kCheckTimeoutSeconds);
+    m_check.client->SetHttpsOnly(true);
+    if (m_check.client->AsyncPost(m_strUrl.c_str(), body.data(), static_cast<int>(body.size()),
+                                  m_check.response.get(), false) != 0)
+        m_nCheckStatus = RkNetwork::nsFailed;
+    m_nPhase = 1;
+    printf("CUpdateEngine::doGetUpdateInfo end\n");
+}
+
+void CUpdateEngine::onCheckResult(int status, UpdateAnswer* answer)
+{
+    CAutoLock lock(m_lock);
+    if (answer != nullptr)
+    {
+        m_listDownLoadInfo.swap(answer->packages);
+        m_bProgramUpdate = answer->bProgramUpdate;
+        m_strProgramUrl.swap(answer->strProgramUrl);
+        m_strProgramInfo.swap(answer->strProgramInfo);
+        m_nTotalSize = 0;
+    }
+    m_nCheckStatus = status;
+}
+
+void CUpdateEngine::tick(engine2d::ccTime)
+{
+    int phase = getPhase();
+    if (phase == 1)
+        processNetReslt();
+    else if (phase == 2)
+        processDownloadState();
+}
+
+void CUpdateEngine::processNetReslt()
+{
+    CAutoLock lock(m_lock);
+    const int status = m_nCheckStatus;
+    if (status == kStatusNone)
+        return;
+    m_nCheckStatus = kStatusNone;
+    m_check.reset();
+    if (status == RkNetwork::nsFailed)
+    {
+        report(kUpdateCheckFailed);
+    }
+    else if (status == RkNetwork::nsDone && m_bProgramUpdate)
+    {
+        report(kUpdateProgramRequired);
+    }
+    else if (status == RkNetwork::nsDone && !m_listDownLoadInfo.empty())
+    {
+        report(kUpdatePackagesFound, static_cast<int>(m_listDownLoadInfo.size()),
+               &m_listDownLoadInfo.front());
+        bool anyMarked = false;
+        for (const DownLoadInfo& info : m_listDownLoadInfo)
+            anyMarked = anyMarked || info.bDownload;
+        downloadNext();
+        if (anyMarked && !m_listDownLoadInfo.empty())
+            printf("pInfo->strUpdateInfo=%s\n", m_listDownLoadInfo.front().strUpdateInfo.c_str());
+        else if (!anyMarked)
+            onFinished(); // the unmarked packages load in the background while the game starts
+    }
+    else if (status == RkNetwork::nsTimeOut)
+    {
+        report(kUpdateCheckTimedOut);
+        onFinished();
+    }
+    else
+    {
+        onFinished();
+    }
+}
+
+void CUpdateEngine::downloadNext()
+{
+    m_nPhase = 2;
+    m_download.reset();
+    while (!m_listDownLoadInfo.empty())
+    {
+        DownLoadInfo& head = m_listDownLoadInfo.front();
+        const std::string path = resolveDataPath(m_strWritableDir, head.fileName, false);
+        if (path.empty())
+        {
+            dropHead("its file would lie outside the writable folder");
+            continue;
+        }
+        if (isDirectory(path.c_str()) < 0)
+            createDirs(path.c_str());
+        m_download.session.reset(new RkNetwork::CHttpSession());
+        m_download.response.reset(new RkNetwork::CHttpClientResponse());
+        m_download.response->SetFileName(path.c_str());
+        m_download.response->SetResume(true);
+        m_download.notify.reset(new CUpdateDownLoadFile(this, &head));
+        m_download.client.reset(new RkNetwork::CHttpClient(m_download.session.get()));
+        m_download.client->SetNotify(m_download.notify.get());
+        m_download.client->SetProgressNotify(true);
+        m_download.client->SetTimeout(0);
+        m_download.client->SetHttpsOnly(true);
+        if (m_download.client->AsyncGet(head.url.c_str(), m_download.response.get()) != 0)
+            m_nDownloadStatus = RkNetwork::nsFailed;
+        return;
+    }
+}
+
+void CUpdateEngine::onDownloadProgress(const DownLoadInfo* package, int progress)
+{
+    CAutoLock lock(m_lock);
+    if (package->bDownload)
+        m_nCurrentSize = static_cast<int64_t>(progress / 10000.0 * package->size);
+    m_nDownloadStatus = RkNetwork::nsProgress;
+}
+
+void CUpdateEngine::onDownloadDone(RkNetwork::CHttpClientResponse* response)
+{
+    {
+        CAutoLock lock(m_lock);
+        m_nDownloadedSize += m_nCurrentSize;
+        m_nCurrentSize = 0;
+    }
+    // The stored file is closed before it is hashed; the response itself is freed on the main thread.
+    response->SetStream(nullptr);
+    checkFileInfo();
+}
+
+void CUpdateEngine::onDownloadFailed(int status)
+{
+    CAutoLock lock(m_lock);
+    m_nDownloadStatus = status;
+}
+
+void CUpdateEngine::checkFileInfo()
+{
+    printf("CUpdateEngine::checkFileInfo() begin\n");
+    DownLoadInfo head;
+    {
+        CAutoLock lock(m_lock);
+        head = m_listDownLoadInfo.front();
+    }
+    const std::string path = getDataFilePath(head.fileName);
+    std::string digest;
+    const bool readable = fileDigest(path, &digest);
+    if (!readable)
+        printf("getFileData error=%s %s %d\n", path.c_str(), __FILE__, __LINE__);
+    const bool verified = readable && digest == head.md5;
+    const bool staged = verified && m_installer.stage(path);
+    if (!verified)
+        printf("MD5String Error\n");
+    if (!staged)
+        remove(path.c_str());
+
+    CAutoLock lock(m_lock);
+    if (staged)
+    {
+        m_pending = head;
+        m_bHasPending = true;
+        m_listDownLoadInfo.pop_front();
+    }
+    else if (verified)
+    {
+        printf("UnZip Error fullPath = %s  savePath=%s\n", path.c_str(), head.unzipDir.c_str());
+        dropHead("it did not unpack");
+    }
+    else
+    {
+        DownLoadInfo& front = m_listDownLoadInfo.front();
+        ++front.tries;
+        m_nDownloadedSize -= front.size;
+        if (front.tries > m_nTryCount)
+            dropHead("its digest did not match");
+    }
+    m_nDownloadStatus = RkNetwork::nsDone;
+    printf("CUpdateEngine::checkFileInfo() end\n");
+}
+
+void CUpdateEngine::applyPendingPackage()
+{
+    DownLoadInfo package;
+    {
+        CAutoLock lock(m_lock);
+        if (!m_bHasPending)
+            return;
+        m_bHasPending = false;
+        package = std::move(m_pending);
+    }
+    const std::string path = getDataFilePath(package.fileName);
+    const std::string savePath = joinDataPath(m_strWritableDir, package.unzipDir, true);
+    const bool applied = m_installer.apply(package);
+    remove(path.c_str());
+    CAutoLock lock(m_lock);
+    if (!applied)
+    {
+        printf("UnZip Error fullPath = %s  savePath=%s\n", path.c_str(), savePath.c_str());
+        m_bResVerHeld = true;
+        m_listNotApplied.push_back(package.fileName);
+        printf("CUpdateEngine: package %s not applied: it could not be put in place\n",
+               package.fileName.c_str());
+        return;
+    }
+    if (!m_bResVerHeld)
+        m_nResVer = package.resVer;
+    writeConfigIni();
+    printf("UnZip Success fullPath = %s  savePath=%s\n", path.c_str(), savePath.c_str());
+}
+
+void CUpdateEngine::processDownloadState()
+{
+    applyPendingPackage();
+    CAutoLock lock(m_lock);
+    // Staged since the apply above: it goes into place on the next tick, before anything else happens.
+    if (m_bHasPending)
+        return;
+    if (m_listDownLoadInfo.empty())
+    {
+        onFinished();
+        return;
+    }
+    const int status = m_nDownloadStatus;
+    if (status == kStatusNone)
+        return;
+    m_nDownloadStatus = kStatusNone;
+    if (status == RkNetwork::nsProgress)
+    {
+        if (m_listDownLoadInfo.front().bDownload)
+            report(kUpdateProgress);
+    }
+    else if (status == RkNetwork::nsDone)
+    {
+        downloadNext();
+    }
+    else
+    {
+        printf("process download file error unknow Type = %d\n", status);
+        while (!m_listDownLoadInfo.empty())
+            dropHead("the update ended after a failed transfer");
+        onFinished();
+    }
+}
+
+void CUpdateEngine::dropHead(const char* why)
+{
+    const DownLoadInfo& head = m_listDownLoadInfo.front();
+    printf("CUpdateEngine: package %s not applied: %s\n", head.fileName.c_str(), why);
+    m_listNotApplied.push_back(head.fileName);
+    m_bResVerHeld = true;
+    m_listDownLoadInfo.pop_front();
+}
+
+void CUpdateEngine::onFinished()
+{
+    m_bFinished = true;
+    report(kUpdateFinished);
+}
+
+void CUpdateEngine::report(int kind, int count, DownLoadInfo* package)
+{
+    if (m_pCallback != nullptr)
+        m_pCallback(kind, 0, count, package);
+}
+
+int64_t CUpdateEngine::getTotalSize()
+{
+    CAutoLock lock(m_lock);
+    if (m_nTotalSize == 0)
+        for (const DownLoadInfo& info : m_listDownLoadInfo)
+            if (info.bDownload)
+                m_nTotalSize += info.size;
+    return m_nTotalSize;
+}
+
+int64_t CUpdateEngine::getDownloadedSize()
+{
+    return lockedCopy(m_nDownloadedSize);
+}
+
+int64_t CUpdateEngine::getCurrentFileSize()
+{
+    return lockedCopy(m_nCurrentSize);
+}
+
+DownLoadInfo* CUpdateEngine::getCurrentDownLoadInfo()
+{
+    CAutoLock lock(m_lock);
+    return m_listDownLoadInfo.empty() ? nullptr : &m_listDownLoadInfo.front();
+}
+
+std::string CUpdateEngine::getProgramUrl()
+{
+    return lockedCopy(m_strProgramUrl);
+}
+
+std::string CUpdateEngine::getProgramInfo()
+{
+    return lockedCopy(m_strProgramInfo);
+}
+
+std::list<std::string> CUpdateEngine::getNotAppliedPackages()
+{
+    return lockedCopy(m_listNotApplied);
+}
+
+std::string CUpdateEngine::getDataFilePath(const std::string& name) const
+{
+    return joinDataPath(m_strWritableDir, name, false);
+}
+
+int CUpdateEngine::getPhase()
+{
+    return lockedCopy(m_nPhase);
+}
+
+int CUpdateEngine::getResVer()
+{
+    return lockedCopy(m_nResVer);
+}
+
+} // namespace RkUpdate

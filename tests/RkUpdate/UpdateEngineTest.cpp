@@ -1,0 +1,471 @@
+// The updater engine against a real HTTPS server on 127.0.0.1: check, downloads, verification, install,
+// and hostile answers that must change nothing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "CCDirector.h"
+#include "CUpdateEngine.h"
+#include "HttpDataInfo.h"
+#include "LocalHttpServer.h"
+#include "UpdateAnswerBuilder.h"
+#include "UpdateTestSupport.h"
+
+using namespace RkUpdate;
+using updatetest::AnswerBuilder;
+using updatetest::md5Of;
+using updatetest::Package;
+using updatetest::readFile;
+using updatetest::treeBelow;
+
+namespace
+{
+
+struct Event
+{
+    int kind;
+    int count;
+    std::string head;
+    int tick;
+};
+
+std::vector<Event> s_events;
+int s_tick = 0;
+
+void recordEvent(int kind, int, int count, DownLoadInfo* package)
+{
+    s_events.push_back(Event{kind, count, package ? package->fileName : std::string(), s_tick});
+}
+
+// The kinds reported, repeats folded; progress (kind 3) left out, as whether a tick sees one is timing.
+std::vector<int> kinds()
+{
+    std::vector<int> found;
+    for (const Event& event : s_events)
+        if (event.kind != 3 && (found.empty() || found.back() != event.kind))
+            found.push_back(event.kind);
+    return found;
+}
+
+class UpdateEngineTest : public updatetest::UpdateTest
+{
+  protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        s_events.clear();
+        s_tick = 0;
+        ASSERT_TRUE(nettest::makeCertificate(m_certs.path(), "local", "IP:127.0.0.1"));
+        RkNetwork::g_HttpDataInfo.strCaFile = m_certs.pathOf("local.pem");
+        m_server.reset(new nettest::LocalHttpServer(m_certs.pathOf("local.pem"), m_certs.pathOf("local.key"),
+                                                    m_served.path()));
+        ASSERT_TRUE(m_server->running());
+        unlink(m_served.pathOf("requests.log").c_str());
+    }
+
+    // An update.ini in the bundle that checks at the served file "answer".
+    void configure(const std::string& extra = "TryCount=1\n", const std::string& url = "")
+    {
+        writeBundle("update/update.ini", "[UpdateInfo]\nProgramVer=3\nResVer=4\nProductID=12\nurl=" +
+                                             (url.empty() ? served("answer") : url) + "\n" + extra);
+    }
+    std::string served(const std::string& name) const { return m_server->url("/file/" + name); }
+    std::string serve(const std::string& name, const std::string& bytes)
+    {
+        m_served.writeFile(name, bytes);
+        return served(name);
+    }
+    // A zip of the files, served; the package names it with its digest.
+    Package zipPackage(const std::string& name, const std::map<std::string, std::string>& files)
+    {
+        const std::string path = m_served.pathOf(name);
+        updatetest::writeZip(path, files);
+        Package package;
+        package.fileName = name;
+        package.url = served(name);
+        package.md5 = md5Of(readFile(path));
+        package.size = static_cast<int32_t>(readFile(path).size());
+        return package;
+    }
+    int fetches(const std::string& name) const
+    {
+        const std::string log = readFile(m_served.pathOf("requests.log"));
+        int count = 0;
+        for (size_t at = log.find("GET /file/" + name + "\n"); at != std::string::npos;
+             at = log.find("GET /file/" + name + "\n", at + 1))
+            ++count;
+        return count;
+    }
+
+    // Starts the engine and ticks it until the update is over (kinds 1, 4 or 6) or the time runs out.
+    std::unique_ptr<CUpdateEngine> run(int seconds = 30)
+    {
+        std::unique_ptr<CUpdateEngine> engine(new CUpdateEngine());
+        engine->setCallback(&recordEvent);
+        engine->start();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!over() && std::chrono::steady_clock::now() < end)
+        {
+            ++s_tick;
+            engine->tick(1.0f / 30);
+            usleep(2000);
+        }
+        return engine;
+    }
+    // After kind 6, the background transfers still run until the queue is empty; the tick after that
+    // puts the last package in place.
+    void drain(CUpdateEngine& engine)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (engine.getCurrentDownLoadInfo() != nullptr && std::chrono::steady_clock::now() < end)
+        {
+            engine.tick(1.0f / 30);
+            usleep(2000);
+        }
+        engine.tick(1.0f / 30);
+    }
+    static bool over()
+    {
+        for (const Event& event : s_events)
+            if (event.kind == 1 || event.kind == 4 || event.kind == 6)
+                return true;
+        return false;
+    }
+
+    engine2d::testing::TempDir m_certs;
+    engine2d::testing::TempDir m_served;
+    std::unique_ptr<nettest::LocalHttpServer> m_server;
+};
+
+std::string windowHeader()
+{
+    const engine2d::CCSize size = engine2d::CCDirector::sharedDirector()->getWinSizeInPixels();
+    const int a = static_cast<int>(size.width), b = static_cast<int>(size.height);
+    return "nProductID=12&nProgramVer=3&nResVer=4&nMobileType=0&nWidth=" + std::to_string(a > b ? a : b) +
+           "&nHeight=" + std::to_string(a > b ? b : a) + "&CheckFileList=\n";
+}
+
+} // namespace
+
+TEST_F(UpdateEngineTest, InstallsAVerifiedPackageAndRecordsItsVersion)
+{
+    configure();
+    const std::string list = "[files]\nfile0=lua/a.lua\n";
+    writeBundle("update/update.files", list);
+    writeBundle("lua/a.lua", "old script");
+    writeWritable("old/stale.txt", "stale");
+    writeWritable("keep.txt", "keep");
+    Package package = zipPackage("pkg.zip", {{"lua/a.lua", "new script"}, {"res/img.png", "png"}});
+    package.fileName = "dl/pkg.zip";
+    package.resVer = 9;
+    package.deleteList = {"old"};
+    serve("answer", AnswerBuilder::answer({package}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+
+    EXPECT_EQ((std::vector<int>{0, 2, 6}), kinds());
+    EXPECT_EQ(windowHeader() + "lua/a.lua," + md5Of("old script") + "|update.files," + md5Of(list),
+              readFile(m_served.pathOf("answer.posted")));
+    EXPECT_EQ((std::set<std::string>{"dl/", "keep.txt", "lua/", "lua/a.lua", "res/", "res/img.png", "update/",
+                                     "update/update.ini"}),
+              treeBelow(writable()));
+    EXPECT_EQ("new script", readFile(writable("lua/a.lua")));
+    EXPECT_EQ("[UpdateInfo]\nProgramVer=3\nResVer=9\nProductID=12\nMobileType=0\nTryCount=1\nurl=" +
+                  served("answer") +
+                  "\nChannelID=error\n\n[updateUI]\nBgImage=imageupdate/default.png\n"
+                  "progressBackground=imageupdate/"
+                  "backprogress.png\nprogressforeground=imageupdate\\forprogress.png\n\n",
+              readFile(writable("update/update.ini")));
+    EXPECT_EQ(9, engine->getResVer());
+    EXPECT_EQ(package.size, engine->getDownloadedSize());
+    EXPECT_TRUE(engine->getNotAppliedPackages().empty());
+}
+
+// An upper-case digest never equals the computed one: fetched TryCount + 1 times, then dropped.
+TEST_F(UpdateEngineTest, MismatchedDigestIsRetriedThenDropped)
+{
+    for (int tryCount : {0, 1})
+    {
+        SCOPED_TRACE(tryCount);
+        SetUp();
+        configure("TryCount=" + std::to_string(tryCount) + "\n");
+        writeWritable("old/stale.txt", "stale");
+        Package package = zipPackage("pkg.zip", {{"a.txt", "a"}});
+        for (char& c : package.md5)
+            c = static_cast<char>(toupper(c));
+        package.fileName = "pkg.zip";
+        package.deleteList = {"old"};
+        serve("answer", AnswerBuilder::answer({package}));
+
+        std::unique_ptr<CUpdateEngine> engine = run();
+
+        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(tryCount + 1, fetches("pkg.zip"));
+        EXPECT_EQ((std::set<std::string>{"old/", "old/stale.txt"}), treeBelow(writable()));
+        EXPECT_EQ(std::list<std::string>{"pkg.zip"}, engine->getNotAppliedPackages());
+        EXPECT_EQ(0, engine->getDownloadedSize());
+        EXPECT_EQ(4, engine->getResVer());
+    }
+}
+
+TEST_F(UpdateEngineTest, UnmarkedPackagesFinishInTheSameTickAndLoadBehind)
+{
+    configure();
+    Package first = zipPackage("one.zip", {{"one.txt", "1"}});
+    first.download = 0;
+    Package second = zipPackage("two.zip", {{"two.txt", "2"}});
+    second.download = 0;
+    serve("answer", AnswerBuilder::answer({first, second}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+    ASSERT_EQ(2u, s_events.size() - 1);
+    EXPECT_EQ(2, s_events[1].kind);
+    EXPECT_EQ(2, s_events[1].count);
+    EXPECT_EQ("one.zip", s_events[1].head);
+    EXPECT_EQ(6, s_events[2].kind);
+    EXPECT_EQ(s_events[1].tick, s_events[2].tick);
+    drain(*engine);
+    EXPECT_EQ("1", readFile(writable("one.txt")));
+    EXPECT_EQ("2", readFile(writable("two.txt")));
+}
+
+TEST_F(UpdateEngineTest, MarkedAfterUnmarkedFinishesAfterBoth)
+{
+    configure();
+    Package first = zipPackage("one.zip", {{"one.txt", "1"}});
+    first.download = 0;
+    Package second = zipPackage("two.zip", {{"two.txt", "2"}});
+    serve("answer", AnswerBuilder::answer({first, second}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ("1", readFile(writable("one.txt")));
+    EXPECT_EQ("2", readFile(writable("two.txt")));
+    const std::string log = readFile(m_served.pathOf("requests.log"));
+    EXPECT_LT(log.find("one.zip"), log.find("two.zip"));
+}
+
+// A failed transfer ends the update: the rest is not fetched, nothing is reported as applied.
+TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdate)
+{
+    configure();
+    Package missing;
+    missing.fileName = "missing.zip";
+    missing.url = served("missing.zip");
+    Package after = zipPackage("after.zip", {{"after.txt", "x"}});
+    serve("answer", AnswerBuilder::answer({missing, after}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(0, fetches("after.zip"));
+    EXPECT_EQ((std::list<std::string>{"missing.zip", "after.zip"}), engine->getNotAppliedPackages());
+    EXPECT_EQ(4, engine->getResVer());
+    EXPECT_FALSE(updatetest::exists(writable("update/update.ini")));
+}
+
+// A transfer that stalls after 10 of its 1000 bytes: progress reaches the screen, then the cut ends the
+// update.
+TEST_F(UpdateEngineTest, ProgressIsReportedWhileATransferRuns)
+{
+    configure();
+    Package stalled;
+    stalled.fileName = "stalled.zip";
+    stalled.size = 1000;
+    stalled.url = m_server->url("/stall/1500");
+    serve("answer", AnswerBuilder::answer({stalled}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+    bool progressed = false;
+    for (const Event& event : s_events)
+        progressed = progressed || event.kind == 3;
+    EXPECT_TRUE(progressed);
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(std::list<std::string>{"stalled.zip"}, engine->getNotAppliedPackages());
+}
+
+TEST_F(UpdateEngineTest, CheckOutcomes)
+{
+    enum Url
+    {
+        kPlainHttp,
+        kRedirectToHttp,
+        kNoKey,
+        kServed
+    };
+    struct Case
+    {
+        const char* what;
+        Url url;
+        std::string answer;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {
+        {"plain http is refused", kPlainHttp, AnswerBuilder::answer({}), {0, 4}},
+        {"a redirect to plain http is refused", kRedirectToHttp, AnswerBuilder::answer({}), {0, 4}},
+        {"a missing url key posts to \"url\"", kNoKey, AnswerBuilder::answer({}), {0, 4}},
+        {"program required",
+         kServed,
+         AnswerBuilder().i32(1).i32(0).i32(1).text("https://new").bytes(),
+         {0, 1}},
+        {"nothing to do", kServed, AnswerBuilder().i32(0).i32(0).bytes(), {0, 6}},
+        {"malformed answer", kServed, AnswerBuilder().i32(1).i32(3).bytes(), {0, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::string url = served("answer");
+        // A plain server on the same files: a request that reached it would show in the log.
+        nettest::LocalHttpServer plain("", "", m_served.path());
+        if (c.url == kPlainHttp)
+            url = plain.url("/file/answer");
+        if (c.url == kRedirectToHttp)
+            url = m_server->url("/redirect?to=" + plain.url("/file/answer"));
+        writeBundle("update/update.ini", "[UpdateInfo]\n" + (c.url == kNoKey ? "" : "url=" + url + "\n"));
+        serve("answer", c.answer);
+        std::unique_ptr<CUpdateEngine> engine = run();
+        EXPECT_EQ(c.kinds, kinds());
+        const std::string log = readFile(m_served.pathOf("requests.log"));
+        EXPECT_EQ(c.url == kServed, log.find(" /file/answer\n") != std::string::npos) << log;
+        if (c.kinds.back() == 1)
+        {
+            EXPECT_EQ("https://new", engine->getProgramUrl());
+        }
+    }
+}
+
+TEST_F(UpdateEngineTest, EmptyUrlSendsNothing)
+{
+    writeBundle("update/update.ini", "[UpdateInfo]\nurl=\n");
+    std::unique_ptr<CUpdateEngine> engine(new CUpdateEngine());
+    engine->setCallback(&recordEvent);
+    engine->start();
+    for (int i = 0; i < 50; ++i)
+    {
+        engine->tick(1.0f / 30);
+        usleep(2000);
+    }
+    EXPECT_EQ(0, engine->getPhase());
+    EXPECT_EQ(std::vector<int>{0}, kinds());
+    EXPECT_EQ("", readFile(m_served.pathOf("requests.log")));
+}
+
+TEST_F(UpdateEngineTest, ProgressScalesToThePackageSize)
+{
+    std::unique_ptr<CUpdateEngine> engine(new CUpdateEngine());
+    UpdateAnswer answer;
+    answer.packages.resize(2);
+    answer.packages.front().size = 1000;
+    answer.packages.back().size = 1000;
+    answer.packages.back().bDownload = false;
+    engine->onCheckResult(2, &answer);
+    EXPECT_EQ(1000, engine->getTotalSize());
+    DownLoadInfo* marked = engine->getCurrentDownLoadInfo();
+    engine->onDownloadProgress(marked, 5000);
+    EXPECT_EQ(500, engine->getCurrentFileSize());
+    DownLoadInfo unmarked;
+    unmarked.bDownload = false;
+    unmarked.size = 1000;
+    engine->onDownloadProgress(&unmarked, 9000);
+    EXPECT_EQ(500, engine->getCurrentFileSize());
+}
+
+// Answers that aim outside the writable folder, or that fail verification, change nothing: outside, and
+// inside apart from the stored package file itself.
+TEST_F(UpdateEngineTest, HostileAnswersChangeNothing)
+{
+    struct Case
+    {
+        const char* what;
+        void (*shape)(Package& package, const std::string& outside);
+    };
+    const Case cases[] = {
+        {"parent in the name", [](Package& p, const std::string&) { p.fileName = "../a.zip"; }},
+        {"absolute name", [](Package& p, const std::string& outside) { p.fileName = outside + "/a.zip"; }},
+        {"300-byte name", [](Package& p, const std::string&) { p.fileName = std::string(300, 'n'); }},
+        {"empty delete path",
+         [](Package& p, const std::string&) {
+             p.deleteList = {"old", ""};
+         }},
+        {"parent in the unpack folder", [](Package& p, const std::string&) { p.unzipDir = "../x"; }},
+        {"stored through a link", [](Package& p, const std::string&) { p.fileName = "link/a.zip"; }},
+        {"unpacked through a link", [](Package& p, const std::string&) { p.unzipDir = "link"; }},
+        {"deleted through a link",
+         [](Package& p, const std::string&) {
+             p.deleteList = {"old", "link/victim.txt"};
+         }},
+        {"file url",
+         [](Package& p, const std::string& outside) { p.url = "file://" + outside + "/victim.txt"; }},
+        {"http url", [](Package& p, const std::string&) { p.url.replace(0, 5, "http"); }},
+        {"bad digest", [](Package& p, const std::string&) { p.md5 = md5Of("something else"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        configure();
+        writeWritable("keep.txt", "keep");
+        writeWritable("old/stale.txt", "stale");
+        m_outside.writeFile("victim.txt", "victim");
+        ASSERT_EQ(0, symlink(m_outside.path().c_str(), writable("link").c_str()));
+        Package package = zipPackage("a.zip", {{"new.txt", "new"}, {"keep.txt", "replaced"}});
+        package.deleteList = {"old"};
+        c.shape(package, m_outside.path());
+        serve("answer", AnswerBuilder::answer({package}));
+        const std::set<std::string> before = treeBelow(writable());
+        const std::set<std::string> outsideBefore = treeBelow(m_outside.path());
+
+        run();
+
+        std::set<std::string> after = treeBelow(writable());
+        after.erase("a.zip");
+        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(before, after);
+        EXPECT_EQ("keep", readFile(writable("keep.txt")));
+        EXPECT_EQ(outsideBefore, treeBelow(m_outside.path()));
+        EXPECT_EQ("victim", readFile(m_outside.pathOf("victim.txt")));
+        unlink(writable("link").c_str());
+    }
+}
+
+// A package that passes its digest but does not unpack cleanly deletes nothing listed.
+TEST_F(UpdateEngineTest, BrokenArchivesDeleteNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> files;
+        size_t keep; // bytes of the archive that are served; 0: all
+    };
+    const Case cases[] = {
+        {"truncated archive", {{"new.txt", std::string(4000, 'x')}, {"b.txt", "b"}}, 60},
+        {"entry leaving the folder", {{"ok.txt", "ok"}, {"../escape.txt", "out"}}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        configure();
+        writeWritable("old/stale.txt", "stale");
+        Package package = zipPackage("a.zip", c.files);
+        if (c.keep > 0)
+        {
+            const std::string cut = readFile(m_served.pathOf("a.zip")).substr(0, c.keep);
+            serve("a.zip", cut);
+            package.md5 = md5Of(cut);
+        }
+        package.deleteList = {"old"};
+        serve("answer", AnswerBuilder::answer({package}));
+
+        std::unique_ptr<CUpdateEngine> engine = run();
+
+        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ((std::set<std::string>{"old/", "old/stale.txt"}), treeBelow(writable()));
+        EXPECT_FALSE(updatetest::exists(m_outside.pathOf("escape.txt")));
+        EXPECT_EQ(std::list<std::string>{"a.zip"}, engine->getNotAppliedPackages());
+    }
+}

@@ -1,0 +1,124 @@
+// Shared pieces of the updater tests.
+#include "UpdateTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include <zip.h>
+
+#include "CCPlatformPaths.h"
+#include "DesktopPaths.h"
+#include "md5.h"
+
+namespace fs = std::filesystem;
+
+namespace updatetest
+{
+
+namespace
+{
+
+// The document path is computed once per process, so the data home is set once, before any test.
+const std::string& dataHome()
+{
+    static engine2d::testing::TempDir home;
+    static const bool set = setenv("XDG_DATA_HOME", home.path().c_str(), 1) == 0;
+    (void)set;
+    return home.path();
+}
+
+} // namespace
+
+void UpdateTest::SetUp()
+{
+    dataHome();
+    std::error_code ignored;
+    fs::remove_all(getDocumentPath(), ignored);
+    fs::create_directories(writable(), ignored);
+    engine2d::platform::setResourceRoot(m_bundle.path());
+}
+
+void UpdateTest::TearDown()
+{
+    engine2d::platform::setResourceRoot("");
+}
+
+std::string UpdateTest::writable(const std::string& name) const
+{
+    const std::string root = getDocumentFilePath(getBundleIdentifier().c_str());
+    return name.empty() ? root : root + "/" + name;
+}
+
+std::string UpdateTest::writeWritable(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = writable(name);
+    std::error_code ignored;
+    fs::create_directories(fs::path(path).parent_path(), ignored);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+}
+
+std::string UpdateTest::writeBundle(const std::string& name, const std::string& bytes) const
+{
+    return m_bundle.writeFile(name, bytes);
+}
+
+void writeZip(const std::string& path, const std::map<std::string, std::string>& files)
+{
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(nullptr, zip);
+    for (const auto& file : files)
+    {
+        zip_fileinfo info = {};
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zip, file.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                              Z_DEFLATED, 6));
+        if (!file.second.empty())
+        {
+            ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, file.second.data(),
+                                                  static_cast<unsigned>(file.second.size())));
+        }
+        ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
+    }
+    ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));
+}
+
+std::string md5Of(const std::string& bytes)
+{
+    md5 context;
+    context.Update(bytes.data(), static_cast<unsigned>(bytes.size()));
+    context.Finalize();
+    char* text = PrintMD5(context.Digest());
+    std::string digest = text;
+    free(text);
+    return digest;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::set<std::string> treeBelow(const std::string& root)
+{
+    std::set<std::string> found;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
+         ++it)
+    {
+        const bool folder = it->is_directory() && !it->is_symlink();
+        found.insert(it->path().lexically_relative(root).string() + (folder ? "/" : ""));
+    }
+    return found;
+}
+
+} // namespace updatetest

@@ -1,0 +1,42 @@
+// Shared pieces of the updater tests: a private data home, a bundle folder per test, zips and file trees.
+#ifndef TESTS_RKUPDATE_UPDATETESTSUPPORT_H
+#define TESTS_RKUPDATE_UPDATETESTSUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "TempDir.h"
+
+namespace updatetest
+{
+
+// Each test starts with an empty writable data folder and a bundle of its own.
+class UpdateTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The writable folder: <data home>/<id>/<id>.
+    std::string writable(const std::string& name = "") const;
+    std::string writeWritable(const std::string& name, const std::string& bytes) const;
+    std::string writeBundle(const std::string& name, const std::string& bytes) const;
+
+    engine2d::testing::TempDir m_bundle;
+    engine2d::testing::TempDir m_outside; // a folder beside the data that hostile names aim at
+};
+
+// A zip archive of the files (name -> bytes) at path.
+void writeZip(const std::string& path, const std::map<std::string, std::string>& files);
+std::string md5Of(const std::string& bytes);
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+// Every entry below root, relative to it (folders end in "/"); links are listed, not followed.
+std::set<std::string> treeBelow(const std::string& root);
+
+} // namespace updatetest
+
+#endif
