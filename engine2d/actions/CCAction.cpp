@@ -1,11 +1,13 @@
-// The action root, the finite-time base and the follow action.
+// The action root, the finite-time base, the speed action and the follow action.
 #include "CCAction.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "CCActionInterval.h"
 #include "CCDirector.h"
 #include "CCNode.h"
+#include "actions/CCActionSupport.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -40,6 +42,69 @@ void CCAction::startWithTarget(CCNode* pTarget)
     m_pTarget = pTarget;
 }
 
+// ---- speed
+
+CCSpeed::~CCSpeed()
+{
+    CC_SAFE_RELEASE(m_pInnerAction);
+}
+
+CCSpeed* CCSpeed::actionWithAction(CCActionInterval* pAction, float fRate)
+{
+    CCSpeed* pSpeed = new CCSpeed();
+    return autoreleasedIf(pSpeed, pSpeed->initWithAction(pAction, fRate));
+}
+
+bool CCSpeed::initWithAction(CCActionInterval* pAction, float fRate)
+{
+    if (!CC_CHECK(pAction != NULL))
+        return false;
+    replaceRetained(m_pInnerAction, pAction);
+    m_fSpeed = fRate;
+    return true;
+}
+
+CCObject* CCSpeed::copyWithZone(CCZone* pZone)
+{
+    CCCopyInto<CCSpeed> copy(pZone);
+    CCAction::copyWithZone(copy.zone());
+    if (m_pInnerAction)
+        copy.object()->initWithAction(autoreleasedCopy(m_pInnerAction), m_fSpeed);
+    return copy.object();
+}
+
+bool CCSpeed::isDone()
+{
+    return !m_pInnerAction || m_pInnerAction->isDone();
+}
+
+void CCSpeed::startWithTarget(CCNode* pTarget)
+{
+    CCAction::startWithTarget(pTarget);
+    if (m_pInnerAction)
+        m_pInnerAction->startWithTarget(pTarget);
+}
+
+void CCSpeed::stop()
+{
+    if (m_pInnerAction)
+        m_pInnerAction->stop();
+    CCAction::stop();
+}
+
+void CCSpeed::step(ccTime dt)
+{
+    if (m_pInnerAction)
+        m_pInnerAction->step(dt * m_fSpeed);
+}
+
+CCSpeed* CCSpeed::reverse()
+{
+    if (!m_pInnerAction)
+        return nullptr;
+    return actionWithAction(m_pInnerAction->reverse(), m_fSpeed);
+}
+
 // ---- follow
 
 CCFollow::CCFollow()
@@ -56,34 +121,20 @@ CCFollow::~CCFollow()
 CCFollow* CCFollow::actionWithTarget(CCNode* pFollowedNode)
 {
     CCFollow* pFollow = new CCFollow();
-    if (!pFollow->initWithTarget(pFollowedNode))
-    {
-        pFollow->release();
-        return nullptr;
-    }
-    pFollow->autorelease();
-    return pFollow;
+    return autoreleasedIf(pFollow, pFollow->initWithTarget(pFollowedNode));
 }
 
 CCFollow* CCFollow::actionWithTarget(CCNode* pFollowedNode, const CCRect& rect)
 {
     CCFollow* pFollow = new CCFollow();
-    if (!pFollow->initWithTarget(pFollowedNode, rect))
-    {
-        pFollow->release();
-        return nullptr;
-    }
-    pFollow->autorelease();
-    return pFollow;
+    return autoreleasedIf(pFollow, pFollow->initWithTarget(pFollowedNode, rect));
 }
 
 bool CCFollow::initWithTarget(CCNode* pFollowedNode)
 {
     if (!CC_CHECK(pFollowedNode != NULL))
         return false;
-    pFollowedNode->retain();
-    CC_SAFE_RELEASE(m_pobFollowedNode);
-    m_pobFollowedNode = pFollowedNode;
+    replaceRetained(m_pobFollowedNode, pFollowedNode);
     m_bBoundarySet = false;
     m_bBoundaryFullyCovered = false;
     CCSize winSize = CCDirector::sharedDirector()->getWinSize();
@@ -117,9 +168,7 @@ CCObject* CCFollow::copyWithZone(CCZone* pZone)
     CCCopyInto<CCFollow> copy(pZone);
     CCAction::copyWithZone(copy.zone());
     CCFollow* pCopy = copy.object();
-    CC_SAFE_RETAIN(m_pobFollowedNode);
-    CC_SAFE_RELEASE(pCopy->m_pobFollowedNode);
-    pCopy->m_pobFollowedNode = m_pobFollowedNode;
+    replaceRetained(pCopy->m_pobFollowedNode, m_pobFollowedNode);
     pCopy->m_bBoundarySet = m_bBoundarySet;
     pCopy->m_bBoundaryFullyCovered = m_bBoundaryFullyCovered;
     pCopy->m_obHalfScreenSize = m_obHalfScreenSize;

@@ -93,10 +93,17 @@ void CCActionManager::purgeSharedManager()
     pManager->release();
 }
 
+bool CCActionManager::hasSharedManager()
+{
+    return gSharedManager != nullptr;
+}
+
 bool CCActionManager::init()
 {
     CCScheduler::sharedScheduler()->scheduleUpdateForTarget(this, 0, false);
-    m_pTargets = nullptr;
+    // Run again, it empties the table through the removals: its records hold their targets and actions, and
+    // a record being stepped stays until its pass ends.
+    removeAllActions();
     return true;
 }
 

@@ -4,10 +4,12 @@
 
 #include "CCMutableArray.h"
 #include "CCMutableDictionary.h"
+#include "CCSpriteFrame.h"
 #include "ScriptApiSupport.h"
 
 // The element and class names of the bindings, which the script API writes without the namespace.
 using engine2d::CCObject;
+using engine2d::CCSpriteFrame;
 using engine2d::CCString;
 using engine2d::CCStringToStringDictionary;
 

@@ -1,4 +1,4 @@
-// The root of the action classes, the finite-time base and the follow action.
+// The root of the action classes, the finite-time base, the speed action and the follow action.
 #ifndef ENGINE2D_CCACTION_H
 #define ENGINE2D_CCACTION_H
 
@@ -9,6 +9,7 @@ namespace engine2d
 {
 
 class CCNode;
+class CCActionInterval;
 
 // The object that a class's copyWithZone fills in: the one the zone carries (made by a subclass's copy),
 // or a new T, named by a zone that lives as long as this helper.
@@ -95,6 +96,35 @@ class CCFiniteTimeAction : public CCAction
 
   protected:
     ccTime m_fDuration;
+};
+
+// Runs an interval action with its time scaled by a factor. Not a finite-time action: a speed of 0
+// never finishes.
+class CCSpeed : public CCAction
+{
+  public:
+    CCSpeed() : m_fSpeed(0), m_pInnerAction(nullptr) {}
+    ~CCSpeed() override;
+
+    // Autoreleased; null when the action is null.
+    static CCSpeed* actionWithAction(CCActionInterval* pAction, float fRate);
+    bool initWithAction(CCActionInterval* pAction, float fRate);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+    // Without an inner action a speed action is done and changes nothing.
+    bool isDone() override;
+    void startWithTarget(CCNode* pTarget) override;
+    void stop() override;
+    void step(ccTime dt) override;
+    // A speed action around the inner action's reverse, same factor; null when that has none.
+    virtual CCSpeed* reverse();
+
+    float getSpeed() { return m_fSpeed; }
+    void setSpeed(float fSpeed) { m_fSpeed = fSpeed; }
+
+  protected:
+    float m_fSpeed;
+    CCActionInterval* m_pInnerAction;
 };
 
 // Moves its target so that the followed node stays in the middle of the window, within an optional

@@ -25,7 +25,10 @@ class CCActionManager : public CCObject, public SelectorProtocol
     static CCActionManager* sharedManager();
     // Unschedules and releases the shared manager; the next sharedManager makes a new one.
     static void purgeSharedManager();
+    // Whether the shared manager exists (what the constructor's check asks).
+    static bool hasSharedManager();
 
+    // Schedules the manager's update and drops every action it holds.
     bool init();
 
     void selectorProtocolRetain() override { retain(); }

@@ -1,4 +1,4 @@
-// The colour and blend protocols of nodes that draw in a colour.
+// The colour, blend and texture protocols of nodes that draw.
 #ifndef ENGINE2D_CCPROTOCOLS_H
 #define ENGINE2D_CCPROTOCOLS_H
 
@@ -6,6 +6,8 @@
 
 namespace engine2d
 {
+
+class CCTexture2D;
 
 class CCRGBAProtocol
 {
@@ -30,6 +32,17 @@ class CCBlendProtocol
 
   protected:
     ~CCBlendProtocol() = default;
+};
+
+// Nodes that draw with one texture: the texture and the blend function that suits it.
+class CCTextureProtocol : public CCBlendProtocol
+{
+  public:
+    virtual CCTexture2D* getTexture() = 0;
+    virtual void setTexture(CCTexture2D* texture) { (void)texture; }
+
+  protected:
+    ~CCTextureProtocol() = default;
 };
 
 } // namespace engine2d

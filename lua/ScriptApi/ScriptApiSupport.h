@@ -37,6 +37,13 @@ inline LUA_FUNCTION tolua_toluafunction(lua_State* L, int lo, int /*def*/)
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) ::engine2d_script::collect(tolua_S, EXP)
 
+// A constructor row whose adoption refused the object pushed nil, which gets no collector.
+inline int engine2d_script_register_gc(lua_State* L, int lo)
+{
+    return lua_isuserdata(L, lo) ? tolua_register_gc(L, lo) : 0;
+}
+#define tolua_register_gc(L, lo) engine2d_script_register_gc((L), (lo))
+
 // Getters of structure fields and second bases (the hooks name this pusher; `self` is the getter's owner).
 #define engine2d_script_push_interior(L, part, type) ::engine2d_script::pushInterior(L, self, part, type)
 

@@ -60,6 +60,14 @@ function value_error(provided, expected)
     provided, expected)
 end
 
+-- One frame per delta: the shared scheduler's tick, which steps the running actions.
+function frames(...)
+  local scheduler = engine2d.CCScheduler:sharedScheduler()
+  for _, dt in ipairs({ ... }) do
+    scheduler:tick(dt)
+  end
+end
+
 function harness.run(name)
   cases, failures = 0, {}
   local chunk, err = loadfile(SCRIPT_FOLDER .. '/' .. name .. '.lua')

@@ -1,0 +1,461 @@
+// The sprite batch node: its sprites' quads in one atlas, kept in drawing order.
+#include "CCSpriteBatchNode.h"
+
+#include "CCArray.h"
+#include "CCCommon.h"
+#include "CCGrid.h"
+#include "CCSprite.h"
+#include "CCTexture2D.h"
+#include "CCTextureAtlas.h"
+#include "CCTextureCache.h"
+#include "ccMacros.h"
+
+namespace engine2d
+{
+
+namespace
+{
+
+const ccBlendFunc kDefaultBlend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+
+CCSpriteBatchNode* autoreleasedOrNull(CCSpriteBatchNode* pBatchNode, bool bInitialised)
+{
+    if (!bInitialised)
+    {
+        pBatchNode->release();
+        return nullptr;
+    }
+    pBatchNode->autorelease();
+    return pBatchNode;
+}
+
+CCSprite* spriteAt(CCArray* pArray, unsigned int uIndex)
+{
+    return pArray && uIndex < pArray->count() ? static_cast<CCSprite*>(pArray->objectAtIndex(uIndex))
+                                              : nullptr;
+}
+
+// Moves the atlas index of every descendant from position uFrom on by nDelta.
+void shiftAtlasIndexes(CCArray* pDescendants, unsigned int uFrom, int nDelta)
+{
+    for (unsigned int i = uFrom; i < pDescendants->count(); ++i)
+    {
+        CCSprite* pSprite = spriteAt(pDescendants, i);
+        pSprite->setAtlasIndex(pSprite->getAtlasIndex() + static_cast<unsigned int>(nDelta));
+    }
+}
+
+// The sprite children of a node, for the walks that only sprites take part in.
+template <class Visit> void forEachSpriteChild(CCNode* pNode, Visit visit)
+{
+    CCArray* pChildren = pNode ? pNode->getChildren() : nullptr;
+    for (unsigned int i = 0; pChildren && i < pChildren->count(); ++i)
+    {
+        if (CCSprite* pChild = dynamic_cast<CCSprite*>(pChildren->objectAtIndex(i)))
+            visit(pChild);
+    }
+}
+
+// Follows the first or the last child down to a sprite without children.
+CCSprite* outermostDescendant(CCSprite* pSprite, bool bLast)
+{
+    for (;;)
+    {
+        CCArray* pChildren = pSprite->getChildren();
+        const unsigned int uCount = pChildren ? pChildren->count() : 0;
+        CCSprite* pNext =
+            uCount ? dynamic_cast<CCSprite*>(pChildren->objectAtIndex(bLast ? uCount - 1 : 0)) : nullptr;
+        if (!pNext)
+            return pSprite;
+        pSprite = pNext;
+    }
+}
+
+} // namespace
+
+CCSpriteBatchNode::CCSpriteBatchNode()
+    : m_pobTextureAtlas(nullptr), m_blendFunc(kDefaultBlend), m_pobDescendants(nullptr)
+{
+}
+
+CCSpriteBatchNode::~CCSpriteBatchNode()
+{
+    // Sprites that outlive this node must not keep pointers to it or its atlas.
+    returnDescendantsToSelfRender();
+    CC_SAFE_RELEASE(m_pobTextureAtlas);
+    CC_SAFE_RELEASE(m_pobDescendants);
+}
+
+// ---- creation
+
+CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithTexture(CCTexture2D* pTexture)
+{
+    return batchNodeWithTexture(pTexture, kDefaultSpriteBatchCapacity);
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithTexture(CCTexture2D* pTexture, unsigned int uCapacity)
+{
+    CCSpriteBatchNode* pBatchNode = new CCSpriteBatchNode();
+    return autoreleasedOrNull(pBatchNode, pBatchNode->initWithTexture(pTexture, uCapacity));
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithFile(const char* pszFileImage)
+{
+    return batchNodeWithFile(pszFileImage, kDefaultSpriteBatchCapacity);
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithFile(const char* pszFileImage, unsigned int uCapacity)
+{
+    CCSpriteBatchNode* pBatchNode = new CCSpriteBatchNode();
+    return autoreleasedOrNull(pBatchNode, pBatchNode->initWithFile(pszFileImage, uCapacity));
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::spriteSheetWithTexture(CCTexture2D* pTexture)
+{
+    return batchNodeWithTexture(pTexture);
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::spriteSheetWithTexture(CCTexture2D* pTexture, unsigned int uCapacity)
+{
+    return batchNodeWithTexture(pTexture, uCapacity);
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::spriteSheetWithFile(const char* pszFileImage)
+{
+    return batchNodeWithFile(pszFileImage);
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::spriteSheetWithFile(const char* pszFileImage, unsigned int uCapacity)
+{
+    return batchNodeWithFile(pszFileImage, uCapacity);
+}
+
+bool CCSpriteBatchNode::initWithTexture(CCTexture2D* pTexture, unsigned int uCapacity)
+{
+    if (!pTexture)
+        return false;
+    CCTextureAtlas* pAtlas = new CCTextureAtlas();
+    if (!pAtlas->initWithTexture(pTexture, uCapacity))
+    {
+        pAtlas->release();
+        return false;
+    }
+    // A second init starts from an empty batch.
+    if (m_pobTextureAtlas)
+        removeAllChildrenWithCleanup(true);
+    CC_SAFE_RELEASE(m_pobTextureAtlas);
+    m_pobTextureAtlas = pAtlas;
+    m_blendFunc = kDefaultBlend;
+    updateBlendFunc();
+    if (!m_pChildren)
+    {
+        m_pChildren = new CCArray();
+        m_pChildren->initWithCapacity(uCapacity);
+    }
+    if (!m_pobDescendants)
+    {
+        m_pobDescendants = new CCArray();
+        m_pobDescendants->initWithCapacity(uCapacity);
+    }
+    return true;
+}
+
+bool CCSpriteBatchNode::initWithFile(const char* pszFileImage, unsigned int uCapacity)
+{
+    CCTexture2D* pTexture =
+        pszFileImage ? CCTextureCache::sharedTextureCache()->addImage(pszFileImage) : nullptr;
+    return initWithTexture(pTexture, uCapacity);
+}
+
+// ---- texture and blending
+
+CCTexture2D* CCSpriteBatchNode::getTexture()
+{
+    return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
+}
+
+void CCSpriteBatchNode::setTexture(CCTexture2D* pTexture)
+{
+    if (!CC_CHECK(pTexture != NULL && m_pobTextureAtlas != NULL))
+        return;
+    m_pobTextureAtlas->setTexture(pTexture);
+    updateBlendFunc();
+}
+
+void CCSpriteBatchNode::updateBlendFunc()
+{
+    if (!m_pobTextureAtlas->getTexture()->getHasPremultipliedAlpha())
+        m_blendFunc = ccBlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+}
+
+void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* pTextureAtlas)
+{
+    if (pTextureAtlas == m_pobTextureAtlas || !CC_CHECK(pTextureAtlas != NULL))
+        return;
+    pTextureAtlas->retain();
+    CC_SAFE_RELEASE(m_pobTextureAtlas);
+    m_pobTextureAtlas = pTextureAtlas;
+    // The sprites keep the atlas by a plain pointer.
+    for (unsigned int i = 0; m_pobDescendants && i < m_pobDescendants->count(); ++i)
+        spriteAt(m_pobDescendants, i)->useBatchNode(this);
+}
+
+// ---- children
+
+void CCSpriteBatchNode::addChild(CCNode* pChild)
+{
+    if (CC_CHECK(pChild != NULL))
+        addChild(pChild, pChild->getZOrder(), pChild->getTag());
+}
+
+void CCSpriteBatchNode::addChild(CCNode* pChild, int zOrder)
+{
+    if (CC_CHECK(pChild != NULL))
+        addChild(pChild, zOrder, pChild->getTag());
+}
+
+void CCSpriteBatchNode::addChild(CCNode* pChild, int zOrder, int tag)
+{
+    if (!CC_CHECK(pChild != NULL) || !m_pobTextureAtlas)
+        return;
+    CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild);
+    if (!CC_CHECK(pSprite != NULL) ||
+        !CC_CHECK(pSprite->getTexture() && pSprite->getTexture()->getName() == getTexture()->getName()))
+        return;
+    CCNode::addChild(pChild, zOrder, tag);
+    if (pChild->getParent() == this)
+        insertChild(pSprite, atlasIndexForChild(pSprite, zOrder));
+}
+
+void CCSpriteBatchNode::removeChild(CCNode* pChild, bool bCleanup)
+{
+    if (!pChild || !m_pChildren || !m_pChildren->containsObject(pChild))
+        return;
+    if (CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild))
+        removeSpriteFromAtlas(pSprite);
+    CCNode::removeChild(pChild, bCleanup);
+}
+
+void CCSpriteBatchNode::removeChildAtIndex(unsigned int uIndex, bool bCleanup)
+{
+    if (CC_CHECK(m_pChildren && uIndex < m_pChildren->count()))
+        removeChild(static_cast<CCNode*>(m_pChildren->objectAtIndex(uIndex)), bCleanup);
+}
+
+void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool bCleanup)
+{
+    // Every descendant, not only the direct children: a grandchild left in batch mode would keep this
+    // node's atlas by a plain pointer.
+    returnDescendantsToSelfRender();
+    CCNode::removeAllChildrenWithCleanup(bCleanup);
+    if (m_pobDescendants)
+        m_pobDescendants->removeAllObjects();
+    if (m_pobTextureAtlas)
+        m_pobTextureAtlas->removeAllQuads();
+}
+
+void CCSpriteBatchNode::returnDescendantsToSelfRender()
+{
+    for (unsigned int i = 0; m_pobDescendants && i < m_pobDescendants->count(); ++i)
+        spriteAt(m_pobDescendants, i)->useSelfRender();
+}
+
+void CCSpriteBatchNode::reorderChild(CCNode* pChild, int zOrder)
+{
+    if (!CC_CHECK(pChild != NULL) || !CC_CHECK(m_pChildren && m_pChildren->containsObject(pChild)))
+        return;
+    if (zOrder == pChild->getZOrder())
+        return;
+    pChild->retain();
+    removeChild(pChild, false);
+    addChild(pChild, zOrder);
+    pChild->release();
+}
+
+// ---- atlas bookkeeping
+
+void CCSpriteBatchNode::insertChild(CCSprite* pSprite, unsigned int uIndex)
+{
+    if (!CC_CHECK(pSprite != NULL) || !CC_CHECK(uIndex <= m_pobDescendants->count()) ||
+        !CC_CHECK(!m_pobDescendants->containsObject(pSprite)))
+        return;
+    pSprite->useBatchNode(this);
+    pSprite->setAtlasIndex(uIndex);
+    pSprite->setDirty(true);
+    if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity())
+        increaseAtlasCapacity();
+    m_pobTextureAtlas->insertQuad(&pSprite->getQuad(), uIndex);
+    m_pobDescendants->insertObject(pSprite, uIndex);
+    shiftAtlasIndexes(m_pobDescendants, uIndex + 1, +1);
+    forEachSpriteChild(pSprite, [this](CCSprite* pChild)
+                       { insertChild(pChild, atlasIndexForChild(pChild, pChild->getZOrder())); });
+}
+
+void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* pSprite)
+{
+    // Another batch node's sprite would take a quad of this atlas with it.
+    if (!CC_CHECK(pSprite != NULL && pSprite->getSpriteBatchNode() == this))
+        return;
+    pSprite->retain();
+    m_pobTextureAtlas->removeQuadAtIndex(pSprite->getAtlasIndex());
+    pSprite->useSelfRender();
+    const unsigned int uIndex = m_pobDescendants->indexOfObject(pSprite);
+    if (uIndex != kCCArrayNotFound)
+    {
+        m_pobDescendants->removeObjectAtIndex(uIndex);
+        shiftAtlasIndexes(m_pobDescendants, uIndex, -1);
+    }
+    forEachSpriteChild(pSprite, [this](CCSprite* pChild) { removeSpriteFromAtlas(pChild); });
+    pSprite->release();
+}
+
+unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* pSprite, int nZ)
+{
+    CCNode* pParent = pSprite ? pSprite->getParent() : nullptr;
+    if (!CC_CHECK(pParent != NULL && pParent->getChildren()))
+        return 0;
+    CCArray* pBrothers = pParent->getChildren();
+    const unsigned int uPosition = pBrothers->indexOfObject(pSprite);
+    CCSprite* pPrevious = uPosition != kCCArrayNotFound && uPosition > 0
+                              ? dynamic_cast<CCSprite*>(pBrothers->objectAtIndex(uPosition - 1))
+                              : nullptr;
+    if (pParent == this)
+        return pPrevious ? highestAtlasIndexInChild(pPrevious) + 1 : 0;
+    CCSprite* pParentSprite = dynamic_cast<CCSprite*>(pParent);
+    if (!CC_CHECK(pParentSprite != NULL))
+        return 0;
+    if (!pPrevious)
+        return nZ < 0 ? pParentSprite->getAtlasIndex() : pParentSprite->getAtlasIndex() + 1;
+    if ((pPrevious->getZOrder() < 0) == (nZ < 0))
+        return highestAtlasIndexInChild(pPrevious) + 1;
+    return pParentSprite->getAtlasIndex() + 1;
+}
+
+unsigned int CCSpriteBatchNode::highestAtlasIndexInChild(CCSprite* pSprite)
+{
+    return CC_CHECK(pSprite != NULL) ? outermostDescendant(pSprite, true)->getAtlasIndex() : 0;
+}
+
+unsigned int CCSpriteBatchNode::lowestAtlasIndexInChild(CCSprite* pSprite)
+{
+    return CC_CHECK(pSprite != NULL) ? outermostDescendant(pSprite, false)->getAtlasIndex() : 0;
+}
+
+unsigned int CCSpriteBatchNode::rebuildIndexInOrder(CCSprite* pNode, unsigned int uIndex)
+{
+    if (!CC_CHECK(pNode != NULL))
+        return uIndex;
+    forEachSpriteChild(pNode,
+                       [this, &uIndex](CCSprite* pChild)
+                       {
+                           if (pChild->getZOrder() < 0)
+                               uIndex = rebuildIndexInOrder(pChild, uIndex);
+                       });
+    pNode->setAtlasIndex(uIndex++);
+    forEachSpriteChild(pNode,
+                       [this, &uIndex](CCSprite* pChild)
+                       {
+                           if (pChild->getZOrder() >= 0)
+                               uIndex = rebuildIndexInOrder(pChild, uIndex);
+                       });
+    return uIndex;
+}
+
+void CCSpriteBatchNode::increaseAtlasCapacity()
+{
+    const unsigned int uCapacity = m_pobTextureAtlas->getCapacity();
+    if (!CC_CHECK(uCapacity < CCTextureAtlas::kMaxCapacity))
+        return;
+    const unsigned int uNewCapacity = (uCapacity + 1) * 4 / 3;
+    if (m_pobTextureAtlas->resizeCapacity(uNewCapacity))
+        return;
+    // The atlas emptied itself: the sprites leave it too, so no index points past its end.
+    CCLogMessage("CCSpriteBatchNode: the atlas cannot grow to %u quads", uNewCapacity);
+    returnDescendantsToSelfRender();
+    m_pobDescendants->removeAllObjects();
+}
+
+void CCSpriteBatchNode::addQuadFromSprite(CCSprite* pSprite, unsigned int uIndex)
+{
+    if (!pSprite || !CC_CHECK(uIndex <= m_pobTextureAtlas->getTotalQuads()))
+        return;
+    while (uIndex >= m_pobTextureAtlas->getCapacity() ||
+           m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads())
+    {
+        const unsigned int uCapacity = m_pobTextureAtlas->getCapacity();
+        increaseAtlasCapacity();
+        if (m_pobTextureAtlas->getCapacity() <= uCapacity)
+            return;
+    }
+    pSprite->useBatchNode(this);
+    pSprite->setAtlasIndex(uIndex);
+    m_pobTextureAtlas->insertQuad(&pSprite->getQuad(), uIndex);
+    pSprite->setDirty(true);
+    pSprite->updateTransform();
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::addSpriteWithoutQuad(CCSprite* pChild, unsigned int uZ, int nTag)
+{
+    if (!pChild)
+        return this;
+    pChild->setAtlasIndex(uZ);
+    unsigned int uPosition = 0;
+    for (unsigned int i = 0; i < m_pobDescendants->count(); ++i)
+    {
+        if (spriteAt(m_pobDescendants, i)->getAtlasIndex() >= uZ)
+            ++uPosition;
+    }
+    m_pobDescendants->insertObject(pChild, uPosition);
+    CCNode::addChild(pChild, static_cast<int>(uZ), nTag);
+    return this;
+}
+
+CCSprite* CCSpriteBatchNode::createSpriteWithRect(const CCRect& rect)
+{
+    CCSprite* pSprite = new CCSprite();
+    initSprite(pSprite, rect);
+    pSprite->autorelease();
+    return pSprite;
+}
+
+void CCSpriteBatchNode::initSprite(CCSprite* pSprite, const CCRect& rect)
+{
+    if (pSprite && pSprite->initWithTexture(getTexture(), rect))
+        pSprite->useBatchNode(this);
+}
+
+// ---- drawing
+
+void CCSpriteBatchNode::draw()
+{
+    if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0)
+        return;
+    for (unsigned int i = 0; i < m_pobDescendants->count(); ++i)
+        spriteAt(m_pobDescendants, i)->updateTransform();
+    const bool changeBlend = m_blendFunc.src != kDefaultBlend.src || m_blendFunc.dst != kDefaultBlend.dst;
+    if (changeBlend)
+        glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    m_pobTextureAtlas->drawQuads();
+    if (changeBlend)
+        glBlendFunc(kDefaultBlend.src, kDefaultBlend.dst);
+}
+
+void CCSpriteBatchNode::visit()
+{
+    if (!m_bIsVisible)
+        return;
+    glPushMatrix();
+    const bool gridActive = m_pGrid && m_pGrid->getIsActive();
+    if (gridActive)
+    {
+        m_pGrid->preDraw();
+        transformAncestors();
+    }
+    transform();
+    draw();
+    if (gridActive)
+        m_pGrid->postDraw(this);
+    glPopMatrix();
+}
+
+} // namespace engine2d

@@ -1,0 +1,250 @@
+// The texture atlas: quad storage, index and vertex buffers, the single-call draw.
+#include "CCTextureAtlas.h"
+
+#include "CCTexture2D.h"
+#include "CCTextureCache.h"
+#include "ccMacros.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine2d
+{
+
+namespace
+{
+
+const size_t kQuadBytes = sizeof(ccV3F_C4B_T2F_Quad);
+const size_t kIndicesPerQuad = 6;
+const size_t kIndexBytes = kIndicesPerQuad * sizeof(GLuint);
+
+CCTextureAtlas::QuadsMovedObserver s_pfnQuadsMoved = nullptr;
+
+void quadsMoved(const ccV3F_C4B_T2F_Quad* quads)
+{
+    if (quads && s_pfnQuadsMoved)
+        s_pfnQuadsMoved(quads);
+}
+
+// Reallocates to count items; new items are zero. False (block freed) when that fails.
+template <class T> bool reallocZeroed(T*& block, size_t oldCount, size_t count)
+{
+    T* grown = static_cast<T*>(realloc(block, count ? count * sizeof(T) : 1));
+    if (!grown)
+    {
+        free(block);
+        block = nullptr;
+        return false;
+    }
+    if (count > oldCount)
+        memset(grown + oldCount, 0, (count - oldCount) * sizeof(T));
+    block = grown;
+    return true;
+}
+
+template <class T>
+CCTextureAtlas* newAtlas(T source, unsigned int capacity, bool (CCTextureAtlas::*init)(T, unsigned int))
+{
+    CCTextureAtlas* atlas = new CCTextureAtlas();
+    if (!(atlas->*init)(source, capacity))
+    {
+        delete atlas;
+        return nullptr;
+    }
+    atlas->autorelease();
+    return atlas;
+}
+
+} // namespace
+
+CCTextureAtlas::CCTextureAtlas()
+    : m_pIndices(nullptr), m_pBuffersVBO{0, 0}, m_uTotalQuads(0), m_uCapacity(0), m_pTexture(nullptr),
+      m_pQuads(nullptr)
+{
+}
+
+CCTextureAtlas::~CCTextureAtlas()
+{
+    freeStorage();
+    if (m_pBuffersVBO[0] || m_pBuffersVBO[1])
+        glDeleteBuffers(2, m_pBuffersVBO);
+    CC_SAFE_RELEASE(m_pTexture);
+}
+
+void CCTextureAtlas::setQuadsMovedObserver(QuadsMovedObserver observer)
+{
+    s_pfnQuadsMoved = observer;
+}
+
+void CCTextureAtlas::freeStorage()
+{
+    quadsMoved(m_pQuads);
+    free(m_pQuads);
+    free(m_pIndices);
+    m_pQuads = nullptr;
+    m_pIndices = nullptr;
+}
+
+void CCTextureAtlas::setTexture(CCTexture2D* texture)
+{
+    CC_SAFE_RETAIN(texture);
+    CC_SAFE_RELEASE(m_pTexture);
+    m_pTexture = texture;
+}
+
+CCTextureAtlas* CCTextureAtlas::textureAtlasWithFile(const char* file, unsigned int capacity)
+{
+    return newAtlas<const char*>(file, capacity, &CCTextureAtlas::initWithFile);
+}
+
+CCTextureAtlas* CCTextureAtlas::textureAtlasWithTexture(CCTexture2D* texture, unsigned int capacity)
+{
+    return newAtlas<CCTexture2D*>(texture, capacity, &CCTextureAtlas::initWithTexture);
+}
+
+bool CCTextureAtlas::initWithFile(const char* file, unsigned int capacity)
+{
+    CCTexture2D* texture = file ? CCTextureCache::sharedTextureCache()->addImage(file) : nullptr;
+    return texture && initWithTexture(texture, capacity);
+}
+
+bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity)
+{
+    if (!CC_CHECK(texture && capacity <= kMaxCapacity))
+        return false;
+    freeStorage();
+    setTexture(texture);
+    m_uCapacity = capacity;
+    m_uTotalQuads = 0;
+    if (!reallocZeroed(m_pQuads, 0, capacity) || !reallocZeroed(m_pIndices, 0, capacity * kIndicesPerQuad))
+    {
+        freeStorage();
+        m_uCapacity = 0;
+        CC_SAFE_RELEASE_NULL(m_pTexture);
+        return false;
+    }
+    if (!m_pBuffersVBO[0])
+        glGenBuffers(2, m_pBuffersVBO);
+    initIndices();
+    uploadBuffers();
+    return true;
+}
+
+void CCTextureAtlas::initIndices()
+{
+    for (size_t i = 0; i < m_uCapacity; ++i)
+    {
+        GLuint* quad = m_pIndices + i * kIndicesPerQuad;
+        const GLuint first = static_cast<GLuint>(i * 4);
+        quad[0] = first;
+        quad[1] = first + 1;
+        quad[2] = first + 2;
+        quad[3] = first + 3;
+        quad[4] = first + 2;
+        quad[5] = first + 1;
+    }
+}
+
+void CCTextureAtlas::uploadBuffers()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, m_uCapacity * kQuadBytes, m_pQuads, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m_uCapacity * kIndexBytes, m_pIndices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void CCTextureAtlas::updateQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int index)
+{
+    if (!CC_CHECK(quad && index < m_uCapacity && m_pQuads))
+        return;
+    m_pQuads[index] = *quad;
+    if (index + 1 > m_uTotalQuads)
+        m_uTotalQuads = index + 1;
+}
+
+void CCTextureAtlas::insertQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int index)
+{
+    if (!CC_CHECK(quad && m_pQuads && index < m_uCapacity && index <= m_uTotalQuads &&
+                  m_uTotalQuads < m_uCapacity))
+        return;
+    const ccV3F_C4B_T2F_Quad copy = *quad; // the quad may lie inside the part that moves
+    memmove(m_pQuads + index + 1, m_pQuads + index, (m_uTotalQuads - index) * kQuadBytes);
+    m_pQuads[index] = copy;
+    ++m_uTotalQuads;
+}
+
+void CCTextureAtlas::insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex)
+{
+    if (!CC_CHECK(oldIndex < m_uTotalQuads && newIndex < m_uTotalQuads) || oldIndex == newIndex)
+        return;
+    const ccV3F_C4B_T2F_Quad saved = m_pQuads[oldIndex];
+    if (newIndex < oldIndex)
+        memmove(m_pQuads + newIndex + 1, m_pQuads + newIndex, (oldIndex - newIndex) * kQuadBytes);
+    else
+        memmove(m_pQuads + oldIndex, m_pQuads + oldIndex + 1, (newIndex - oldIndex) * kQuadBytes);
+    m_pQuads[newIndex] = saved;
+}
+
+void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
+{
+    if (!CC_CHECK(index < m_uTotalQuads))
+        return;
+    memmove(m_pQuads + index, m_pQuads + index + 1, (m_uTotalQuads - index - 1) * kQuadBytes);
+    --m_uTotalQuads;
+}
+
+bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
+{
+    if (newCapacity == m_uCapacity)
+        return true;
+    if (!CC_CHECK(newCapacity <= kMaxCapacity && m_pBuffersVBO[0]))
+        return false;
+    const unsigned int oldCapacity = m_uCapacity;
+    m_uTotalQuads = m_uTotalQuads < newCapacity ? m_uTotalQuads : newCapacity;
+    m_uCapacity = newCapacity;
+    quadsMoved(m_pQuads);
+    if (!reallocZeroed(m_pQuads, oldCapacity, newCapacity) ||
+        !reallocZeroed(m_pIndices, oldCapacity * kIndicesPerQuad, newCapacity * kIndicesPerQuad))
+    {
+        freeStorage();
+        m_uTotalQuads = m_uCapacity = 0;
+        return false;
+    }
+    initIndices();
+    uploadBuffers();
+    return true;
+}
+
+void CCTextureAtlas::drawNumberOfQuads(unsigned int n)
+{
+    if (n > m_uTotalQuads)
+        n = m_uTotalQuads;
+    if (!m_pTexture || !m_pBuffersVBO[0] || !m_pQuads)
+        return;
+    glBindTexture(GL_TEXTURE_2D, m_pTexture->getName());
+    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, n * kQuadBytes, m_pQuads);
+    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
+    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const GLvoid*>(offsetof(ccV3F_C4B_T2F, vertices)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride,
+                   reinterpret_cast<const GLvoid*>(offsetof(ccV3F_C4B_T2F, colors)));
+    glTexCoordPointer(2, GL_FLOAT, stride,
+                      reinterpret_cast<const GLvoid*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+char* CCTextureAtlas::description()
+{
+    char* text = new char[100];
+    snprintf(text, 100, "<CCTextureAtlas | totalQuads = %u>", m_uTotalQuads);
+    return text;
+}
+
+} // namespace engine2d
