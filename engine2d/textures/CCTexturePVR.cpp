@@ -5,7 +5,7 @@
 #include "CCConfiguration.h"
 #include "CCFileUtils.h"
 #include "ccMacros.h"
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include <algorithm>
 #include <cstdint>
