@@ -224,6 +224,7 @@ class CCMenuItemToggle : public CCMenuItem, public CCRGBAProtocol
   protected:
     bool initWithItems(SelectorProtocol* target, SEL_MenuHandler selector,
                        CCMutableArray<CCMenuItem*>* items);
+    template <typename F> void forEachRGBASubItem(F f);
 
     GLubyte m_cOpacity;
     ccColor3B m_tColor;

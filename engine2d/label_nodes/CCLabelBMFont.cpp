@@ -7,30 +7,12 @@
 #include "CCArray.h"
 #include "CCSprite.h"
 #include "CCTexture2D.h"
+#include "base_nodes/RGBAChildren.h"
 #include "ccCreation.h"
 #include "ccMacros.h"
 
 namespace engine2d
 {
-
-namespace
-{
-
-// Runs f on every child that has an RGBA view.
-template <typename F> void forEachRGBAChild(CCNode* node, F f)
-{
-    CCArray* children = node->getChildren();
-    if (!children)
-        return;
-    for (unsigned int i = 0; i < children->count(); ++i)
-    {
-        CCNode* child = static_cast<CCNode*>(children->objectAtIndex(i));
-        if (CCRGBAProtocol* rgba = child ? child->convertToRGBAProtocol() : nullptr)
-            f(rgba);
-    }
-}
-
-} // namespace
 
 CCLabelBMFont::CCLabelBMFont()
     : m_cOpacity(0), m_tColor(ccc3(0, 0, 0)), m_bIsOpacityModifyRGB(false), m_pConfiguration(nullptr)

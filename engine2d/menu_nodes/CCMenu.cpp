@@ -9,6 +9,7 @@
 #include "CCMenuItem.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
+#include "base_nodes/RGBAChildren.h"
 #include "ccCreation.h"
 
 namespace engine2d
@@ -189,19 +190,13 @@ void CCMenu::onExit()
 void CCMenu::setOpacity(GLubyte opacity)
 {
     m_cOpacity = opacity;
-    CCArray* children = getChildren();
-    for (unsigned int i = 0; children && i < children->count(); ++i)
-        if (CCRGBAProtocol* rgba = static_cast<CCNode*>(children->objectAtIndex(i))->convertToRGBAProtocol())
-            rgba->setOpacity(opacity);
+    forEachRGBAChild(this, [opacity](CCRGBAProtocol* child) { child->setOpacity(opacity); });
 }
 
 void CCMenu::setColor(ccColor3B color)
 {
     m_tColor = color;
-    CCArray* children = getChildren();
-    for (unsigned int i = 0; children && i < children->count(); ++i)
-        if (CCRGBAProtocol* rgba = static_cast<CCNode*>(children->objectAtIndex(i))->convertToRGBAProtocol())
-            rgba->setColor(color);
+    forEachRGBAChild(this, [color](CCRGBAProtocol* child) { child->setColor(color); });
 }
 
 } // namespace engine2d

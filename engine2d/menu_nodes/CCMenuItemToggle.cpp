@@ -130,24 +130,25 @@ void CCMenuItemToggle::unselected()
         item->unselected();
 }
 
-void CCMenuItemToggle::setOpacity(GLubyte opacity)
+template <typename F> void CCMenuItemToggle::forEachRGBASubItem(F f)
 {
-    m_cOpacity = opacity;
     if (!m_pSubItems)
         return;
     for (CCMenuItem* item : *m_pSubItems)
         if (CCRGBAProtocol* rgba = item ? item->convertToRGBAProtocol() : nullptr)
-            rgba->setOpacity(opacity);
+            f(rgba);
+}
+
+void CCMenuItemToggle::setOpacity(GLubyte opacity)
+{
+    m_cOpacity = opacity;
+    forEachRGBASubItem([opacity](CCRGBAProtocol* rgba) { rgba->setOpacity(opacity); });
 }
 
 void CCMenuItemToggle::setColor(ccColor3B color)
 {
     m_tColor = color;
-    if (!m_pSubItems)
-        return;
-    for (CCMenuItem* item : *m_pSubItems)
-        if (CCRGBAProtocol* rgba = item ? item->convertToRGBAProtocol() : nullptr)
-            rgba->setColor(color);
+    forEachRGBASubItem([color](CCRGBAProtocol* rgba) { rgba->setColor(color); });
 }
 
 } // namespace engine2d

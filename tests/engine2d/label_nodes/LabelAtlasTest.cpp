@@ -7,7 +7,7 @@
 #include "CCTextureCache.h"
 #include "EngineGlState.h"
 #include "GlTest.h"
-#include "ImageFixtures.h"
+#include "LabelFixtures.h"
 #include "Pixels.h"
 #include "TempDir.h"
 
@@ -19,7 +19,7 @@ namespace
 using testing::GlTest;
 using testing::Rgb;
 
-const Rgb kCellColours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+using testing::kCellColours;
 
 class LabelAtlasTest : public GlTest
 {
@@ -36,18 +36,7 @@ class LabelAtlasTest : public GlTest
         GlTest::TearDown();
     }
     // A 64x16 map of four 16x16 cells in kCellColours.
-    std::string charMap()
-    {
-        imagefixture::Bytes rgba;
-        for (unsigned y = 0; y < 16; ++y)
-            for (unsigned x = 0; x < 64; ++x)
-            {
-                const Rgb& c = kCellColours[x / 16];
-                rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
-            }
-        const imagefixture::Bytes file = imagefixture::rgbaPng(64, 16, rgba);
-        return m_dir.writeFile("digits.png", std::string(file.begin(), file.end()));
-    }
+    std::string charMap() { return testing::writeCellMap(m_dir, "digits.png"); }
     CCLabelAtlas* label(const char* text)
     {
         return CCLabelAtlas::labelWithString(text, charMap().c_str(), 16, 16, '0');

@@ -10,7 +10,7 @@
 #include "CCTextureCache.h"
 #include "EngineGlState.h"
 #include "GlTest.h"
-#include "ImageFixtures.h"
+#include "LabelFixtures.h"
 #include "Pixels.h"
 #include "TempDir.h"
 
@@ -22,7 +22,7 @@ namespace
 using testing::GlTest;
 using testing::Rgb;
 
-const Rgb kCells[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+const Rgb (&kCells)[4] = testing::kCellColours;
 
 // Four 16x16 glyphs A, B, C, V over the cells of a 64x16 image; D is short and hangs below the line; the
 // byte 200 shows the green cell; A V kerns by -2.
@@ -46,15 +46,7 @@ class LabelBMFontTest : public GlTest
     {
         GlTest::SetUp();
         CCPoolManager::getInstance()->push();
-        imagefixture::Bytes rgba;
-        for (unsigned y = 0; y < 16; ++y)
-            for (unsigned x = 0; x < 64; ++x)
-            {
-                const Rgb& c = kCells[x / 16];
-                rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
-            }
-        const imagefixture::Bytes png = imagefixture::rgbaPng(64, 16, rgba);
-        m_dir.writeFile("fonts/cells.png", std::string(png.begin(), png.end()));
+        testing::writeCellMap(m_dir, "fonts/cells.png");
         m_font = m_dir.writeFile("fonts/cells.fnt", kFont);
     }
     void TearDown() override
@@ -75,16 +67,7 @@ class LabelBMFontTest : public GlTest
         CCNode* glyph = label->getChildByTag(index);
         return glyph && glyph->getIsVisible();
     }
-    // Draws the label with its lower left corner at the window's.
-    static void draw(CCLabelBMFont* label)
-    {
-        glClear(GL_COLOR_BUFFER_BIT);
-        label->setAnchorPoint(CCPoint(0, 0));
-        label->setPosition(CCPointZero);
-        testing::useEngineGlDefaults();
-        label->visit();
-        testing::expectEngineGlDefaults();
-    }
+    static void draw(CCLabelBMFont* label) { testing::drawAtOrigin(label); }
 
     testing::TempDir m_dir;
     std::string m_font;

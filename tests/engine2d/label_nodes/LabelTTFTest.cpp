@@ -11,6 +11,7 @@
 #include "EngineDoubles.h"
 #include "EngineGlState.h"
 #include "GlTest.h"
+#include "LabelFixtures.h"
 #include "Pixels.h"
 
 namespace engine2d
@@ -62,16 +63,7 @@ class LabelTTFTest : public GlTest
         testing::DirectorState::reset();
         GlTest::TearDown();
     }
-    // Draws the label with its lower left corner at the window's.
-    void draw(CCLabelTTF* label)
-    {
-        glClear(GL_COLOR_BUFFER_BIT);
-        label->setAnchorPoint(CCPoint(0, 0));
-        label->setPosition(CCPointZero);
-        testing::useEngineGlDefaults();
-        label->visit();
-        testing::expectEngineGlDefaults();
-    }
+    static void draw(CCLabelTTF* label) { testing::drawAtOrigin(label); }
 };
 
 TEST_F(LabelTTFTest, WithoutDimensionsTheLabelIsItsTextsSize)
