@@ -186,6 +186,20 @@ int writeSolidPng(lua_State* L)
     return 1;
 }
 
+// fixtures.stdoutOf(fn, ...): what fn(...) writes to standard output, then fn's error (nil when it raised none).
+int captureStdout(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    ::testing::internal::CaptureStdout();
+    const int status = lua_pcall(L, lua_gettop(L) - 1, 0, 0);
+    const std::string written = ::testing::internal::GetCapturedStdout();
+    lua_pushlstring(L, written.data(), written.size());
+    if (status == 0)
+        return 1;
+    lua_insert(L, -2);
+    return 2;
+}
+
 int clearWindow(lua_State*)
 {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -215,6 +229,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
                                      {"writePng", writeSolidPng},
                                      {"atlasNode", pushAtlasNodeTexturePart},
                                      {"purgeSettingsStore", purgeSettingsStore},
+                                     {"stdoutOf", captureStdout},
                                      {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         script_api_tests::addViewFixtures(L);
