@@ -2,7 +2,6 @@
 // Lua functions named by text.
 #include "RkLayer.h"
 
-#include "CCLuaScriptModule.h"
 #include "CCScriptSupport.h"
 #include "CCTouchDispatcher.h"
 
@@ -15,6 +14,8 @@ namespace
 // Touch priority of a layer with touch handlers; engine menus share it.
 const int kTouchHandlerPriority = -128;
 
+RkLayer::TouchBeganCaller s_pTouchBeganCaller = nullptr;
+
 std::string nameOrEmpty(const char* name)
 {
     return name ? name : "";
@@ -26,6 +27,11 @@ engine2d::CCScriptEngineProtocol* scriptEngine()
 }
 
 } // namespace
+
+void RkLayer::setTouchBeganCaller(TouchBeganCaller caller)
+{
+    s_pTouchBeganCaller = caller;
+}
 
 RkLayer::RkLayer() : m_bHasTouchHandlers(false) {}
 
@@ -102,9 +108,8 @@ void RkLayer::onExit()
 bool RkLayer::ccTouchBegan(engine2d::CCTouch* pTouch, engine2d::CCEvent*)
 {
     bool claimed = false;
-    CCLuaScriptModule* pModule = CCLuaScriptModule::sharedLuaScriptModule();
-    if (!m_strTouchBegan.empty() && pModule)
-        pModule->executeTouchBeganHandler(m_strTouchBegan, pTouch, claimed);
+    if (!m_strTouchBegan.empty() && s_pTouchBeganCaller)
+        s_pTouchBeganCaller(m_strTouchBegan, pTouch, claimed);
     return claimed;
 }
 
