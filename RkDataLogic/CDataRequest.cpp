@@ -34,7 +34,7 @@ uint32_t clockNow()
 
 RequestInfo::RequestInfo()
     : pHandler(nullptr), nId(0), pClient(nullptr), pResponse(nullptr), pSession(nullptr), nClock(clockNow()),
-      pParam(nullptr), nStatus(0), pTarget(nullptr)
+      pParam(nullptr), nStatus(0), pTarget(nullptr), nTargetStamp(0)
 {
 }
 
@@ -52,7 +52,7 @@ CDataRequest* CDataRequest::Instance()
     return &manager;
 }
 
-CDataRequest::CDataRequest() : m_pCallback(nullptr)
+CDataRequest::CDataRequest() : m_pCallback(nullptr), m_pTargetStamp(nullptr)
 {
     CHttpClient::GlobalInit();
 }
@@ -81,6 +81,17 @@ void CDataRequest::SetCallback(RequestCallback callback)
 {
     CAutoLock lock(m_Mutex);
     m_pCallback = callback;
+}
+
+void CDataRequest::SetTargetStamp(TargetStamp stamp)
+{
+    CAutoLock lock(m_Mutex);
+    m_pTargetStamp = stamp;
+}
+
+bool CDataRequest::targetStillThere(const RequestInfo& record) const
+{
+    return !m_pTargetStamp || m_pTargetStamp(record.pTarget) == record.nTargetStamp;
 }
 
 bool CDataRequest::ExecRequest(void* target)
@@ -133,6 +144,7 @@ CHttpClient* CDataRequest::AsyncExecRequest(CDataHandler* handler, unsigned int 
     record->strUrl = url ? url : "";
     record->pParam = param;
     record->pTarget = target;
+    record->nTargetStamp = m_pTargetStamp ? m_pTargetStamp(target) : 0;
     record->pClient->SetNotify(this);
     // Registered before the worker exists; its report needs this lock, so it always finds the record.
     m_Requests[record->pClient] = record;
@@ -197,7 +209,7 @@ void CDataRequest::ProcessResults()
     finished.swap(m_Completed);
     for (RequestInfo* record : finished)
     {
-        if (!record->pHandler && m_pCallback)
+        if (!record->pHandler && m_pCallback && targetStillThere(*record))
             m_pCallback(record->pTarget, record->nId, deliveredStatus(*record->pResponse, record->nStatus),
                         record->pResponse->GetStream(), record->pParam);
         delete record;

@@ -29,6 +29,9 @@ class CDataHandler;
 // The body stream is freed as soon as the call returns.
 typedef void (*RequestCallback)(void* target, unsigned int id, int status, RkSystem::CStream* body, void* param);
 
+// Tells apart the objects that live at a target's address over time (0: none the hook knows). Main thread.
+typedef uint64_t (*TargetStamp)(void* target);
+
 // One request; owns its session, client and response.
 struct RequestInfo
 {
@@ -47,6 +50,7 @@ struct RequestInfo
     void* pParam;
     int nStatus; // NetStatus of the finished transfer
     void* pTarget;
+    uint64_t nTargetStamp; // the stamp hook's answer for the target when the request was made
 };
 
 class CDataRequest : public RkNetwork::INetStatusNotify
@@ -62,6 +66,9 @@ public:
     CDataRequest& operator=(const CDataRequest&) = delete;
 
     void SetCallback(RequestCallback callback);
+    // With a stamp hook, an asynchronous answer whose target's stamp changed since the request was made (the
+    // object went, another may live at its address now) is dropped without a call.
+    void SetTargetStamp(TargetStamp stamp);
 
     // Sends the message writer's current request on the calling thread, starts the writer's
     // next message and calls the callback with id 0 and a null parameter. Always false.
@@ -83,10 +90,13 @@ public:
     void ProcessResults();
 
 private:
+    bool targetStillThere(const RequestInfo& record) const;
+
     RkSystem::CThreadMutex m_Mutex;
     std::map<RkNetwork::CHttpClient*, RequestInfo*> m_Requests;
     std::list<RequestInfo*> m_Completed;
     RequestCallback m_pCallback;
+    TargetStamp m_pTargetStamp;
 };
 
 } // namespace RkDataLogic

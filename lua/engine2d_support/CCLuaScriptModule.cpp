@@ -10,6 +10,7 @@
 #include "CCTouch.h"
 #include "LuaModuleLoader.h"
 #include "LuaStackSupport.h"
+#include "RkLayer.h"
 #include "ScriptApi.h"
 #include "tolua_refid.h"
 
@@ -207,10 +208,19 @@ template <class Visit> void forEachTouch(engine2d::CCSet* touches, Visit visit)
 
 // ---- life and set-up ----
 
+// Script layers call their began handler, whose result claims the touch, through the shared module.
+static bool callLayerTouchBegan(const std::string& name, engine2d::CCTouch* touch, bool& claimed)
+{
+    return s_pSharedModule != nullptr && s_pSharedModule->executeTouchBeganHandler(name, touch, claimed);
+}
+
 CCLuaScriptModule* CCLuaScriptModule::sharedLuaScriptModule()
 {
     if (s_pSharedModule == nullptr)
+    {
         s_pSharedModule = new CCLuaScriptModule();
+        RkCxControl::RkLayer::setTouchBeganCaller(&callLayerTouchBegan);
+    }
     return s_pSharedModule;
 }
 
