@@ -195,8 +195,8 @@ int main()
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ENGINE_NO_MESSAGE_BOX", "1", 0);
     const int rounds = settingOr("BENCH_ROUNDS", 5);
-    const int warmup = settingOr("BENCH_WARMUP", 10);
-    const int frames = settingOr("BENCH_FRAMES", 40);
+    const int warmup = settingOr("BENCH_WARMUP", 5);
+    const int frames = settingOr("BENCH_FRAMES", 20);
     std::printf("%d rounds, %d warm-up and %d measured frames per run; medians; × is engine/floor\n\n",
                 rounds, warmup, frames);
     TargetFigures targets;
