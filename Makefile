@@ -5,7 +5,7 @@ TESTBUILD?= build/test
 SANITIZE ?= address,undefined
 XVFB      = xvfb-run -a -s "-screen 0 1280x800x24"
 
-.PHONY: deps build run test test-build fuzz fuzz-smoke clean
+.PHONY: deps build run test test-build fuzz fuzz-smoke bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -33,6 +33,13 @@ fuzz-smoke: deps
 
 fuzz: deps
 	bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
+
+# The frame-time benchmark in an optimised build, headless; prints the table and fails on a missed target.
+BENCHBUILD ?= build/bench
+bench: deps
+	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF -DENGINE_BUILD_BENCH=ON
+	cmake --build $(BENCHBUILD) -j $(JOBS) --target run_bench
+	$(BENCHBUILD)/bench/run_bench
 
 clean:
 	rm -rf build

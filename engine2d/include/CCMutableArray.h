@@ -26,14 +26,18 @@ public:
     // Creates that many null slots (count() stays 0).
     explicit CCMutableArray(unsigned int uSize = 0)
     {
-        if (uSize > 0 && CC_CHECK(uSize <= kCCMutableArrayMaxSlots))
+        if (uSize > 0 && CC_CHECK(uSize <= kCCMutableArrayMaxSlots)) {
             m_array.resize(uSize);
+            m_bMayHoldNull = true;
+        }
     }
 
     ~CCMutableArray() override { removeAllObjects(true); }
 
     unsigned int count() const
     {
+        if (!m_bMayHoldNull)
+            return static_cast<unsigned int>(m_array.size());
         unsigned int uCount = 0;
         while (uCount < m_array.size() && m_array[uCount])
             ++uCount;
@@ -80,11 +84,14 @@ public:
         if (!pObject)
             return;
         pObject->retain();
-        for (T& slot : m_array) {
-            if (!slot) {
-                slot = pObject;
-                return;
+        if (m_bMayHoldNull) {
+            for (T& slot : m_array) {
+                if (!slot) {
+                    slot = pObject;
+                    return;
+                }
             }
+            m_bMayHoldNull = false;
         }
         m_array.push_back(pObject);
     }
@@ -113,6 +120,7 @@ public:
             if (!CC_CHECK(index + 4 <= kCCMutableArrayMaxSlots))
                 return;
             m_array.resize(index + 4);
+            m_bMayHoldNull = true;
         }
         pObject->retain();
         m_array.insert(m_array.begin() + static_cast<std::ptrdiff_t>(index), pObject);
@@ -127,6 +135,7 @@ public:
             pObject->retain();
         T old = m_array[uIndex];
         m_array[uIndex] = pObject;
+        m_bMayHoldNull = m_bMayHoldNull || !pObject;
         if (bReleaseObject && old)
             old->release();
     }
@@ -178,6 +187,7 @@ public:
     {
         std::vector<T> slots;
         slots.swap(m_array);
+        m_bMayHoldNull = false;
         if (!bReleaseObject)
             return;
         for (T slot : slots) {
@@ -191,6 +201,7 @@ public:
     {
         CCMutableArray<T>* pCopy = new CCMutableArray<T>();
         pCopy->m_array = m_array;
+        pCopy->m_bMayHoldNull = m_bMayHoldNull;
         for (T slot : m_array) {
             if (slot)
                 slot->retain();
@@ -204,14 +215,25 @@ public:
         return pArray ? pArray->copy() : new CCMutableArray<T>();
     }
 
-    CCMutableArrayIterator begin() { return m_array.begin(); }
+    // The iterators can store null into a slot.
+    CCMutableArrayIterator begin()
+    {
+        m_bMayHoldNull = true;
+        return m_array.begin();
+    }
     CCMutableArrayIterator end() { return m_array.end(); }
     CCMutableArrayIterator endToLua() { return m_array.end(); }
-    CCMutableArrayRevIterator rbegin() { return m_array.rbegin(); }
+    CCMutableArrayRevIterator rbegin()
+    {
+        m_bMayHoldNull = true;
+        return m_array.rbegin();
+    }
     CCMutableArrayRevIterator rend() { return m_array.rend(); }
 
 private:
     std::vector<T> m_array;
+    // False only while no slot is null: appends and count() then need no walk over the slots.
+    bool m_bMayHoldNull = false;
 };
 
 } // namespace engine2d

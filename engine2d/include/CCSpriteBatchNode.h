@@ -77,6 +77,7 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol
     void initSprite(CCSprite* pSprite, const CCRect& rect);
 
   protected:
+    bool isDescendant(CCSprite* pSprite);
     void updateBlendFunc();
     void returnDescendantsToSelfRender();
 

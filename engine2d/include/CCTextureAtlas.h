@@ -66,6 +66,8 @@ class CCTextureAtlas : public CCObject
 
     GLuint* m_pIndices;
     GLuint m_pBuffersVBO[2]; // vertices, indices
+    // The buffers' sizes or indices changed since they were last uploaded.
+    bool m_bBuffersStale = true;
     unsigned int m_uTotalQuads;
     unsigned int m_uCapacity;
     CCTexture2D* m_pTexture;

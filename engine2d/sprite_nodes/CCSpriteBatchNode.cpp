@@ -71,6 +71,17 @@ CCSprite* outermostDescendant(CCSprite* pSprite, bool bLast)
     }
 }
 
+// Where the child sits among its brothers, searched from the end: a child is added last and asks first.
+unsigned int indexFromBack(CCArray* pBrothers, CCObject* pChild)
+{
+    for (unsigned int i = pBrothers->count(); i-- > 0;)
+    {
+        if (pBrothers->objectAtIndex(i) == pChild)
+            return i;
+    }
+    return kCCArrayNotFound;
+}
+
 } // namespace
 
 CCSpriteBatchNode::CCSpriteBatchNode()
@@ -274,10 +285,20 @@ void CCSpriteBatchNode::reorderChild(CCNode* pChild, int zOrder)
 
 // ---- atlas bookkeeping
 
+// A descendant sits at its atlas index and uses this batch node; only a sprite that claims this batch node
+// but not that slot needs the search.
+bool CCSpriteBatchNode::isDescendant(CCSprite* pSprite)
+{
+    const unsigned int uIndex = pSprite->getAtlasIndex();
+    if (uIndex < m_pobDescendants->count() && m_pobDescendants->objectAtIndex(uIndex) == pSprite)
+        return true;
+    return pSprite->getSpriteBatchNode() == this && m_pobDescendants->containsObject(pSprite);
+}
+
 void CCSpriteBatchNode::insertChild(CCSprite* pSprite, unsigned int uIndex)
 {
     if (!CC_CHECK(pSprite != NULL) || !CC_CHECK(uIndex <= m_pobDescendants->count()) ||
-        !CC_CHECK(!m_pobDescendants->containsObject(pSprite)))
+        !CC_CHECK(!isDescendant(pSprite)))
         return;
     if (m_pobTextureAtlas->getTotalQuads() == m_pobTextureAtlas->getCapacity())
         increaseAtlasCapacity();
@@ -317,7 +338,7 @@ unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* pSprite, int nZ)
     if (!CC_CHECK(pParent != NULL && pParent->getChildren()))
         return 0;
     CCArray* pBrothers = pParent->getChildren();
-    const unsigned int uPosition = pBrothers->indexOfObject(pSprite);
+    const unsigned int uPosition = indexFromBack(pBrothers, pSprite);
     CCSprite* pPrevious = uPosition != kCCArrayNotFound && uPosition > 0
                               ? dynamic_cast<CCSprite*>(pBrothers->objectAtIndex(uPosition - 1))
                               : nullptr;

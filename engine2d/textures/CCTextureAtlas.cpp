@@ -128,7 +128,8 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
     if (!m_pBuffersVBO[0])
         glGenBuffers(2, m_pBuffersVBO);
     initIndices();
-    uploadBuffers();
+    // Uploaded at the next draw: a batch that grows many times in one frame uploads once.
+    m_bBuffersStale = true;
     return true;
 }
 
@@ -215,7 +216,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
         return false;
     }
     initIndices();
-    uploadBuffers();
+    m_bBuffersStale = true;
     return true;
 }
 
@@ -225,6 +226,11 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n)
         n = m_uTotalQuads;
     if (!m_pTexture || !m_pBuffersVBO[0] || !m_pQuads)
         return;
+    if (m_bBuffersStale)
+    {
+        uploadBuffers();
+        m_bBuffersStale = false;
+    }
     glBindTexture(GL_TEXTURE_2D, m_pTexture->getName());
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
     glBufferSubData(GL_ARRAY_BUFFER, 0, n * kQuadBytes, m_pQuads);

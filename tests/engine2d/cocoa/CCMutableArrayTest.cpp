@@ -82,6 +82,27 @@ TEST_F(MutableArrayTest, NullSlotHidesLaterSlotsFromCountButNotFromSearch)
     EXPECT_EQ(c->retainCount(), 1u);
 }
 
+// Appends skip the search while no slot is null; a null stored through an iterator must still be found.
+TEST_F(MutableArrayTest, NullStoredThroughAnIteratorIsFilledAndEndsTheCount)
+{
+    CCMutableArray<CCObject*>* array = new CCMutableArray<CCObject*>();
+    array->addObject(a);
+    array->addObject(b);
+    EXPECT_EQ(array->count(), 2u);
+    CCObject*& first = *array->begin();
+    first->release();
+    first = nullptr;
+    EXPECT_EQ(array->count(), 0u);
+    array->addObject(c);
+    EXPECT_EQ(slots(array), 2);
+    EXPECT_EQ(array->getObjectAtIndex(0), c);
+    EXPECT_EQ(array->count(), 2u);
+    array->addObject(d);
+    EXPECT_EQ(array->getObjectAtIndex(2), d);
+    array->release();
+    EXPECT_EQ(c->retainCount(), 1u);
+}
+
 TEST_F(MutableArrayTest, IndexOfIsZeroForAbsentNullAndFirstSlot)
 {
     CCMutableArray<CCObject*>* array = new CCMutableArray<CCObject*>();

@@ -1,0 +1,101 @@
+#include "BenchSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace bench
+{
+
+bool parseRunOptions(int argc, char** argv, RunOptions* pOptions)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s MODE SIDE COUNT [WARMUP FRAMES] | startup | calls\n", argv[0]);
+        return false;
+    }
+    pOptions->mode = argv[1];
+    int* numbers[] = {&pOptions->side, &pOptions->count, &pOptions->warmupFrames, &pOptions->measuredFrames};
+    for (int i = 2; i < argc && i - 2 < 4; ++i)
+    {
+        *numbers[i - 2] = std::atoi(argv[i]);
+        if (*numbers[i - 2] <= 0)
+        {
+            std::fprintf(stderr, "%s: '%s' is not a positive number\n", argv[0], argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+double nowMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+long residentKb()
+{
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r"))
+    {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+        {
+            if (std::strncmp(line, "VmRSS:", 6) == 0)
+                kb = std::atol(line + 6);
+        }
+        std::fclose(status);
+    }
+    return kb;
+}
+
+void restingPosition(int i, int n, int side, float* pX, float* pY)
+{
+    const int columns = static_cast<int>(std::ceil(std::sqrt(n * 1.5)));
+    const int rows = (n + columns - 1) / columns;
+    const float usableWidth = kWindowWidth - kSway - side;
+    const float usableHeight = static_cast<float>(kWindowHeight - side);
+    *pX = side / 2.0f + usableWidth * (i % columns) / columns;
+    *pY = side / 2.0f + usableHeight * (i / columns) / rows;
+}
+
+float swayAt(int frame)
+{
+    const int step = frame % (2 * kSwayFrames);
+    const int up = step < kSwayFrames ? step : 2 * kSwayFrames - step;
+    return kSway * up / kSwayFrames;
+}
+
+void printRunResult(const FrameTimes& times, double setupMs)
+{
+    std::printf("frame=%.4f cpu=%.4f rss=%ld setup=%.3f\n", median(times.whole), median(times.cpu),
+                residentKb(), setupMs);
+    std::fflush(stdout);
+}
+
+void printPresentedAt(double presentedMs)
+{
+    std::printf("presented=%.3f\n", presentedMs);
+    std::fflush(stdout);
+}
+
+std::vector<unsigned char> whiteTexels(int side)
+{
+    return std::vector<unsigned char>(static_cast<size_t>(side) * side * 4, 255);
+}
+
+} // namespace bench

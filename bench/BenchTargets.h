@@ -1,0 +1,49 @@
+// The speed and memory targets of the benchmark, checked against the medians of a run.
+#ifndef BENCH_BENCH_TARGETS_H
+#define BENCH_BENCH_TARGETS_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench
+{
+
+// The medians of one program at one sprite size and count.
+struct RunFigures
+{
+    double frameMs;
+    double cpuMs;
+    double rssMb;
+    double setupMs;
+};
+
+struct TargetFigures
+{
+    struct ModeRun
+    {
+        std::string mode;
+        int side;
+        int count;
+        RunFigures engine;
+        RunFigures floor;
+    };
+    std::vector<ModeRun> runs;
+    double startupMs = 0.0;
+    double floorStartupMs = 0.0;
+    // Per call form, ns per call; the plain Lua method is the one named "plain:...".
+    std::vector<std::pair<std::string, double>> callNs;
+
+    void noteRun(const std::string& mode, int side, int count, const RunFigures& engine,
+                 const RunFigures& floor)
+    {
+        runs.push_back({mode, side, count, engine, floor});
+    }
+};
+
+// Prints one line per target with its measured ratio and limit; true when every target is met.
+bool printTargets(const TargetFigures& figures);
+
+} // namespace bench
+
+#endif

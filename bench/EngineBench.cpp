@@ -1,0 +1,80 @@
+// The engine side of the benchmark: one run of a sprite mode, the client's start-up, or the script calls.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "CCLayer.h"
+#include "CCScene.h"
+#include "CCDirector.h"
+#include "EAGLView.h"
+#include "EngineScene.h"
+#include "ScriptCalls.h"
+
+namespace
+{
+
+using namespace bench;
+
+int runSprites(SpriteMode mode, const RunOptions& options)
+{
+    std::unique_ptr<engine2d::EAGLView> view = openDirectorView();
+    if (!view)
+        return 1;
+    const double setupStart = nowMs();
+    buildSprites(mode, options.side, options.count);
+    const double setupMs = nowMs() - setupStart;
+
+    FrameTimes times;
+    for (int frame = 0; frame < options.warmupFrames + options.measuredFrames; ++frame)
+    {
+        double whole, cpu;
+        runFrame(&whole, &cpu);
+        if (frame >= options.warmupFrames)
+        {
+            times.whole.push_back(whole);
+            times.cpu.push_back(cpu);
+        }
+    }
+    printRunResult(times, setupMs);
+    return 0;
+}
+
+// What the client does before its second presented frame: the view under the director, the script host
+// with the script API, the starting scene of one colour layer.
+int runStartup()
+{
+    std::unique_ptr<engine2d::EAGLView> view = openDirectorView();
+    if (!view)
+        return 1;
+    openScriptHost();
+    const engine2d::ccColor4B background = {32, 96, 160, 255};
+    engine2d::CCDirector::sharedDirector()->getRunningScene()->addChild(
+        engine2d::CCLayerColor::layerWithColor(background));
+    double whole, cpu;
+    runFrame(&whole, &cpu);
+    printPresentedAt(nowMs());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunOptions options;
+    if (!parseRunOptions(argc, argv, &options))
+        return 2;
+    int status = 2;
+    SpriteMode mode;
+    if (options.mode == "startup")
+        status = runStartup();
+    else if (options.mode == "calls")
+        status = runScriptCalls();
+    else if (spriteModeNamed(options.mode, &mode))
+        status = runSprites(mode, options);
+    else
+        std::fprintf(stderr, "%s: unknown mode '%s'\n", argv[0], options.mode.c_str());
+    // The measurement is printed: end without tearing the engine down.
+    std::fflush(stdout);
+    std::_Exit(status);
+}

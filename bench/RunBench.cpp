@@ -1,0 +1,209 @@
+// The benchmark driver: runs the engine's sprite modes and the floor program side by side in alternating
+// rounds, each run its own process, then prints the medians, the ratios to the floor and the targets.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "BenchTargets.h"
+
+extern char** environ;
+
+namespace
+{
+
+using namespace bench;
+
+int settingOr(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+// Runs the program with the arguments; its standard output, or "" when it failed. *pSpawnedMs is when it
+// was started.
+std::string runProgram(const std::vector<std::string>& arguments, double* pSpawnedMs = nullptr)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, channel[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (pSpawnedMs)
+        *pSpawnedMs = nowMs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(channel[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t got;
+    while (spawned == 0 && (got = read(channel[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        std::fprintf(stderr, "run_bench: %s %s failed\n", arguments[0].c_str(),
+                     arguments.size() > 1 ? arguments[1].c_str() : "");
+        return "";
+    }
+    return output;
+}
+
+struct Program
+{
+    const char* label;
+    const char* path;
+    const char* mode;
+};
+
+const Program kFloor = {"floor", FLOOR_BENCH_PATH, "floor"};
+const Program kEngineModes[] = {{"1 actions", ENGINE_BENCH_PATH, "actions"},
+                                {"2 lua fresh ccp", ENGINE_BENCH_PATH, "lua-fresh"},
+                                {"2 lua reused point", ENGINE_BENCH_PATH, "lua-reused"},
+                                {"3 plain sprites", ENGINE_BENCH_PATH, "plain"}};
+
+struct Samples
+{
+    std::vector<double> frame, cpu, rssKb, setup;
+    RunFigures medians() const { return {median(frame), median(cpu), median(rssKb) / 1024.0, median(setup)}; }
+};
+
+void runSpriteRun(const Program& program, int side, int count, int warmup, int frames, Samples* pSamples)
+{
+    const std::string output =
+        runProgram({program.path, program.mode, std::to_string(side), std::to_string(count),
+                    std::to_string(warmup), std::to_string(frames)});
+    double frame, cpu, setup;
+    long rss;
+    if (std::sscanf(output.c_str(), "frame=%lf cpu=%lf rss=%ld setup=%lf", &frame, &cpu, &rss, &setup) == 4)
+    {
+        pSamples->frame.push_back(frame);
+        pSamples->cpu.push_back(cpu);
+        pSamples->rssKb.push_back(static_cast<double>(rss));
+        pSamples->setup.push_back(setup);
+    }
+}
+
+void printRow(const char* label, int side, int count, const RunFigures& figures, const RunFigures& floor)
+{
+    std::printf("| %-18s | %2d | %6d | %8.3f | %8.3f | %7.1f | %8.2f | %5.2f | %5.2f | %5.2f | %5.2f |\n",
+                label, side, count, figures.frameMs, figures.cpuMs, figures.rssMb, figures.setupMs,
+                figures.frameMs / floor.frameMs, figures.cpuMs / floor.cpuMs, figures.rssMb / floor.rssMb,
+                figures.setupMs / floor.setupMs);
+}
+
+void runSpriteTable(int rounds, int warmup, int frames, TargetFigures* pTargets)
+{
+    std::printf(
+        "| mode               | px | count  | frame ms | CPU ms   | RSS MB  | build ms | frame×| CPU× "
+        " | RSS× | build×|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (int side : {4, 32})
+    {
+        for (int count : {1000, 10000, 50000})
+        {
+            Samples floor;
+            std::map<std::string, Samples> engine;
+            for (int round = 0; round < rounds; ++round)
+            {
+                runSpriteRun(kFloor, side, count, warmup, frames, &floor);
+                for (const Program& program : kEngineModes)
+                    runSpriteRun(program, side, count, warmup, frames, &engine[program.mode]);
+            }
+            const RunFigures floorFigures = floor.medians();
+            printRow(kFloor.label, side, count, floorFigures, floorFigures);
+            for (const Program& program : kEngineModes)
+            {
+                const RunFigures figures = engine[program.mode].medians();
+                printRow(program.label, side, count, figures, floorFigures);
+                pTargets->noteRun(program.mode, side, count, figures, floorFigures);
+            }
+            std::fflush(stdout);
+        }
+    }
+}
+
+double startupMs(const Program& program)
+{
+    double spawned = 0.0, presented = 0.0;
+    const std::string output = runProgram({program.path, "startup"}, &spawned);
+    return std::sscanf(output.c_str(), "presented=%lf", &presented) == 1 ? presented - spawned : 0.0;
+}
+
+void runStartupTimes(int rounds, TargetFigures* pTargets)
+{
+    std::vector<double> floor, engine;
+    for (int round = 0; round < rounds; ++round)
+    {
+        floor.push_back(startupMs(kFloor));
+        engine.push_back(startupMs(kEngineModes[0]));
+    }
+    pTargets->startupMs = median(engine);
+    pTargets->floorStartupMs = median(floor);
+    std::printf("\nstart-up to the second presented frame: client %.1f ms, floor %.1f ms (%.2f×)\n",
+                pTargets->startupMs, pTargets->floorStartupMs,
+                pTargets->startupMs / pTargets->floorStartupMs);
+}
+
+void runScriptCalls(int rounds, TargetFigures* pTargets)
+{
+    std::map<std::string, std::vector<double>> samples;
+    std::vector<std::string> order;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const std::string output = runProgram({ENGINE_BENCH_PATH, "calls"});
+        char name[64];
+        double ns;
+        for (const char* line = output.c_str(); line && *line; line = std::strchr(line, '\n'))
+        {
+            line += *line == '\n';
+            if (std::sscanf(line, "call=%63s ns=%lf", name, &ns) != 2)
+                continue;
+            if (!samples.count(name))
+                order.push_back(name);
+            samples[name].push_back(ns);
+        }
+    }
+    std::printf("\nscript calls (a million each, ns per call):\n");
+    for (const std::string& name : order)
+    {
+        pTargets->callNs.push_back({name, median(samples[name])});
+        std::printf("  %-22s %7.1f ns\n", name.c_str(), pTargets->callNs.back().second);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    // Headless: SDL's offscreen driver on Mesa unless a display is chosen, and no message boxes.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ENGINE_NO_MESSAGE_BOX", "1", 0);
+    const int rounds = settingOr("BENCH_ROUNDS", 5);
+    const int warmup = settingOr("BENCH_WARMUP", 5);
+    const int frames = settingOr("BENCH_FRAMES", 20);
+    std::printf("%d rounds, %d warm-up and %d measured frames per run; medians; × is engine/floor\n\n",
+                rounds, warmup, frames);
+    TargetFigures targets;
+    runSpriteTable(rounds, warmup, frames, &targets);
+    runStartupTimes(rounds, &targets);
+    runScriptCalls(rounds, &targets);
+    std::printf("\n");
+    // A missed target fails the run, after the whole table is printed.
+    return printTargets(targets) ? 0 : 1;
+}
