@@ -85,11 +85,9 @@ CCWaves3D* CCWaves3D::actionWithWaves(int wav, float amp, const ccGridSize& grid
 
 bool CCWaves3D::initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
 {
-    if (!initWithSize(gridSize, duration))
+    if (!initWithAmplitude(amp, gridSize, duration))
         return false;
     m_nWaves = wav;
-    m_fAmplitude = amp;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -256,13 +254,11 @@ CCRipple3D* CCRipple3D::actionWithPosition(const CCPoint& pos, float r, int wav,
 bool CCRipple3D::initWithPosition(const CCPoint& pos, float r, int wav, float amp, const ccGridSize& gridSize,
                                   ccTime duration)
 {
-    if (!initWithSize(gridSize, duration))
+    if (!initWithAmplitude(amp, gridSize, duration))
         return false;
     setPosition(pos);
     m_fRadius = r;
     m_nWaves = wav;
-    m_fAmplitude = amp;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -349,11 +345,9 @@ CCLiquid* CCLiquid::actionWithWaves(int wav, float amp, const ccGridSize& gridSi
 
 bool CCLiquid::initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
 {
-    if (!initWithSize(gridSize, duration))
+    if (!initWithAmplitude(amp, gridSize, duration))
         return false;
     m_nWaves = wav;
-    m_fAmplitude = amp;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -391,11 +385,9 @@ CCWaves* CCWaves::actionWithWaves(int wav, float amp, bool h, bool v, const ccGr
 
 bool CCWaves::initWithWaves(int wav, float amp, bool h, bool v, const ccGridSize& gridSize, ccTime duration)
 {
-    if (!initWithSize(gridSize, duration))
+    if (!initWithAmplitude(amp, gridSize, duration))
         return false;
     m_nWaves = wav;
-    m_fAmplitude = amp;
-    m_fAmplitudeRate = 1.0f;
     m_bSwayY = h;
     m_bSwayX = v;
     return true;
@@ -437,12 +429,10 @@ CCTwirl* CCTwirl::actionWithPosition(CCPoint pos, int t, float amp, const ccGrid
 
 bool CCTwirl::initWithPosition(CCPoint pos, int t, float amp, const ccGridSize& gridSize, ccTime duration)
 {
-    if (!initWithSize(gridSize, duration))
+    if (!initWithAmplitude(amp, gridSize, duration))
         return false;
     setPosition(pos);
     m_nTwirls = t;
-    m_fAmplitude = amp;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 

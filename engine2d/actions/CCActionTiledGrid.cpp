@@ -483,11 +483,9 @@ CCWavesTiles3D* CCWavesTiles3D::actionWithWaves(int wav, float amp, const ccGrid
 
 bool CCWavesTiles3D::initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
 {
-    if (!initWithSize(gridSize, duration))
+    if (!initWithAmplitude(amp, gridSize, duration))
         return false;
     m_nWaves = wav;
-    m_fAmplitude = amp;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 
@@ -522,11 +520,9 @@ CCJumpTiles3D* CCJumpTiles3D::actionWithJumps(int j, float amp, const ccGridSize
 
 bool CCJumpTiles3D::initWithJumps(int j, float amp, const ccGridSize& gridSize, ccTime duration)
 {
-    if (!initWithSize(gridSize, duration))
+    if (!initWithAmplitude(amp, gridSize, duration))
         return false;
     m_nJumps = j;
-    m_fAmplitude = amp;
-    m_fAmplitudeRate = 1.0f;
     return true;
 }
 

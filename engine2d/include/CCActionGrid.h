@@ -82,6 +82,31 @@ class CCTiledGrid3DAction : public CCGridAction
     CCTiledGrid3D* targetGrid();
 };
 
+// The amplitude of the effects that have one, and its rate, which multiplies it and which the amplitude
+// actions drive.
+template <class Family> class CCAmplitudeEffect : public Family
+{
+  public:
+    float getAmplitude() { return m_fAmplitude; }
+    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
+    float getAmplitudeRate() override { return m_fAmplitudeRate; }
+    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
+
+  protected:
+    // The grid action's init, then the amplitude at full rate.
+    bool initWithAmplitude(float fAmplitude, const ccGridSize& gridSize, ccTime duration)
+    {
+        if (!this->initWithSize(gridSize, duration))
+            return false;
+        m_fAmplitude = fAmplitude;
+        m_fAmplitudeRate = 1.0f;
+        return true;
+    }
+
+    float m_fAmplitude = 0;
+    float m_fAmplitudeRate = 1.0f;
+};
+
 // What the three amplitude actions share: the wrapped effect (retained) and the exponent of the rate curve.
 // Each update sets the inner effect's amplitude rate from the curve and updates it with the same time.
 class CCAmplitudeAction : public CCActionInterval

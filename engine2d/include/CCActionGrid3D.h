@@ -9,27 +9,20 @@ namespace engine2d
 {
 
 // Depth waves across the mesh.
-class CCWaves3D : public CCGrid3DAction
+class CCWaves3D : public CCAmplitudeEffect<CCGrid3DAction>
 {
   public:
-    CCWaves3D() : m_nWaves(0), m_fAmplitude(0), m_fAmplitudeRate(1.0f) {}
+    CCWaves3D() : m_nWaves(0) {}
 
     // Autoreleased; null when the init fails.
     static CCWaves3D* actionWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
     bool initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
-
-    float getAmplitude() { return m_fAmplitude; }
-    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override;
 
   protected:
     int m_nWaves;
-    float m_fAmplitude;
-    float m_fAmplitudeRate;
 };
 
 // Turns the picture over about its vertical axis, on a 1 x 1 grid.
@@ -84,10 +77,10 @@ class CCLens3D : public CCGrid3DAction
 };
 
 // Circular depth ripples from a centre, fading towards the radius.
-class CCRipple3D : public CCGrid3DAction
+class CCRipple3D : public CCAmplitudeEffect<CCGrid3DAction>
 {
   public:
-    CCRipple3D() : m_fRadius(0), m_nWaves(0), m_fAmplitude(0), m_fAmplitudeRate(1.0f) {}
+    CCRipple3D() : m_fRadius(0), m_nWaves(0) {}
 
     static CCRipple3D* actionWithPosition(const CCPoint& pos, float r, int wav, float amp,
                                           const ccGridSize& gridSize, ccTime duration);
@@ -96,10 +89,6 @@ class CCRipple3D : public CCGrid3DAction
 
     const CCPoint& getPosition() { return m_position; }
     void setPosition(const CCPoint& position);
-    float getAmplitude() { return m_fAmplitude; }
-    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override;
@@ -108,8 +97,6 @@ class CCRipple3D : public CCGrid3DAction
     CCPoint m_position;
     float m_fRadius;
     int m_nWaves;
-    float m_fAmplitude;
-    float m_fAmplitudeRate;
     CCPoint m_positionInPixels;
 };
 
@@ -132,51 +119,37 @@ class CCShaky3D : public CCGrid3DAction
 };
 
 // Waves that move the inner corners in the plane; the border stays.
-class CCLiquid : public CCGrid3DAction
+class CCLiquid : public CCAmplitudeEffect<CCGrid3DAction>
 {
   public:
-    CCLiquid() : m_nWaves(0), m_fAmplitude(0), m_fAmplitudeRate(1.0f) {}
+    CCLiquid() : m_nWaves(0) {}
 
     static CCLiquid* actionWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
     bool initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
-
-    float getAmplitude() { return m_fAmplitude; }
-    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override;
 
   protected:
     int m_nWaves;
-    float m_fAmplitude;
-    float m_fAmplitudeRate;
 };
 
 // Waves in the plane: sideways along rows (sway x) and up and down along columns (sway y).
-class CCWaves : public CCGrid3DAction
+class CCWaves : public CCAmplitudeEffect<CCGrid3DAction>
 {
   public:
-    CCWaves() : m_nWaves(0), m_fAmplitude(0), m_fAmplitudeRate(1.0f), m_bSwayX(false), m_bSwayY(false) {}
+    CCWaves() : m_nWaves(0), m_bSwayX(false), m_bSwayY(false) {}
 
     static CCWaves* actionWithWaves(int wav, float amp, bool h, bool v, const ccGridSize& gridSize,
                                     ccTime duration);
     // h sets the y sway, v the x sway.
     bool initWithWaves(int wav, float amp, bool h, bool v, const ccGridSize& gridSize, ccTime duration);
 
-    float getAmplitude() { return m_fAmplitude; }
-    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
-
     CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override;
 
   protected:
     int m_nWaves;
-    float m_fAmplitude;
-    float m_fAmplitudeRate;
     // Corners move sideways.
     bool m_bSwayX;
     // Corners move up and down.
@@ -184,10 +157,10 @@ class CCWaves : public CCGrid3DAction
 };
 
 // A twirl about a centre, stronger away from the grid's middle.
-class CCTwirl : public CCGrid3DAction
+class CCTwirl : public CCAmplitudeEffect<CCGrid3DAction>
 {
   public:
-    CCTwirl() : m_nTwirls(0), m_fAmplitude(0), m_fAmplitudeRate(1.0f) {}
+    CCTwirl() : m_nTwirls(0) {}
 
     static CCTwirl* actionWithPosition(CCPoint pos, int t, float amp, const ccGridSize& gridSize,
                                        ccTime duration);
@@ -195,10 +168,6 @@ class CCTwirl : public CCGrid3DAction
 
     const CCPoint& getPosition() { return m_position; }
     void setPosition(const CCPoint& position);
-    float getAmplitude() { return m_fAmplitude; }
-    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override;
@@ -206,8 +175,6 @@ class CCTwirl : public CCGrid3DAction
   protected:
     CCPoint m_position;
     int m_nTwirls;
-    float m_fAmplitude;
-    float m_fAmplitudeRate;
     CCPoint m_positionInPixels;
 };
 

@@ -159,49 +159,35 @@ class CCTurnOffTiles : public CCTiledGrid3DAction
 };
 
 // Tiles lifted in depth by waves across the grid.
-class CCWavesTiles3D : public CCTiledGrid3DAction
+class CCWavesTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction>
 {
   public:
-    CCWavesTiles3D() : m_nWaves(0), m_fAmplitude(0), m_fAmplitudeRate(1.0f) {}
+    CCWavesTiles3D() : m_nWaves(0) {}
 
     static CCWavesTiles3D* actionWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
     bool initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
-
-    float getAmplitude() { return m_fAmplitude; }
-    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override;
 
   protected:
     int m_nWaves;
-    float m_fAmplitude;
-    float m_fAmplitudeRate;
 };
 
 // Tiles jumping in depth, neighbours in opposite phase.
-class CCJumpTiles3D : public CCTiledGrid3DAction
+class CCJumpTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction>
 {
   public:
-    CCJumpTiles3D() : m_nJumps(0), m_fAmplitude(0), m_fAmplitudeRate(1.0f) {}
+    CCJumpTiles3D() : m_nJumps(0) {}
 
     static CCJumpTiles3D* actionWithJumps(int j, float amp, const ccGridSize& gridSize, ccTime duration);
     bool initWithJumps(int j, float amp, const ccGridSize& gridSize, ccTime duration);
-
-    float getAmplitude() { return m_fAmplitude; }
-    void setAmplitude(float fAmplitude) { m_fAmplitude = fAmplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float fAmplitudeRate) override { m_fAmplitudeRate = fAmplitudeRate; }
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void update(ccTime time) override;
 
   protected:
     int m_nJumps;
-    float m_fAmplitude;
-    float m_fAmplitudeRate;
 };
 
 // The rows slide out to alternate sides by up to the window's width.
