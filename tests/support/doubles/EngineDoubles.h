@@ -44,6 +44,9 @@ class RecordingGrid : public CCGridBase
     void setActive(bool bActive) { m_bActive = bActive; }
     void preDraw() override;
     void postDraw(CCNode* pTarget) override;
+    void blit() override {}
+    void reuse() override {}
+    bool calculateVertexPoints() override { return true; }
 };
 
 // preDraw and postDraw calls of every grid, as "preDraw" and "postDraw".

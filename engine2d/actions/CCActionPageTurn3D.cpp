@@ -1,0 +1,56 @@
+// The page curl.
+#include "CCActionPageTurn3D.h"
+
+#include <cmath>
+
+#include "CCGrid.h"
+#include "actions/CCActionSupport.h"
+
+namespace engine2d
+{
+
+CCPageTurn3D* CCPageTurn3D::actionWithSize(const ccGridSize& gridSize, ccTime time)
+{
+    CCPageTurn3D* pAction = new CCPageTurn3D();
+    return autoreleasedIf(pAction, pAction->initWithSize(gridSize, time));
+}
+
+CCObject* CCPageTurn3D::copyWithZone(CCZone* pZone)
+{
+    return copyGridEffect(this, pZone,
+                          [this](CCPageTurn3D* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+}
+
+void CCPageTurn3D::update(ccTime time)
+{
+    CCGrid3D* pGrid = targetGrid();
+    if (!pGrid)
+        return;
+    const float kPi = 3.1415927f;
+    const float tt = fmaxf(0, time - 0.25f);
+    const float deltaAy = tt * tt * 500;
+    const float ay = -100 - deltaAy;
+    const float deltaTheta = -kPi / 2 * sqrtf(time);
+    const float theta = kPi / 2 + deltaTheta;
+    const float sinTheta = sinf(theta), cosTheta = cosf(theta);
+    for (int i = 0; i <= m_sGridSize.x; ++i)
+    {
+        for (int j = 0; j <= m_sGridSize.y; ++j)
+        {
+            ccVertex3F p = pGrid->getUndeformedVertex(ccg(i, j));
+            const float R = sqrtf(p.x * p.x + (p.y - ay) * (p.y - ay));
+            const float r = R * sinTheta;
+            const float alpha = asinf(p.x / R);
+            const float beta = alpha / sinTheta;
+            const float cosBeta = cosf(beta);
+            p.x = beta <= M_PI ? r * sinf(beta) : 0;
+            p.y = R + ay - r * (1 - cosBeta) * sinTheta;
+            p.z = r * (1 - cosBeta) * cosTheta / 7;
+            if (p.z < 0.5f)
+                p.z = 0.5f;
+            pGrid->setVertex(ccg(i, j), p);
+        }
+    }
+}
+
+} // namespace engine2d
