@@ -2,6 +2,7 @@
 // and panning, with touches going in through the view.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ struct PlacementCase
     CCSize child;
     CCPoint expected;
 };
+
+// Test names stay the same between discovery and run.
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ContainerPlacementTest : public ::testing::TestWithParam<PlacementCase>
 {

@@ -2,6 +2,7 @@
 // hands to its controls, which go in through the view.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct RowLayoutCase
     std::vector<Child> children;
     CCPoint last; // where the last child ends up
 };
+
+// Test names stay the same between discovery and run.
+void PrintTo(const RowLayoutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RowLayoutTest : public ::testing::TestWithParam<RowLayoutCase>
 {

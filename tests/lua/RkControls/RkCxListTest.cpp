@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,12 @@ struct PageCase
     int page;
     int target;
 };
+
+// Test names stay the same between discovery and run.
+void PrintTo(const PageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TurnToPageTest : public ListTest, public ::testing::WithParamInterface<PageCase>
 {
