@@ -42,6 +42,10 @@ public:
     virtual bool executeKeypadHandler(const char* pszFuncName, int nKeyEvent) = 0;
     virtual bool executeScheduleHandler(const char* pszFuncName, float fElapsed) = 0;
     virtual int executeScheduleByRefId(int nHandler, float fElapsed) = 0;
+    // Named handlers of the widgets: the value reaches the script as decimal text, the node after it.
+    // An engine that cannot call them answers false.
+    virtual bool executeCallFuncUint(const char*, unsigned) { return false; }
+    virtual bool executeCallFuncUintNode(const char*, unsigned, CCNode*) { return false; }
 };
 
 // Holds the one installed script engine; the application owns the engine object.

@@ -127,3 +127,13 @@ int LuaEngine::executeScheduleByRefId(int nHandler, float fElapsed)
 {
     return module()->executeScheduleByRefId(nHandler, fElapsed);
 }
+
+bool LuaEngine::executeCallFuncUint(const char* pszFuncName, unsigned value)
+{
+    return module()->executeCallFuncUint(text(pszFuncName), value);
+}
+
+bool LuaEngine::executeCallFuncUintNode(const char* pszFuncName, unsigned value, engine2d::CCNode* pNode)
+{
+    return module()->executeCallFuncUintNode(text(pszFuncName), value, pNode);
+}

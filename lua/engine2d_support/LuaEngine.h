@@ -29,6 +29,8 @@ class LuaEngine : public engine2d::CCScriptEngineProtocol
     bool executeKeypadHandler(const char* pszFuncName, int nKeyEvent) override;
     bool executeScheduleHandler(const char* pszFuncName, float fElapsed) override;
     int executeScheduleByRefId(int nHandler, float fElapsed) override;
+    bool executeCallFuncUint(const char* pszFuncName, unsigned value) override;
+    bool executeCallFuncUintNode(const char* pszFuncName, unsigned value, engine2d::CCNode* pNode) override;
 
     // Nothing calls it.
     virtual int executeLuaEngineExtra() { return 0; }
