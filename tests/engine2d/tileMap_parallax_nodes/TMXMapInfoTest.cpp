@@ -84,7 +84,7 @@ TEST_F(TMXMapInfoTest, LayerVisibilityAndOpacity)
     };
     for (const auto& c : cases)
     {
-        CCTMXMapInfo* info = readBody(layer("l", 1, 1, data({1}), c.attributes));
+        CCTMXMapInfo* info = readBody(layer("l", 1, 1, tmxfixture::data({1}), c.attributes));
         ASSERT_NE(info, nullptr) << c.attributes;
         CCTMXLayerInfo* layerInfo = info->getLayers()->getObjectAtIndex(0);
         EXPECT_EQ(layerInfo->m_bVisible, c.visible) << c.attributes;
@@ -99,7 +99,7 @@ TEST_F(TMXMapInfoTest, ObjectsPropertiesAndTileProperties)
         "<tileset name=\"s\" firstgid=\"5\" tilewidth=\"32\" tileheight=\"32\"><image source=\"s.png\"/>"
         "<tile id=\"3\"><properties><property name=\"solid\" value=\"1\"/></properties></tile>"
         "<property name=\"late\" value=\"tile\"/></tileset>\n" +
-        layer("ground", 1, 1, data({5}),
+        layer("ground", 1, 1, tmxfixture::data({5}),
               "><properties><property name=\"k\" value=\"first\"/><property name=\"k\" value=\"second\"/>"
               "</properties") +
         "<objectgroup name=\"things\"><property name=\"g\" value=\"v\"/>"
@@ -137,7 +137,7 @@ TEST_F(TMXMapInfoTest, EveryEncodingDecodesTheSameGIDs)
     const std::vector<uint32_t> gids = {1, 2, 0, 0x80000003u, 4, 5};
     for (Encoding encoding : {Encoding::Base64, Encoding::Gzip, Encoding::Zlib})
     {
-        CCTMXMapInfo* info = readBody(layer("l", 3, 2, data(gids, encoding)));
+        CCTMXMapInfo* info = readBody(layer("l", 3, 2, tmxfixture::data(gids, encoding)));
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(0)), gids) << static_cast<int>(encoding);
     }
@@ -146,10 +146,10 @@ TEST_F(TMXMapInfoTest, EveryEncodingDecodesTheSameGIDs)
 // Each damaged layer keeps no tiles, and the layer after it is read as if it were the first.
 TEST_F(TMXMapInfoTest, DamagedLayerDataLeavesOnlyThatLayerWithoutTiles)
 {
-    const std::string good = layer("good", 2, 2, data({1, 2, 3, 4}));
+    const std::string good = layer("good", 2, 2, tmxfixture::data({1, 2, 3, 4}));
     const std::string damaged[] = {
         layer("short", 2, 2, "<data encoding=\"base64\">" + base64(gidBytes({1, 2, 3})) + "</data>"),
-        layer("long", 2, 2, data({1, 2, 3, 4, 5})),
+        layer("long", 2, 2, tmxfixture::data({1, 2, 3, 4, 5})),
         layer("gzip", 2, 2,
               "<data encoding=\"base64\" compression=\"gzip\">" + base64(gidBytes({1, 2, 3, 4})) + "</data>"),
         layer("csv", 2, 2, "<data encoding=\"csv\">1,2,3,4</data>"),
@@ -164,7 +164,8 @@ TEST_F(TMXMapInfoTest, DamagedLayerDataLeavesOnlyThatLayerWithoutTiles)
         EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(1)), (std::vector<uint32_t>{1, 2, 3, 4}))
             << bad;
     }
-    CCTMXMapInfo* info = readBody(layer("zipped", 2, 2, data({1, 2, 3, 4}, Encoding::Gzip)) + good);
+    CCTMXMapInfo* info =
+        readBody(layer("zipped", 2, 2, tmxfixture::data({1, 2, 3, 4}, Encoding::Gzip)) + good);
     EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(1)), (std::vector<uint32_t>{1, 2, 3, 4}))
         << "a plain layer after a gzip layer";
 }
