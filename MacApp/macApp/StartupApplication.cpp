@@ -1,4 +1,4 @@
-// The application that starts the engine until the game's own delegate exists.
+// The application that starts the engine: the game window and a plain starting scene.
 #include "StartupApplication.h"
 
 #include "CCDirector.h"

@@ -1,4 +1,4 @@
-// The application until the game's own delegate takes over: the 960x640 view and a coloured scene.
+// The application: the 960x640 view and a coloured starting scene.
 #ifndef GAMECLIENT_STARTUP_APPLICATION_H
 #define GAMECLIENT_STARTUP_APPLICATION_H
 

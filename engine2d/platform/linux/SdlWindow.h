@@ -5,22 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "WindowSettings.h"
+
 struct SDL_Window;
 
 namespace engine2d
 {
 namespace platform
 {
-
-struct WindowSettings
-{
-    std::string title;
-    int width = 960; // points
-    int height = 640;
-    bool visible = true; // tests draw into a hidden window
-    bool resizable = false;
-    bool vsync = true; // swap interval 1; a driver that refuses it is no error
-};
 
 class SdlWindow
 {
