@@ -5,7 +5,7 @@
 #include "CCFileUtils.h"
 #include "ccMacros.h"
 #include "support/base64.h"
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include <climits>
 #include <cmath>

@@ -2,7 +2,7 @@
 #ifndef ENGINE2D_TESTS_TMX_FIXTURES_H
 #define ENGINE2D_TESTS_TMX_FIXTURES_H
 
-#include <zlib.h>
+#include "ByteEncoders.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,8 @@
 namespace tmxfixture
 {
 
-typedef std::vector<unsigned char> Bytes;
+using testbytes::base64;
+using testbytes::Bytes;
 
 inline Bytes gidBytes(const std::vector<uint32_t>& gids)
 {
@@ -20,39 +21,6 @@ inline Bytes gidBytes(const std::vector<uint32_t>& gids)
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(static_cast<unsigned char>(gid >> shift));
     return bytes;
-}
-
-inline std::string base64(const Bytes& bytes)
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        const size_t left = bytes.size() - i;
-        const uint32_t chunk =
-            (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
-        text += alphabet[(chunk >> 18) & 63];
-        text += alphabet[(chunk >> 12) & 63];
-        text += left > 1 ? alphabet[(chunk >> 6) & 63] : '=';
-        text += left > 2 ? alphabet[chunk & 63] : '=';
-    }
-    return text;
-}
-
-// windowBits 15 writes a zlib stream, 31 a gzip member.
-inline Bytes deflated(const Bytes& data, int windowBits)
-{
-    z_stream stream = {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, data.size()) + 32);
-    stream.next_in = const_cast<unsigned char*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 enum class Encoding
@@ -69,9 +37,11 @@ inline std::string data(const std::vector<uint32_t>& gids, Encoding encoding = E
     switch (encoding)
     {
     case Encoding::Gzip:
-        return "<data encoding=\"base64\" compression=\"gzip\">" + base64(deflated(raw, 31)) + "</data>";
+        return "<data encoding=\"base64\" compression=\"gzip\">" +
+               base64(testbytes::deflateBytes(raw, true)) + "</data>";
     case Encoding::Zlib:
-        return "<data encoding=\"base64\" compression=\"zlib\">" + base64(deflated(raw, 15)) + "</data>";
+        return "<data encoding=\"base64\" compression=\"zlib\">" + base64(testbytes::deflateBytes(raw)) +
+               "</data>";
     default:
         return "<data encoding=\"base64\">\n    " + base64(raw) + "\n  </data>";
     }
