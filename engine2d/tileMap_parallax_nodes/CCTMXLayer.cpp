@@ -1,6 +1,7 @@
 // Tile layers of TMX maps: quads of one tileset built from the GIDs, cell edits kept in atlas order.
 #include "CCTMXLayer.h"
 
+#include "CCTMXSupport.h"
 #include "CCArray.h"
 #include "CCCommon.h"
 #include "CCSprite.h"
@@ -52,13 +53,7 @@ CCTMXLayer* CCTMXLayer::layerWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTM
                                              CCTMXMapInfo* mapInfo)
 {
     CCTMXLayer* layer = new CCTMXLayer();
-    if (!layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo))
-    {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return autoreleasedOrDeleted(layer, layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo));
 }
 
 bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerInfo* layerInfo,
@@ -113,16 +108,12 @@ void CCTMXLayer::setTiles(unsigned int* pTiles)
 
 void CCTMXLayer::setTileSet(CCTMXTilesetInfo* pTileSet)
 {
-    CC_SAFE_RETAIN(pTileSet);
-    CC_SAFE_RELEASE(m_pTileSet);
-    m_pTileSet = pTileSet;
+    setRetained(m_pTileSet, pTileSet);
 }
 
 void CCTMXLayer::setProperties(CCStringToStringDictionary* pProperties)
 {
-    CC_SAFE_RETAIN(pProperties);
-    CC_SAFE_RELEASE(m_pProperties);
-    m_pProperties = pProperties;
+    setRetained(m_pProperties, pProperties);
 }
 
 void CCTMXLayer::parseVertexZProperties()

@@ -1,6 +1,7 @@
 // Object groups of TMX maps.
 #include "CCTMXObjectGroup.h"
 
+#include "CCTMXSupport.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -20,16 +21,12 @@ CCTMXObjectGroup::~CCTMXObjectGroup()
 
 void CCTMXObjectGroup::setProperties(CCStringToStringDictionary* pProperties)
 {
-    CC_SAFE_RETAIN(pProperties);
-    CC_SAFE_RELEASE(m_pProperties);
-    m_pProperties = pProperties;
+    setRetained(m_pProperties, pProperties);
 }
 
 void CCTMXObjectGroup::setObjects(CCMutableArray<CCStringToStringDictionary*>* pObjects)
 {
-    CC_SAFE_RETAIN(pObjects);
-    CC_SAFE_RELEASE(m_pObjects);
-    m_pObjects = pObjects;
+    setRetained(m_pObjects, pObjects);
 }
 
 CCString* CCTMXObjectGroup::propertyNamed(const char* propertyName)

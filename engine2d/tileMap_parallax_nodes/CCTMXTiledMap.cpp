@@ -1,6 +1,7 @@
 // TMX map nodes: the reader's description turned into tile layers, with lookups by name and GID.
 #include "CCTMXTiledMap.h"
 
+#include "CCTMXSupport.h"
 #include "CCCommon.h"
 #include "ccMacros.h"
 
@@ -11,13 +12,6 @@ namespace engine2d
 
 namespace
 {
-
-template <class T> void replaceRetained(T*& field, T* value)
-{
-    CC_SAFE_RETAIN(value);
-    CC_SAFE_RELEASE(field);
-    field = value;
-}
 
 // The smallest non-empty GID of the layer, 0 when every cell is empty.
 unsigned int smallestGID(const CCTMXLayerInfo* layerInfo)
@@ -53,13 +47,7 @@ CCTMXTiledMap::~CCTMXTiledMap()
 CCTMXTiledMap* CCTMXTiledMap::tiledMapWithTMXFile(const char* tmxFile)
 {
     CCTMXTiledMap* map = new CCTMXTiledMap();
-    if (!map->initWithTMXFile(tmxFile))
-    {
-        delete map;
-        return nullptr;
-    }
-    map->autorelease();
-    return map;
+    return autoreleasedOrDeleted(map, map->initWithTMXFile(tmxFile));
 }
 
 bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
@@ -78,7 +66,7 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
     m_nMapOrientation = mapInfo->getOrientation();
     setObjectGroups(mapInfo->getObjectGroups());
     setProperties(mapInfo->getProperties());
-    replaceRetained(m_pTileProperties, mapInfo->getTileProperties());
+    setRetained(m_pTileProperties, mapInfo->getTileProperties());
 
     int built = 0;
     for (CCTMXLayerInfo* layerInfo : *mapInfo->getLayers())
@@ -177,12 +165,12 @@ CCStringToStringDictionary* CCTMXTiledMap::propertiesForGID(int GID)
 
 void CCTMXTiledMap::setObjectGroups(CCMutableArray<CCTMXObjectGroup*>* pObjectGroups)
 {
-    replaceRetained(m_pObjectGroups, pObjectGroups);
+    setRetained(m_pObjectGroups, pObjectGroups);
 }
 
 void CCTMXTiledMap::setProperties(CCStringToStringDictionary* pProperties)
 {
-    replaceRetained(m_pProperties, pProperties);
+    setRetained(m_pProperties, pProperties);
 }
 
 } // namespace engine2d

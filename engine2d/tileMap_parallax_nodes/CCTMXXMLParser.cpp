@@ -1,6 +1,7 @@
 // The TMX map reader: SAX events of a map file (and of its external tilesets) into description objects.
 #include "CCTMXXMLParser.h"
 
+#include "CCTMXSupport.h"
 #include "CCCommon.h"
 #include "CCFileUtils.h"
 #include "ccMacros.h"
@@ -48,13 +49,6 @@ long long truncated(double value)
     if (value >= INT_MAX)
         return INT_MAX;
     return value <= INT_MIN ? INT_MIN : static_cast<long long>(value);
-}
-
-template <class T> void replaceRetained(T*& field, T* value)
-{
-    CC_SAFE_RETAIN(value);
-    CC_SAFE_RELEASE(field);
-    field = value;
 }
 
 std::string decimal(long long value)
@@ -114,7 +108,7 @@ CCTMXLayerInfo::~CCTMXLayerInfo()
 
 void CCTMXLayerInfo::setProperties(CCStringToStringDictionary* pProperties)
 {
-    replaceRetained(m_pProperties, pProperties);
+    setRetained(m_pProperties, pProperties);
 }
 
 CCTMXMapInfo::CCTMXMapInfo()
@@ -137,13 +131,7 @@ CCTMXMapInfo::~CCTMXMapInfo()
 CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
 {
     CCTMXMapInfo* info = new CCTMXMapInfo();
-    if (!info->initWithTMXFile(tmxFile))
-    {
-        delete info;
-        return nullptr;
-    }
-    info->autorelease();
-    return info;
+    return autoreleasedOrDeleted(info, info->initWithTMXFile(tmxFile));
 }
 
 bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
@@ -177,27 +165,27 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
 
 void CCTMXMapInfo::setLayers(CCMutableArray<CCTMXLayerInfo*>* pLayers)
 {
-    replaceRetained(m_pLayers, pLayers);
+    setRetained(m_pLayers, pLayers);
 }
 
 void CCTMXMapInfo::setTilesets(CCMutableArray<CCTMXTilesetInfo*>* pTilesets)
 {
-    replaceRetained(m_pTilesets, pTilesets);
+    setRetained(m_pTilesets, pTilesets);
 }
 
 void CCTMXMapInfo::setObjectGroups(CCMutableArray<CCTMXObjectGroup*>* pObjectGroups)
 {
-    replaceRetained(m_pObjectGroups, pObjectGroups);
+    setRetained(m_pObjectGroups, pObjectGroups);
 }
 
 void CCTMXMapInfo::setProperties(CCStringToStringDictionary* pProperties)
 {
-    replaceRetained(m_pProperties, pProperties);
+    setRetained(m_pProperties, pProperties);
 }
 
 void CCTMXMapInfo::setTileProperties(CCTMXTileProperties* pTileProperties)
 {
-    replaceRetained(m_pTileProperties, pTileProperties);
+    setRetained(m_pTileProperties, pTileProperties);
 }
 
 void CCTMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** atts)

@@ -1,6 +1,7 @@
 // Tile-map atlases: one quad per non-empty TGA cell, numbered column by column.
 #include "CCTileMapAtlas.h"
 
+#include "CCTMXSupport.h"
 #include "CCCommon.h"
 #include "CCFileUtils.h"
 #include "CCTexture2D.h"
@@ -35,13 +36,7 @@ CCTileMapAtlas* CCTileMapAtlas::tileMapAtlasWithTileFile(const char* tile, const
                                                          int tileHeight)
 {
     CCTileMapAtlas* atlas = new CCTileMapAtlas();
-    if (!atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight))
-    {
-        delete atlas;
-        return nullptr;
-    }
-    atlas->autorelease();
-    return atlas;
+    return autoreleasedOrDeleted(atlas, atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight));
 }
 
 bool CCTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int tileWidth, int tileHeight)
