@@ -52,9 +52,10 @@ class EAGLView
     void swapBuffers() {}
     // The window changed its size: the view facade's resize handler (the director's) is told the new size.
     void reshape();
-    // Keyboard input always reaches the window.
-    bool becomeFirstResponder() { return true; }
-    bool resignFirstResponder() { return true; }
+    // Keyboard input always reaches the window; as first responder it also takes typed text, which goes to
+    // the IME dispatcher with the backspace and return keys.
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
 
     // The lowest free touch slot, marked used; -1 when all are used.
     int getUnUsedIndex();
@@ -65,6 +66,8 @@ class EAGLView
     void mouseDown(const platform::InputEvent& event);
     void mouseDragged(const platform::InputEvent& event);
     void mouseUp(const platform::InputEvent& event);
+    void textInput(const platform::InputEvent& event);
+    void editingKey(const platform::InputEvent& event);
 
     // Closes the window; the view draws nothing afterwards.
     void removeFromWindow();

@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace testbytes
@@ -40,6 +42,23 @@ inline Bytes deflateBytes(const Bytes& data, bool gzip = false, int level = Z_BE
     out.resize(finished ? stream.total_out : 0);
     deflateEnd(&stream);
     return out;
+}
+
+// Standard base64 with "=" padding.
+inline std::string base64(const Bytes& bytes)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3)
+    {
+        const size_t left = bytes.size() - i;
+        const uint32_t chunk = (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+        text += alphabet[(chunk >> 18) & 63];
+        text += alphabet[(chunk >> 12) & 63];
+        text += left > 1 ? alphabet[(chunk >> 6) & 63] : '=';
+        text += left > 2 ? alphabet[chunk & 63] : '=';
+    }
+    return text;
 }
 
 } // namespace testbytes

@@ -1,5 +1,7 @@
 #include "SdlInput.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,14 @@ void pushMouseEntered()
 void pushMouseExited()
 {
     pushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+}
+
+void pushTextInput(const char* text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+    push(event);
 }
 
 void pushQuit()

@@ -28,6 +28,8 @@ void pushWindowResized(int width, int height);
 void pushMouseEntered();
 void pushMouseExited();
 void pushQuit();
+// Typed text as the input method delivers it (UTF-8, cut to SDL's 31 bytes).
+void pushTextInput(const char* text);
 // An event that has no InputKind (the window was exposed).
 void pushIgnoredEvent();
 

@@ -3,10 +3,15 @@
 
 #include "CCEGLView.h"
 #include "CCEventDispatcher.h"
+#include "CCIMEDispatcher.h"
 #include "CCSet.h"
 #include "CCTouch.h"
 #include "InputEvent.h"
 #include "SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstring>
 
 namespace engine2d
 {
@@ -123,6 +128,14 @@ void EAGLView::handleEvent(const platform::InputEvent& event)
     case platform::InputKind::WindowResized:
         reshape();
         break;
+    case platform::InputKind::TextInput:
+        textInput(event);
+        break;
+    case platform::InputKind::KeyDown:
+        editingKey(event);
+        if (m_pEventDelegate)
+            m_pEventDelegate->queueEvent(event);
+        break;
     case platform::InputKind::None:
     case platform::InputKind::Quit:
         break;
@@ -131,6 +144,36 @@ void EAGLView::handleEvent(const platform::InputEvent& event)
             m_pEventDelegate->queueEvent(event);
         break;
     }
+}
+
+bool EAGLView::becomeFirstResponder()
+{
+    SDL_StartTextInput();
+    return true;
+}
+
+bool EAGLView::resignFirstResponder()
+{
+    SDL_StopTextInput();
+    return true;
+}
+
+void EAGLView::textInput(const platform::InputEvent& event)
+{
+    const size_t length = strnlen(event.text, sizeof(event.text));
+    CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text, static_cast<int>(length));
+}
+
+// Backspace deletes and return ends the input, as the input method's own keys would.
+void EAGLView::editingKey(const platform::InputEvent& event)
+{
+    CCIMEDispatcher* dispatcher = CCIMEDispatcher::sharedDispatcher();
+    if (!dispatcher->hasAttachedDelegate())
+        return;
+    if (event.keyCode == SDLK_BACKSPACE)
+        dispatcher->dispatchDeleteBackward();
+    else if (event.keyCode == SDLK_RETURN || event.keyCode == SDLK_KP_ENTER)
+        dispatcher->dispatchInsertText("\n", 1);
 }
 
 CCTouch* EAGLView::mouseTouch()

@@ -35,6 +35,7 @@ enum class InputKind : std::uint8_t
     TouchesEnded,
     WindowResized,
     Quit,
+    TextInput, // typed text, SDL's stand-in for the input method
 };
 
 // Bits of InputEvent::modifiers.
@@ -82,6 +83,8 @@ struct InputEvent
 
     std::int64_t fingerId = 0;
     float pressure = 0;
+
+    char text[32] = {}; // TextInput: UTF-8, terminated
 
     int width = 0; // WindowResized: the new window size in points
     int height = 0;

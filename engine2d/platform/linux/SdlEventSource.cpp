@@ -1,5 +1,7 @@
 #include "SdlEventSource.h"
 
+#include <cstring>
+
 #include <SDL.h>
 
 namespace engine2d
@@ -171,6 +173,10 @@ bool translate(const SDL_Event& sdlEvent, InputEvent& event)
         return translateWindow(sdlEvent.window, event);
     case SDL_QUIT:
         event.kind = InputKind::Quit;
+        return true;
+    case SDL_TEXTINPUT:
+        event.kind = InputKind::TextInput;
+        strncpy(event.text, sdlEvent.text.text, sizeof(event.text) - 1);
         return true;
     default:
         return false;

@@ -12,6 +12,7 @@
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
 #include "Held.h"
+#include "CCIMEDispatcher.h"
 #include "SdlInput.h"
 #include "ViewFixture.h"
 
@@ -217,6 +218,31 @@ TEST_F(ViewInputTest, WithDispatchingOffQueuedEventsAreDroppedUnseen)
     step();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(pDispatcher->queuedEventCount(), 0);
+}
+
+// SDL's typed text and the editing keys reach the attached IME delegate through the view.
+TEST_F(ViewInputTest, TypedTextGoesToTheAttachedInputDelegate)
+{
+    struct Field : CCIMEDelegate
+    {
+        std::string text;
+        bool canAttachWithIME() override { return true; }
+        bool canDetachWithIME() override { return true; }
+        void insertText(const char* pText, int nLen) override { text.append(pText, static_cast<size_t>(nLen)); }
+        void deleteBackward() override { text += "<del>"; }
+    } field;
+    pushTextInput("lost");
+    step();
+    EXPECT_EQ(field.text, "");
+    ASSERT_TRUE(field.attachWithIME());
+    view->becomeFirstResponder();
+    pushTextInput("h\xc3\xa9");
+    pushKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true);
+    pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    step();
+    EXPECT_EQ(field.text, "h\xc3\xa9<del>\n");
+    view->resignFirstResponder();
+    EXPECT_TRUE(field.detachWithIME());
 }
 
 } // namespace

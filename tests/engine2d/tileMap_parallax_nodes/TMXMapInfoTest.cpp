@@ -1,0 +1,248 @@
+// The TMX reader: map, layer, tileset and object attributes, every layer encoding, and damaged files.
+#include <gtest/gtest.h>
+
+#include "CCAutoreleasePool.h"
+#include "CCFileUtils.h"
+#include "CCTMXXMLParser.h"
+#include "TempDir.h"
+#include "TmxFixtures.h"
+
+#include <cstdlib>
+
+namespace engine2d
+{
+namespace
+{
+
+using namespace tmxfixture;
+
+const int kQuietBoxes = setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
+
+class TMXMapInfoTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { CCPoolManager::getInstance()->push(); }
+    void TearDown() override { CCPoolManager::getInstance()->pop(); }
+
+    CCTMXMapInfo* read(const std::string& text, const std::string& name = "map.tmx")
+    {
+        return CCTMXMapInfo::formatWithTMXFile(m_dir.writeFile(name, text).c_str());
+    }
+    CCTMXMapInfo* readBody(const std::string& body)
+    {
+        return read(map("orthogonal", 2, 2, 32, 32, tileset("t", 1, 32, 32, "t.png") + body));
+    }
+    static std::vector<uint32_t> tilesOf(CCTMXLayerInfo* layer)
+    {
+        if (!layer->m_pTiles)
+            return {};
+        const size_t cells = static_cast<size_t>(layer->m_tLayerSize.width * layer->m_tLayerSize.height);
+        return std::vector<uint32_t>(layer->m_pTiles, layer->m_pTiles + cells);
+    }
+    static std::string text(CCStringToStringDictionary* dictionary, const char* key)
+    {
+        CCString* value = dictionary ? dictionary->objectForKey(key) : nullptr;
+        return value ? value->m_sString : "(none)";
+    }
+
+    testing::TempDir m_dir;
+};
+
+TEST_F(TMXMapInfoTest, MapAttributes)
+{
+    CCTMXMapInfo* info = read(map("isometric", 10, 8, 64, 32, tileset("t", 1, 64, 32, "t.png")));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getOrientation(), CCTMXOrientationIso);
+    EXPECT_EQ(info->getMapSize().width, 10);
+    EXPECT_EQ(info->getMapSize().height, 8);
+    EXPECT_EQ(info->getTileSize().width, 64);
+    EXPECT_EQ(info->getTileSize().height, 32);
+    EXPECT_EQ(info->getTMXFileName(), m_dir.pathOf("map.tmx"));
+    ASSERT_EQ(info->getTilesets()->count(), 1u);
+    EXPECT_EQ(info->getTilesets()->getObjectAtIndex(0)->m_sSourceImage, m_dir.pathOf("t.png"));
+    EXPECT_EQ(info->getLayerAttribs(), TMXLayerAttribNone);
+
+    EXPECT_EQ(read(map("hexagonal", 1, 1, 8, 8, ""))->getOrientation(), CCTMXOrientationHex);
+    EXPECT_EQ(read(map("staggered", 1, 1, 8, 8, ""))->getOrientation(), CCTMXOrientationOrtho);
+}
+
+TEST_F(TMXMapInfoTest, LayerVisibilityAndOpacity)
+{
+    const struct
+    {
+        const char* attributes;
+        bool visible;
+        int opacity;
+    } cases[] = {
+        {"", true, 255},
+        {" visible=\"0\"", false, 255},
+        {" visible=\"false\"", true, 255},
+        {" opacity=\"1\"", true, 255},
+        {" opacity=\"0.5\"", true, 127},
+        {" opacity=\"0\"", true, 0},
+        {" opacity=\"1e30\"", true, 255}, // clamped before the low 8 bits are taken
+    };
+    for (const auto& c : cases)
+    {
+        CCTMXMapInfo* info = readBody(layer("l", 1, 1, tmxfixture::data({1}), c.attributes));
+        ASSERT_NE(info, nullptr) << c.attributes;
+        CCTMXLayerInfo* layerInfo = info->getLayers()->getObjectAtIndex(0);
+        EXPECT_EQ(layerInfo->m_bVisible, c.visible) << c.attributes;
+        EXPECT_EQ(layerInfo->m_cOpacity, c.opacity) << c.attributes;
+    }
+}
+
+TEST_F(TMXMapInfoTest, ObjectsPropertiesAndTileProperties)
+{
+    const std::string body =
+        "<properties><property name=\"music\" value=\"a.ogg\"/></properties>\n"
+        "<tileset name=\"s\" firstgid=\"5\" tilewidth=\"32\" tileheight=\"32\"><image source=\"s.png\"/>"
+        "<tile id=\"3\"><properties><property name=\"solid\" value=\"1\"/></properties></tile>"
+        "<property name=\"late\" value=\"tile\"/></tileset>\n" +
+        layer("ground", 1, 1, tmxfixture::data({5}),
+              "><properties><property name=\"k\" value=\"first\"/><property name=\"k\" value=\"second\"/>"
+              "</properties") +
+        "<objectgroup name=\"things\"><property name=\"g\" value=\"v\"/>"
+        "<object name=\"door\" x=\"16\" y=\"32\" width=\"32\" height=\"32\">"
+        "<properties><property name=\"locked\" value=\"yes\"/></properties></object>"
+        "<object name=\"door\" x=\"0\" y=\"0\"/></objectgroup>\n"
+        "<objectgroup name=\"shifted\" x=\"1\" y=\"2\"/>\n";
+    CCTMXMapInfo* info = read(map("orthogonal", 10, 10, 32, 32, body));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(text(info->getProperties(), "music"), "a.ogg");
+    EXPECT_EQ(text(info->getTileProperties()->objectForKey(8), "solid"), "1");
+    EXPECT_EQ(text(info->getTileProperties()->objectForKey(8), "late"), "tile")
+        << "the parent stays the tile after it closes";
+    EXPECT_EQ(text(info->getLayers()->getObjectAtIndex(0)->getProperties(), "k"), "first");
+
+    CCTMXObjectGroup* group = info->getObjectGroups()->getObjectAtIndex(0);
+    EXPECT_EQ(group->getGroupName(), "things");
+    EXPECT_EQ(group->propertyNamed("g")->m_sString, "v");
+    CCStringToStringDictionary* door = group->objectNamed("door");
+    ASSERT_EQ(door, group->getObjects()->getObjectAtIndex(0)) << "the first of two with one name";
+    EXPECT_EQ(text(door, "x"), "16");
+    EXPECT_EQ(text(door, "y"), "256");
+    EXPECT_EQ(text(door, "width"), "32");
+    EXPECT_EQ(text(door, "type"), "");
+    EXPECT_EQ(text(door, "locked"), "yes");
+    EXPECT_EQ(group->objectNamed("window"), nullptr);
+
+    CCTMXObjectGroup* shifted = info->getObjectGroups()->getObjectAtIndex(1);
+    EXPECT_EQ(shifted->getPositionOffset().x, 32);
+    EXPECT_EQ(shifted->getPositionOffset().y, 64);
+}
+
+TEST_F(TMXMapInfoTest, EveryEncodingDecodesTheSameGIDs)
+{
+    const std::vector<uint32_t> gids = {1, 2, 0, 0x80000003u, 4, 5};
+    for (Encoding encoding : {Encoding::Base64, Encoding::Gzip, Encoding::Zlib})
+    {
+        CCTMXMapInfo* info = readBody(layer("l", 3, 2, tmxfixture::data(gids, encoding)));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(0)), gids) << static_cast<int>(encoding);
+    }
+}
+
+// Each damaged layer keeps no tiles, and the layer after it is read as if it were the first.
+TEST_F(TMXMapInfoTest, DamagedLayerDataLeavesOnlyThatLayerWithoutTiles)
+{
+    const std::string good = layer("good", 2, 2, tmxfixture::data({1, 2, 3, 4}));
+    const std::string damaged[] = {
+        layer("short", 2, 2, "<data encoding=\"base64\">" + base64(gidBytes({1, 2, 3})) + "</data>"),
+        layer("long", 2, 2, tmxfixture::data({1, 2, 3, 4, 5})),
+        layer("gzip", 2, 2,
+              "<data encoding=\"base64\" compression=\"gzip\">" + base64(gidBytes({1, 2, 3, 4})) + "</data>"),
+        layer("csv", 2, 2, "<data encoding=\"csv\">1,2,3,4</data>"),
+        layer("bzip", 2, 2, "<data encoding=\"base64\" compression=\"bzip2\">AAAA</data>"),
+        layer("empty", 2, 2, "<data encoding=\"base64\"></data>"),
+    };
+    for (const std::string& bad : damaged)
+    {
+        CCTMXMapInfo* info = readBody(bad + good);
+        ASSERT_NE(info, nullptr) << bad;
+        EXPECT_EQ(info->getLayers()->getObjectAtIndex(0)->m_pTiles, nullptr) << bad;
+        EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(1)), (std::vector<uint32_t>{1, 2, 3, 4}))
+            << bad;
+    }
+    CCTMXMapInfo* info =
+        readBody(layer("zipped", 2, 2, tmxfixture::data({1, 2, 3, 4}, Encoding::Gzip)) + good);
+    EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(1)), (std::vector<uint32_t>{1, 2, 3, 4}))
+        << "a plain layer after a gzip layer";
+}
+
+TEST_F(TMXMapInfoTest, SizesMustBeWholeAndBounded)
+{
+    const char* sizes[][2] = {{"2.5", "2"}, {"-1", "2"}, {"2", "100000"}, {"nan", "1"}, {"8192", "8192"}};
+    for (const auto& size : sizes)
+    {
+        const std::string layerText =
+            std::string("<layer name=\"l\" width=\"") + size[0] + "\" height=\"" + size[1] + "\"></layer>";
+        EXPECT_EQ(readBody(layerText), nullptr) << size[0] << " x " << size[1];
+        if (std::string(size[0]) == "8192")
+            continue; // a map's sides are bounded, its cells only in its layers
+        std::string mapText = map("orthogonal", 1, 1, 8, 8, "");
+        mapText.replace(mapText.find("width=\"1\""), 9, std::string("width=\"") + size[0] + "\"");
+        mapText.replace(mapText.find("height=\"1\""), 10, std::string("height=\"") + size[1] + "\"");
+        EXPECT_EQ(read(mapText), nullptr) << "map " << size[0] << " x " << size[1];
+    }
+}
+
+TEST_F(TMXMapInfoTest, ExternalTilesetsAreFollowedOneLevelWithConfinedNames)
+{
+    m_dir.writeFile("sets/ext.tsx",
+                    "<?xml version=\"1.0\"?><tileset name=\"ext\" firstgid=\"7\" tilewidth=\"16\" "
+                    "tileheight=\"16\"><image source=\"img/ext.png\"/>"
+                    "<tileset source=\"ext.tsx\"/></tileset>");
+    m_dir.writeFile("sets/self.tsx", "<?xml version=\"1.0\"?><tileset source=\"self.tsx\"/>");
+    CCTMXMapInfo* info = read(map("orthogonal", 1, 1, 16, 16,
+                                  "<tileset source=\"sets/ext.tsx\"/><tileset source=\"sets/self.tsx\"/>"
+                                  "<tileset source=\"/etc/passwd\"/><tileset source=\"../../../../x.tsx\"/>" +
+                                      tileset("abs", 20, 16, 16, "/etc/hosts") +
+                                      tileset("up", 30, 16, 16, "../../../../../../etc/hosts")));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 3u);
+    CCTMXTilesetInfo* ext = info->getTilesets()->getObjectAtIndex(0);
+    EXPECT_EQ(ext->m_sName, "ext");
+    EXPECT_EQ(ext->m_uFirstGid, 7u);
+    EXPECT_EQ(ext->m_sSourceImage, m_dir.pathOf("img/ext.png")) << "images are relative to the map";
+    EXPECT_EQ(info->getTilesets()->getObjectAtIndex(1)->m_sSourceImage, "");
+    EXPECT_EQ(info->getTilesets()->getObjectAtIndex(2)->m_sSourceImage, "");
+}
+
+TEST_F(TMXMapInfoTest, UnreadableFiles)
+{
+    EXPECT_EQ(CCTMXMapInfo::formatWithTMXFile(nullptr), nullptr);
+    EXPECT_EQ(CCTMXMapInfo::formatWithTMXFile(""), nullptr);
+    EXPECT_EQ(CCTMXMapInfo::formatWithTMXFile(m_dir.pathOf("missing.tmx").c_str()), nullptr);
+    EXPECT_EQ(read("<map><layer"), nullptr);
+}
+
+TEST_F(TMXMapInfoTest, RectForGID)
+{
+    CCTMXTilesetInfo tileset;
+    tileset.m_uFirstGid = 1;
+    tileset.m_tTileSize = CCSize(32, 32);
+    tileset.m_uSpacing = 2;
+    tileset.m_uMargin = 1;
+    tileset.m_tImageSize = CCSize(137, 137);
+    const struct
+    {
+        unsigned int gid;
+        float x, y;
+    } cases[] = {{1, 1, 1}, {2, 35, 1}, {5, 1, 35}, {6, 35, 35}};
+    for (const auto& c : cases)
+    {
+        const CCRect rect = tileset.rectForGID(c.gid);
+        EXPECT_EQ(rect.origin.x, c.x) << c.gid;
+        EXPECT_EQ(rect.origin.y, c.y) << c.gid;
+        EXPECT_EQ(rect.size.width, 32);
+    }
+    tileset.m_tImageSize = CCSizeZero; // not set up by a layer yet: no column
+    EXPECT_TRUE(CCRect::CCRectEqualToRect(tileset.rectForGID(1), CCRectZero));
+    tileset.m_tImageSize = CCSize(137, 137);
+    tileset.m_tTileSize = CCSize(-2, 32);
+    EXPECT_TRUE(CCRect::CCRectEqualToRect(tileset.rectForGID(1), CCRectZero));
+}
+
+} // namespace
+} // namespace engine2d

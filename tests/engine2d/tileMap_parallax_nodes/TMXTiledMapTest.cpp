@@ -1,0 +1,261 @@
+// Tiled maps and tile layers: building from files, positions by orientation, cell edits in atlas order, and
+// what the layers draw (read back from the window).
+#include <gtest/gtest.h>
+
+#include "CCSprite.h"
+#include "CCTMXTiledMap.h"
+#include "CCTextureAtlas.h"
+#include "TileMapGlTest.h"
+#include "TmxFixtures.h"
+#include "support/data_support/ccCArray.h"
+
+namespace engine2d
+{
+namespace
+{
+
+using namespace tmxfixture;
+using testing::kBlack;
+using testing::kBlue;
+using testing::kGreen;
+using testing::kRed;
+using testing::pixelNear;
+
+class TMXTiledMapTest : public testing::TileMapGlTest
+{
+  protected:
+    CCTMXTiledMap* load(const std::string& text)
+    {
+        return CCTMXTiledMap::tiledMapWithTMXFile(m_dir.writeFile("map.tmx", text).c_str());
+    }
+    // A w x h map of 16 x 16 tiles from the sample sheet with one layer "l" of the given GIDs.
+    CCTMXTiledMap* loadLayer(const std::string& orientation, int w, int h, const std::vector<uint32_t>& gids,
+                             Encoding encoding = Encoding::Base64)
+    {
+        return load(map(orientation, w, h, 16, 16,
+                        tileset("sheet", 1, 16, 16, "sheet.png") +
+                            layer("l", w, h, tmxfixture::data(gids, encoding))));
+    }
+    void drawAt(CCNode* node, float x, float y)
+    {
+        node->setPosition(CCPoint(x, y));
+        node->visit();
+    }
+    static std::vector<unsigned int> atlasIndices(CCTMXLayer* layer)
+    {
+        std::vector<unsigned int> entries;
+        for (unsigned int i = 0; i < layer->getAtlasIndexArray()->num; ++i)
+            entries.push_back(static_cast<unsigned int>(
+                reinterpret_cast<uintptr_t>(layer->getAtlasIndexArray()->items[i])));
+        return entries;
+    }
+};
+
+TEST_F(TMXTiledMapTest, OrthogonalLayersDrawTheirCellsInEveryEncoding)
+{
+    for (Encoding encoding : {Encoding::Base64, Encoding::Gzip, Encoding::Zlib})
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        CCTMXTiledMap* tiled = loadLayer("orthogonal", 2, 2, {1, 2, 3, 0}, encoding);
+        ASSERT_NE(tiled, nullptr);
+        drawAt(tiled, 100, 100);
+        EXPECT_TRUE(pixelNear(108, 124, kRed)) << "cell (0, 0) is the top left";
+        EXPECT_TRUE(pixelNear(124, 124, kGreen));
+        EXPECT_TRUE(pixelNear(108, 108, kBlue));
+        EXPECT_TRUE(pixelNear(124, 108, kBlack)) << "GID 0 is an empty cell";
+    }
+    testing::expectEngineGlDefaults();
+}
+
+TEST_F(TMXTiledMapTest, IsometricAndHexagonalLayersDrawWhereTheirCellsAre)
+{
+    CCTMXTiledMap* iso = loadLayer("isometric", 2, 2, {1, 0, 0, 0});
+    ASSERT_NE(iso, nullptr);
+    drawAt(iso, 100, 100); // cell (0, 0) at (8, 16)
+    EXPECT_TRUE(pixelNear(112, 124, kRed));
+    EXPECT_TRUE(pixelNear(104, 112, kBlack));
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    CCTMXTiledMap* hex = loadLayer("hexagonal", 2, 2, {0, 2, 0, 0});
+    ASSERT_NE(hex, nullptr);
+    drawAt(hex, 100, 100); // cell (1, 0) at (12, 8): odd columns sit half a tile lower
+    EXPECT_TRUE(pixelNear(114, 110, kGreen));
+    EXPECT_TRUE(pixelNear(114, 126, kBlack));
+}
+
+TEST_F(TMXTiledMapTest, PositionsOffsetsAndVertexZByOrientation)
+{
+    const struct
+    {
+        const char* orientation;
+        int w, h, tw, th;
+        float x, y, px, py;
+    } positions[] = {
+        {"orthogonal", 10, 8, 32, 32, 0, 0, 0, 224},   {"orthogonal", 10, 8, 32, 32, 3, 2, 96, 160},
+        {"isometric", 10, 10, 64, 32, 0, 0, 288, 288}, {"isometric", 10, 10, 64, 32, 1, 0, 320, 272},
+        {"hexagonal", 10, 10, 32, 32, 1, 0, 24, 272},  {"hexagonal", 10, 10, 32, 32, 2, 0, 48, 288},
+    };
+    for (const auto& c : positions)
+    {
+        std::vector<uint32_t> gids(c.w * c.h, 1);
+        CCTMXTiledMap* tiled =
+            load(map(c.orientation, c.w, c.h, c.tw, c.th,
+                     tileset("s", 1, 16, 16, "sheet.png") + layer("l", c.w, c.h, tmxfixture::data(gids))));
+        ASSERT_NE(tiled, nullptr) << c.orientation;
+        const CCPoint p = tiled->layerNamed("l")->positionAt(CCPoint(c.x, c.y));
+        EXPECT_EQ(p.x, c.px) << c.orientation << " " << c.x << "," << c.y;
+        EXPECT_EQ(p.y, c.py) << c.orientation << " " << c.x << "," << c.y;
+    }
+
+    const std::string automatic =
+        "><properties><property name=\"cc_vertexz\" value=\"automatic\"/></properties";
+    const std::string offset = " x=\"1\" y=\"2\"";
+    CCTMXTiledMap* ortho = load(
+        map("orthogonal", 10, 10, 32, 32,
+            tileset("s", 1, 16, 16, "sheet.png") +
+                layer("l", 10, 10, tmxfixture::data(std::vector<uint32_t>(100, 1)), offset + automatic)));
+    ASSERT_NE(ortho, nullptr);
+    CCTMXLayer* orthoLayer = ortho->layerNamed("l");
+    EXPECT_EQ(orthoLayer->getPosition().x, 32);
+    EXPECT_EQ(orthoLayer->getPosition().y, -64);
+    EXPECT_EQ(orthoLayer->getContentSize().width, 320);
+    EXPECT_EQ(orthoLayer->tileAt(CCPoint(4, 3))->getVertexZ(), -7);
+
+    CCTMXTiledMap* iso = load(
+        map("isometric", 10, 10, 64, 32,
+            tileset("s", 1, 16, 16, "sheet.png") +
+                layer("l", 10, 10, tmxfixture::data(std::vector<uint32_t>(100, 1)), offset + automatic)));
+    ASSERT_NE(iso, nullptr);
+    EXPECT_EQ(iso->layerNamed("l")->getPosition().x, -32);
+    EXPECT_EQ(iso->layerNamed("l")->getPosition().y, -48);
+    EXPECT_EQ(iso->layerNamed("l")->tileAt(CCPoint(2, 3))->getVertexZ(), -15);
+}
+
+TEST_F(TMXTiledMapTest, EachLayerDrawsFromOneTileset)
+{
+    const std::string sets = tileset("a", 1, 16, 16, "sheet.png") + tileset("b", 50, 16, 16, "sheet.png");
+    CCTMXTiledMap* tiled = load(map("orthogonal", 2, 1, 16, 16,
+                                    sets + layer("first", 2, 1, tmxfixture::data({3, 20})) +
+                                        layer("hidden", 2, 1, tmxfixture::data({3, 3}), " visible=\"0\"") +
+                                        layer("second", 2, 1, tmxfixture::data({0, 55})) +
+                                        layer("mixed", 2, 1, tmxfixture::data({3, 55})) +
+                                        layer("none", 2, 1, tmxfixture::data({0, 0}))));
+    ASSERT_NE(tiled, nullptr);
+    ASSERT_EQ(testing::childCount(tiled), 2u);
+    EXPECT_EQ(tiled->layerNamed("first")->getTileSet()->m_sName, "a");
+    EXPECT_EQ(tiled->layerNamed("second")->getTileSet()->m_sName, "b");
+    EXPECT_EQ(tiled->layerNamed("first")->getTag(), 0);
+    EXPECT_EQ(tiled->layerNamed("second")->getZOrder(), 1);
+    EXPECT_EQ(tiled->layerNamed("hidden"), nullptr);
+    EXPECT_EQ(tiled->layerNamed("mixed"), nullptr);
+    EXPECT_EQ(tiled->layerNamed("none"), nullptr);
+    EXPECT_EQ(tiled->getContentSize().width, 32);
+}
+
+TEST_F(TMXTiledMapTest, CellEditsKeepTheAtlasInCellOrder)
+{
+    CCTMXTiledMap* tiled = loadLayer("orthogonal", 3, 1, {1, 0, 2});
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* layer = tiled->layerNamed("l");
+    CCSprite* right = layer->tileAt(CCPoint(2, 0));
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(layer->tileAt(CCPoint(2, 0)), right) << "one sprite per cell";
+    EXPECT_EQ(layer->tileAt(CCPoint(1, 0)), nullptr);
+    EXPECT_EQ(right->getAtlasIndex(), 1u);
+
+    layer->setTileGID(3, CCPoint(1, 0));
+    EXPECT_EQ(atlasIndices(layer), (std::vector<unsigned int>{0, 1, 2}));
+    EXPECT_EQ(right->getAtlasIndex(), 2u) << "the sprite behind the new quad moves up";
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 3u);
+    drawAt(tiled, 100, 100);
+    EXPECT_TRUE(pixelNear(108, 108, kRed));
+    EXPECT_TRUE(pixelNear(124, 108, kBlue));
+    EXPECT_TRUE(pixelNear(140, 108, kGreen));
+
+    layer->setTileGID(2, CCPoint(0, 0)); // a quad without a sprite changes in place
+    layer->removeTileAt(CCPoint(1, 0));
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(1, 0)), 0u);
+    EXPECT_EQ(right->getAtlasIndex(), 1u);
+    layer->removeChild(right, true); // removing the sprite empties its cell
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(2, 0)), 0u);
+    EXPECT_EQ(atlasIndices(layer), (std::vector<unsigned int>{0}));
+    glClear(GL_COLOR_BUFFER_BIT);
+    tiled->visit();
+    EXPECT_TRUE(pixelNear(108, 108, kGreen));
+    EXPECT_TRUE(pixelNear(124, 108, kBlack));
+    EXPECT_TRUE(pixelNear(140, 108, kBlack));
+}
+
+TEST_F(TMXTiledMapTest, CellsOutsideTheLayerOrAfterReleaseAreRefused)
+{
+    CCTMXTiledMap* tiled =
+        load(map("orthogonal", 2, 2, 16, 16,
+                 tileset("s", 5, 16, 16, "sheet.png") + layer("l", 2, 2, tmxfixture::data({5, 6, 7, 0}))));
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* layer = tiled->layerNamed("l");
+    for (CCPoint outside :
+         {CCPoint(2, 0), CCPoint(-1, 0), CCPoint(0, 2), CCPoint(0, -0.5f), CCPoint(1e9f, 0)})
+    {
+        EXPECT_EQ(layer->tileGIDAt(outside), 0u);
+        EXPECT_EQ(layer->tileAt(outside), nullptr);
+        layer->setTileGID(5, outside);
+        layer->removeTileAt(outside);
+    }
+    layer->setTileGID(4, CCPoint(1, 1)); // below the tileset's first GID
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(1, 1)), 0u);
+    layer->addChild(CCSprite::spriteWithFile(m_dir.pathOf("sheet.png").c_str()), 0, 0);
+    EXPECT_EQ(testing::childCount(layer), 0u) << "children are refused";
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 3u);
+
+    CCSprite* sprite = layer->tileAt(CCPoint(0, 0));
+    layer->releaseMap();
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(1, 0)), 0u);
+    EXPECT_EQ(layer->tileAt(CCPoint(1, 0)), nullptr);
+    layer->setTileGID(6, CCPoint(1, 1));
+    layer->removeTileAt(CCPoint(1, 0));
+    layer->removeChild(sprite, true);
+    EXPECT_EQ(testing::childCount(layer), 0u);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 2u) << "only the sprite's own quad goes";
+}
+
+TEST_F(TMXTiledMapTest, PropertiesAndObjectGroupsOfTheMap)
+{
+    CCTMXTiledMap* tiled = load(map(
+        "orthogonal", 1, 1, 16, 16,
+        "<properties><property name=\"music\" value=\"a.ogg\"/></properties>"
+        "<tileset name=\"s\" firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\"><image source=\"sheet.png\"/>"
+        "<tile id=\"1\"><properties><property name=\"solid\" value=\"1\"/></properties></tile></tileset>" +
+            layer("l", 1, 1, tmxfixture::data({2}),
+                  "><properties><property name=\"p\" value=\"q\"/></properties") +
+            "<objectgroup name=\"g\"><object name=\"first\"/></objectgroup>"
+            "<objectgroup name=\"g\"><object name=\"second\"/></objectgroup>"));
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_EQ(tiled->propertyNamed("music")->m_sString, "a.ogg");
+    EXPECT_EQ(tiled->propertyNamed("none"), nullptr);
+    EXPECT_EQ(tiled->propertiesForGID(2)->objectForKey("solid")->m_sString, "1");
+    EXPECT_EQ(tiled->propertiesForGID(1), nullptr);
+    EXPECT_EQ(tiled->layerNamed("l")->propertyNamed("p")->m_sString, "q");
+    CCTMXObjectGroup* group = tiled->objectGroupNamed("g");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group, tiled->groupNamed("g"));
+    EXPECT_NE(group->objectNamed("first"), nullptr);
+    EXPECT_EQ(tiled->objectGroupNamed("h"), nullptr);
+}
+
+TEST_F(TMXTiledMapTest, MapsThatCannotBeShown)
+{
+    EXPECT_EQ(CCTMXTiledMap::tiledMapWithTMXFile(nullptr), nullptr);
+    EXPECT_EQ(CCTMXTiledMap::tiledMapWithTMXFile(""), nullptr);
+    EXPECT_EQ(CCTMXTiledMap::tiledMapWithTMXFile(m_dir.pathOf("missing.tmx").c_str()), nullptr);
+    EXPECT_EQ(load(map("orthogonal", 1, 1, 16, 16, layer("l", 1, 1, tmxfixture::data({1})))), nullptr)
+        << "no tileset";
+    CCTMXTiledMap* noImage =
+        load(map("orthogonal", 1, 1, 16, 16,
+                 tileset("s", 1, 16, 16, "missing.png") + layer("l", 1, 1, tmxfixture::data({1}))));
+    ASSERT_NE(noImage, nullptr);
+    EXPECT_EQ(testing::childCount(noImage), 0u) << "a layer whose image cannot load is left out";
+    EXPECT_EQ(noImage->layerNamed("l"), nullptr);
+}
+
+} // namespace
+} // namespace engine2d
