@@ -37,6 +37,7 @@ class CFileHelper
     static unsigned char* getFileData(const char* path, const char* mode, unsigned long* size);
 
     // Reads a stored script file (scramble layer and zlib undone) and runs it in the Lua host's state.
+    // Defined by the script host's library (engine2d_lua), which a caller of it links.
     static bool executeScriptFile(const char* path);
 
     // zlib uncompress into a new[] buffer of kInflateCapacity bytes: 0 with *out and *outLen, else the zlib

@@ -1,85 +1,27 @@
-// The client's inflate routines for memory buffers and gzip files, bounded in size.
+// The client's inflate routines for memory buffers (over the engine's inflate, with the client's log lines)
+// and gzip files, bounded in size.
 #include "CFileHelper.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
 
 #include <zlib.h>
 
+#include "ZipUtils.h"
+
 namespace RkDataLogic
 {
-
-namespace
-{
-
-// Inflates zlib or gzip data, doubling the buffer as it fills, up to CFileHelper::kMaxInflatedSize.
-int inflateGrowing(const void* in, unsigned inLen, unsigned char** out, unsigned* outLen)
-{
-    unsigned capacity = 0x40000;
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[capacity]);
-    if (!buffer)
-        return Z_MEM_ERROR;
-    z_stream stream{};
-    stream.next_in = static_cast<Bytef*>(const_cast<void*>(in));
-    stream.avail_in = inLen;
-    if (inflateInit2(&stream, 15 + 32) != Z_OK)
-        return Z_MEM_ERROR;
-    int status = Z_OK;
-    for (;;)
-    {
-        stream.next_out = buffer.get() + stream.total_out;
-        stream.avail_out = capacity - static_cast<unsigned>(stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_STREAM_END || status == Z_NEED_DICT || status == Z_DATA_ERROR ||
-            status == Z_MEM_ERROR)
-            break;
-        // No progress with room left: the stream is cut short.
-        if (status == Z_BUF_ERROR && stream.avail_out > 0)
-        {
-            status = Z_DATA_ERROR;
-            break;
-        }
-        if (stream.avail_out > 0)
-            continue;
-        if (capacity > CFileHelper::kMaxInflatedSize / 2)
-        {
-            printf("RkDataLogic: ZipUtils: inflated data above %u bytes\n", CFileHelper::kMaxInflatedSize);
-            status = Z_BUF_ERROR;
-            break;
-        }
-        std::unique_ptr<unsigned char[]> bigger(new (std::nothrow) unsigned char[capacity * 2]);
-        if (!bigger)
-        {
-            printf("RkDataLogic: ZipUtils: realloc failed");
-            status = Z_MEM_ERROR;
-            break;
-        }
-        memcpy(bigger.get(), buffer.get(), stream.total_out);
-        buffer.swap(bigger);
-        capacity *= 2;
-    }
-    inflateEnd(&stream);
-    if (status == Z_NEED_DICT)
-        status = Z_DATA_ERROR;
-    if (status != Z_STREAM_END)
-        return status;
-    *outLen = static_cast<unsigned>(stream.total_out);
-    *out = buffer.release();
-    return Z_OK;
-}
-
-} // namespace
 
 int ccInflateMemory(const void* in, int inLen, void** out)
 {
     *out = nullptr;
     unsigned char* buffer = nullptr;
     unsigned length = 0;
-    const int status =
-        inLen < 0 ? Z_DATA_ERROR : inflateGrowing(in, static_cast<unsigned>(inLen), &buffer, &length);
+    const int status = inLen < 0 ? Z_DATA_ERROR
+                                 : engine2d::ccInflateMemoryStatus(static_cast<const unsigned char*>(in),
+                                                                   static_cast<unsigned>(inLen), &buffer, &length);
+    if (status == Z_BUF_ERROR)
+        printf("RkDataLogic: ZipUtils: inflated data above %u bytes\n", engine2d::kInflatedSizeCap);
     if (status == Z_OK && buffer != nullptr)
     {
         *out = buffer;

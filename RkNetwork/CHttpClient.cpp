@@ -5,7 +5,7 @@
 #include "HttpDataInfo.h"
 #include "CHttpSession.h"
 #include "Stream.h"
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include <strings.h>
 #include <unistd.h>

@@ -1,12 +1,31 @@
 # Helpers shared by the module and test folders.
 
-macro(engine_add_modules)
-  foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+# engine_add_modules(dir ... [UNLISTED_OK dir ...])
+# Adds each folder in the order given. The list says what is there: a listed folder without a
+# CMakeLists.txt fails the configure step, and so does a folder with one that stands beside the listed
+# folders (in the same parent) without being listed, unless it is named after UNLISTED_OK.
+function(engine_add_modules)
+  cmake_parse_arguments(M "" "" "UNLISTED_OK" ${ARGN})
+  set(parents "")
+  foreach(dir IN LISTS M_UNPARSED_ARGUMENTS)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "module folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
+    get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR}/${dir} DIRECTORY)
+    list(APPEND parents ${parent})
   endforeach()
-endmacro()
+  list(REMOVE_DUPLICATES parents)
+  foreach(parent IN LISTS parents)
+    file(GLOB found RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${parent}/*/CMakeLists.txt)
+    foreach(file IN LISTS found)
+      get_filename_component(dir ${file} DIRECTORY)
+      if(NOT dir IN_LIST M_UNPARSED_ARGUMENTS AND NOT dir IN_LIST M_UNLISTED_OK)
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} has a CMakeLists.txt but is not in the module list")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
 
 # engine_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
 # A GoogleTest executable whose cases CTest runs one by one, from the test's own folder.

@@ -8,23 +8,27 @@
 # rebuilt when the master, any package it pulls in or the hook file changes.
 #
 # The generator reports errors on its output but exits with 0, so it runs through this file in script mode,
-# which turns an error message into a failed build step.
+# which turns an error message into a failed build step. The generator writes its output as it goes: it
+# writes into a file of its own beside the output, renamed onto the output only when it is complete, so
+# neither a compile running at the same time nor the next build (after an interrupted one) sees a cut file.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   set(hook_args "")
   if(TOLUA_HOOKS)
     set(hook_args -L ${TOLUA_HOOKS})
   endif()
+  set(partial ${TOLUA_OUTPUT}.partial)
   execute_process(
-    COMMAND ${TOLUA_GENERATOR} ${hook_args} -o ${TOLUA_OUTPUT} ${TOLUA_PACKAGE}
+    COMMAND ${TOLUA_GENERATOR} ${hook_args} -o ${partial} ${TOLUA_PACKAGE}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
   set(report "${out}${err}")
   if(NOT result EQUAL 0 OR report MATCHES "tolua[^\n]*error")
-    file(REMOVE ${TOLUA_OUTPUT})
+    file(REMOVE ${partial} ${TOLUA_OUTPUT})
     message(FATAL_ERROR "tolua++ failed on ${TOLUA_PACKAGE}:\n${report}")
   endif()
+  file(RENAME ${partial} ${TOLUA_OUTPUT})
   if(report)
     message("${report}")
   endif()

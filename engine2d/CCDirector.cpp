@@ -5,16 +5,13 @@
 
 #include "CCActionManager.h"
 #include "CCAutoreleasePool.h"
-#include "CCDirectorCaller.h"
 #include "CCEGLView.h"
-#include "CCEventDispatcher.h"
 #include "CCKeypadDispatcher.h"
 #include "CCScene.h"
 #include "CCScheduler.h"
 #include "CCScriptSupport.h"
 #include "CCTouchDispatcher.h"
 #include "CCUserDefault.h"
-#include "EAGLView.h"
 #include "FrameClock.h"
 #include "keypad_dispatcher/CCDirectorBackHandler.h"
 #include "ccMacros.h"
@@ -79,24 +76,6 @@ CCDirectorHooks& ccDirectorHooks()
 
 // ---- life
 
-CCDirector* CCDirector::sharedDirector()
-{
-    static bool s_bFirstUseDirector = true;
-    if (s_bFirstUseDirector)
-    {
-        // Made before the director, so that at exit they outlive what its destructor releases.
-        CCPoolManager::getInstance();
-        CCScriptEngineManager::sharedScriptEngineManager();
-    }
-    static CCDisplayLinkDirectorMac s_sharedDirector;
-    if (s_bFirstUseDirector)
-    {
-        s_bFirstUseDirector = false;
-        s_sharedDirector.init();
-    }
-    return &s_sharedDirector;
-}
-
 bool CCDirector::setDirectorType(ccDirectorType obDirectorType)
 {
     (void)obDirectorType;
@@ -141,6 +120,7 @@ bool CCDirector::init()
     m_bIsContentScaleSupported = false;
     m_bLastUpdateSet = false;
     CCPoolManager::getInstance()->push();
+    pushDisplayMetrics();
     return true;
 }
 
@@ -426,71 +406,6 @@ bool CCDirector::ExcuteBackHandler()
 bool CCDirectorExcuteBackHandler()
 {
     return CCDirector::sharedDirector()->ExcuteBackHandler();
-}
-
-// ---- the live director
-
-void CCDisplayLinkDirectorMac::setOpenGLView(CCEGLView* pobOpenGLView)
-{
-    CCDirectorMac::setOpenGLView(pobOpenGLView);
-    if (!pobOpenGLView)
-        return;
-    CCEventDispatcher* pDispatcher = CCEventDispatcher::sharedDispatcher();
-    if (EAGLView* pView = EAGLView::sharedEGLView())
-    {
-        pView->setEventDelegate(pDispatcher);
-        // The window was opened with its swap interval; the context is made current for what follows.
-        pView->makeContextCurrent();
-    }
-    pDispatcher->setDispatchEvents(true);
-}
-
-void CCDisplayLinkDirectorMac::setAnimationInterval(double dValue)
-{
-    m_dAnimationInterval = dValue;
-    if (!m_bInvalid)
-    {
-        stopAnimation();
-        startAnimation();
-    }
-}
-
-void CCDisplayLinkDirectorMac::stopAnimation()
-{
-    m_bInvalid = true;
-}
-
-void CCDisplayLinkDirectorMac::startAnimation()
-{
-    m_bInvalid = false;
-    // The first use makes the caller, which becomes the application's frame driver.
-    CCDirectorCaller::sharedDirectorCaller();
-    if (CCFrameDriver* pDriver = CCApplication::getFrameDriver())
-        pDriver->setAnimationInterval(m_dAnimationInterval);
-}
-
-void CCDisplayLinkDirectorMac::drawScene()
-{
-    EAGLView* pView = m_pobOpenGLView ? EAGLView::sharedEGLView() : nullptr;
-    if (pView)
-        pView->makeContextCurrent();
-    drawFrame(false);
-    if (pView)
-        pView->flushBuffer();
-}
-
-void CCDisplayLinkDirectorMac::mainLoop()
-{
-    if (m_bPurgeDirectorInNextLoop)
-    {
-        purgeDirector();
-        m_bPurgeDirectorInNextLoop = false;
-    }
-    else if (!m_bInvalid)
-    {
-        drawScene();
-        CCPoolManager::getInstance()->pop();
-    }
 }
 
 } // namespace engine2d

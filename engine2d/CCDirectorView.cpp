@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CCCamera.h"
+#include "CCDisplayMetrics.h"
 #include "CCEGLView.h"
 #include "CCNode.h"
 #include "CCTouchDispatcher.h"
@@ -56,6 +57,13 @@ void CCDirector::readViewSize()
     m_obWinSizeInPoints = m_pobOpenGLView->getSize();
     m_obWinSizeInPixels = CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
                                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+    pushDisplayMetrics();
+}
+
+void CCDirector::pushDisplayMetrics()
+{
+    platform::setContentScaleFactor(m_fContentScaleFactor);
+    platform::setWinSize(getWinSize());
 }
 
 void CCDirector::setGLDefaultValues()
@@ -104,22 +112,17 @@ void ccPerspective(GLfloat fovy, GLfloat aspect, GLfloat zNear, GLfloat zFar)
     glFrustum(-ymax * aspect, ymax * aspect, -ymax, ymax, zNear, zFar);
 }
 
-namespace
-{
-
-void loadProjection()
+void CCDirector::loadProjection()
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
 }
 
-void loadModelview()
+void CCDirector::loadModelview()
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
-
-} // namespace
 
 // Without a view there is no context to project into: only the kind is kept.
 void CCDirector::setProjection(ccDirectorProjection kProjection)
@@ -168,6 +171,7 @@ void CCDirector::setContentScaleFactor(float fScaleFactor)
     m_fContentScaleFactor = fScaleFactor;
     m_obWinSizeInPixels =
         CCSize(m_obWinSizeInPoints.width * fScaleFactor, m_obWinSizeInPoints.height * fScaleFactor);
+    pushDisplayMetrics();
     if (m_pobOpenGLView)
         applyContentScaleToView();
     setProjection(m_eProjection);
@@ -213,6 +217,7 @@ void CCDirector::setDeviceOrientation(ccDeviceOrientation kDeviceOrientation)
     if (kDeviceOrientation != m_eDeviceOrientation)
     {
         m_eDeviceOrientation = kDeviceOrientation;
+        pushDisplayMetrics();
         return;
     }
     readViewSize();
@@ -298,99 +303,6 @@ CCPoint CCDirector::convertToUI(const CCPoint& obPoint)
         return CCPointZero;
     }
     return CCPoint(ui.x / m_fContentScaleFactor, ui.y / m_fContentScaleFactor);
-}
-
-// ---- the desktop director
-
-CCDirectorMac::CCDirectorMac() : m_bIsFullScreen(false), m_nResizeMode(kCCDirectorResize_AutoScale) {}
-
-bool CCDirectorMac::init()
-{
-    if (!CCDirector::init())
-        return false;
-    m_bIsFullScreen = false;
-    m_nResizeMode = kCCDirectorResize_AutoScale;
-    m_obWinOffset = CCPointZero;
-    m_obOriginalWinSize = CCSizeZero;
-    return true;
-}
-
-void CCDirectorMac::setOpenGLView(CCEGLView* pobOpenGLView)
-{
-    CCDirector::setOpenGLView(pobOpenGLView);
-    // The first window's size is the design size that the picture keeps.
-    if (pobOpenGLView && !m_bIsFullScreen && m_obOriginalWinSize.width == 0 &&
-        m_obOriginalWinSize.height == 0)
-        m_obOriginalWinSize = m_obWinSizeInPixels;
-}
-
-void CCDirectorMac::setProjection(ccDirectorProjection kProjection)
-{
-    const CCSize window = m_obWinSizeInPixels;
-    CCSize logical = window;
-    CCSize viewport = window;
-    m_obWinOffset = CCPointZero;
-    bool bReferenceSet = m_obOriginalWinSize.width > 0 && m_obOriginalWinSize.height > 0;
-    if (m_nResizeMode == kCCDirectorResize_AutoScale && bReferenceSet)
-    {
-        logical = m_obOriginalWinSize;
-        float aspect = logical.width / logical.height;
-        viewport = CCSize(window.width, window.width / aspect);
-        if (viewport.height > window.height)
-            viewport = CCSize(aspect * window.height, window.height);
-        m_obWinOffset = CCPoint((window.width - viewport.width) / 2, (window.height - viewport.height) / 2);
-    }
-
-    if (m_pobOpenGLView && (kProjection == kCCDirectorProjection2D || kProjection == kCCDirectorProjection3D))
-    {
-        glViewport(static_cast<GLint>(m_obWinOffset.x), static_cast<GLint>(m_obWinOffset.y),
-                   static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
-        loadProjection();
-        if (kProjection == kCCDirectorProjection2D)
-            glOrtho(0, logical.width, 0, logical.height, -1024, 1024);
-        else
-            ccPerspective(60, viewport.width / viewport.height, 0.1f, 1500.0f);
-        loadModelview();
-        if (kProjection == kCCDirectorProjection3D)
-            ccLookAt(logical.width / 2, logical.height / 2, getZEye() * logical.height / window.height,
-                     logical.width / 2, logical.height / 2, 0, 0, 1, 0);
-    }
-    else if (m_pobOpenGLView && kProjection == kCCDirectorProjectionCustom && m_pProjectionDelegate)
-    {
-        m_pProjectionDelegate->updateProjection();
-    }
-    m_eProjection = kProjection;
-}
-
-CCSize CCDirectorMac::getWinSize()
-{
-    return m_nResizeMode == kCCDirectorResize_AutoScale ? m_obOriginalWinSize : m_obWinSizeInPixels;
-}
-
-CCSize CCDirectorMac::getWinSizeInPixels()
-{
-    return getWinSize();
-}
-
-void CCDirectorMac::setResizeMode(int nMode)
-{
-    if (nMode == m_nResizeMode)
-        return;
-    m_nResizeMode = nMode;
-    setProjection(m_eProjection);
-    if (m_pobOpenGLView)
-        m_pobOpenGLView->setNeedsDisplay(true);
-}
-
-CCPoint CCDirectorMac::convertToLogicalPoint(const CCPoint& obPoint)
-{
-    if (m_nResizeMode != kCCDirectorResize_AutoScale)
-        return obPoint;
-    const CCSize window = m_obWinSizeInPixels, reference = m_obOriginalWinSize;
-    float rx = reference.width / (window.width - 2 * m_obWinOffset.x);
-    float ry = reference.height / (window.height - 2 * m_obWinOffset.y);
-    return CCPoint(obPoint.x * rx - (window.width * rx - reference.width) / 2,
-                   obPoint.y * ry - (window.height * ry - reference.height) / 2);
 }
 
 } // namespace engine2d

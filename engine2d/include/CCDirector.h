@@ -106,8 +106,8 @@ class CCProjectionProtocol : public CCObject
     virtual void updateProjection() {}
 };
 
-// What the director calls of subsystems that come later (labels, textures, sprite frames, animations):
-// each installs its part when it arrives; a hook that is not installed is skipped.
+// What the director calls of the areas above it (labels, textures, sprite frames, animations): each area
+// installs its own part; a hook that is not installed is skipped.
 struct CCDirectorHooks
 {
     // A new label showing "00.0" in "Arial" at size 24 for the frame rate; the caller owns one reference.
@@ -230,6 +230,11 @@ class CCDirector : public CCObject
     void drawFrame(bool bApplyOrientation);
     void readViewSize();
     void replaceFPSLabel();
+    // Select the projection or the model-view matrix and load the identity into it.
+    static void loadProjection();
+    static void loadModelview();
+    // Tells the platform layer the content scale factor and getWinSize(): called after each change of either.
+    void pushDisplayMetrics();
 
     bool m_bPurgeDirectorInNextLoop;
     bool m_bDrawingFrame;
@@ -269,52 +274,6 @@ class CCDirector : public CCObject
     std::string m_strPauseHandler;
     std::string m_strResumeHandler;
     std::string m_strBackHandler;
-};
-
-// The desktop director: the first attached view's size in pixels is the reference (design) size, and
-// in auto-scale mode the picture keeps its aspect ratio inside the window, centred (letterboxing).
-class CCDirectorMac : public CCDirector
-{
-  public:
-    CCDirectorMac();
-
-    bool init() override;
-    void setOpenGLView(CCEGLView* pobOpenGLView) override;
-    void setProjection(ccDirectorProjection kProjection) override;
-    // The reference size in auto-scale mode, else the window size in pixels.
-    CCSize getWinSize() override;
-    CCSize getWinSizeInPixels() override;
-
-    int getResizeMode() { return m_nResizeMode; }
-    void setResizeMode(int nMode);
-    // A window point in pixels as a point of the reference size.
-    CCPoint convertToLogicalPoint(const CCPoint& obPoint);
-
-  protected:
-    bool m_bIsFullScreen;
-    int m_nResizeMode;
-    CCPoint m_obWinOffset;
-    CCSize m_obOriginalWinSize;
-};
-
-// The live director: its frames come from the platform's frame driver.
-class CCDisplayLinkDirectorMac : public CCDirectorMac
-{
-  public:
-    CCDisplayLinkDirectorMac() : m_bInvalid(false) {}
-
-    void setOpenGLView(CCEGLView* pobOpenGLView) override;
-    // Stored; a running animation restarts with it.
-    void setAnimationInterval(double dValue) override;
-    // The frame driver keeps firing while stopped; mainLoop then draws nothing.
-    void stopAnimation() override;
-    void startAnimation() override;
-    void drawScene() override;
-    // Purges when asked to, else draws a frame and drains the current autorelease pool.
-    void mainLoop() override;
-
-  protected:
-    bool m_bInvalid;
 };
 
 } // namespace engine2d

@@ -15,8 +15,7 @@ public:
     bool getIsActive() { return m_bActive; }
 
     // Around a node's drawing while the grid is active: preDraw makes what follows draw into the
-    // grid's texture, postDraw draws that texture through the grid's mesh. Abstract until the grids
-    // exist, so that the engine links without them.
+    // grid's texture, postDraw draws that texture through the grid's mesh. Each grid kind defines them.
     virtual void preDraw() = 0;
     virtual void postDraw(CCNode* pTarget) = 0;
 

@@ -1,7 +1,7 @@
 // Image files: the "@2x" fallback of a missing file and the scale factors it sets from the window.
 #include "CCImage.h"
 
-#include "CCDirector.h"
+#include "CCDisplayMetrics.h"
 #include "CCFileUtils.h"
 #include "ccMacros.h"
 
@@ -35,7 +35,7 @@ std::string withRetinaSuffix(const std::string& path)
 
 void CCImage::setScaleFromWindow()
 {
-    CCSize window = CCDirector::sharedDirector()->getWinSize();
+    CCSize window = platform::winSize();
     float width = window.width, height = window.height;
     bool landscape = width > height;
     m_dScaleX = width / (landscape ? 960.0f : 640.0f);

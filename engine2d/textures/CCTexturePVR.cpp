@@ -6,7 +6,7 @@
 #include "CCFileUtils.h"
 #include "ccMacros.h"
 #include "support/ccUtils.h"
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include <algorithm>
 #include <cstdint>

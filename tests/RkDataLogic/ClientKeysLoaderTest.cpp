@@ -2,6 +2,7 @@
 #include "CClientKeys.h"
 #include "CCPlatformPaths.h"
 #include "ClientKeysLoader.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,16 @@ using RkSystem::CClientKeys;
 namespace
 {
 
-class ClientKeysLoaderTest : public testing::Test
+class ClientKeysLoaderTest : public ::testing::Test
 {
   protected:
-    ClientKeysLoaderTest()
-    {
-        char pattern[] = "/tmp/keystestXXXXXX";
-        m_root = mkdtemp(pattern);
-        engine2d::platform::setResourceRoot(m_root);
-    }
-    ~ClientKeysLoaderTest() override
-    {
-        unlink(iniPath().c_str());
-        rmdir(m_root.c_str());
-        CClientKeys::Instance().ResetToDefaults();
-    }
-    std::string iniPath() const { return m_root + "/client.ini"; }
-    void writeIni(const std::string& text) { std::ofstream(iniPath()) << text; }
+    ClientKeysLoaderTest() { engine2d::platform::setResourceRoot(m_root.path()); }
+    ~ClientKeysLoaderTest() override { CClientKeys::Instance().ResetToDefaults(); }
+    std::string iniPath() const { return m_root / "client.ini"; }
+    void writeIni(const std::string& text) { m_root.writeFile("client.ini", text); }
 
   private:
-    std::string m_root;
+    engine2d::testing::TempDir m_root;
 };
 
 } // namespace

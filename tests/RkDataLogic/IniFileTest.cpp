@@ -17,7 +17,7 @@ using RkDataLogic::CIniFile;
 namespace
 {
 
-class IniFileTest : public testing::Test
+class IniFileTest : public ::testing::Test
 {
   protected:
     IniFileTest()

@@ -1,6 +1,7 @@
 // Language tables: "chinese.ini" and "english.ini" in the writable "lan" folder.
 #include "CFileHelper.h"
 #include "CRkLuaLan.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,11 @@ void useOwnDataFolder()
     if (done)
         return;
     done = true;
-    const char* base = getenv("XDG_DATA_HOME");
-    std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/lantestXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
-    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    static engine2d::testing::TempDir s_dataHome;
+    setenv("XDG_DATA_HOME", s_dataHome.path().c_str(), 1);
 }
 
-class LanguageTablesTest : public testing::Test
+class LanguageTablesTest : public ::testing::Test
 {
   protected:
     LanguageTablesTest()

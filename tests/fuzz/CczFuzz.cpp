@@ -1,7 +1,7 @@
 // Fuzz target: CCZ files ("CCZ!" header and a zlib stream), the container of compressed textures.
 #include "FuzzSupport.h"
 
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include <cstdlib>
 

@@ -10,24 +10,11 @@
 #include <sanitizer/asan_interface.h>
 #include <zlib.h>
 
+#include "TempDir.h"
+
 namespace fuzz {
 
 namespace {
-
-std::string makeScratchFolder()
-{
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr)
-        fail("cannot create the scratch folder", pattern);
-    return pattern;
-}
-
-void removeScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder(), ignored);
-}
 
 void writeFile(const std::string& path, const void* data, size_t size)
 {
@@ -59,13 +46,8 @@ void SeedWriter::add(const std::string& name, const std::string& text)
 
 const std::string& scratchFolder()
 {
-    // Never destroyed: the removal at exit still needs it.
-    static const std::string* folder = [] {
-        const std::string* made = new std::string(makeScratchFolder());
-        atexit(removeScratchFolder);
-        return made;
-    }();
-    return *folder;
+    static const engine2d::testing::TempDir folder;
+    return folder.path();
 }
 
 std::string writeScratchFile(const std::string& name, const uint8_t* data, size_t size)
@@ -94,35 +76,6 @@ void clearFolder(const std::string& folder)
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
         std::filesystem::remove_all(entry.path(), ignored);
-}
-
-Bytes patternBytes(size_t count)
-{
-    Bytes bytes(count);
-    unsigned int state = 12345;
-    for (size_t i = 0; i < count; ++i)
-    {
-        state = state * 1103515245u + 12345u;
-        bytes[i] = static_cast<unsigned char>(i % 7 == 0 ? state >> 16 : i % 251);
-    }
-    return bytes;
-}
-
-Bytes deflateBytes(const Bytes& data, bool gzip)
-{
-    z_stream stream = {};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        fail("deflateInit2 failed");
-    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
-        fail("deflate did not finish");
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 namespace {

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ByteEncoders.h"
+
 namespace fuzz {
 
-using Bytes = std::vector<unsigned char>;
+using testbytes::Bytes;
+using testbytes::deflateBytes;
+using testbytes::patternBytes;
 
 // Writes one file per seed into the target's seed folder.
 class SeedWriter
@@ -39,12 +43,6 @@ std::string readFile(const std::string& path);
 
 // Removes everything inside the folder, keeping the folder itself.
 void clearFolder(const std::string& folder);
-
-// Bytes with some structure but no short repeats, for seeds that compress.
-Bytes patternBytes(size_t count);
-
-// A zlib stream of the data, or with `gzip` a gzip member.
-Bytes deflateBytes(const Bytes& data, bool gzip = false);
 
 // Checks an inflater's answer for a zlib or gzip input against zlib itself: a stream that zlib inflates to
 // at most `cap` bytes gives exactly those bytes (or 0 when it is empty), anything else 0 and no buffer.

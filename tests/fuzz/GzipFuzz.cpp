@@ -1,7 +1,7 @@
 // Fuzz target: gzip files read whole, by the engine (compressed textures and map data) and by the client.
 #include "FuzzSupport.h"
 
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 #include "CFileHelper.h"
 
 #include <cstdlib>

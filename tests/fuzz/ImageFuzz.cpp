@@ -2,80 +2,42 @@
 #include "FuzzSupport.h"
 
 #include "CCImage.h"
+#include "ImageFixtures.h"
 #include "support/ccUtils.h"
 
-#include <png.h>
-
 #include <cstdio>
-
-#include <jpeglib.h>
 
 using namespace engine2d;
 
 namespace {
 
-fuzz::Bytes writePng(unsigned int width, unsigned int height, png_uint_32 format)
+// A PNG of pattern pixels.
+fuzz::Bytes pngOf(unsigned int width, unsigned int height, int colourType, int channels, int bitDepth = 8)
 {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = format;
-    fuzz::Bytes source = fuzz::patternBytes(width * height * PNG_IMAGE_PIXEL_SIZE(format));
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, source.data(), 0, nullptr))
-        fuzz::fail("png size");
-    fuzz::Bytes encoded(size);
-    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, source.data(), 0, nullptr))
-        fuzz::fail("png write", image.message);
-    encoded.resize(size);
-    return encoded;
+    const unsigned int rowBytes = width * channels * bitDepth / 8;
+    return imagefixture::png({colourType, bitDepth, width, height, fuzz::patternBytes(rowBytes * height), {}, {}});
 }
 
-fuzz::Bytes writeJpeg(unsigned int width, unsigned int height, J_COLOR_SPACE space, int components,
-                      bool progressive)
+// A JPEG of pattern pixels.
+fuzz::Bytes jpegOf(unsigned int width, unsigned int height, J_COLOR_SPACE space, int components,
+                   bool progressive)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* encoded = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &encoded, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 60, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    fuzz::Bytes source = fuzz::patternBytes(width * height * components);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW row = source.data() + info.next_scanline * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    fuzz::Bytes bytes(encoded, encoded + size);
-    free(encoded);
-    return bytes;
+    return imagefixture::jpeg(width, height, fuzz::patternBytes(width * height * components), 60, components,
+                              space, progressive);
 }
 
 } // namespace
 
 void fuzz::writeSeeds(SeedWriter& seeds)
 {
-    seeds.add("rgba.png", writePng(5, 3, PNG_FORMAT_RGBA));
-    seeds.add("rgb.png", writePng(4, 4, PNG_FORMAT_RGB));
-    seeds.add("grey-alpha.png", writePng(3, 2, PNG_FORMAT_GA));
-    seeds.add("grey16.png", writePng(2, 2, PNG_FORMAT_LINEAR_Y));
-    seeds.add("rgb.jpg", writeJpeg(9, 7, JCS_RGB, 3, false));
-    seeds.add("grey.jpg", writeJpeg(8, 8, JCS_GRAYSCALE, 1, false));
-    seeds.add("progressive.jpg", writeJpeg(17, 5, JCS_RGB, 3, true));
-    seeds.add("cmyk.jpg", writeJpeg(4, 4, JCS_CMYK, 4, false));
+    seeds.add("rgba.png", pngOf(5, 3, PNG_COLOR_TYPE_RGBA, 4));
+    seeds.add("rgb.png", pngOf(4, 4, PNG_COLOR_TYPE_RGB, 3));
+    seeds.add("grey-alpha.png", pngOf(3, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 2));
+    seeds.add("grey16.png", pngOf(2, 2, PNG_COLOR_TYPE_GRAY, 1, 16));
+    seeds.add("rgb.jpg", jpegOf(9, 7, JCS_RGB, 3, false));
+    seeds.add("grey.jpg", jpegOf(8, 8, JCS_GRAYSCALE, 1, false));
+    seeds.add("progressive.jpg", jpegOf(17, 5, JCS_RGB, 3, true));
+    seeds.add("cmyk.jpg", jpegOf(4, 4, JCS_CMYK, 4, false));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -2,7 +2,7 @@
 // (doubly encoded HTTP bodies), each checked against plain zlib.
 #include "FuzzSupport.h"
 
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 #include "CFileHelper.h"
 
 void fuzz::writeSeeds(SeedWriter& seeds)

@@ -1,4 +1,5 @@
-// Helpers of the script host tests: temporary folders, files, captured log output.
+// Helpers of the script host tests: files, captured log output, a Lua state fixture, and the shared
+// temporary folder under the name these tests use.
 #ifndef TESTS_LUA_TEST_SUPPORT_H
 #define TESTS_LUA_TEST_SUPPORT_H
 
@@ -14,35 +15,14 @@
 #include <zlib.h>
 
 #include "CCPlatformPaths.h"
+#include "TempDir.h"
 #include "lua.hpp"
 #include "tolua_refid.h"
 
 namespace luatest
 {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempDir
-{
-  public:
-    TempDir()
-    {
-        std::string pattern = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/luahost-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) == nullptr)
-            ADD_FAILURE() << "mkdtemp failed";
-        m_path = buffer.data();
-    }
-    ~TempDir() { (void)system(("rm -rf '" + m_path + "'").c_str()); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-  private:
-    std::string m_path;
-};
+using TempDir = engine2d::testing::TempDir;
 
 inline std::string readFile(const std::string& path)
 {
@@ -71,12 +51,12 @@ class CapturedOutput
     CapturedOutput()
     {
         fflush(stdout);
-        testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStdout();
     }
     std::string text()
     {
         fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return ::testing::internal::GetCapturedStdout();
     }
 };
 

@@ -1,4 +1,4 @@
-// Small PNG and JPEG files made in memory with libpng and libjpeg, for the decoder and texture tests.
+// Small PNG and JPEG files made in memory with libpng and libjpeg, for decoder and texture tests and fuzz seeds.
 #ifndef TESTS_IMAGE_FIXTURES_H
 #define TESTS_IMAGE_FIXTURES_H
 
@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ByteEncoders.h"
+
 #include <jpeglib.h>
 
 namespace imagefixture
 {
 
-typedef std::vector<unsigned char> Bytes;
+using testbytes::Bytes;
 
 struct PngSpec
 {
@@ -83,8 +85,9 @@ inline Bytes withSides(Bytes file, unsigned width, unsigned height)
     return file;
 }
 
-// A baseline JPEG of one colour, or of RGB pixels when given.
-inline Bytes jpeg(unsigned width, unsigned height, const Bytes& rgb, int quality = 95)
+// A JPEG of the pixels (`components` bytes each, in `space`), baseline or progressive.
+inline Bytes jpeg(unsigned width, unsigned height, const Bytes& pixels, int quality = 95, int components = 3,
+                  J_COLOR_SPACE space = JCS_RGB, bool progressive = false)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -95,14 +98,16 @@ inline Bytes jpeg(unsigned width, unsigned height, const Bytes& rgb, int quality
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = width;
     info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height)
     {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + info.next_scanline * width * 3);
+        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + info.next_scanline * width * components);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

@@ -1,7 +1,7 @@
+// The temporary folder helper.
 #include "TempDir.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +18,12 @@ TempDir::TempDir()
     std::string pattern = std::string(parent && *parent ? parent : "/tmp") + "/engine2d-test-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    if (mkdtemp(name.data()))
-        m_path = name.data();
-    else
-        ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
+    if (!mkdtemp(name.data()))
+    {
+        std::fprintf(stderr, "cannot make a temporary folder from %s\n", pattern.c_str());
+        std::abort();
+    }
+    m_path = name.data();
 }
 
 TempDir::~TempDir()
@@ -44,7 +46,10 @@ std::string TempDir::writeFile(const std::string& name, const std::string& bytes
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        ADD_FAILURE() << "cannot write " << full;
+    {
+        std::fprintf(stderr, "cannot write %s\n", full.c_str());
+        std::abort();
+    }
     return full;
 }
 

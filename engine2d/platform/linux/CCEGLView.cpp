@@ -42,6 +42,12 @@ void CCEGLView::touchesCancelled(CCSet* pTouches)
         m_pDelegate->touchesCancelled(pTouches, nullptr);
 }
 
+void CCEGLView::windowResized(const CCSize& size)
+{
+    if (m_resizeHandler)
+        m_resizeHandler(size);
+}
+
 CCSize CCEGLView::getSize()
 {
     EAGLView* pView = EAGLView::sharedEGLView();

@@ -2,7 +2,7 @@
 #include "CCFileUtils.h"
 
 #include "CCCommon.h"
-#include "CCDirector.h"
+#include "CCDisplayMetrics.h"
 #include "CCImage.h"
 #include "CCPlatformPaths.h"
 #include "CCString.h"
@@ -49,7 +49,7 @@ bool containsIgnoringCase(const std::string& text, const char* part)
 
 bool isContentScaleTwo()
 {
-    return CCDirector::sharedDirector()->getContentScaleFactor() == 2.0f;
+    return platform::contentScaleFactor() == 2.0f;
 }
 
 // The name with "@2x" before its last "." (a name without "." gets it at the end).

@@ -1,11 +1,12 @@
 // The OpenGL view over the SDL window.
 #include "EAGLView.h"
 
-#include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCEventDispatcher.h"
 #include "CCSet.h"
 #include "CCTouch.h"
+#include "InputEvent.h"
+#include "SdlWindow.h"
 
 namespace engine2d
 {
@@ -84,9 +85,7 @@ void EAGLView::reshape()
     if (!m_window)
         return;
     makeContextCurrent();
-    CCDirector* pDirector = CCDirector::sharedDirector();
-    pDirector->reshapeProjection(CCSize(static_cast<float>(getWidth()), static_cast<float>(getHeight())));
-    pDirector->drawScene();
+    CCEGLView::sharedView()->windowResized(CCSize(static_cast<float>(getWidth()), static_cast<float>(getHeight())));
 }
 
 int EAGLView::getUnUsedIndex()

@@ -1,5 +1,5 @@
 // zlib-based readers: CCZ and gzip files, and in-memory inflate of zlib or gzip streams.
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include "CCCommon.h"
 #include "ccMacros.h"
@@ -183,6 +183,18 @@ int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned cha
         return 0;
     }
     return static_cast<int>(length);
+}
+
+int ccInflateMemoryStatus(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                          unsigned int* outLength)
+{
+    *out = nullptr;
+    size_t length = 0;
+    int status = inflateToBuffer(in, inLength, out, &length);
+    if (status != Z_OK)
+        *out = nullptr;
+    *outLength = status == Z_OK ? static_cast<unsigned int>(length) : 0;
+    return status;
 }
 
 int ccInflateGZipFile(const char* path, unsigned char** out)

@@ -42,7 +42,7 @@ private:
     std::vector<std::string>* m_pCalls;
 };
 
-class ApplicationTest : public testing::Test {
+class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override { CCApplication::setFrameDriver(&driver); }
     void TearDown() override { CCApplication::setFrameDriver(nullptr); }

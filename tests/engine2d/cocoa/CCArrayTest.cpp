@@ -13,7 +13,7 @@ using namespace engine2d;
 
 namespace {
 
-class ArrayTest : public testing::Test {
+class ArrayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -10,7 +10,7 @@ using namespace engine2d;
 
 namespace {
 
-class MutableArrayTest : public testing::Test {
+class MutableArrayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

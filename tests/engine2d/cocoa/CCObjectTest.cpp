@@ -47,7 +47,7 @@ std::string capture(void (*action)())
     return testing::internal::GetCapturedStdout();
 }
 
-class PoolTest : public testing::Test {
+class PoolTest : public ::testing::Test {
 protected:
     // Each test starts on a stack with exactly one empty pool.
     void SetUp() override

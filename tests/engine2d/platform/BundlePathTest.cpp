@@ -4,8 +4,8 @@
 #include "CCAutoreleasePool.h"
 #include "CCImage.h"
 #include "CCPlatformPaths.h"
-#include "EngineDoubles.h"
-#include "../support/ReaderTestFiles.h"
+#include "CCDisplayMetrics.h"
+#include "ReaderTestFiles.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -13,10 +13,16 @@
 #include <cstdlib>
 
 using namespace engine2d;
-using engine2d::testing::DirectorState;
 
 namespace
 {
+
+// What the director pushes down for its 960x640 design size at a content scale factor of 1.
+void resetDisplayMetrics()
+{
+    platform::setContentScaleFactor(1.0f);
+    platform::setWinSize(CCSize(960, 640));
+}
 
 class BundlePathTest : public ::testing::Test
 {
@@ -24,13 +30,13 @@ class BundlePathTest : public ::testing::Test
     void SetUp() override
     {
         platform::setResourceRoot(m_root.path());
-        DirectorState::reset();
+        resetDisplayMetrics();
         CCImage::setIsScaleEnabled(true);
     }
     void TearDown() override
     {
         CCPoolManager::getInstance()->pop();
-        DirectorState::reset();
+        resetDisplayMetrics();
         CCImage::setIsScaleEnabled(true);
     }
 
@@ -70,7 +76,7 @@ TEST_F(BundlePathTest, OnlyMissingImagesWithoutVariantAreLogged)
 
 TEST_F(BundlePathTest, ContentScaleTwoPrefersExistingHighResolutionFiles)
 {
-    DirectorState::current().contentScaleFactor = 2.0f;
+    platform::setContentScaleFactor(2.0f);
     for (const char* name :
          {"a/map.pvr.ccz", "a/map@2x.pvr.ccz", "a/sheet.png", "a/sheet@2x.png", "a/big.tmx.gz",
           "a/big@2x.tmx.gz", "a/plain.png", "a/ui@2x.png", "a/ui@2x@2x.png"})
@@ -82,7 +88,7 @@ TEST_F(BundlePathTest, ContentScaleTwoPrefersExistingHighResolutionFiles)
     EXPECT_EQ(m_root / "a/ui@2x.png", resolved("a/ui@2x.png"));
     EXPECT_EQ(m_root / "a/sheet@2x.png", resolved((m_root / "a/sheet.png").c_str()));
 
-    DirectorState::current().contentScaleFactor = 1.0f;
+    platform::setContentScaleFactor(1.0f);
     EXPECT_EQ(m_root / "a/sheet.png", resolved("a/sheet.png"));
 }
 
@@ -90,7 +96,7 @@ TEST_F(BundlePathTest, StripRetinaSuffixOnlyAtContentScaleTwo)
 {
     std::string path = "dir@2x/a@2x.png";
     EXPECT_EQ("dir@2x/a@2x.png", CCFileUtils::stripRetinaSuffix(path));
-    DirectorState::current().contentScaleFactor = 2.0f;
+    platform::setContentScaleFactor(2.0f);
     EXPECT_EQ("dir@2x/a.png", CCFileUtils::stripRetinaSuffix(path));
     EXPECT_EQ("dir@2x/a.png", path);
 }

@@ -2,7 +2,7 @@
 #include "CCFileUtils.h"
 
 #include "CCPlatformPaths.h"
-#include "../support/ReaderTestFiles.h"
+#include "ReaderTestFiles.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +12,7 @@ using namespace engine2d;
 namespace
 {
 
-class FileReadingTest : public testing::Test
+class FileReadingTest : public ::testing::Test
 {
   protected:
     void TearDown() override { CCFileUtils::setPopupNotify(true); }

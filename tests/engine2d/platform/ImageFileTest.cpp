@@ -4,15 +4,21 @@
 #include "CCAutoreleasePool.h"
 #include "CCFileUtils.h"
 #include "CCPlatformPaths.h"
-#include "EngineDoubles.h"
+#include "CCDisplayMetrics.h"
 #include "ImageFixtures.h"
-#include "../support/ReaderTestFiles.h"
+#include "ReaderTestFiles.h"
 
 using namespace engine2d;
-using engine2d::testing::DirectorState;
 
 namespace
 {
+
+// What the director pushes down for its 960x640 design size at a content scale factor of 1.
+void resetDisplayMetrics()
+{
+    platform::setContentScaleFactor(1.0f);
+    platform::setWinSize(CCSize(960, 640));
+}
 
 class ImageFileTest : public ::testing::Test
 {
@@ -20,7 +26,7 @@ class ImageFileTest : public ::testing::Test
     void SetUp() override
     {
         platform::setResourceRoot(m_root.path());
-        DirectorState::reset();
+        resetDisplayMetrics();
         CCImage::setIsScaleEnabled(true);
         CCFileUtils::setPopupNotify(false);
         readertest::writeFile(m_root / "a@2x.png",
@@ -30,7 +36,7 @@ class ImageFileTest : public ::testing::Test
     void TearDown() override
     {
         CCPoolManager::getInstance()->pop();
-        DirectorState::reset();
+        resetDisplayMetrics();
         CCFileUtils::setPopupNotify(true);
     }
 
@@ -52,7 +58,7 @@ TEST_F(ImageFileTest, TheVariantIsScaledFromTheWindowSize)
     };
     for (const auto& c : cases)
     {
-        DirectorState::current().winSize = CCSize(c.width, c.height);
+        platform::setWinSize(CCSize(c.width, c.height));
         CCImage image;
         ASSERT_TRUE(image.initWithImageFile("a.png")) << c.width;
         EXPECT_EQ(c.scaleX, image.getScaleX()) << c.width;
@@ -64,7 +70,7 @@ TEST_F(ImageFileTest, TheVariantIsScaledFromTheWindowSize)
 
 TEST_F(ImageFileTest, AnExistingFilePutsTheFactorsBack)
 {
-    DirectorState::current().winSize = CCSize(1920, 1280);
+    platform::setWinSize(CCSize(1920, 1280));
     CCImage image;
     ASSERT_TRUE(image.initWithImageFile("a.png"));
     ASSERT_TRUE(image.initWithImageFile("b.png"));

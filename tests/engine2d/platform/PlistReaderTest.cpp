@@ -4,7 +4,7 @@
 #include "CCAutoreleasePool.h"
 #include "CCMutableArray.h"
 #include "CCString.h"
-#include "../support/ReaderTestFiles.h"
+#include "ReaderTestFiles.h"
 
 using namespace engine2d;
 
@@ -25,7 +25,7 @@ Dictionary* dictionaryAt(Dictionary* dictionary, const char* key)
     return dynamic_cast<Dictionary*>(dictionary->objectForKey(key));
 }
 
-class PlistReaderTest : public testing::Test
+class PlistReaderTest : public ::testing::Test
 {
   protected:
     void TearDown() override { CCPoolManager::getInstance()->pop(); }

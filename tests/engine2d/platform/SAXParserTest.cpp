@@ -2,7 +2,7 @@
 #include "CCSAXParser.h"
 
 #include "CCFileUtils.h"
-#include "../support/ReaderTestFiles.h"
+#include "ReaderTestFiles.h"
 
 using namespace engine2d;
 
@@ -49,7 +49,7 @@ class RecordingDelegator : public CCSAXDelegator
     std::string m_text;
 };
 
-class SAXParserTest : public testing::Test
+class SAXParserTest : public ::testing::Test
 {
   protected:
     bool parse(const std::string& text)

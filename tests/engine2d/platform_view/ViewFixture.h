@@ -13,6 +13,7 @@
 
 #include "CCDirector.h"
 #include "CCDirectorCaller.h"
+#include "CCDirector_linux.h"
 #include "CCScene.h"
 #include "EAGLView.h"
 #include "ManualFrameClock.h"

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "CCDisplayMetrics.h"
 #include "SdlInput.h"
 #include "ViewFixture.h"
 
@@ -92,6 +93,24 @@ TEST_F(ViewProjectionTest, WithoutScalingTheWholeWindowIsTheLogicalSize)
     static_cast<CCDirectorMac*>(director)->setResizeMode(kCCDirectorResize_NoScale);
     EXPECT_EQ(viewport(), (Viewport{0, 0, 1000, 640}));
     EXPECT_EQ(director->getWinSize(), CCSize(1000, 640));
+}
+
+// The path resolution and the image loader read these instead of the director.
+TEST_F(ViewProjectionTest, ThePlatformLayerIsToldTheContentScaleAndTheWindowSize)
+{
+    EXPECT_EQ(platform::winSize(), CCSize(960, 640));
+    EXPECT_EQ(platform::contentScaleFactor(), 1.0f);
+
+    director->setContentScaleFactor(2.0f);
+    EXPECT_EQ(platform::contentScaleFactor(), 2.0f);
+    reopenView(1000, 640);
+    EXPECT_EQ(platform::winSize(), CCSize(960, 640)) << "auto-scale keeps the design size";
+    static_cast<CCDirectorMac*>(director)->setResizeMode(kCCDirectorResize_NoScale);
+    EXPECT_EQ(platform::winSize(), CCSize(2000, 1280)) << "the window in pixels";
+
+    director->setContentScaleFactor(1.0f);
+    EXPECT_EQ(platform::contentScaleFactor(), 1.0f);
+    EXPECT_EQ(platform::winSize(), CCSize(1000, 640));
 }
 
 TEST_F(ViewProjectionTest, TheThreeDProjectionLooksAtTheMiddleFromTheEyeDistance)

@@ -13,7 +13,7 @@ using namespace engine2d;
 namespace
 {
 
-class CCUserDefaultTest : public testing::Test
+class CCUserDefaultTest : public ::testing::Test
 {
   protected:
     void SetUp() override

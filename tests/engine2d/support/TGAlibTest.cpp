@@ -24,7 +24,7 @@ Bytes tgaFile(uint8_t type, uint16_t width, uint16_t height, uint8_t depth, uint
     return file;
 }
 
-class TGAlibTest : public testing::Test
+class TGAlibTest : public ::testing::Test
 {
   protected:
     // Reads the bytes as a file; the record is freed when the test ends.

@@ -1,5 +1,5 @@
 // CCZ, gzip and in-memory inflate: sizes, buffer growth, caps and damaged input.
-#include "support/zip_support/ZipUtils.h"
+#include "ZipUtils.h"
 
 #include "ReaderTestFiles.h"
 
@@ -97,7 +97,7 @@ TEST(InflateMemoryTest, RefusesDamagedOrOversizedStreams)
     EXPECT_EQ(Bytes(kInflatedSizeCap, 7), inflateMemory(atCap, &length));
 }
 
-class CompressedFileTest : public testing::Test
+class CompressedFileTest : public ::testing::Test
 {
   protected:
     std::string put(const std::string& name, const Bytes& bytes)

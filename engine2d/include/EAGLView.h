@@ -6,14 +6,19 @@
 #include <map>
 #include <memory>
 
-#include "InputEvent.h"
-#include "SdlWindow.h"
+#include "WindowSettings.h"
 
 namespace engine2d
 {
 
 class CCEventDispatcher;
 class CCTouch;
+
+namespace platform
+{
+struct InputEvent;
+class SdlWindow;
+} // namespace platform
 
 class EAGLView
 {
@@ -45,7 +50,7 @@ class EAGLView
     void flushBuffer();
     // Nothing: the director flushes the buffer itself.
     void swapBuffers() {}
-    // The window changed its size: the director re-reads it and draws one frame.
+    // The window changed its size: the view facade's resize handler (the director's) is told the new size.
     void reshape();
     // Keyboard input always reaches the window.
     bool becomeFirstResponder() { return true; }

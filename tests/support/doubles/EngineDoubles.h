@@ -1,5 +1,5 @@
-// Test helpers for what nodes use of the engine: the real director set up as a test needs it, and a stand-in
-// for grid effects, which come with a later subsystem.
+// Test helpers for what nodes use of the engine: the real director set up as a test needs it, and a grid
+// that records its calls.
 #ifndef ENGINE2D_TESTS_ENGINE_DOUBLES_H
 #define ENGINE2D_TESTS_ENGINE_DOUBLES_H
 

@@ -12,6 +12,12 @@ const unsigned int kInflatedSizeCap = 64u * 1024u * 1024u;
 // caller frees with delete[]; 0 and a null buffer on any failure (corrupt, truncated, above the cap).
 int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
 
+// The inflate behind ccInflateMemory, without its log line, for callers that report failures their own way.
+// Answers a zlib status: Z_OK with the buffer (freed with delete[]) in *out and its length in *outLength;
+// else Z_DATA_ERROR (corrupt or cut short), Z_BUF_ERROR (above the cap) or Z_MEM_ERROR, and *out null.
+int ccInflateMemoryStatus(const unsigned char* in, unsigned int inLength, unsigned char** out,
+                          unsigned int* outLength);
+
 // Reads a gzip file whole. Answers the inflated length and a buffer the caller frees with free();
 // -1 and a null buffer on failure. `out` must not be null.
 int ccInflateGZipFile(const char* path, unsigned char** out);

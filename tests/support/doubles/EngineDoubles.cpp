@@ -1,4 +1,4 @@
-// The grid stand-in.
+// The recording grid.
 #include "EngineDoubles.h"
 
 namespace engine2d

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CCDirector.h"
+#include "CCDirector_linux.h"
 #include "CCEGLView.h"
 #include "EAGLView.h"
 

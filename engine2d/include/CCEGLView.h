@@ -2,6 +2,9 @@
 #ifndef ENGINE2D_PLATFORM_CCEGLVIEW_H
 #define ENGINE2D_PLATFORM_CCEGLVIEW_H
 
+#include <functional>
+#include <utility>
+
 #include "CCGeometry.h"
 
 namespace engine2d
@@ -24,6 +27,10 @@ class CCEGLView
     void touchesEnded(CCSet* pTouches);
     void touchesCancelled(CCSet* pTouches);
 
+    // Told the new size in points when the window changes its size; the director sets it when it takes
+    // the view, and re-reads the size and draws a frame. Kept across views: unset, a resize does nothing.
+    void setResizeHandler(std::function<void(const CCSize&)> handler) { m_resizeHandler = std::move(handler); }
+    void windowResized(const CCSize& size);
     // The view's size in points; zero without a view.
     CCSize getSize();
     // True while the shared view exists.
@@ -48,6 +55,7 @@ class CCEGLView
     CCEGLView() : m_pDelegate(nullptr) {}
 
     EGLTouchDelegate* m_pDelegate;
+    std::function<void(const CCSize&)> m_resizeHandler;
 };
 
 } // namespace engine2d
