@@ -34,7 +34,11 @@ int (*const kClientPackages[])(lua_State*) = {
 
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate()
+{
+    // Made first, so that the manager outlives the program's one application object at exit.
+    CCScriptEngineManager::sharedScriptEngineManager();
+}
 
 AppDelegate::~AppDelegate()
 {

@@ -81,7 +81,8 @@ def main():
     display = os.read(read_fd, 16).decode().strip()
     os.close(read_fd)
     env = dict(os.environ, DISPLAY=":" + display, XDG_DATA_HOME=os.path.join(work, "home"),
-               SDL_AUDIODRIVER="dummy", ENGINE_NO_MESSAGE_BOX="1", SDL_VIDEODRIVER="x11")
+               SDL_AUDIODRIVER="dummy", ENGINE_NO_MESSAGE_BOX="1", SDL_VIDEODRIVER="x11",
+               UPDATE_SERVER_ARGS="--seconds 10")  # the bar stays long enough under a loaded machine
     os.makedirs(env["XDG_DATA_HOME"])
     client = subprocess.Popen(["bash", os.path.join(SOURCE, "scripts", "run-client.sh"), build], env=env,
                               start_new_session=True)
