@@ -17,7 +17,19 @@ struct WindowSettings
     bool visible = true; // tests draw into a hidden window
     bool resizable = false;
     bool vsync = true; // swap interval 1; a driver that refuses it is no error
+    bool centred = true; // else placed at (x, y) of the desktop
+    int x = 0;
+    int y = 0;
 };
+
+struct DisplaySize
+{
+    int width;
+    int height;
+};
+
+// The size of a display's bounds; zero when there is no such display or no video.
+DisplaySize displaySize(int display);
 
 } // namespace platform
 } // namespace engine2d

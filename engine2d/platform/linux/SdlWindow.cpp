@@ -38,8 +38,9 @@ Uint32 windowFlags(const WindowSettings& settings)
 // A window and its context, or neither.
 bool createWindowAndContext(const WindowSettings& settings, SDL_Window*& window, SDL_GLContext& context)
 {
-    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              settings.width, settings.height, windowFlags(settings));
+    const int x = settings.centred ? int(SDL_WINDOWPOS_CENTERED) : settings.x;
+    const int y = settings.centred ? int(SDL_WINDOWPOS_CENTERED) : settings.y;
+    window = SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height, windowFlags(settings));
     context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (window && !context)
     {
@@ -73,6 +74,14 @@ bool startVideo()
 }
 
 } // namespace
+
+DisplaySize displaySize(int display)
+{
+    SDL_Rect bounds = {0, 0, 0, 0};
+    if (!startVideo() || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return DisplaySize{0, 0};
+    return DisplaySize{bounds.w, bounds.h};
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings)
 {

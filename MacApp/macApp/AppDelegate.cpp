@@ -1,0 +1,117 @@
+// Launch, the hand-over to the game script, and shut-down.
+#include "AppDelegate.h"
+
+#include <cstdio>
+
+#include "AccountFile.h"
+#include "AppWindow.h"
+#include "CCDirector.h"
+#include "CCEGLView.h"
+#include "CCImage.h"
+#include "CCLuaScriptModule.h"
+#include "CFileHelper.h"
+#include "CFrameManager.h"
+#include "CKelUpdateEngine.h"
+#include "CProcedureUpgrade.h"
+#include "ClientPackages.h"
+#include "EAGLView.h"
+#include "LuaEngine.h"
+#include "LuaHost.h"
+
+using namespace engine2d;
+
+namespace
+{
+
+const double kAnimationInterval = 1.0 / 30;
+
+// The client's packages, in the order the game script expects them opened.
+int (*const kClientPackages[])(lua_State*) = {
+    tolua_RkDataLogic_open,
+    tolua_RkUtility_open,
+    tolua_RkSystem_open,
+};
+
+} // namespace
+
+AppDelegate::AppDelegate()
+{
+    // Made first, so that the manager outlives the program's one application object at exit.
+    CCScriptEngineManager::sharedScriptEngineManager();
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_pLuaEngine)
+        CCScriptEngineManager::sharedScriptEngineManager()->removeScriptEngine();
+}
+
+bool AppDelegate::initInstance()
+{
+    CCImage::setIsScaleEnabled(true);
+    m_pView = openGameWindow();
+    return m_pView != nullptr;
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    CCDirector* pDirector = CCDirector::sharedDirector();
+    pDirector->setOpenGLView(CCEGLView::sharedView());
+    pDirector->setProjection(kCCDirectorProjection2D);
+    const CCSize size = pDirector->getWinSize();
+    RkDataLogic::CFileHelper::setScreenSize(static_cast<int>(size.width), static_cast<int>(size.height));
+
+    CCLuaScriptModule::sharedLuaScriptModule()->initWithLuaState(
+        RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState());
+    m_pLuaEngine.reset(new LuaEngine());
+    CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(m_pLuaEngine.get());
+    pDirector->setAnimationInterval(kAnimationInterval);
+
+    CUpdateProxy::sharedUpdateProxy()->registerProxyInstance(this);
+    CUpdateProxy::sharedUpdateProxy()->execUpdateAction();
+
+    CFrameManager::instance();
+    RkKel::CKelUpdateEngine* pScreen = RkKel::CKelUpdateEngine::instance();
+    pScreen->setFinishCallback(this);
+    pScreen->start();
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    CCDirector::sharedDirector()->pause();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    CCDirector::sharedDirector()->resume();
+}
+
+void AppDelegate::finish()
+{
+    printf("AppDelegate::finish begin");
+    printf("GetLuaState begin");
+    lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
+    for (int (*open)(lua_State*) : kClientPackages)
+        open(L);
+    printf("GetLuaState end");
+    RkDataLogic::CFileHelper::executeScriptFile(RkDataLogic::CFileHelper::getPath("lua/mainapp.lua").c_str());
+    printf("AppDelegate::finish end");
+    fflush(stdout);
+}
+
+void AppDelegate::callback(int, void*)
+{
+    CCDirector::sharedDirector()->end();
+}
+
+bool AppDelegate::doUpdateAction(void*, unsigned int)
+{
+    keepAccountFileAcross(
+        []
+        {
+            RkUpdate::CProcedureUpgrade upgrade;
+            upgrade.upgrade();
+        });
+    return true;
+}

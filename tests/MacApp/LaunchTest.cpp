@@ -1,0 +1,209 @@
+// The whole launch in one process: the application object on a hidden view, the development update server on
+// 127.0.0.1 over HTTPS, frames stepped until the game script's scene runs. The program's singletons (update
+// screen, updater, Lua state) live once per process: CTest runs each case in a process of its own.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "AppDelegate.h"
+#include "CCPlatformPaths.h"
+#include "CKelUpdateEngine.h"
+#include "DesktopPaths.h"
+#include "HttpDataInfo.h"
+#include "LocalHttpServer.h"
+#include "LuaHost.h"
+#include "Pixels.h"
+#include "TempDir.h"
+#include "UpdateTestSupport.h"
+#include "ViewFixture.h"
+
+namespace fs = std::filesystem;
+using engine2d::testing::Rgb;
+using RkKel::CKelUpdateEngine;
+
+namespace
+{
+
+// scripts/dev-update-server.py on a free port, stopped by its pid.
+class DevUpdateServer
+{
+  public:
+    DevUpdateServer(const std::string& stateDir, const char* extraOption)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            execlp("python3", "python3", DEV_UPDATE_SERVER, "--port", "0", "--state", stateDir.c_str(),
+                   "--seconds", "1", extraOption, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        m_nPort = readyPort(fds[0]);
+        close(fds[0]);
+    }
+    ~DevUpdateServer()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    int port() const { return m_nPort; }
+
+  private:
+    // The port of the line "READY <port>", or 0 when it does not come within 30 seconds.
+    static int readyPort(int fd)
+    {
+        std::string line;
+        pollfd wait = {fd, POLLIN, 0};
+        char c = 0;
+        while (line.find('\n') == std::string::npos && poll(&wait, 1, 30000) == 1 && read(fd, &c, 1) == 1)
+            line += c;
+        return line.compare(0, 6, "READY ") == 0 ? std::atoi(line.c_str() + 6) : 0;
+    }
+    pid_t m_pid = -1;
+    int m_nPort = 0;
+};
+
+class CountingApp : public AppDelegate
+{
+  public:
+    void finish() override
+    {
+        ++finishes;
+        AppDelegate::finish();
+    }
+    int finishes = 0;
+};
+
+// The repository's resources in a bundle of its own, checking at the given address.
+class LaunchTest : public engine2d::testing::ViewTest
+{
+  protected:
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", m_home.path().c_str(), 1);
+        ViewTest::SetUp();
+        fs::copy(RESOURCES_DIR, m_bundle.path(), fs::copy_options::recursive);
+        engine2d::platform::setResourceRoot(m_bundle.path());
+    }
+    void TearDown() override
+    {
+        engine2d::platform::setResourceRoot("");
+        ViewTest::TearDown();
+    }
+    void checkAt(const std::string& url)
+    {
+        std::ofstream(m_bundle.pathOf("update/update.ini"))
+            << "[UpdateInfo]\nProgramVer=1\nResVer=1\nProductID=1\nTryCount=1\nurl=" << url << "\n";
+    }
+    void launch(const std::string& url)
+    {
+        checkAt(url);
+        RkNetwork::g_HttpDataInfo.strCaFile = m_state.pathOf("dev-ca.pem");
+        ASSERT_TRUE(m_app.applicationDidFinishLaunching());
+        m_screenScene = CKelUpdateEngine::instance()->getScene();
+        step();
+        ASSERT_EQ(m_screenScene, director->getRunningScene());
+    }
+    // Steps frames until the condition holds or 30 seconds pass; the updater's threads run in real time.
+    bool stepUntil(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition() && std::chrono::steady_clock::now() < end)
+        {
+            step();
+            usleep(2000);
+        }
+        return condition();
+    }
+    void stepFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            step();
+    }
+    bool gameSceneRuns() { return m_app.finishes > 0 && director->getRunningScene() != m_screenScene; }
+    std::string writable(const std::string& name) const
+    {
+        return getDocumentFilePath(getBundleIdentifier().c_str()) + "/" + name;
+    }
+    bool luaGlobalIs(const char* name, int type)
+    {
+        lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
+        lua_getglobal(L, name);
+        const bool same = lua_type(L, -1) == type;
+        lua_pop(L, 1);
+        return same;
+    }
+
+    engine2d::testing::TempDir m_home;
+    engine2d::testing::TempDir m_bundle;
+    engine2d::testing::TempDir m_state;
+    CountingApp m_app;
+    engine2d::CCScene* m_screenScene = nullptr;
+};
+
+// The sample scene's gradient as the engine draws it one pixel above the bottom of the window.
+const Rgb kGradientBottom = {79, 31, 72};
+// The badge of the server's package: its dark square left of and above the centre.
+const Rgb kBadgeDark = {30, 120, 70};
+// The message panel of the resources.
+const Rgb kMessagePanel = {245, 235, 210};
+
+TEST_F(LaunchTest, APackageIsFetchedAndInstalledThenTheGameScriptRunsOnce)
+{
+    DevUpdateServer server(m_state.path(), "--res-ver=2");
+    ASSERT_NE(0, server.port());
+    launch("https://127.0.0.1:" + std::to_string(server.port()) + "/check");
+    ASSERT_TRUE(stepUntil([this] { return gameSceneRuns(); }));
+    EXPECT_NE(nullptr, CKelUpdateEngine::instance()->getProgressLayer()) << "the progress was shown";
+    EXPECT_TRUE(fs::exists(writable("resource/sample/badge@2x.png")));
+    EXPECT_NE(std::string::npos, updatetest::readFile(writable("update/update.ini")).find("ResVer=2"));
+
+    stepFrames(60); // two seconds: the badge has faded in
+    EXPECT_EQ(1, m_app.finishes);
+    EXPECT_TRUE(engine2d::testing::pixelNear(5, 1, kGradientBottom, 4));
+    EXPECT_TRUE(engine2d::testing::pixelNear(473, 327, kBadgeDark, 4));
+}
+
+TEST_F(LaunchTest, AProgramUpdateShowsTheMessageAndTheGameDoesNotStart)
+{
+    DevUpdateServer server(m_state.path(), "--program");
+    ASSERT_NE(0, server.port());
+    launch("https://127.0.0.1:" + std::to_string(server.port()) + "/check");
+    ASSERT_TRUE(stepUntil([] { return CKelUpdateEngine::instance()->getMessageLayer() != nullptr; }));
+    stepFrames(30);
+    EXPECT_EQ(0, m_app.finishes);
+    EXPECT_EQ(m_screenScene, director->getRunningScene());
+    EXPECT_TRUE(engine2d::testing::pixelNear(480, 330, kMessagePanel, 4));
+}
+
+TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)
+{
+    launch("https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check");
+    ASSERT_TRUE(stepUntil([this] { return gameSceneRuns(); }));
+    stepFrames(2);
+    EXPECT_EQ(1, m_app.finishes);
+    EXPECT_TRUE(engine2d::testing::pixelNear(5, 1, kGradientBottom, 4));
+    EXPECT_FALSE(fs::exists(writable("resource/sample/badge@2x.png")));
+    for (const char* package : {"RkDataLogic", "RkUtility", "RkSystem"})
+        EXPECT_TRUE(luaGlobalIs(package, LUA_TTABLE)) << package;
+    for (const char* unopened : {"CSceneGenerator", "CUpdateProxy"})
+        EXPECT_TRUE(luaGlobalIs(unopened, LUA_TNIL)) << unopened;
+}
+
+} // namespace

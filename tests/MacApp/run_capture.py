@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""`make run` captured: scripts/run-client.sh with the development update server, under an X server of this
+test's own whose screen is read back from its frame-buffer file. Passes when the update screen, its progress
+bar and then the sample game's scene are seen in that order; the three screens are kept as PNG files in the
+build folder.
+
+usage: run_capture.py SOURCE_DIR BUILD_DIR
+"""
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN_W, SCREEN_H = 1280, 800
+# Where the client puts its 960x640 window on this screen (no window manager draws a frame).
+WIN_X, WIN_Y = (SCREEN_W - 960) // 2, (SCREEN_H - 640 - 22) // 2
+
+
+def read_screen(path):
+    """(width, height, pixel(x, y) -> (r, g, b)) of an XWD frame-buffer file of 32-bit pixels."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height, byte_order, bits, line = (fields[0], fields[4], fields[5], fields[7],
+                                                         fields[11], fields[12])
+    start = header_size + fields[19] * 12
+    if bits != 32:
+        raise RuntimeError("unexpected %d bits per pixel" % bits)
+    order = "<I" if byte_order == 0 else ">I"
+
+    def pixel(x, y):
+        (value,) = struct.unpack_from(order, data, start + y * line + x * 4)
+        return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
+    return width, height, pixel
+
+
+def window_pixel(screen, x, y):
+    return screen[2](WIN_X + x, WIN_Y + y)
+
+
+def near(colour, expected, tolerance):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+# What each stage shows, in window coordinates (y down).
+def update_background(screen):
+    return near(window_pixel(screen, 10, 10), (18, 31, 71), 8)
+
+
+def progress_fill(screen):
+    r, g, b = window_pixel(screen, 310, 600)
+    return update_background(screen) and g > 120 and g > r + 50 and g > b + 50
+
+
+def sample_scene(screen):
+    return near(window_pixel(screen, 5, 638), (79, 31, 72), 8)
+
+
+STAGES = [("update-screen", update_background), ("progress-bar", progress_fill), ("sample-scene", sample_scene)]
+
+
+def save_png(screen, path):
+    sys.path.insert(0, os.path.join(SOURCE, "scripts"))
+    from sample_images import png_bytes
+    with open(path, "wb") as out:
+        out.write(png_bytes(960, 640, lambda x, y: window_pixel(screen, x, y) + (255,)))
+
+
+def main():
+    global SOURCE
+    SOURCE, build = sys.argv[1], sys.argv[2]
+    work = tempfile.mkdtemp(prefix="make-run-capture-")
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                             "-fbdir", work, "-nolisten", "tcp"], pass_fds=[write_fd],
+                            stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    display = os.read(read_fd, 16).decode().strip()
+    os.close(read_fd)
+    env = dict(os.environ, DISPLAY=":" + display, XDG_DATA_HOME=os.path.join(work, "home"),
+               SDL_AUDIODRIVER="dummy", ENGINE_NO_MESSAGE_BOX="1", SDL_VIDEODRIVER="x11",
+               UPDATE_SERVER_ARGS="--seconds 10")  # the bar stays long enough under a loaded machine
+    os.makedirs(env["XDG_DATA_HOME"])
+    client = subprocess.Popen(["bash", os.path.join(SOURCE, "scripts", "run-client.sh"), build], env=env,
+                              start_new_session=True)
+    seen = []
+    try:
+        deadline = time.monotonic() + 90
+        while len(seen) < len(STAGES) and time.monotonic() < deadline and client.poll() is None:
+            time.sleep(0.05)
+            screen = read_screen(os.path.join(work, "Xvfb_screen0"))
+            name, shows = STAGES[len(seen)]
+            if shows(screen):
+                seen.append(name)
+                save_png(screen, os.path.join(build, "tests", "MacApp", "make-run-%s.png" % name))
+                print("seen:", name, flush=True)
+    finally:
+        if client.poll() is None:
+            os.killpg(client.pid, signal.SIGTERM)
+        client.wait()
+        xvfb.terminate()
+        xvfb.wait()
+        subprocess.run(["rm", "-rf", work])
+    missing = [name for name, _ in STAGES[len(seen):]]
+    if missing:
+        print("not seen:", ", ".join(missing))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
