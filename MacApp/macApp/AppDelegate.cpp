@@ -9,6 +9,7 @@
 #include "CCEGLView.h"
 #include "CCImage.h"
 #include "CCLuaScriptModule.h"
+#include "CDataRequest.h"
 #include "CFileHelper.h"
 #include "CFrameManager.h"
 #include "CKelUpdateEngine.h"
@@ -17,6 +18,7 @@
 #include "EAGLView.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
+#include "RkScene.h"
 
 using namespace engine2d;
 
@@ -28,8 +30,10 @@ const double kAnimationInterval = 1.0 / 30;
 // The client's packages, in the order the game script expects them opened.
 int (*const kClientPackages[])(lua_State*) = {
     tolua_RkDataLogic_open,
+    tolua_RkScene_open,
     tolua_RkUtility_open,
     tolua_RkSystem_open,
+    tolua_RkAnimation_open,
 };
 
 } // namespace
@@ -66,6 +70,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     m_pLuaEngine.reset(new LuaEngine());
     CCScriptEngineManager::sharedScriptEngineManager()->setScriptEngine(m_pLuaEngine.get());
     pDirector->setAnimationInterval(kAnimationInterval);
+    // Answers reach their scene only while the scene that asked is still the one at that address.
+    RkDataLogic::CDataRequest::Instance()->SetCallback(&DispatchSceneResponse);
+    RkDataLogic::CDataRequest::Instance()->SetTargetStamp(&RkCxControl::RkScene::targetSerial);
 
     CUpdateProxy::sharedUpdateProxy()->registerProxyInstance(this);
     CUpdateProxy::sharedUpdateProxy()->execUpdateAction();
