@@ -2,11 +2,13 @@
 #ifndef RKDATALOGIC_CDATAHANDLER_H
 #define RKDATALOGIC_CDATAHANDLER_H
 
-namespace RkSystem {
+namespace RkSystem
+{
 class CStream;
 }
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 // Reasons handed to OnFailed.
 enum
@@ -17,7 +19,7 @@ enum
 
 class CDataHandler
 {
-public:
+  public:
     CDataHandler() : m_nTag(kLiveTag) {}
     virtual ~CDataHandler() { m_nTag = 0; }
 
@@ -28,7 +30,7 @@ public:
 
     bool IsValid() const { return m_nTag == kLiveTag; }
 
-private:
+  private:
     static const unsigned int kLiveTag = 0x0A08A0E3;
     unsigned int m_nTag;
 };

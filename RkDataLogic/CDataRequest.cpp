@@ -9,14 +9,16 @@
 #include "Stream.h"
 #include "TextCoding.h"
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 using RkNetwork::CHttpClient;
 using RkNetwork::CHttpClientResponse;
 using RkNetwork::CHttpSession;
 using RkSystem::CAutoLock;
 
-namespace {
+namespace
+{
 
 // A 200 answer is judged by how its transfer ended; any other status speaks for itself.
 int deliveredStatus(const CHttpClientResponse& response, int netStatus)
@@ -106,8 +108,8 @@ bool CDataRequest::ExecRequest(void* target)
     int code = client.Get(url.c_str(), &response);
     CNetWriter::resetData();
     if (m_pCallback)
-        m_pCallback(target, 0, deliveredStatus(response, CHttpClient::NetStatusOf(code)), response.GetStream(),
-                    nullptr);
+        m_pCallback(target, 0, deliveredStatus(response, CHttpClient::NetStatusOf(code)),
+                    response.GetStream(), nullptr);
     return false;
 }
 
@@ -130,8 +132,8 @@ CHttpClient* CDataRequest::AsyncExecRequest(void* target, const char* url, int i
     return AsyncExecRequest(nullptr, static_cast<unsigned int>(id), url, param, target);
 }
 
-CHttpClient* CDataRequest::AsyncExecRequest(CDataHandler* handler, unsigned int id, const char* url, void* param,
-                                            void* target)
+CHttpClient* CDataRequest::AsyncExecRequest(CDataHandler* handler, unsigned int id, const char* url,
+                                            void* param, void* target)
 {
     CAutoLock lock(m_Mutex);
     RequestInfo* record = new RequestInfo();
@@ -190,7 +192,8 @@ void CDataRequest::OnNetStatus(RkNetwork::HttpThreadInfo* info)
             break;
         case RkNetwork::nsTimeOut:
         case RkNetwork::nsFailed:
-            handler->OnFailed(record->nId, info->nStatus == RkNetwork::nsTimeOut ? reNetTimeOut : reNetFailed);
+            handler->OnFailed(record->nId,
+                              info->nStatus == RkNetwork::nsTimeOut ? reNetTimeOut : reNetFailed);
             break;
         default:
             return;

@@ -10,24 +10,28 @@
 #include <map>
 #include <string>
 
-namespace RkSystem {
+namespace RkSystem
+{
 class CStream;
 }
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 class CHttpClient;
 class CHttpClientResponse;
 class CHttpSession;
 } // namespace RkNetwork
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 class CDataHandler;
 
 // Called on the main thread with the manager's lock held. status: 2 answer complete;
 // 3 or 4 answer cut short by a time-out or failure; another HTTP status; 0 no answer at all.
 // The body stream is freed as soon as the call returns.
-typedef void (*RequestCallback)(void* target, unsigned int id, int status, RkSystem::CStream* body, void* param);
+typedef void (*RequestCallback)(void* target, unsigned int id, int status, RkSystem::CStream* body,
+                                void* param);
 
 // Tells apart the objects that live at a target's address over time (0: none the hook knows). Main thread.
 typedef uint64_t (*TargetStamp)(void* target);
@@ -55,7 +59,7 @@ struct RequestInfo
 
 class CDataRequest : public RkNetwork::INetStatusNotify
 {
-public:
+  public:
     // The manager for the whole run; the first call (on the main thread) also initialises libcurl.
     static CDataRequest* Instance();
 
@@ -79,8 +83,8 @@ public:
     // Starts a GET on a worker; returns the request's client as handle, or null when no worker
     // started (nothing will be delivered then).
     RkNetwork::CHttpClient* AsyncExecRequest(void* target, const char* url, int id, void* param);
-    RkNetwork::CHttpClient* AsyncExecRequest(CDataHandler* handler, unsigned int id, const char* url, void* param,
-                                             void* target);
+    RkNetwork::CHttpClient* AsyncExecRequest(CDataHandler* handler, unsigned int id, const char* url,
+                                             void* param, void* target);
     // False when a request of this handler, id and URL is in flight for more than 1000 clock units.
     bool CheckRequestAge(CDataHandler* handler, unsigned int id, const char* url);
 
@@ -89,7 +93,7 @@ public:
     // Main thread, once per frame: delivers and frees every finished request, oldest first.
     void ProcessResults();
 
-private:
+  private:
     bool targetStillThere(const RequestInfo& record) const;
 
     RkSystem::CThreadMutex m_Mutex;

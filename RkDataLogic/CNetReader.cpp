@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <vector>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
-namespace {
+namespace
+{
 
 CNetReader* g_pReader = nullptr;
 

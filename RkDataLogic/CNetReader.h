@@ -4,7 +4,8 @@
 
 #include "CNetStreamExport.h"
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 class CInt64;
 class CLuaString;
@@ -13,7 +14,7 @@ class CLuaString;
 // server time (length, bytes), all little-endian; the body follows.
 class CNetReader : public CNetStreamExport
 {
-public:
+  public:
     static CNetReader* getInstance();
     CNetReader();
     // The next getInstance makes a new reader.
@@ -37,7 +38,7 @@ public:
     // failed read leaves target unchanged.
     void getString(CLuaString* target, int length);
 
-private:
+  private:
     int m_nResult;
     int m_nRmId;
     int m_nActionId;

@@ -11,9 +11,11 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "answers are read in host byte order");
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
-namespace {
+namespace
+{
 
 // " Failed: " and "length out of bounds" in GBK, as the server's tools expect in logs.
 #define OUT_OF_BOUNDS " Failed: \xB3\xA4\xB6\xC8\xD4\xBD\xBD\xE7"
@@ -55,7 +57,8 @@ bool CNetStreamExport::pushNetStream(const void* buffer, int length)
     if (!CC_CHECK(m_RecordStack.empty()))
         clearRecords();
     if (buffer && length > 0)
-        m_Data.assign(static_cast<const unsigned char*>(buffer), static_cast<const unsigned char*>(buffer) + length);
+        m_Data.assign(static_cast<const unsigned char*>(buffer),
+                      static_cast<const unsigned char*>(buffer) + length);
     else
         m_Data.clear();
     m_nOffset = 0;

@@ -5,7 +5,8 @@
 #include <list>
 #include <vector>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 // One open record: its length as read (the length field included) and the bytes read of it so far.
 struct RECORDINFO
@@ -16,7 +17,7 @@ struct RECORDINFO
 
 class CNetStreamExport
 {
-public:
+  public:
     CNetStreamExport();
     virtual ~CNetStreamExport();
     CNetStreamExport(const CNetStreamExport&) = delete;
@@ -49,11 +50,11 @@ public:
     void freeStringBuffer();
     bool isRecordStackEmpty() const { return m_RecordStack.empty(); }
 
-protected:
+  protected:
     // Bytes left between the cursor and the end of the answer.
     int remaining() const { return m_nSize - m_nPosition; }
 
-private:
+  private:
     template <typename T> T read(const char* failure);
     bool canRead(int count) const { return count >= 0 && count <= remaining(); }
     const unsigned char* cursor() const { return m_Data.data() + m_nOffset + m_nPosition; }

@@ -14,9 +14,11 @@
 #include <cstring>
 #include <vector>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
-namespace {
+namespace
+{
 
 struct MessageState
 {
@@ -89,8 +91,8 @@ size_t encodeBytes(const unsigned char* source, size_t count, char* destination,
 std::string encodeAll(const std::string& text)
 {
     std::vector<char> buffer(3 * text.size() + 1, 0);
-    size_t length =
-        encodeBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), buffer.data(), 3 * text.size());
+    size_t length = encodeBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                buffer.data(), 3 * text.size());
     return std::string(buffer.data(), length);
 }
 
@@ -150,8 +152,9 @@ void CNetWriter::resetData()
 {
     MessageState& message = state();
     message.strRequestUrl.clear();
-    message.strParams = formatText("MsgId=%d&Sid=%s&Uid=%lld&St=%s", message.nMessageId,
-                                   message.strSessionId.c_str(), message.nUserId, message.strServerTime.c_str());
+    message.strParams =
+        formatText("MsgId=%d&Sid=%s&Uid=%lld&St=%s", message.nMessageId, message.strSessionId.c_str(),
+                   message.nUserId, message.strServerTime.c_str());
     // Wraps instead of overflowing after 2^31 messages.
     message.nMessageId = static_cast<int>(static_cast<unsigned int>(message.nMessageId) + 1u);
 }
@@ -205,7 +208,8 @@ int CNetWriter::url_encode(const char* source, int count, char* destination, int
 {
     if (!source || !destination || count < 0 || limit < 0)
         return 0;
-    return static_cast<int>(encodeBytes(reinterpret_cast<const unsigned char*>(source), count, destination, limit));
+    return static_cast<int>(
+        encodeBytes(reinterpret_cast<const unsigned char*>(source), count, destination, limit));
 }
 
 const std::string& CNetWriter::generatePostData()

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 
-namespace RkDataLogic {
+namespace RkDataLogic
+{
 
 class CInt64;
 
@@ -13,7 +14,7 @@ class CInt64;
 // "MsgId=%d&Sid=%s&Uid=%lld&St=%s", then "&name=value" pairs; generatePostData signs it.
 class CNetWriter
 {
-public:
+  public:
     // Creating the instance starts the first message.
     static CNetWriter* getInstance();
     CNetWriter() {}

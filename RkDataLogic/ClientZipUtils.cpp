@@ -17,9 +17,10 @@ int ccInflateMemory(const void* in, int inLen, void** out)
     *out = nullptr;
     unsigned char* buffer = nullptr;
     unsigned length = 0;
-    const int status = inLen < 0 ? Z_DATA_ERROR
-                                 : engine2d::ccInflateMemoryStatus(static_cast<const unsigned char*>(in),
-                                                                   static_cast<unsigned>(inLen), &buffer, &length);
+    const int status = inLen < 0
+                           ? Z_DATA_ERROR
+                           : engine2d::ccInflateMemoryStatus(static_cast<const unsigned char*>(in),
+                                                             static_cast<unsigned>(inLen), &buffer, &length);
     if (status == Z_BUF_ERROR)
         printf("RkDataLogic: ZipUtils: inflated data above %u bytes\n", engine2d::kInflatedSizeCap);
     if (status == Z_OK && buffer != nullptr)

@@ -17,11 +17,13 @@
 #include <cstring>
 #include <mutex>
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
 HttpDataInfo g_HttpDataInfo;
 
-namespace {
+namespace
+{
 
 const size_t kMaxHostLength = 255;
 
@@ -88,8 +90,8 @@ int CHttpClient::NetStatusOf(int curlCode)
 CHttpClient::CHttpClient(CHttpSession* session)
     : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
       m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
-      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false), m_bCancel(false),
-      m_nTimeout(15), m_pNotify(nullptr)
+      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false),
+      m_bCancel(false), m_nTimeout(15), m_pNotify(nullptr)
 {
     GlobalInit();
     InitHandle();
@@ -115,7 +117,8 @@ void CHttpClient::InitHandle()
     const HttpDataInfo& info = g_HttpDataInfo;
     curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &CHttpClient::OnWrite);
     curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CHttpClient::OnHeader);
-    curl_easy_setopt(m_pCurl, CURLOPT_USERAGENT, info.strUserAgent.empty() ? "unknown" : info.strUserAgent.c_str());
+    curl_easy_setopt(m_pCurl, CURLOPT_USERAGENT,
+                     info.strUserAgent.empty() ? "unknown" : info.strUserAgent.c_str());
     curl_easy_setopt(m_pCurl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_pCurl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(m_pCurl, CURLOPT_SSLENGINE_DEFAULT, 1L);
@@ -345,7 +348,8 @@ int CHttpClient::Post(const char* url, const void* data, int length, CHttpClient
     return code;
 }
 
-int CHttpClient::DoPost(const char* url, const void* data, int length, CHttpClientResponse* response, bool form)
+int CHttpClient::DoPost(const char* url, const void* data, int length, CHttpClientResponse* response,
+                        bool form)
 {
     Transfer transfer;
     if (!PrepareTransfer(url, response, transfer))
@@ -357,7 +361,8 @@ int CHttpClient::DoPost(const char* url, const void* data, int length, CHttpClie
     else
     {
         const char* bytes = data ? static_cast<const char*>(data) : "";
-        long size = length == -1 ? static_cast<long>(strlen(bytes)) : static_cast<long>(length < 0 ? 0 : length);
+        long size =
+            length == -1 ? static_cast<long>(strlen(bytes)) : static_cast<long>(length < 0 ? 0 : length);
         curl_easy_setopt(m_pCurl, CURLOPT_POSTFIELDSIZE, size);
         curl_easy_setopt(m_pCurl, CURLOPT_POSTFIELDS, bytes);
     }
@@ -467,9 +472,9 @@ void* CHttpClient::WorkerMain(void* arg)
     HttpThreadInfo* info = static_cast<HttpThreadInfo*>(arg);
     CHttpClient* client = info->pClient;
     client->m_bInWorker = true;
-    int code = info->nIsPost
-                   ? client->DoPost(info->pszUrl, info->pPostData, info->nPostLen, info->pResponse, info->bForm)
-                   : client->DoGet(info->pszUrl, info->pResponse);
+    int code = info->nIsPost ? client->DoPost(info->pszUrl, info->pPostData, info->nPostLen, info->pResponse,
+                                              info->bForm)
+                             : client->DoGet(info->pszUrl, info->pResponse);
     info->nStatus = NetStatusOf(code);
     client->m_bInWorker = false;
     if (client->m_pNotify)

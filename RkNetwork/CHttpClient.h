@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
 class CHttpSession;
 class CHttpClientResponse;
 
 class CHttpClient
 {
-public:
+  public:
     // Initialises libcurl; call once on the main thread before any client runs a worker.
     // Client constructors call it too, so a client made on the main thread first is enough.
     static void GlobalInit();
@@ -67,7 +68,7 @@ public:
     // Appends "name: value"; a "Cookie" header replaces the previous ones.
     bool AddHeader(const char* name, const char* value);
 
-private:
+  private:
     struct Transfer;
 
     void InitHandle();

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
-namespace {
+namespace
+{
 
 void replaceCopy(char*& field, const char* text)
 {

@@ -2,15 +2,17 @@
 #ifndef RKNETWORK_CHTTPCLIENTRESPONSE_H
 #define RKNETWORK_CHTTPCLIENTRESPONSE_H
 
-namespace RkSystem {
+namespace RkSystem
+{
 class CStream;
 }
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
 class CHttpClientResponse
 {
-public:
+  public:
     CHttpClientResponse();
     virtual ~CHttpClientResponse();
     CHttpClientResponse(const CHttpClientResponse&) = delete;
@@ -56,7 +58,7 @@ public:
     // Empties content type, URLs and data copy and clears the resume flag.
     void Clear();
 
-private:
+  private:
     int m_nDataLength;
     char* m_pData;
     char m_szContentType[255];

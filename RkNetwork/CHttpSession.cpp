@@ -1,7 +1,8 @@
 // The session an HTTP client belongs to.
 #include "CHttpSession.h"
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
 void CHttpSession::SetCookieFile(const char* name)
 {

@@ -4,11 +4,12 @@
 
 #include <string>
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
 class CHttpSession
 {
-public:
+  public:
     CHttpSession() : m_bCookieFileSet(false) {}
     virtual ~CHttpSession() {}
 
@@ -22,7 +23,7 @@ public:
     // Receives each "Set-Cookie:" response line; this session keeps none.
     void OnSetCookie(const char* /*line*/, size_t /*length*/) {}
 
-private:
+  private:
     std::string m_strCookieFile;
     bool m_bCookieFileSet;
 };

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
 // Set at start-up only; clients read it while they run.
 struct HttpDataInfo

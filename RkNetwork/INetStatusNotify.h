@@ -2,7 +2,8 @@
 #ifndef RKNETWORK_INETSTATUSNOTIFY_H
 #define RKNETWORK_INETSTATUSNOTIFY_H
 
-namespace RkNetwork {
+namespace RkNetwork
+{
 
 class CHttpClient;
 class CHttpClientResponse;
@@ -31,7 +32,7 @@ struct HttpThreadInfo
 
 class INetStatusNotify
 {
-public:
+  public:
     virtual ~INetStatusNotify() {}
     // Runs on the transfer's worker thread; must not destroy the client.
     virtual void OnNetStatus(HttpThreadInfo* info) = 0;

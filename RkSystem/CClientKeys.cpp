@@ -44,7 +44,8 @@ bool CClientKeys::SetSignKey(const char* key)
     if (key == nullptr || strlen(key) != kSignKeyLength ||
         strspn(key, "0123456789ABCDEFabcdef") != kSignKeyLength)
     {
-        printf("CClientKeys::SetSignKey: the signing key must be %d hexadecimal digits; keeping the present one\n",
+        printf("CClientKeys::SetSignKey: the signing key must be %d hexadecimal digits; keeping the present "
+               "one\n",
                int(kSignKeyLength));
         return false;
     }

@@ -25,7 +25,10 @@ class CClientKeys
 
     // The message writer's signing key, shared with the game server; never sent.
     static const char* const kDefaultSignKey;
-    enum { kSignKeyLength = 32 };
+    enum
+    {
+        kSignKeyLength = 32
+    };
 
     const std::string& GetSignKey() const { return m_strSignKey; }
     // Refuses (false, key unchanged) anything but 32 hexadecimal digits.

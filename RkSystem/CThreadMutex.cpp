@@ -1,7 +1,8 @@
 // Recursive POSIX mutex.
 #include "CThreadMutex.h"
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 CThreadMutex::CThreadMutex()
 {

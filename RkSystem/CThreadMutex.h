@@ -4,12 +4,13 @@
 
 #include <pthread.h>
 
-namespace RkSystem {
+namespace RkSystem
+{
 
 // The holding thread may lock again; the mutex is free once every lock is undone.
 class CThreadMutex
 {
-public:
+  public:
     CThreadMutex();
     ~CThreadMutex();
     CThreadMutex(const CThreadMutex&) = delete;
@@ -18,21 +19,21 @@ public:
     void Lock();
     void Unlock();
 
-private:
+  private:
     pthread_mutex_t m_Mutex;
 };
 
 // Locks for the lifetime of the scope.
 class CAutoLock
 {
-public:
+  public:
     explicit CAutoLock(CThreadMutex* mutex) : m_pMutex(mutex) { m_pMutex->Lock(); }
     explicit CAutoLock(CThreadMutex& mutex) : CAutoLock(&mutex) {}
     ~CAutoLock() { m_pMutex->Unlock(); }
     CAutoLock(const CAutoLock&) = delete;
     CAutoLock& operator=(const CAutoLock&) = delete;
 
-private:
+  private:
     CThreadMutex* m_pMutex;
 };
 

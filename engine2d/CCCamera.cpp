@@ -8,9 +8,11 @@
 
 #include "CCDirector.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 struct Vector3
 {

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace engine2d {
+namespace engine2d
+{
 
 CCConfiguration::CCConfiguration()
     : m_nMaxTextureSize(0), m_nMaxModelviewStackDepth(0), m_bSupportsPVRTC(false), m_bSupportsNPOT(false),

@@ -9,7 +9,8 @@
 #include "support/data_support/ccCArray.h"
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // An update target in one of the three priority lists.
 struct _listEntry
@@ -49,7 +50,8 @@ struct _hashScriptFuncEntry
     UT_hash_handle hh;
 };
 
-namespace {
+namespace
+{
 
 CCScheduler* s_pSharedScheduler = nullptr;
 

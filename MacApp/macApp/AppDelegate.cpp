@@ -29,11 +29,8 @@ const double kAnimationInterval = 1.0 / 30;
 
 // The client's packages, in the order the game script expects them opened.
 int (*const kClientPackages[])(lua_State*) = {
-    tolua_RkDataLogic_open,
-    tolua_RkScene_open,
-    tolua_RkUtility_open,
-    tolua_RkSystem_open,
-    tolua_RkAnimation_open,
+    tolua_RkDataLogic_open, tolua_RkScene_open,     tolua_RkUtility_open,
+    tolua_RkSystem_open,    tolua_RkAnimation_open,
 };
 
 } // namespace

@@ -17,9 +17,11 @@
 #include "CCCommon.h"
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 const float kDegreesToRadians = 0.017453292f;
 
@@ -37,7 +39,7 @@ CCScriptEngineProtocol* scriptEngine()
 // handlers that add or remove children meanwhile cannot break the walk.
 class ChildrenSnapshot
 {
-public:
+  public:
     explicit ChildrenSnapshot(CCArray* pChildren)
     {
         if (!pChildren)
@@ -60,7 +62,7 @@ public:
 
     const std::vector<CCNode*>& children() const { return m_children; }
 
-private:
+  private:
     std::vector<CCNode*> m_children;
 };
 

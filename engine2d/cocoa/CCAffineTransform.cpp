@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine2d {
+namespace engine2d
+{
 
 CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
 {
@@ -40,7 +41,8 @@ CCRect CCRectApplyAffineTransform(const CCRect& rect, const CCAffineTransform& t
         CCPointApplyAffineTransform(CCPoint(right, top), t),
     };
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const CCPoint& corner : corners) {
+    for (const CCPoint& corner : corners)
+    {
         minX = std::min(minX, corner.x);
         maxX = std::max(maxX, corner.x);
         minY = std::min(minY, corner.y);
@@ -58,8 +60,12 @@ CCAffineTransform CCAffineTransformRotate(const CCAffineTransform& t, float angl
 {
     const float fSin = sinf(angle);
     const float fCos = cosf(angle);
-    return CCAffineTransform{t.a * fCos + t.c * fSin, t.b * fCos + t.d * fSin, t.c * fCos - t.a * fSin,
-        t.d * fCos - t.b * fSin, t.tx, t.ty};
+    return CCAffineTransform{t.a * fCos + t.c * fSin,
+                             t.b * fCos + t.d * fSin,
+                             t.c * fCos - t.a * fSin,
+                             t.d * fCos - t.b * fSin,
+                             t.tx,
+                             t.ty};
 }
 
 CCAffineTransform CCAffineTransformScale(const CCAffineTransform& t, float sx, float sy)
@@ -69,8 +75,9 @@ CCAffineTransform CCAffineTransformScale(const CCAffineTransform& t, float sx, f
 
 CCAffineTransform CCAffineTransformConcat(const CCAffineTransform& t1, const CCAffineTransform& t2)
 {
-    return CCAffineTransform{t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d, t1.c * t2.a + t1.d * t2.c,
-        t1.c * t2.b + t1.d * t2.d, t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return CCAffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+                             t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+                             t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffineTransform& t2)
@@ -81,8 +88,8 @@ bool CCAffineTransformEqualToTransform(const CCAffineTransform& t1, const CCAffi
 CCAffineTransform CCAffineTransformInvert(const CCAffineTransform& t)
 {
     const float k = 1.0f / (t.a * t.d - t.b * t.c);
-    return CCAffineTransform{k * t.d, -k * t.b, -k * t.c, k * t.a, k * (t.c * t.ty - t.d * t.tx),
-        k * (t.b * t.tx - t.a * t.ty)};
+    return CCAffineTransform{
+        k * t.d, -k * t.b, -k * t.c, k * t.a, k * (t.c * t.ty - t.d * t.tx), k * (t.b * t.tx - t.a * t.ty)};
 }
 
 void CCAffineToGL(const CCAffineTransform* t, float* m)

@@ -5,13 +5,14 @@
 
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // A new autoreleased array initialised by init, or null.
-template <class Init>
-CCArray* makeArray(Init init)
+template <class Init> CCArray* makeArray(Init init)
 {
     CCArray* pArray = new CCArray();
     if (init(pArray))
@@ -22,10 +23,7 @@ CCArray* makeArray(Init init)
 
 } // namespace
 
-CCArray::CCArray()
-    : data(nullptr)
-{
-}
+CCArray::CCArray() : data(nullptr) {}
 
 CCArray::~CCArray()
 {

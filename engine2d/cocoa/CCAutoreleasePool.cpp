@@ -5,23 +5,24 @@
 
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 // Head of the list of live pools; plain data, so it outlives every static destructor.
 CCAutoreleasePool* s_pFirstLivePool = nullptr;
-}
+} // namespace
 
-struct CCAutoreleasePool::Drain {
+struct CCAutoreleasePool::Drain
+{
     std::vector<CCObject*> entries;
     Drain* pOuter;
 };
 
 CCAutoreleasePool::CCAutoreleasePool()
-    : m_pObjectArray(new CCMutableArray<CCObject*>())
-    , m_pDrain(nullptr)
-    , m_pPrevPool(nullptr)
-    , m_pNextPool(s_pFirstLivePool)
+    : m_pObjectArray(new CCMutableArray<CCObject*>()), m_pDrain(nullptr), m_pPrevPool(nullptr),
+      m_pNextPool(s_pFirstLivePool)
 {
     if (s_pFirstLivePool)
         s_pFirstLivePool->m_pPrevPool = this;
@@ -55,7 +56,8 @@ void CCAutoreleasePool::addObject(CCObject* pObject)
         return;
     unsigned int uCountBefore = pObject->m_uRefrence;
     m_pObjectArray->addObject(pObject);
-    if (!CC_CHECK(pObject->m_uRefrence > 1)) {
+    if (!CC_CHECK(pObject->m_uRefrence > 1))
+    {
         // A dying object: undo the add and change nothing.
         m_pObjectArray->removeObject(pObject, false);
         pObject->m_uRefrence = uCountBefore;
@@ -69,13 +71,17 @@ void CCAutoreleasePool::addObject(CCObject* pObject)
 // Takes one entry of the object out of the array, or else out of a running drain, without release.
 bool CCAutoreleasePool::takeBackEntry(CCObject* pObject)
 {
-    if (m_pObjectArray->containsObject(pObject)) {
+    if (m_pObjectArray->containsObject(pObject))
+    {
         m_pObjectArray->removeObject(pObject, false);
         return true;
     }
-    for (Drain* pDrain = m_pDrain; pDrain; pDrain = pDrain->pOuter) {
-        for (CCObject*& entry : pDrain->entries) {
-            if (entry == pObject) {
+    for (Drain* pDrain = m_pDrain; pDrain; pDrain = pDrain->pOuter)
+    {
+        for (CCObject*& entry : pDrain->entries)
+        {
+            if (entry == pObject)
+            {
                 entry = nullptr;
                 return true;
             }
@@ -110,7 +116,8 @@ void CCAutoreleasePool::drain()
     Drain drain{std::vector<CCObject*>(m_pObjectArray->begin(), m_pObjectArray->end()), m_pDrain};
     m_pObjectArray->removeAllObjects(false);
     m_pDrain = &drain;
-    for (CCObject*& entry : drain.entries) {
+    for (CCObject*& entry : drain.entries)
+    {
         CCObject* pObject = entry;
         if (!pObject)
             continue;
@@ -132,8 +139,7 @@ void CCAutoreleasePool::clear()
 }
 
 CCPoolManager::CCPoolManager()
-    : m_pPoolStack(new CCMutableArray<CCAutoreleasePool*>())
-    , m_pCurReleasePool(nullptr)
+    : m_pPoolStack(new CCMutableArray<CCAutoreleasePool*>()), m_pCurReleasePool(nullptr)
 {
 }
 
@@ -176,7 +182,8 @@ void CCPoolManager::pop()
         return;
     CCAutoreleasePool* pPool = m_pCurReleasePool;
     pPool->clear();
-    if (m_pPoolStack->count() > 1 && m_pPoolStack->getLastObject() == pPool) {
+    if (m_pPoolStack->count() > 1 && m_pPoolStack->getLastObject() == pPool)
+    {
         // The pool below becomes current before the popped one dies, so its destructor's
         // autoreleases land there.
         m_pPoolStack->removeObject(pPool, false);

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // Reads the first "{a,b}" of the text: exactly two non-empty pieces, each read with atof.
 bool readBracePair(const std::string& text, float& first, float& second)
@@ -69,7 +71,8 @@ CCRect CCRectFromBraceString(const char* pszContent)
         return CCRectZero;
 
     float x = 0, y = 0, width = 0, height = 0;
-    if (!readBracePair(inner.substr(0, comma), x, y) || !readBracePair(inner.substr(comma + 1), width, height))
+    if (!readBracePair(inner.substr(0, comma), x, y) ||
+        !readBracePair(inner.substr(comma + 1), width, height))
         return CCRectZero;
     return CCRect(x, y, width, height);
 }

@@ -4,14 +4,16 @@
 #include "CCAutoreleasePool.h"
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 // Never reset; wraps silently.
 unsigned int s_uLastObjectId = 0;
 CCObject::DestroyObserver s_pfnDestroyObserver = nullptr;
 CCObject::NativeDestroyObserver s_pfnNativeDestroyObserver = nullptr;
-}
+} // namespace
 
 CCObject* CCCopying::copyWithZone(CCZone* pZone)
 {
@@ -20,10 +22,7 @@ CCObject* CCCopying::copyWithZone(CCZone* pZone)
 }
 
 CCObject::CCObject()
-    : m_uObjectId(++s_uLastObjectId)
-    , m_uRefrence(1)
-    , m_bPoolManaged(false)
-    , m_uPoolEntries(0)
+    : m_uObjectId(++s_uLastObjectId), m_uRefrence(1), m_bPoolManaged(false), m_uPoolEntries(0)
 {
 }
 

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine2d {
+namespace engine2d
+{
 
 float ccpLength(const CCPoint& v)
 {
@@ -39,7 +40,8 @@ float clampf(float value, float min_inclusive, float max_inclusive)
 
 CCPoint ccpClamp(const CCPoint& p, const CCPoint& min_inclusive, const CCPoint& max_inclusive)
 {
-    return CCPoint(clampf(p.x, min_inclusive.x, max_inclusive.x), clampf(p.y, min_inclusive.y, max_inclusive.y));
+    return CCPoint(clampf(p.x, min_inclusive.x, max_inclusive.x),
+                   clampf(p.y, min_inclusive.y, max_inclusive.y));
 }
 
 CCPoint ccpFromSize(const CCSize& s)
@@ -96,7 +98,8 @@ CCPoint ccpRotateByAngle(const CCPoint& v, const CCPoint& pivot, float angle)
     return CCPoint(r.x * c - r.y * s + pivot.x, r.x * s + r.y * c + pivot.y);
 }
 
-bool ccpLineIntersect(const CCPoint& A, const CCPoint& B, const CCPoint& C, const CCPoint& D, float* S, float* T)
+bool ccpLineIntersect(const CCPoint& A, const CCPoint& B, const CCPoint& C, const CCPoint& D, float* S,
+                      float* T)
 {
     const CCPoint p13 = ccpSub(A, C);
     const CCPoint p43 = ccpSub(D, C);

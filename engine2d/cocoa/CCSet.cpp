@@ -1,16 +1,12 @@
 // The retaining object set.
 #include "CCSet.h"
 
-namespace engine2d {
-
-CCSet::CCSet()
-    : m_pSet(new std::set<CCObject*>())
+namespace engine2d
 {
-}
 
-CCSet::CCSet(const CCSet& rSetObject)
-    : CCObject()
-    , m_pSet(new std::set<CCObject*>(*rSetObject.m_pSet))
+CCSet::CCSet() : m_pSet(new std::set<CCObject*>()) {}
+
+CCSet::CCSet(const CCSet& rSetObject) : CCObject(), m_pSet(new std::set<CCObject*>(*rSetObject.m_pSet))
 {
     for (CCObject* pObject : *m_pSet)
         pObject->retain();

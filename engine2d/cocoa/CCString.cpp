@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-namespace engine2d {
+namespace engine2d
+{
 
 int CCString::toInt() const
 {

@@ -5,9 +5,11 @@
 
 #include "CCCommon.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // Source paths are shown from the project root, which lies two folders above this file.
 const char* pathInProject(const char* file)
@@ -29,7 +31,7 @@ const char* pathInProject(const char* file)
 bool ccCheckFailed(const char* condition, const char* file, const char* function, int line)
 {
     CCLogMessage("check failed: %s, file %s, function %s, line %d", condition ? condition : "",
-        pathInProject(file), function ? function : "", line);
+                 pathInProject(file), function ? function : "", line);
     return false;
 }
 

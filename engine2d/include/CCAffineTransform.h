@@ -4,10 +4,12 @@
 
 #include "CCGeometry.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Maps (x, y) to (a·x + c·y + tx, b·x + d·y + ty).
-struct CCAffineTransform {
+struct CCAffineTransform
+{
     float a, b, c, d;
     float tx, ty;
 };

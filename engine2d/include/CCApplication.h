@@ -4,22 +4,25 @@
 
 #include "CCGeometry.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // The platform's frame driver (the director's caller) as the application sees it.
 // The director installs it with CCApplication::setFrameDriver before run starts the frames.
-class CCFrameDriver {
-public:
+class CCFrameDriver
+{
+  public:
     virtual void startMainLoop() = 0;
     virtual void setAnimationInterval(double dIntervalSeconds) = 0;
 
-protected:
+  protected:
     ~CCFrameDriver() = default;
 };
 
 // Base of the program's one application object, which implements the start-up operations.
-class CCApplication {
-public:
+class CCApplication
+{
+  public:
     CCApplication();
     virtual ~CCApplication();
 
@@ -46,7 +49,7 @@ public:
     CCApplication(const CCApplication&) = delete;
     CCApplication& operator=(const CCApplication&) = delete;
 
-protected:
+  protected:
     static CCApplication* sm_pSharedApplication;
 };
 

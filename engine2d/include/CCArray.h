@@ -5,10 +5,12 @@
 #include "CCObject.h"
 #include "support/data_support/ccCArray.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-class CCArray : public CCObject {
-public:
+class CCArray : public CCObject
+{
+  public:
     CCArray();
     ~CCArray() override;
 
@@ -46,7 +48,7 @@ public:
 
     ccArray* data;
 
-private:
+  private:
     bool replaceStorage(ccArray* storage);
 };
 

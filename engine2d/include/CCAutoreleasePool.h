@@ -5,11 +5,13 @@
 #include "CCMutableArray.h"
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Holds one reference of each object handed to it and releases them all when cleared.
-class CCAutoreleasePool : public CCObject {
-public:
+class CCAutoreleasePool : public CCObject
+{
+  public:
     CCAutoreleasePool();
     ~CCAutoreleasePool() override;
 
@@ -23,7 +25,7 @@ public:
     // Removes every entry of a dying object from every live pool, so no pool releases it later.
     static void forgetObjectInAllPools(CCObject* pObject);
 
-private:
+  private:
     struct Drain;
 
     void drain();
@@ -40,8 +42,9 @@ private:
 };
 
 // The stack of pools; objects autorelease into the top (current) pool. The bottom pool is never popped.
-class CCPoolManager {
-public:
+class CCPoolManager
+{
+  public:
     CCPoolManager();
     ~CCPoolManager();
 
@@ -61,7 +64,7 @@ public:
     CCPoolManager(const CCPoolManager&) = delete;
     CCPoolManager& operator=(const CCPoolManager&) = delete;
 
-private:
+  private:
     CCMutableArray<CCAutoreleasePool*>* m_pPoolStack;
     CCAutoreleasePool* m_pCurReleasePool;
 };

@@ -4,7 +4,8 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Multiplies the current GL matrix by the look-at matrix of eye, centre and up, then translates by
 // minus the eye.
@@ -14,7 +15,7 @@ void ccLookAt(float fEyeX, float fEyeY, float fEyeZ, float fCenterX, float fCent
 // Eye and centre are kept in pixels and given in points. A resting camera (not dirty) changes nothing.
 class CCCamera : public CCObject
 {
-public:
+  public:
     CCCamera();
 
     // The eye's resting distance in front of the centre.
@@ -38,7 +39,7 @@ public:
     bool getDirty() { return m_bDirty; }
     void setDirty(bool bDirty) { m_bDirty = bDirty; }
 
-protected:
+  protected:
     float m_fEyeX;
     float m_fEyeY;
     float m_fEyeZ;

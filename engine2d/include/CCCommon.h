@@ -2,7 +2,8 @@
 #ifndef ENGINE2D_CC_COMMON_H
 #define ENGINE2D_CC_COMMON_H
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Size of the log's line buffer; longer text is cut to it (263 characters and the terminator).
 constexpr int kCCMaxLogLength = 264;

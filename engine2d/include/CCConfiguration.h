@@ -6,11 +6,12 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCConfiguration : public CCObject
 {
-public:
+  public:
     CCConfiguration();
 
     // The first call reads the driver, so it needs a current GL context.
@@ -36,7 +37,7 @@ public:
     unsigned int getOSVersion() { return m_uOSVersion; }
     GLint getMaxSamplesAllowed() { return m_nMaxSamplesAllowed; }
 
-protected:
+  protected:
     GLint m_nMaxTextureSize;
     GLint m_nMaxModelviewStackDepth;
     bool m_bSupportsPVRTC;

@@ -29,7 +29,10 @@ class CCEGLView
 
     // Told the new size in points when the window changes its size; the director sets it when it takes
     // the view, and re-reads the size and draws a frame. Kept across views: unset, a resize does nothing.
-    void setResizeHandler(std::function<void(const CCSize&)> handler) { m_resizeHandler = std::move(handler); }
+    void setResizeHandler(std::function<void(const CCSize&)> handler)
+    {
+        m_resizeHandler = std::move(handler);
+    }
     void windowResized(const CCSize& size);
     // The view's size in points; zero without a view.
     CCSize getSize();

@@ -2,10 +2,12 @@
 #ifndef ENGINE2D_CC_GEOMETRY_H
 #define ENGINE2D_CC_GEOMETRY_H
 
-namespace engine2d {
+namespace engine2d
+{
 
-class CCPoint {
-public:
+class CCPoint
+{
+  public:
     float x;
     float y;
 
@@ -18,8 +20,9 @@ public:
     }
 };
 
-class CCSize {
-public:
+class CCSize
+{
+  public:
     float width;
     float height;
 
@@ -33,14 +36,16 @@ public:
 };
 
 // Sizes are kept as given: a negative width or height is not normalised.
-class CCRect {
-public:
+class CCRect
+{
+  public:
     CCPoint origin;
     CCSize size;
 
     constexpr CCRect() {}
-    constexpr CCRect(float fx, float fy, float fWidth, float fHeight)
-        : origin(fx, fy), size(fWidth, fHeight) {}
+    constexpr CCRect(float fx, float fy, float fWidth, float fHeight) : origin(fx, fy), size(fWidth, fHeight)
+    {
+    }
 
     static float CCRectGetMinX(const CCRect& rect) { return rect.origin.x; }
     static float CCRectGetMaxX(const CCRect& rect) { return rect.origin.x + rect.size.width; }
@@ -51,28 +56,29 @@ public:
 
     static bool CCRectEqualToRect(const CCRect& rect1, const CCRect& rect2)
     {
-        return CCPoint::CCPointEqualToPoint(rect1.origin, rect2.origin)
-            && CCSize::CCSizeEqualToSize(rect1.size, rect2.size);
+        return CCPoint::CCPointEqualToPoint(rect1.origin, rect2.origin) &&
+               CCSize::CCSizeEqualToSize(rect1.size, rect2.size);
     }
 
     // All four edges belong to the rectangle.
     static bool CCRectContainsPoint(const CCRect& rect, const CCPoint& point)
     {
-        return point.x >= CCRectGetMinX(rect) && point.x <= CCRectGetMaxX(rect)
-            && point.y >= CCRectGetMinY(rect) && point.y <= CCRectGetMaxY(rect);
+        return point.x >= CCRectGetMinX(rect) && point.x <= CCRectGetMaxX(rect) &&
+               point.y >= CCRectGetMinY(rect) && point.y <= CCRectGetMaxY(rect);
     }
 
     // Rectangles that only touch intersect.
     static bool CCRectIntersectsRect(const CCRect& rectA, const CCRect& rectB)
     {
-        return !(CCRectGetMaxX(rectA) < CCRectGetMinX(rectB) || CCRectGetMaxX(rectB) < CCRectGetMinX(rectA)
-            || CCRectGetMaxY(rectA) < CCRectGetMinY(rectB) || CCRectGetMaxY(rectB) < CCRectGetMinY(rectA));
+        return !(CCRectGetMaxX(rectA) < CCRectGetMinX(rectB) || CCRectGetMaxX(rectB) < CCRectGetMinX(rectA) ||
+                 CCRectGetMaxY(rectA) < CCRectGetMinY(rectB) || CCRectGetMaxY(rectB) < CCRectGetMinY(rectA));
     }
 };
 
 // A run of indices (used by list views); all arithmetic is unsigned 32-bit.
-class CCRange {
-public:
+class CCRange
+{
+  public:
     unsigned int location;
     unsigned int length;
 
@@ -102,9 +108,18 @@ inline constexpr CCPoint CCPointZero(0, 0);
 inline constexpr CCSize CCSizeZero(0, 0);
 inline constexpr CCRect CCRectZero(0, 0, 0, 0);
 
-inline CCPoint CCPointMake(float x, float y) { return CCPoint(x, y); }
-inline CCSize CCSizeMake(float width, float height) { return CCSize(width, height); }
-inline CCRect CCRectMake(float x, float y, float width, float height) { return CCRect(x, y, width, height); }
+inline CCPoint CCPointMake(float x, float y)
+{
+    return CCPoint(x, y);
+}
+inline CCSize CCSizeMake(float width, float height)
+{
+    return CCSize(width, height);
+}
+inline CCRect CCRectMake(float x, float y, float width, float height)
+{
+    return CCRect(x, y, width, height);
+}
 
 // Readers of "{x,y}", "{w,h}" and "{{x,y},{w,h}}"; malformed text gives the zero value.
 CCPoint CCPointFromBraceString(const char* pszContent);

@@ -9,16 +9,17 @@
 #include "CCObject.h"
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Slots beyond this many are refused: an index from a script must not ask for absurd memory.
 constexpr size_t kCCMutableArrayMaxSlots = size_t(1) << 24;
 
 // The elements are the leading run of non-null slots; count() is its length. Every non-null slot
 // holds one reference. Searches look at all slots, also those behind a null one.
-template <class T = CCObject*>
-class CCMutableArray : public CCObject {
-public:
+template <class T = CCObject*> class CCMutableArray : public CCObject
+{
+  public:
     typedef std::vector<T> CCObjectArray;
     typedef typename CCObjectArray::iterator CCMutableArrayIterator;
     typedef typename CCObjectArray::reverse_iterator CCMutableArrayRevIterator;
@@ -26,7 +27,8 @@ public:
     // Creates that many null slots (count() stays 0).
     explicit CCMutableArray(unsigned int uSize = 0)
     {
-        if (uSize > 0 && CC_CHECK(uSize <= kCCMutableArrayMaxSlots)) {
+        if (uSize > 0 && CC_CHECK(uSize <= kCCMutableArrayMaxSlots))
+        {
             m_array.resize(uSize);
             m_bMayHoldNull = true;
         }
@@ -48,7 +50,8 @@ public:
     {
         if (!pObject)
             return false;
-        for (T slot : m_array) {
+        for (T slot : m_array)
+        {
             if (slot == pObject)
                 return true;
         }
@@ -60,17 +63,15 @@ public:
     {
         if (!pObject)
             return 0;
-        for (size_t i = 0; i < m_array.size(); ++i) {
+        for (size_t i = 0; i < m_array.size(); ++i)
+        {
             if (m_array[i] == pObject)
                 return static_cast<unsigned int>(i);
         }
         return 0;
     }
 
-    T getObjectAtIndex(unsigned int uIndex) const
-    {
-        return uIndex < count() ? m_array[uIndex] : nullptr;
-    }
+    T getObjectAtIndex(unsigned int uIndex) const { return uIndex < count() ? m_array[uIndex] : nullptr; }
 
     T getLastObject() const
     {
@@ -84,9 +85,12 @@ public:
         if (!pObject)
             return;
         pObject->retain();
-        if (m_bMayHoldNull) {
-            for (T& slot : m_array) {
-                if (!slot) {
+        if (m_bMayHoldNull)
+        {
+            for (T& slot : m_array)
+            {
+                if (!slot)
+                {
                     slot = pObject;
                     return;
                 }
@@ -102,8 +106,10 @@ public:
         if (!pArray || pArray->count() == 0)
             return;
         std::vector<T> others = pArray->m_array;
-        for (T slot : others) {
-            if (slot) {
+        for (T slot : others)
+        {
+            if (slot)
+            {
                 slot->retain();
                 m_array.push_back(slot);
             }
@@ -116,7 +122,8 @@ public:
         if (!pObject)
             return;
         size_t index = uIndex;
-        if (index >= m_array.capacity() || index > m_array.size()) {
+        if (index >= m_array.capacity() || index > m_array.size())
+        {
             if (!CC_CHECK(index + 4 <= kCCMutableArrayMaxSlots))
                 return;
             m_array.resize(index + 4);
@@ -144,8 +151,10 @@ public:
     {
         if (m_array.empty() || !pObject)
             return;
-        for (auto it = m_array.begin(); it != m_array.end(); ++it) {
-            if (*it == pObject) {
+        for (auto it = m_array.begin(); it != m_array.end(); ++it)
+        {
+            if (*it == pObject)
+            {
                 m_array.erase(it);
                 if (bReleaseObject)
                     pObject->release();
@@ -190,7 +199,8 @@ public:
         m_bMayHoldNull = false;
         if (!bReleaseObject)
             return;
-        for (T slot : slots) {
+        for (T slot : slots)
+        {
             if (slot)
                 slot->release();
         }
@@ -202,7 +212,8 @@ public:
         CCMutableArray<T>* pCopy = new CCMutableArray<T>();
         pCopy->m_array = m_array;
         pCopy->m_bMayHoldNull = m_bMayHoldNull;
-        for (T slot : m_array) {
+        for (T slot : m_array)
+        {
             if (slot)
                 slot->retain();
         }
@@ -230,7 +241,7 @@ public:
     }
     CCMutableArrayRevIterator rend() { return m_array.rend(); }
 
-private:
+  private:
     std::vector<T> m_array;
     // False only while no slot is null: appends and count() then need no walk over the slots.
     bool m_bMayHoldNull = false;

@@ -10,13 +10,14 @@
 #include "CCObject.h"
 #include "CCString.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Every stored value holds one reference. The dictionary keeps one cursor: begin, next until it
 // answers null, then endToLua. Removing entries ends a running walk.
-template <class K = std::string, class V = CCObject*>
-class CCMutableDictionary : public CCObject {
-public:
+template <class K = std::string, class V = CCObject*> class CCMutableDictionary : public CCObject
+{
+  public:
     typedef std::map<K, V> CCObjectMap;
     typedef typename CCObjectMap::iterator CCObjectMapIter;
 
@@ -36,7 +37,8 @@ public:
     std::vector<K> allKeysForObject(V object) const
     {
         std::vector<K> keys;
-        for (const auto& entry : m_Map) {
+        for (const auto& entry : m_Map)
+        {
             if (entry.second == object)
                 keys.push_back(entry.first);
         }
@@ -85,7 +87,8 @@ public:
     // Starts the walk; false (and no walk) when the dictionary is empty.
     bool begin()
     {
-        if (m_Map.empty()) {
+        if (m_Map.empty())
+        {
             m_bBegin = false;
             return false;
         }
@@ -127,7 +130,7 @@ public:
         return pNewDict;
     }
 
-private:
+  private:
     CCObjectMap m_Map;
     bool m_bBegin;
     CCObjectMapIter m_MapIter;

@@ -9,7 +9,8 @@
 #include "CCGeometry.h"
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCAction;
 class CCArray;
@@ -33,7 +34,7 @@ enum
 
 class CCNode : public CCObject, public SelectorProtocol
 {
-public:
+  public:
     CCNode();
 
     static CCNode* node();
@@ -153,7 +154,7 @@ public:
     // 1 plain node, 2 menu item, 3 layer, 4 the client's list widget.
     int m_nNodeKind;
 
-protected:
+  protected:
     int m_nZOrder;
     float m_fVertexZ;
     float m_fRotation;
@@ -184,7 +185,7 @@ protected:
     bool m_bIsTransformGLDirty;
     int m_nScriptHandler;
 
-private:
+  private:
     // The nodes whose parent this node is, children or not: cleared when this node dies.
     std::unordered_set<CCNode*> m_parentOf;
 

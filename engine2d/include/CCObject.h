@@ -4,7 +4,8 @@
 
 #include "ccTypes.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCObject;
 class CCNode;
@@ -12,21 +13,24 @@ class CCEvent;
 class CCAutoreleasePool;
 
 // Carries the object into which each class level of a copy writes its fields.
-class CCZone {
-public:
+class CCZone
+{
+  public:
     explicit CCZone(CCObject* pCopyTarget = nullptr) : m_pCopyTarget(pCopyTarget) {}
     CCObject* m_pCopyTarget;
 };
 
-class CCCopying {
-public:
+class CCCopying
+{
+  public:
     // Classes that do not implement copying answer null.
     virtual CCObject* copyWithZone(CCZone* pZone);
 };
 
 // Base of every engine object. Created with a count of 1 and in no pool; dies when the count reaches 0.
-class CCObject : public CCCopying {
-public:
+class CCObject : public CCCopying
+{
+  public:
     CCObject();
     virtual ~CCObject();
 
@@ -57,25 +61,30 @@ public:
     CCObject(const CCObject&) = delete;
     CCObject& operator=(const CCObject&) = delete;
 
-protected:
+  protected:
     unsigned int m_uObjectId;
     unsigned int m_uRefrence;
     bool m_bPoolManaged;
 
-private:
+  private:
     friend class CCAutoreleasePool;
     // Pool entries that hold this object, in every pool; m_bPoolManaged mirrors "more than 0".
     unsigned int m_uPoolEntries;
 };
 
 // Callback interface of the scheduler, actions and menus. Every operation does nothing by default.
-class SelectorProtocol {
-public:
+class SelectorProtocol
+{
+  public:
     virtual void update(ccTime dt) { (void)dt; }
     virtual void tick(ccTime dt) { (void)dt; }
     virtual void callfunc() {}
     virtual void callfunc(CCNode* pSender) { (void)pSender; }
-    virtual void callfunc(CCNode* pSender, void* pData) { (void)pSender; (void)pData; }
+    virtual void callfunc(CCNode* pSender, void* pData)
+    {
+        (void)pSender;
+        (void)pData;
+    }
     virtual void menuHandler(CCObject* pSender) { (void)pSender; }
     virtual void eventHandler(CCEvent* pEvent) { (void)pEvent; }
     // Reference-counted classes forward these to their own retain and release.

@@ -4,8 +4,10 @@
 
 #include <string>
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
 // The bundle identifier, fixed when the program is built.
 const char* bundleIdentifier();

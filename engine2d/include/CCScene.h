@@ -4,7 +4,8 @@
 
 #include "CCNode.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Bits of a scene's type.
 enum
@@ -15,7 +16,7 @@ enum
 
 class CCScene : public CCNode
 {
-public:
+  public:
     CCScene();
 
     // Null when init fails.
@@ -27,7 +28,7 @@ public:
     bool getMultiTouchSupported() { return m_bMultiTouchSupported; }
     void setMultiTouchSupported(bool bSupported) { m_bMultiTouchSupported = bSupported; }
 
-protected:
+  protected:
     int m_nSceneType;
     bool m_bMultiTouchSupported;
 };

@@ -6,7 +6,8 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCArray;
 
@@ -14,7 +15,7 @@ class CCArray;
 // id, once per interval.
 class CCTimer : public CCObject
 {
-public:
+  public:
     CCTimer();
 
     static CCTimer* timerWithTarget(SelectorProtocol* pTarget, SEL_SCHEDULE pfnSelector);
@@ -35,7 +36,7 @@ public:
     ccTime m_fInterval;
     std::string m_scriptFunc;
 
-protected:
+  protected:
     SelectorProtocol* m_pTarget;
     ccTime m_fElapsed;
     int m_nScriptHandler;
@@ -51,7 +52,7 @@ struct _hashScriptFuncEntry;
 // are deferred until the walk that could see them is over.
 class CCScheduler : public CCObject
 {
-public:
+  public:
     CCScheduler();
     virtual ~CCScheduler();
 
@@ -89,7 +90,7 @@ public:
     int scheduleScriptFunc(int nHandler, bool bPaused, ccTime fInterval) = delete;
     void scheduleScriptFunc(const char* pszFuncName, bool bPaused, ccTime fInterval) = delete;
 
-private:
+  private:
     void removeHashElement(_hashSelectorEntry* pElement);
     void removeUpdateFromHash(_listEntry* pEntry);
     void priorityIn(_listEntry** ppList, SelectorProtocol* pTarget, int nPriority, bool bPaused);

@@ -4,7 +4,8 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCTimer;
 class CCTouch;
@@ -15,7 +16,7 @@ class CCNode;
 // name of a global script function; the others take a handler reference id that the script host keeps.
 class CCScriptEngineProtocol
 {
-public:
+  public:
     // Engine code never deletes an engine through this interface; the virtual destructor only makes
     // doing so safe.
     virtual ~CCScriptEngineProtocol() {}
@@ -51,7 +52,7 @@ public:
 // Holds the one installed script engine; the application owns the engine object.
 class CCScriptEngineManager
 {
-public:
+  public:
     virtual ~CCScriptEngineManager();
 
     static CCScriptEngineManager* sharedScriptEngineManager();
@@ -60,7 +61,7 @@ public:
     void setScriptEngine(CCScriptEngineProtocol* pScriptEngine);
     void removeScriptEngine();
 
-private:
+  private:
     CCScriptEngineManager() : m_pScriptEngine(nullptr) {}
 
     CCScriptEngineProtocol* m_pScriptEngine;
@@ -69,7 +70,7 @@ private:
 // A script function scheduled with the scheduler under a handler reference id.
 class CCSchedulerScriptHandlerEntry : public CCObject
 {
-public:
+  public:
     CCSchedulerScriptHandlerEntry();
     virtual ~CCSchedulerScriptHandlerEntry();
 
@@ -84,7 +85,7 @@ public:
     int getHandler() { return m_nHandler; }
     int getEntryId() { return m_nEntryId; }
 
-private:
+  private:
     CCTimer* m_pTimer;
     bool m_bPaused;
     bool m_bMarkedForDeletion;
@@ -95,7 +96,7 @@ private:
 // The script touch handler of a layer.
 class CCTouchScriptHandlerEntry : public CCObject
 {
-public:
+  public:
     CCTouchScriptHandlerEntry();
     virtual ~CCTouchScriptHandlerEntry();
 
@@ -108,7 +109,7 @@ public:
     int getPriority() { return m_nPriority; }
     bool getSwallowsTouches() { return m_bSwallowsTouches; }
 
-private:
+  private:
     int m_nHandler;
     bool m_bIsMultiTouches;
     int m_nPriority;

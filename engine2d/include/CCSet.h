@@ -6,12 +6,14 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 typedef std::set<CCObject*>::iterator CCSetIterator;
 
-class CCSet : public CCObject {
-public:
+class CCSet : public CCObject
+{
+  public:
     CCSet();
     // The same members, each retained once more.
     CCSet(const CCSet& rSetObject);
@@ -34,7 +36,7 @@ public:
 
     CCSet& operator=(const CCSet&) = delete;
 
-private:
+  private:
     std::set<CCObject*>* m_pSet;
 };
 

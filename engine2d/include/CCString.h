@@ -6,10 +6,12 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-class CCString : public CCObject {
-public:
+class CCString : public CCObject
+{
+  public:
     CCString() {}
     // A null text gives the empty text.
     explicit CCString(const char* pszString) : m_sString(pszString ? pszString : "") {}

@@ -5,11 +5,12 @@
 #include "CCGeometry.h"
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 class CCTouch : public CCObject
 {
-public:
+  public:
     CCTouch() : m_nViewId(0) {}
     CCTouch(int nViewId, float x, float y) : m_nViewId(nViewId), m_point(x, y), m_prevPoint(x, y) {}
 
@@ -32,7 +33,7 @@ public:
         m_point = CCPoint(x, y);
     }
 
-private:
+  private:
     int m_nViewId;
     CCPoint m_point;
     CCPoint m_prevPoint;

@@ -16,7 +16,7 @@ struct WindowSettings
     int height = 640;
     bool visible = true; // tests draw into a hidden window
     bool resizable = false;
-    bool vsync = true; // swap interval 1; a driver that refuses it is no error
+    bool vsync = true;   // swap interval 1; a driver that refuses it is no error
     bool centred = true; // else placed at (x, y) of the desktop
     int x = 0;
     int y = 0;

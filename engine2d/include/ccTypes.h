@@ -1,14 +1,17 @@
-// Plain value structures shared by rendering and the script API: colours, vertices, quads, blend and texture parameters.
+// Plain value structures shared by rendering and the script API: colours, vertices, quads, blend and texture
+// parameters.
 #ifndef ENGINE2D_CC_TYPES_H
 #define ENGINE2D_CC_TYPES_H
 
 #include <GL/gl.h>
 
-namespace engine2d {
+namespace engine2d
+{
 
 typedef float ccTime;
 
-struct ccColor3B {
+struct ccColor3B
+{
     GLubyte r;
     GLubyte g;
     GLubyte b;
@@ -19,7 +22,8 @@ inline ccColor3B ccc3(GLubyte r, GLubyte g, GLubyte b)
     return ccColor3B{r, g, b};
 }
 
-struct ccColor4B {
+struct ccColor4B
+{
     GLubyte r;
     GLubyte g;
     GLubyte b;
@@ -31,7 +35,8 @@ inline ccColor4B ccc4(GLubyte r, GLubyte g, GLubyte b, GLubyte a)
     return ccColor4B{r, g, b, a};
 }
 
-struct ccColor4F {
+struct ccColor4F
+{
     GLfloat r;
     GLfloat g;
     GLfloat b;
@@ -53,7 +58,8 @@ inline bool ccc4FEqual(ccColor4F a, ccColor4F b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-struct ccVertex2F {
+struct ccVertex2F
+{
     GLfloat x;
     GLfloat y;
 };
@@ -63,7 +69,8 @@ inline ccVertex2F vertex2(float x, float y)
     return ccVertex2F{x, y};
 }
 
-struct ccVertex3F {
+struct ccVertex3F
+{
     GLfloat x;
     GLfloat y;
     GLfloat z;
@@ -74,7 +81,8 @@ inline ccVertex3F vertex3(float x, float y, float z)
     return ccVertex3F{x, y, z};
 }
 
-struct ccTex2F {
+struct ccTex2F
+{
     GLfloat u;
     GLfloat v;
 };
@@ -84,20 +92,23 @@ inline ccTex2F tex2(float u, float v)
     return ccTex2F{u, v};
 }
 
-struct ccPointSprite {
+struct ccPointSprite
+{
     ccVertex2F pos;
     ccColor4F colors;
     GLfloat size;
 };
 
-struct ccQuad2 {
+struct ccQuad2
+{
     ccVertex2F tl;
     ccVertex2F tr;
     ccVertex2F bl;
     ccVertex2F br;
 };
 
-struct ccQuad3 {
+struct ccQuad3
+{
     ccVertex3F bl;
     ccVertex3F br;
     ccVertex3F tl;
@@ -105,7 +116,8 @@ struct ccQuad3 {
 };
 
 // Number of grid cells (x columns, y rows), or a cell position.
-struct ccGridSize {
+struct ccGridSize
+{
     int x;
     int y;
 };
@@ -115,46 +127,54 @@ inline ccGridSize ccg(int x, int y)
     return ccGridSize{x, y};
 }
 
-struct ccV2F_C4F_T2F {
+struct ccV2F_C4F_T2F
+{
     ccVertex2F vertices;
     ccColor4F colors;
     ccTex2F texCoords;
 };
 
-struct ccV3F_C4B_T2F {
+struct ccV3F_C4B_T2F
+{
     ccVertex3F vertices;
     ccColor4B colors;
     ccTex2F texCoords;
 };
 
-// The quad of sprites, atlases, labels and tile layers; corners top left, bottom left, top right, bottom right.
-struct ccV3F_C4B_T2F_Quad {
+// The quad of sprites, atlases, labels and tile layers; corners top left, bottom left, top right, bottom
+// right.
+struct ccV3F_C4B_T2F_Quad
+{
     ccV3F_C4B_T2F tl;
     ccV3F_C4B_T2F bl;
     ccV3F_C4B_T2F tr;
     ccV3F_C4B_T2F br;
 };
 
-struct ccV2F_C4F_T2F_Quad {
+struct ccV2F_C4F_T2F_Quad
+{
     ccV2F_C4F_T2F bl;
     ccV2F_C4F_T2F br;
     ccV2F_C4F_T2F tl;
     ccV2F_C4F_T2F tr;
 };
 
-struct ccBlendFunc {
+struct ccBlendFunc
+{
     GLenum src;
     GLenum dst;
 };
 
-struct ccTexParams {
+struct ccTexParams
+{
     GLuint minFilter;
     GLuint magFilter;
     GLuint wrapS;
     GLuint wrapT;
 };
 
-enum CCTextAlignment {
+enum CCTextAlignment
+{
     CCTextAlignmentLeft = 0,
     CCTextAlignmentCenter = 1,
     CCTextAlignmentRight = 2,

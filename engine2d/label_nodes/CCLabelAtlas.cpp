@@ -16,8 +16,8 @@ CCLabelAtlas* CCLabelAtlas::labelWithString(const char* label, const char* charM
                                             unsigned char startCharMap)
 {
     CCLabelAtlas* atlas = new CCLabelAtlas();
-    return ccAutoreleasedOrNull(atlas,
-                                atlas->initWithString(label, charMapFile, itemWidth, itemHeight, startCharMap));
+    return ccAutoreleasedOrNull(
+        atlas, atlas->initWithString(label, charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 bool CCLabelAtlas::initWithString(const char* label, const char* charMapFile, unsigned int itemWidth,

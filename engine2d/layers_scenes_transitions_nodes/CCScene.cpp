@@ -3,7 +3,8 @@
 
 #include "CCDirector.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 CCScene::CCScene() : m_nSceneType(ccNormalScene), m_bMultiTouchSupported(false)
 {

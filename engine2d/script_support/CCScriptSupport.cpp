@@ -4,9 +4,11 @@
 #include "CCScheduler.h"
 #include "CCCommon.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 void releaseHandler(int nHandler)
 {

@@ -12,7 +12,8 @@ namespace engine2d_script
 using SpriteFrames = engine2d::CCMutableArray<engine2d::CCSpriteFrame*>;
 
 // Scripts give the delay before the frames.
-inline engine2d::CCAnimation* animationWithNameDelayFrames(const char* pszName, float fDelay, SpriteFrames* pFrames)
+inline engine2d::CCAnimation* animationWithNameDelayFrames(const char* pszName, float fDelay,
+                                                           SpriteFrames* pFrames)
 {
     return engine2d::CCAnimation::animationWithName(pszName, pFrames, fDelay);
 }

@@ -32,8 +32,8 @@ const xmlChar* asXml(const char* text)
     return reinterpret_cast<const xmlChar*>(text);
 }
 
-// Well-formed UTF-8 without overlong forms, surrogates or code points above U+10FFFF. libxml2's own checks let
-// overlong forms through, and its parser then refuses the file they are saved in.
+// Well-formed UTF-8 without overlong forms, surrogates or code points above U+10FFFF. libxml2's own checks
+// let overlong forms through, and its parser then refuses the file they are saved in.
 bool isStrictUtf8(const std::string& text)
 {
     static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000}; // by the count of continuation bytes

@@ -65,7 +65,8 @@ inline void atlasSetQuads(engine2d::CCTextureAtlas*, engine2d::ccV3F_C4B_T2F_Qua
 
 inline engine2d::CCTextureCache* textureCacheShared()
 {
-    return HandedOutSingleton<engine2d::CCTextureCache>::handOut(engine2d::CCTextureCache::sharedTextureCache());
+    return HandedOutSingleton<engine2d::CCTextureCache>::handOut(
+        engine2d::CCTextureCache::sharedTextureCache());
 }
 
 inline void textureCachePurge()

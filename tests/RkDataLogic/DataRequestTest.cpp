@@ -22,12 +22,13 @@
 #include <thread>
 #include <vector>
 
+using nettest::LocalHttpServer;
 using RkDataLogic::CDataHandler;
 using RkDataLogic::CDataRequest;
 using RkDataLogic::CNetWriter;
-using nettest::LocalHttpServer;
 
-namespace {
+namespace
+{
 
 std::string bytesOf(RkSystem::CStream* body)
 {
@@ -60,7 +61,7 @@ void recordDelivery(void* target, unsigned int id, int status, RkSystem::CStream
 // Records what the worker hands a native handler.
 class RecordingHandler : public CDataHandler
 {
-public:
+  public:
     bool OnDone(unsigned int id, RkSystem::CStream* body, void*) override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -79,7 +80,7 @@ public:
         return m_strEvents;
     }
 
-private:
+  private:
     std::mutex m_Mutex;
     std::string m_strEvents;
 };
@@ -106,7 +107,7 @@ std::string percentDecoded(const std::string& encoded)
 
 class DataRequestTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.running());
@@ -186,7 +187,8 @@ TEST_F(DataRequestTest, EveryOutcomeHasItsStatus)
 TEST_F(DataRequestTest, RequestStartedInsideTheCallbackArrivesOnALaterPass)
 {
     std::string followUp = server.url("/echo/follow-up");
-    g_OnDelivery = [&](const Delivery& delivery) {
+    g_OnDelivery = [&](const Delivery& delivery)
+    {
         if (delivery.id != 1)
             return;
         EXPECT_NE(nullptr, manager.AsyncExecRequest(&target, followUp.c_str(), 2, nullptr));
@@ -243,10 +245,12 @@ TEST_F(DataRequestTest, ExecRequestReportsAnErrorStatusAsAFailure)
 TEST_F(DataRequestTest, NativeHandlersHearOnTheWorkerAndGetNoCallback)
 {
     RecordingHandler handler;
-    ASSERT_NE(nullptr, manager.AsyncExecRequest(&handler, 5, server.url("/echo/native").c_str(), nullptr, nullptr));
+    ASSERT_NE(nullptr,
+              manager.AsyncExecRequest(&handler, 5, server.url("/echo/native").c_str(), nullptr, nullptr));
     std::string refused = "http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
     ASSERT_NE(nullptr, manager.AsyncExecRequest(&handler, 6, refused.c_str(), nullptr, nullptr));
-    auto heard = [&] {
+    auto heard = [&]
+    {
         std::string events = handler.events();
         return std::count(events.begin(), events.end(), ';');
     };

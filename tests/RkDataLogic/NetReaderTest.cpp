@@ -17,7 +17,8 @@ using RkDataLogic::CLuaString;
 using RkDataLogic::CNetReader;
 using RkDataLogic::CNetWriter;
 
-namespace {
+namespace
+{
 
 // Little-endian bytes as the server writes them.
 struct Bytes
@@ -37,12 +38,15 @@ struct Bytes
     }
     Bytes& text(const std::string& bytes) { return i32(static_cast<int>(bytes.size())).raw(bytes); }
     // A record: its length (its own 4 bytes included), then the content.
-    Bytes& record(const Bytes& content) { return i32(static_cast<int>(content.data.size()) + 4).raw(content.data); }
+    Bytes& record(const Bytes& content)
+    {
+        return i32(static_cast<int>(content.data.size()) + 4).raw(content.data);
+    }
 };
 
 // A whole answer: total size, result, RmId, error message, action id, server time, body.
-std::vector<char> answer(const std::string& body, const std::string& serverTime = "", const std::string& error = "",
-                         int result = 0, int rmId = 0, int actionId = 0)
+std::vector<char> answer(const std::string& body, const std::string& serverTime = "",
+                         const std::string& error = "", int result = 0, int rmId = 0, int actionId = 0)
 {
     Bytes content;
     content.i32(result).i32(rmId).text(error).i32(actionId).text(serverTime).raw(body);
@@ -77,10 +81,13 @@ const std::string kOutOfBounds = " Failed: \xB3\xA4\xB6\xC8\xD4\xBD\xBD\xE7";
 
 class NetReaderTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override { delete CNetReader::getInstance(); }
 
-    bool push(const std::vector<char>& bytes) { return reader->pushNetStream(bytes.data(), static_cast<int>(bytes.size())); }
+    bool push(const std::vector<char>& bytes)
+    {
+        return reader->pushNetStream(bytes.data(), static_cast<int>(bytes.size()));
+    }
 
     CNetReader* reader = CNetReader::getInstance();
 };
@@ -124,7 +131,8 @@ TEST_F(NetReaderTest, NegativeTextLengthsKeepThePreviousValues)
     ASSERT_TRUE(push(answer("", "T1", "first")));
     Bytes negative;
     negative.i32(0).i32(0).i32(-1).i32(8).i32(-1);
-    std::vector<char> bytes = exact(Bytes().i32(static_cast<int>(negative.data.size()) + 4).raw(negative.data).data);
+    std::vector<char> bytes =
+        exact(Bytes().i32(static_cast<int>(negative.data.size()) + 4).raw(negative.data).data);
     ASSERT_TRUE(push(bytes));
     EXPECT_STREQ("first", reader->getErrMsg()->getCString());
     EXPECT_STREQ("T1", reader->getStrStime()->getCString());
@@ -147,15 +155,18 @@ TEST_F(NetReaderTest, TypedReadsStopExactlyAtTheEnd)
         {4, [](CNetReader* r) { return r->getInt() == 0x04030201; }, " CNetStreamExport: getInt"},
         {4, [](CNetReader* r) { return r->getFloat() != 0.0f; }, " CNetStreamExport: getFloat"},
         {8, [](CNetReader* r) { return r->getDouble() != 0.0; }, " CNetStreamExport: getDouble"},
-        {8, [](CNetReader* r) { return r->getInt64() == 0x0807060504030201LL; }, " CNetStreamExport: getInt64"},
+        {8, [](CNetReader* r) { return r->getInt64() == 0x0807060504030201LL; },
+         " CNetStreamExport: getInt64"},
         {3,
-         [](CNetReader* r) {
+         [](CNetReader* r)
+         {
              const char* text = r->getString(3);
              return text && std::string(text) == "\x01\x02\x03";
          },
          " CNetStreamExport: getString"},
         {8,
-         [](CNetReader* r) {
+         [](CNetReader* r)
+         {
              std::unique_ptr<CInt64> value(r->getCInt64());
              return value->GetValue() == 0x0807060504030201ULL;
          },
@@ -243,16 +254,19 @@ TEST_F(NetReaderTest, HugeOrNegativeLengthsNeverLeaveTheAnswer)
     // Header text lengths past the end: the reads fail, the header goes on with zeros.
     Bytes header;
     header.i32(1).i32(2).i32(0x7FFFFFFF).i32(3).i32(0x7FFFFFF0);
-    std::vector<char> bytes = exact(Bytes().i32(static_cast<int>(header.data.size()) + 4).raw(header.data).data);
+    std::vector<char> bytes =
+        exact(Bytes().i32(static_cast<int>(header.data.size()) + 4).raw(header.data).data);
     captured([&] { EXPECT_TRUE(push(bytes)); });
     EXPECT_EQ(1, reader->getResult());
     EXPECT_EQ(3, reader->getActionID());
 
     ASSERT_TRUE(push(answer(Bytes().i32(7).data)));
-    captured([&] {
-        EXPECT_EQ(nullptr, reader->getString(-1));
-        EXPECT_EQ(nullptr, reader->getString(0x7FFFFFFF));
-    });
+    captured(
+        [&]
+        {
+            EXPECT_EQ(nullptr, reader->getString(-1));
+            EXPECT_EQ(nullptr, reader->getString(0x7FFFFFFF));
+        });
     CLuaString text(std::string("keep"));
     captured([&] { reader->getString(&text, 5); });
     EXPECT_STREQ("keep", text.getCString());

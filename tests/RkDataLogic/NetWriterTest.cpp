@@ -17,7 +17,8 @@ using RkDataLogic::CInt64;
 using RkDataLogic::CNetWriter;
 using RkSystem::CClientKeys;
 
-namespace {
+namespace
+{
 
 std::string md5Hex(const std::string& text)
 {
@@ -90,7 +91,8 @@ TEST(NetWriterTest, SignedRequestMatchesTheWireFormatByteForByte)
     writer->writeString("none", nullptr);
     std::string url = writer->generatePostData();
 
-    std::string params = "MsgId=" + id + "&Sid=S1&Uid=42&St=2024-01-01 10:00&a=-7&w=4464&big=-5"
+    std::string params = "MsgId=" + id +
+                         "&Sid=S1&Uid=42&St=2024-01-01 10:00&a=-7&w=4464&big=-5"
                          "&uid=-9223372036854775808&f=1.500000&name=a%20b%26c";
     std::string expected = "http://game.example/gate?d=MsgId%3d" + id +
                            "%26Sid%3dS1%26Uid%3d42%26St%3d2024-01-01%2010%3a00%26a%3d-7%26w%3d4464%26big%3d-5"
@@ -173,7 +175,8 @@ TEST(NetWriterTest, ServerValuesAreKeptWhole)
     CNetWriter::getInstance()->writeString(std::string(400, 'n').c_str(), std::string(500, 'v').c_str());
     std::string params = decodedParams(CNetWriter::getInstance()->generatePostData());
     EXPECT_NE(std::string::npos, params.find("&Sid=" + session + "&Uid="));
-    EXPECT_NE(std::string::npos, params.find("&St=" + time + "&" + std::string(400, 'n') + "=" + std::string(500, 'v')));
+    EXPECT_NE(std::string::npos,
+              params.find("&St=" + time + "&" + std::string(400, 'n') + "=" + std::string(500, 'v')));
     CNetWriter::setSessionID("");
     CNetWriter::setStime("");
 }

@@ -19,12 +19,13 @@
 #include <vector>
 
 using namespace RkNetwork;
+using engine2d::testing::TempDir;
 using nettest::LocalHttpServer;
 using nettest::patternBytes;
 using nettest::readFile;
-using engine2d::testing::TempDir;
 
-namespace {
+namespace
+{
 
 std::string bodyOf(CHttpClientResponse& response)
 {
@@ -43,7 +44,7 @@ struct MemoryResponse : CHttpClientResponse
 // Collects what a worker reports.
 class RecordingNotify : public INetStatusNotify
 {
-public:
+  public:
     void OnNetStatus(HttpThreadInfo* info) override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -75,7 +76,7 @@ public:
         return m_Progress;
     }
 
-private:
+  private:
     std::mutex m_Mutex;
     std::condition_variable m_Done;
     int m_nStatus = 0;
@@ -85,7 +86,7 @@ private:
 
 class HttpClientTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(server.running()); }
 
     LocalHttpServer server;
@@ -453,13 +454,15 @@ TEST(HttpClientTlsTest, OnlyATrustedCertificateForTheHostPasses)
     };
     for (const Case& c : cases)
     {
-        LocalHttpServer server(temp.pathOf(std::string(c.cert) + ".pem"), temp.pathOf(std::string(c.cert) + ".key"));
+        LocalHttpServer server(temp.pathOf(std::string(c.cert) + ".pem"),
+                               temp.pathOf(std::string(c.cert) + ".key"));
         ASSERT_TRUE(server.running());
         g_HttpDataInfo.strCaFile = *c.trusted ? temp.pathOf(std::string(c.trusted) + ".pem") : "";
         CHttpSession session;
         CHttpClient client(&session);
         MemoryResponse response;
-        EXPECT_EQ(c.code, client.Get(server.url("/echo/tls").c_str(), &response)) << c.cert << " " << c.trusted;
+        EXPECT_EQ(c.code, client.Get(server.url("/echo/tls").c_str(), &response))
+            << c.cert << " " << c.trusted;
         EXPECT_EQ(c.code == CURLE_OK ? "/echo/tls" : "", bodyOf(response));
     }
     g_HttpDataInfo.strCaFile.clear();

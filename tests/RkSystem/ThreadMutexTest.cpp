@@ -19,10 +19,12 @@ TEST(ThreadMutexTest, HolderMayLockAgainAndOthersWaitForTheLastUnlock)
     std::thread other;
     {
         CAutoLock again(mutex);
-        other = std::thread([&] {
-            CAutoLock lock(&mutex);
-            entered = true;
-        });
+        other = std::thread(
+            [&]
+            {
+                CAutoLock lock(&mutex);
+                entered = true;
+            });
     }
     usleep(50000);
     EXPECT_FALSE(entered); // one lock is still held
@@ -37,14 +39,16 @@ TEST(ThreadMutexTest, ScopedLocksKeepUpdatesWhole)
     long counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                CAutoLock lock(mutex);
-                CAutoLock nested(mutex);
-                ++counter;
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    CAutoLock lock(mutex);
+                    CAutoLock nested(mutex);
+                    ++counter;
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(40000, counter);

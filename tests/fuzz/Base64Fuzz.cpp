@@ -9,7 +9,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 std::string encode(const uint8_t* data, size_t size)
 {
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     unsigned char* decoded = nullptr;
     const unsigned int decodedLength = base64DecodeAlloc(data, length, &decoded);
-    if (decodedLength > 0 && (decoded == nullptr || decodedLength != written ||
-                              memcmp(decoded, room.get(), written) != 0))
+    if (decodedLength > 0 &&
+        (decoded == nullptr || decodedLength != written || memcmp(decoded, room.get(), written) != 0))
         fuzz::fail("the two decoders disagree");
     delete[] decoded;
 

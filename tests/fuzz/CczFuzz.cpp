@@ -7,11 +7,23 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 fuzz::Bytes ccz(const fuzz::Bytes& content, unsigned int version, unsigned int declaredLength)
 {
-    fuzz::Bytes bytes = {'C', 'C', 'Z', '!', 0, 0, 0, static_cast<unsigned char>(version), 0, 0, 0, 0,
+    fuzz::Bytes bytes = {'C',
+                         'C',
+                         'Z',
+                         '!',
+                         0,
+                         0,
+                         0,
+                         static_cast<unsigned char>(version),
+                         0,
+                         0,
+                         0,
+                         0,
                          static_cast<unsigned char>(declaredLength >> 24),
                          static_cast<unsigned char>(declaredLength >> 16),
                          static_cast<unsigned char>(declaredLength >> 8),

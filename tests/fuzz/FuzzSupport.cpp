@@ -12,9 +12,11 @@
 
 #include "TempDir.h"
 
-namespace fuzz {
+namespace fuzz
+{
 
-namespace {
+namespace
+{
 
 void writeFile(const std::string& path, const void* data, size_t size)
 {
@@ -78,7 +80,8 @@ void clearFolder(const std::string& folder)
         std::filesystem::remove_all(entry.path(), ignored);
 }
 
-namespace {
+namespace
+{
 
 // zlib's own answer, in fixed steps: the stream's bytes, or false when it is bad, cut short or too long.
 bool referenceInflate(const uint8_t* data, size_t size, size_t cap, Bytes& out)

@@ -9,7 +9,8 @@
 
 #include "ByteEncoders.h"
 
-namespace fuzz {
+namespace fuzz
+{
 
 using testbytes::Bytes;
 using testbytes::deflateBytes;
@@ -18,14 +19,14 @@ using testbytes::patternBytes;
 // Writes one file per seed into the target's seed folder.
 class SeedWriter
 {
-public:
+  public:
     explicit SeedWriter(std::string folder) : m_folder(std::move(folder)) {}
     void add(const std::string& name, const Bytes& bytes);
     void add(const std::string& name, const std::string& text);
     // The path a seed of that name gets, for seeds that a writer of ours saves itself.
     std::string path(const std::string& name);
 
-private:
+  private:
     std::string m_folder;
 };
 

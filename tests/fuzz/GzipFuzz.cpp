@@ -18,7 +18,8 @@ void fuzz::writeSeeds(SeedWriter& seeds)
     seeds.add("two-members.gz", twoMembers);
 }
 
-namespace {
+namespace
+{
 
 // A length of -1 comes with no buffer; any other with a buffer of that many bytes (malloc'd).
 void checkAndFree(int length, void* out)

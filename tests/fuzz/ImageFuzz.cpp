@@ -9,13 +9,15 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 // A PNG of pattern pixels.
 fuzz::Bytes pngOf(unsigned int width, unsigned int height, int colourType, int channels, int bitDepth = 8)
 {
     const unsigned int rowBytes = width * channels * bitDepth / 8;
-    return imagefixture::png({colourType, bitDepth, width, height, fuzz::patternBytes(rowBytes * height), {}, {}});
+    return imagefixture::png(
+        {colourType, bitDepth, width, height, fuzz::patternBytes(rowBytes * height), {}, {}});
 }
 
 // A JPEG of pattern pixels.
@@ -46,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const int kTextureFormats[] = {1, 2, 3, 4, 7, 8};
     CCImage image;
     fuzz::Bytes bytes(data, data + size);
-    if (!image.initWithImageData(bytes.data(), static_cast<int>(size), size % 2 ? CCImage::kFmtJpg
-                                                                                 : CCImage::kFmtPng))
+    if (!image.initWithImageData(bytes.data(), static_cast<int>(size),
+                                 size % 2 ? CCImage::kFmtJpg : CCImage::kFmtPng))
         return 0;
     const unsigned int width = image.getWidth(), height = image.getHeight();
     if (image.getWidth() <= 0 || image.getHeight() <= 0 || !image.hasAlpha())

@@ -10,7 +10,8 @@
 
 using namespace RkDataLogic;
 
-namespace {
+namespace
+{
 
 // The reads a script can make, by operation byte modulo their number.
 enum Operation
@@ -32,15 +33,19 @@ enum Operation
 
 class Answer
 {
-public:
+  public:
     Answer& i32(int value) { return raw(&value, 4); }
     Answer& i16(short value) { return raw(&value, 2); }
     Answer& f64(double value) { return raw(&value, 8); }
-    Answer& text(const std::string& value) { return i32(static_cast<int>(value.size())).raw(value.data(), value.size()); }
+    Answer& text(const std::string& value)
+    {
+        return i32(static_cast<int>(value.size())).raw(value.data(), value.size());
+    }
     // A record: its length (counting itself) and its content.
     Answer& record(const Answer& content)
     {
-        return i32(static_cast<int>(content.m_bytes.size() + 4)).raw(content.m_bytes.data(), content.m_bytes.size());
+        return i32(static_cast<int>(content.m_bytes.size() + 4))
+            .raw(content.m_bytes.data(), content.m_bytes.size());
     }
     // The whole answer: total size (counting itself), header, body.
     fuzz::Bytes message(const fuzz::Bytes& operations) const
@@ -54,7 +59,7 @@ public:
         return out;
     }
 
-private:
+  private:
     Answer& raw(const void* data, size_t size)
     {
         const unsigned char* bytes = static_cast<const unsigned char*>(data);
@@ -79,21 +84,43 @@ void run(CNetReader& reader, const uint8_t* operations, size_t count)
     {
         switch (operations[i] % kOperationCount)
         {
-        case kByte: reader.getByte(); break;
-        case kChar: reader.getCHAR(); break;
-        case kWord: reader.getWord(); break;
-        case kShort: reader.getSHORT(); break;
-        case kDword: reader.getDWORD(); break;
-        case kInt: reader.getInt(); break;
-        case kFloat: reader.getFloat(); break;
-        case kDouble: reader.getDouble(); break;
-        case kInt64: delete reader.getCInt64(); break;
+        case kByte:
+            reader.getByte();
+            break;
+        case kChar:
+            reader.getCHAR();
+            break;
+        case kWord:
+            reader.getWord();
+            break;
+        case kShort:
+            reader.getSHORT();
+            break;
+        case kDword:
+            reader.getDWORD();
+            break;
+        case kInt:
+            reader.getInt();
+            break;
+        case kFloat:
+            reader.getFloat();
+            break;
+        case kDouble:
+            reader.getDouble();
+            break;
+        case kInt64:
+            delete reader.getCInt64();
+            break;
         case kString:
             reader.getString(&text, i + 1 < count ? operations[++i] : 0);
             fuzz::requireReadable(text.getCString(), static_cast<size_t>(text.getSize()) + 1, "string read");
             break;
-        case kRecordBegin: reader.recordBegin(); break;
-        case kRecordEnd: reader.recordEnd(); break;
+        case kRecordBegin:
+            reader.recordBegin();
+            break;
+        case kRecordEnd:
+            reader.recordEnd();
+            break;
         }
     }
 }
@@ -103,8 +130,9 @@ void run(CNetReader& reader, const uint8_t* operations, size_t count)
 void fuzz::writeSeeds(SeedWriter& seeds)
 {
     const unsigned char plainReads[] = {kInt, kDouble, kString, 5, kWord, kInt64};
-    const unsigned char recordReads[] = {kRecordBegin, kInt, kRecordBegin, kShort, kRecordEnd, kString, 3,
-                                         kRecordEnd, kRecordBegin, kRecordEnd, kByte};
+    const unsigned char recordReads[] = {kRecordBegin, kInt, kRecordBegin, kShort,       kRecordEnd,
+                                         kString,      3,    kRecordEnd,   kRecordBegin, kRecordEnd,
+                                         kByte};
     seeds.add("empty-header", header(0, "", 1, "").message({}));
     seeds.add("error-and-time", header(-2, "session expired", 3, "2012-05-01 10:00:00").message({}));
     Answer plain = header(1, "", 12, "1335866400");
@@ -131,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CNetReader* reader = CNetReader::getInstance();
     if (reader->pushNetStream(answer.data(), static_cast<int>(answer.size())))
     {
-        fuzz::requireReadable(reader->getErrMsg()->getCString(), reader->getErrMsg()->getSize() + 1u, "error");
+        fuzz::requireReadable(reader->getErrMsg()->getCString(), reader->getErrMsg()->getSize() + 1u,
+                              "error");
         run(*reader, operations, count);
     }
     // Scripts close what they opened; the next answer starts with no open record.

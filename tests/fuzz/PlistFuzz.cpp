@@ -9,7 +9,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 typedef CCMutableDictionary<std::string, CCObject*> PlistDictionary;
 typedef CCMutableArray<CCObject*> PlistArray;
@@ -20,8 +21,11 @@ const char* const kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 
 std::string frame(const std::string& name, int x)
 {
-    return "<key>" + name + "</key><dict>"
-           "<key>frame</key><string>{{" + std::to_string(x) + ",0},{32,32}}</string>"
+    return "<key>" + name +
+           "</key><dict>"
+           "<key>frame</key><string>{{" +
+           std::to_string(x) +
+           ",0},{32,32}}</string>"
            "<key>offset</key><string>{0,0}</string>"
            "<key>rotated</key><false/>"
            "<key>sourceSize</key><string>{32,32}</string></dict>\n";
@@ -58,14 +62,18 @@ size_t visit(CCObject* object)
 
 void fuzz::writeSeeds(SeedWriter& seeds)
 {
-    seeds.add("frames.plist", std::string(kHead) + "<dict><key>frames</key><dict>\n" + frame("a.png", 0) +
-                                  frame("b.png", 32) + "</dict><key>metadata</key><dict>"
-                                  "<key>format</key><integer>2</integer>"
-                                  "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>\n");
-    seeds.add("values.plist", std::string(kHead) + "<dict><key>list</key><array><string>x &amp; y</string>"
-                                  "<real>-1.5e3</real><true/><integer>-7</integer><array/><dict/></array>"
-                                  "<key>blob</key><data>AAEC</data><key>when</key><date>2012-01-01T00:00:00Z</date>"
-                                  "</dict></plist>\n");
+    seeds.add("frames.plist",
+              std::string(kHead) + "<dict><key>frames</key><dict>\n" + frame("a.png", 0) +
+                  frame("b.png", 32) +
+                  "</dict><key>metadata</key><dict>"
+                  "<key>format</key><integer>2</integer>"
+                  "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>\n");
+    seeds.add("values.plist",
+              std::string(kHead) +
+                  "<dict><key>list</key><array><string>x &amp; y</string>"
+                  "<real>-1.5e3</real><true/><integer>-7</integer><array/><dict/></array>"
+                  "<key>blob</key><data>AAEC</data><key>when</key><date>2012-01-01T00:00:00Z</date>"
+                  "</dict></plist>\n");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

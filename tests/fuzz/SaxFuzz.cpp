@@ -10,11 +10,12 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 class CheckingReceiver : public CCSAXDelegator
 {
-public:
+  public:
     explicit CheckingReceiver(CCSAXParser* parser) : m_parser(parser) {}
 
     void startElement(void* ctx, const char* name, const char** atts) override
@@ -54,7 +55,7 @@ public:
 
     bool complete() const { return m_open.empty() && m_elements > 0; }
 
-private:
+  private:
     void checkContext(void* ctx) const
     {
         if (ctx != m_parser)
@@ -70,15 +71,16 @@ private:
 
 void fuzz::writeSeeds(SeedWriter& seeds)
 {
-    seeds.add("map.tmx",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"32\" "
-              "tileheight=\"32\">\n <properties><property name=\"a&amp;b\" value=\"&lt;1&gt;\"/></properties>\n"
-              " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"32\" tileheight=\"32\">\n"
-              "  <image source=\"tiles.png\"/>\n </tileset>\n"
-              " <layer name=\"ground\" width=\"2\" height=\"2\">\n"
-              "  <data encoding=\"base64\" compression=\"zlib\">\n   eJxjZGBgYAQAAA0ABQ==\n  </data>\n"
-              " </layer>\n <objectgroup name=\"things\"><object x=\"1\" y=\"2\"/></objectgroup>\n</map>\n");
+    seeds.add(
+        "map.tmx",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"32\" "
+        "tileheight=\"32\">\n <properties><property name=\"a&amp;b\" value=\"&lt;1&gt;\"/></properties>\n"
+        " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"32\" tileheight=\"32\">\n"
+        "  <image source=\"tiles.png\"/>\n </tileset>\n"
+        " <layer name=\"ground\" width=\"2\" height=\"2\">\n"
+        "  <data encoding=\"base64\" compression=\"zlib\">\n   eJxjZGBgYAQAAA0ABQ==\n  </data>\n"
+        " </layer>\n <objectgroup name=\"things\"><object x=\"1\" y=\"2\"/></objectgroup>\n</map>\n");
     seeds.add("namespaces.xml", "<?xml version=\"1.0\"?>\n<a:root xmlns:a=\"urn:a\" xmlns=\"urn:b\">"
                                 "<child a:key=\"v\" plain=\"w\"><![CDATA[raw <text>]]>&#x263a;</child>"
                                 "<!-- note --><empty/></a:root>\n");

@@ -5,13 +5,15 @@
 #include "LuaModuleLoader.h"
 #include "ScriptScramble.h"
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 }
 
-namespace {
+namespace
+{
 
 const char kChunk[] = "local M = {}\nfunction M.add(a, b) return a + b end\n"
                       "M.names = { 'one', \"two\", [[three]] }\nreturn M\n";
@@ -31,7 +33,8 @@ fuzz::Bytes precompiled(lua_State* L)
         fuzz::fail("the seed chunk does not load");
     lua_dump(
         L,
-        [](lua_State*, const void* data, size_t size, void* out) {
+        [](lua_State*, const void* data, size_t size, void* out)
+        {
             auto* bytes = static_cast<fuzz::Bytes*>(out);
             bytes->insert(bytes->end(), static_cast<const unsigned char*>(data),
                           static_cast<const unsigned char*>(data) + size);
@@ -44,7 +47,8 @@ fuzz::Bytes precompiled(lua_State* L)
 
 lua_State* state()
 {
-    static lua_State* L = [] {
+    static lua_State* L = []
+    {
         lua_State* made = luaL_newstate();
         luaL_openlibs(made);
         lua_getglobal(made, "package");

@@ -5,7 +5,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 fuzz::Bytes header(unsigned char type, unsigned int width, unsigned int height, unsigned char depth,
                    unsigned char descriptor)

@@ -10,7 +10,8 @@
 
 using RkDataLogic::CFileHelper;
 
-namespace {
+namespace
+{
 
 struct Entry
 {
@@ -19,7 +20,8 @@ struct Entry
     int method;
 };
 
-const Entry kFlat[] = {{"readme.txt", "hello", 0}, {"lua/main.lua", "print('main')", Z_DEFLATED},
+const Entry kFlat[] = {{"readme.txt", "hello", 0},
+                       {"lua/main.lua", "print('main')", Z_DEFLATED},
                        {"images/ui/bg.png", "\x89PNG", Z_DEFLATED}};
 const Entry kWithDirectories[] = {{"lua/", nullptr, 0},
                                   {"lua/ui/", nullptr, 0},
@@ -37,8 +39,8 @@ void writeArchive(const std::string& path, const Entry* entries, size_t count)
         zip_fileinfo info = {};
         info.external_fa = entries[i].content ? 0 : 0x10; // the MS-DOS directory attribute
         const std::string content = entries[i].content ? entries[i].content : "";
-        if (zipOpenNewFileInZip(zip, entries[i].name, &info, nullptr, 0, nullptr, 0, nullptr, entries[i].method,
-                                Z_BEST_COMPRESSION) != ZIP_OK ||
+        if (zipOpenNewFileInZip(zip, entries[i].name, &info, nullptr, 0, nullptr, 0, nullptr,
+                                entries[i].method, Z_BEST_COMPRESSION) != ZIP_OK ||
             zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())) != ZIP_OK ||
             zipCloseFileInZip(zip) != ZIP_OK)
             fuzz::fail("cannot add", entries[i].name);

@@ -10,7 +10,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 struct Input
 {
@@ -26,7 +27,8 @@ Input split(const uint8_t* data, size_t size)
     const size_t valueEnd = keyEnd == std::string::npos ? std::string::npos : text.find('\n', keyEnd + 1);
     if (valueEnd == std::string::npos)
         return {text, "", ""};
-    return {text.substr(0, keyEnd), text.substr(keyEnd + 1, valueEnd - keyEnd - 1), text.substr(valueEnd + 1)};
+    return {text.substr(0, keyEnd), text.substr(keyEnd + 1, valueEnd - keyEnd - 1),
+            text.substr(valueEnd + 1)};
 }
 
 void writeSettings(const std::string& bytes)
@@ -40,7 +42,8 @@ void writeSettings(const std::string& bytes)
 
 CCUserDefault* store()
 {
-    static CCUserDefault* shared = [] {
+    static CCUserDefault* shared = []
+    {
         platform::makeDirectories(CCFileUtils::writablePath());
         return CCUserDefault::sharedUserDefault();
     }();

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string g_allowed; // empty while no guard lives
 
@@ -97,7 +98,8 @@ template <typename Function> Function next(const char* name)
 
 } // namespace
 
-namespace fuzz {
+namespace fuzz
+{
 
 WriteGuard::WriteGuard(const std::string& folder)
 {
@@ -119,96 +121,97 @@ WriteGuard::~WriteGuard()
     va_end(arguments);                                                                                       \
     return next<int (*)(...)>(name)(__VA_ARGS__, mode)
 
-extern "C" {
-
-int open(const char* path, int flags, ...)
+extern "C"
 {
-    if (changes(flags))
-        check("open", path);
-    FORWARD_OPEN("open", path, flags);
-}
 
-int open64(const char* path, int flags, ...)
-{
-    if (changes(flags))
-        check("open64", path);
-    FORWARD_OPEN("open64", path, flags);
-}
+    int open(const char* path, int flags, ...)
+    {
+        if (changes(flags))
+            check("open", path);
+        FORWARD_OPEN("open", path, flags);
+    }
 
-int openat(int directoryFd, const char* path, int flags, ...)
-{
-    if (changes(flags))
-        check("openat", path, directoryFd);
-    FORWARD_OPEN("openat", directoryFd, path, flags);
-}
+    int open64(const char* path, int flags, ...)
+    {
+        if (changes(flags))
+            check("open64", path);
+        FORWARD_OPEN("open64", path, flags);
+    }
 
-int creat(const char* path, mode_t mode)
-{
-    check("creat", path);
-    return next<int (*)(const char*, mode_t)>("creat")(path, mode);
-}
+    int openat(int directoryFd, const char* path, int flags, ...)
+    {
+        if (changes(flags))
+            check("openat", path, directoryFd);
+        FORWARD_OPEN("openat", directoryFd, path, flags);
+    }
 
-FILE* fopen(const char* path, const char* mode)
-{
-    if (changes(mode))
-        check("fopen", path);
-    return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
-}
+    int creat(const char* path, mode_t mode)
+    {
+        check("creat", path);
+        return next<int (*)(const char*, mode_t)>("creat")(path, mode);
+    }
 
-FILE* fopen64(const char* path, const char* mode)
-{
-    if (changes(mode))
-        check("fopen64", path);
-    return next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
-}
+    FILE* fopen(const char* path, const char* mode)
+    {
+        if (changes(mode))
+            check("fopen", path);
+        return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+    }
 
-int mkdir(const char* path, mode_t mode)
-{
-    check("mkdir", path);
-    return next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
-}
+    FILE* fopen64(const char* path, const char* mode)
+    {
+        if (changes(mode))
+            check("fopen64", path);
+        return next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+    }
 
-int rename(const char* from, const char* to)
-{
-    check("rename", from);
-    check("rename", to);
-    return next<int (*)(const char*, const char*)>("rename")(from, to);
-}
+    int mkdir(const char* path, mode_t mode)
+    {
+        check("mkdir", path);
+        return next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
+    }
 
-int unlink(const char* path)
-{
-    check("unlink", path);
-    return next<int (*)(const char*)>("unlink")(path);
-}
+    int rename(const char* from, const char* to)
+    {
+        check("rename", from);
+        check("rename", to);
+        return next<int (*)(const char*, const char*)>("rename")(from, to);
+    }
 
-int remove(const char* path)
-{
-    check("remove", path);
-    return next<int (*)(const char*)>("remove")(path);
-}
+    int unlink(const char* path)
+    {
+        check("unlink", path);
+        return next<int (*)(const char*)>("unlink")(path);
+    }
 
-int rmdir(const char* path)
-{
-    check("rmdir", path);
-    return next<int (*)(const char*)>("rmdir")(path);
-}
+    int remove(const char* path)
+    {
+        check("remove", path);
+        return next<int (*)(const char*)>("remove")(path);
+    }
 
-int truncate(const char* path, off_t length)
-{
-    check("truncate", path);
-    return next<int (*)(const char*, off_t)>("truncate")(path, length);
-}
+    int rmdir(const char* path)
+    {
+        check("rmdir", path);
+        return next<int (*)(const char*)>("rmdir")(path);
+    }
 
-int symlink(const char* target, const char* path)
-{
-    refuse("symlink", path);
-    return next<int (*)(const char*, const char*)>("symlink")(target, path);
-}
+    int truncate(const char* path, off_t length)
+    {
+        check("truncate", path);
+        return next<int (*)(const char*, off_t)>("truncate")(path, length);
+    }
 
-int link(const char* target, const char* path)
-{
-    refuse("link", path);
-    return next<int (*)(const char*, const char*)>("link")(target, path);
-}
+    int symlink(const char* target, const char* path)
+    {
+        refuse("symlink", path);
+        return next<int (*)(const char*, const char*)>("symlink")(target, path);
+    }
+
+    int link(const char* target, const char* path)
+    {
+        refuse("link", path);
+        return next<int (*)(const char*, const char*)>("link")(target, path);
+    }
 
 } // extern "C"

@@ -4,13 +4,14 @@
 
 #include <string>
 
-namespace fuzz {
+namespace fuzz
+{
 
 // While one lives, creating, writing, renaming or removing anything outside `folder` (checked on the path
 // as given, made absolute) fails the run; symbolic and hard links are refused anywhere.
 class WriteGuard
 {
-public:
+  public:
     explicit WriteGuard(const std::string& folder);
     ~WriteGuard();
     WriteGuard(const WriteGuard&) = delete;

@@ -52,7 +52,8 @@ inline std::string base64(const Bytes& bytes)
     for (size_t i = 0; i < bytes.size(); i += 3)
     {
         const size_t left = bytes.size() - i;
-        const uint32_t chunk = (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+        const uint32_t chunk =
+            (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
         text += alphabet[(chunk >> 18) & 63];
         text += alphabet[(chunk >> 12) & 63];
         text += left > 1 ? alphabet[(chunk >> 6) & 63] : '=';

@@ -1,4 +1,5 @@
-// Small PNG and JPEG files made in memory with libpng and libjpeg, for decoder and texture tests and fuzz seeds.
+// Small PNG and JPEG files made in memory with libpng and libjpeg, for decoder and texture tests and fuzz
+// seeds.
 #ifndef TESTS_IMAGE_FIXTURES_H
 #define TESTS_IMAGE_FIXTURES_H
 

@@ -20,9 +20,11 @@
 
 extern char** environ;
 
-namespace nettest {
+namespace nettest
+{
 
-namespace {
+namespace
+{
 
 // Runs argv to its end; true when it exits with 0.
 bool runQuietly(std::vector<std::string> args)

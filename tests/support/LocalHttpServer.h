@@ -5,12 +5,13 @@
 #include <string>
 #include <sys/types.h>
 
-namespace nettest {
+namespace nettest
+{
 
 // Serves on 127.0.0.1 from construction to destruction; HTTPS when a certificate is given.
 class LocalHttpServer
 {
-public:
+  public:
     // With a root folder, /file/NAME serves its files and every request is logged in its requests.log.
     LocalHttpServer(const std::string& certFile = "", const std::string& keyFile = "",
                     const std::string& rootDir = "");
@@ -23,7 +24,7 @@ public:
     // "http(s)://127.0.0.1:<port>" followed by path.
     std::string url(const std::string& path) const;
 
-private:
+  private:
     pid_t m_Pid;
     int m_nPort;
     bool m_bTls;

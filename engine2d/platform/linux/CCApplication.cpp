@@ -8,18 +8,21 @@
 #include "ccMacros.h"
 #include "CCCommon.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 CCApplication* CCApplication::sm_pSharedApplication = nullptr;
 
-namespace {
+namespace
+{
 
 CCFrameDriver* s_pFrameDriver = nullptr;
 
 // The language code of the first preferred locale: LANGUAGE (a ':' list), LC_ALL, LC_MESSAGES, LANG.
 std::string preferredLanguageCode()
 {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    {
         const char* value = getenv(name);
         if (!value || !*value)
             continue;
@@ -34,7 +37,7 @@ std::string preferredLanguageCode()
 
 CCApplication::CCApplication()
 {
-    if (CC_CHECK(! sm_pSharedApplication))
+    if (CC_CHECK(!sm_pSharedApplication))
         sm_pSharedApplication = this;
 }
 

@@ -10,13 +10,15 @@
 
 #include <SDL.h>
 
-namespace engine2d {
+namespace engine2d
+{
 
 void CCLogMessage(const char* pszFormat, ...)
 {
     char szBuf[kCCMaxLogLength];
     szBuf[0] = '\0';
-    if (pszFormat) {
+    if (pszFormat)
+    {
         va_list ap;
         va_start(ap, pszFormat);
         vsnprintf(szBuf, sizeof(szBuf), pszFormat, ap);
@@ -26,7 +28,8 @@ void CCLogMessage(const char* pszFormat, ...)
     fflush(stdout);
 }
 
-namespace {
+namespace
+{
 
 bool messageBoxesWanted()
 {
@@ -46,9 +49,10 @@ void CCMessageBox(const char* pszMsg, const char* pszTitle)
     if (!messageBoxesWanted())
         return;
     // The box runs its own event loop; a detached thread keeps it from stopping the frames.
-    std::thread([message, title]() {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), nullptr);
-    }).detach();
+    std::thread(
+        [message, title]()
+        { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), message.c_str(), nullptr); })
+        .detach();
 }
 
 } // namespace engine2d

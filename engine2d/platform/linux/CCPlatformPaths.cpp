@@ -14,10 +14,13 @@
 #define ENGINE_BUNDLE_ID "com.sonvara.gameclient"
 #endif
 
-namespace engine2d {
-namespace platform {
+namespace engine2d
+{
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 std::string g_resourceRoot;
 
@@ -103,7 +106,7 @@ bool makeDirectories(const std::string& path)
 {
     if (path.empty())
         return false;
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
     {
         std::string prefix = path.substr(0, slash);
         if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)

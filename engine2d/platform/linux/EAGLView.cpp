@@ -90,7 +90,8 @@ void EAGLView::reshape()
     if (!m_window)
         return;
     makeContextCurrent();
-    CCEGLView::sharedView()->windowResized(CCSize(static_cast<float>(getWidth()), static_cast<float>(getHeight())));
+    CCEGLView::sharedView()->windowResized(
+        CCSize(static_cast<float>(getWidth()), static_cast<float>(getHeight())));
 }
 
 int EAGLView::getUnUsedIndex()

@@ -40,7 +40,8 @@ bool createWindowAndContext(const WindowSettings& settings, SDL_Window*& window,
 {
     const int x = settings.centred ? int(SDL_WINDOWPOS_CENTERED) : settings.x;
     const int y = settings.centred ? int(SDL_WINDOWPOS_CENTERED) : settings.y;
-    window = SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height, windowFlags(settings));
+    window = SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height,
+                              windowFlags(settings));
     context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (window && !context)
     {

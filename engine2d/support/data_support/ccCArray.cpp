@@ -6,15 +6,16 @@
 
 #include "ccMacros.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
-namespace {
+namespace
+{
 
 // The largest capacity a record may reach: its byte size must fit in memory arithmetic.
 constexpr unsigned int kMaxCapacity = 1u << 28;
 
-template <class Record>
-Record* createRecord(unsigned int capacity)
+template <class Record> Record* createRecord(unsigned int capacity)
 {
     if (capacity == 0)
         capacity = 1;
@@ -26,15 +27,15 @@ Record* createRecord(unsigned int capacity)
     arr->num = 0;
     arr->capacity = capacity;
     arr->items = static_cast<decltype(arr->items)>(malloc(capacity * sizeof(*arr->items)));
-    if (!arr->items) {
+    if (!arr->items)
+    {
         free(arr);
         return nullptr;
     }
     return arr;
 }
 
-template <class Record>
-bool growRecord(Record* arr, unsigned int extra)
+template <class Record> bool growRecord(Record* arr, unsigned int extra)
 {
     if (!CC_CHECK(arr))
         return false;
@@ -54,20 +55,19 @@ bool growRecord(Record* arr, unsigned int extra)
     return true;
 }
 
-template <class Record, class Value>
-unsigned int indexOf(const Record* arr, const Value* value)
+template <class Record, class Value> unsigned int indexOf(const Record* arr, const Value* value)
 {
     if (!arr)
         return kCCArrayNotFound;
-    for (unsigned int i = 0; i < arr->num; ++i) {
+    for (unsigned int i = 0; i < arr->num; ++i)
+    {
         if (arr->items[i] == value)
             return i;
     }
     return kCCArrayNotFound;
 }
 
-template <class Record, class Value>
-bool insertAt(Record* arr, Value value, unsigned int index)
+template <class Record, class Value> bool insertAt(Record* arr, Value value, unsigned int index)
 {
     if (!CC_CHECK(arr) || !CC_CHECK(index <= arr->num) || !growRecord(arr, 1))
         return false;
@@ -78,8 +78,7 @@ bool insertAt(Record* arr, Value value, unsigned int index)
 }
 
 // Takes element index out of the array (order kept or not) and hands it back.
-template <class Record>
-auto takeOut(Record* arr, unsigned int index, bool keepOrder)
+template <class Record> auto takeOut(Record* arr, unsigned int index, bool keepOrder)
 {
     auto value = arr->items[index];
     --arr->num;
@@ -142,7 +141,8 @@ void ccArrayAppendAll(ccArray* arr, const ccArray* plusArr)
         return;
     // Bounded by the count before the first append, in case both are the same array.
     const unsigned int count = plusArr->num;
-    for (unsigned int i = 0; i < count; ++i) {
+    for (unsigned int i = 0; i < count; ++i)
+    {
         plusArr->items[i]->retain();
         arr->items[arr->num++] = plusArr->items[i];
     }

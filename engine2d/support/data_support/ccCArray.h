@@ -4,13 +4,15 @@
 
 #include "CCObject.h"
 
-namespace engine2d {
+namespace engine2d
+{
 
 // Index answered for an absent element.
 constexpr unsigned int kCCArrayNotFound = 0xffffffffu;
 
 // Elements in places 0 to num - 1, each non-null and retained. The storage only grows, by doubling.
-typedef struct _ccArray {
+typedef struct _ccArray
+{
     unsigned int num;
     unsigned int capacity;
     CCObject** items;
@@ -41,7 +43,8 @@ void ccArrayRemove(ccArray* arr, CCObject* object);
 void ccArrayRemoveEach(ccArray* arr, const ccArray* minusArr);
 
 // Pointer-sized raw values; nothing is retained.
-typedef struct _ccCArray {
+typedef struct _ccCArray
+{
     unsigned int num;
     unsigned int capacity;
     void** items;

@@ -295,7 +295,8 @@ TEST(TransformAction, ToFormsRunAgainStillAimAtTheirEnd)
 TEST(TransformAction, AJumpToRepeatedLandsOnItsEndOnEveryRun)
 {
     Held<CCNode> node;
-    CCRepeat* repeat = CCRepeat::actionWithAction(CCJumpTo::actionWithDuration(1, CCPoint(100, 20), 10, 2), 3);
+    CCRepeat* repeat =
+        CCRepeat::actionWithAction(CCJumpTo::actionWithDuration(1, CCPoint(100, 20), 10, 2), 3);
     repeat->startWithTarget(node.get());
     repeat->update(0.34f);
     repeat->update(0.5f);

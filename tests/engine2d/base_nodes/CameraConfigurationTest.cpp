@@ -10,8 +10,10 @@
 #include "EngineDoubles.h"
 #include "Held.h"
 
-namespace engine2d {
-namespace {
+namespace engine2d
+{
+namespace
+{
 
 using testing::DirectorState;
 using testing::Held;
@@ -23,7 +25,7 @@ struct Vec3
 
 class CameraTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override { DirectorState::reset(); }
 
     static std::string describe(CCCamera* camera)

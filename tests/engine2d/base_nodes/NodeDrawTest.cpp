@@ -18,8 +18,10 @@
 #include "Held.h"
 #include "Pixels.h"
 
-namespace engine2d {
-namespace {
+namespace engine2d
+{
+namespace
+{
 
 using testing::DirectorState;
 using testing::GlTest;
@@ -49,7 +51,7 @@ Matrix currentModelview()
 // Fills its content rectangle with one colour, the engine's way (client arrays), and logs its drawing.
 class QuadNode : public CCNode
 {
-public:
+  public:
     QuadNode(std::string name, std::vector<std::string>* log, Rgb color = Rgb{255, 0, 0})
         : m_name(std::move(name)), m_log(log), m_color(color)
     {
@@ -72,7 +74,7 @@ public:
     Matrix drawnWith{};
     int ticks = 0;
 
-private:
+  private:
     std::string m_name;
     std::vector<std::string>* m_log;
     Rgb m_color;
@@ -80,7 +82,7 @@ private:
 
 class NodeDrawTest : public GlTest
 {
-protected:
+  protected:
     void TearDown() override
     {
         CCScheduler::purgeSharedScheduler();
@@ -194,7 +196,7 @@ TEST_F(NodeDrawTest, ActiveGridFramesTheDrawingReappliesTheAncestorsAndSkipsTheC
 
 class CameraGlTest : public GlTest
 {
-protected:
+  protected:
     void TearDown() override
     {
         DirectorState::reset();

@@ -18,8 +18,10 @@
 #include "Held.h"
 #include "RecordingScriptEngine.h"
 
-namespace engine2d {
-namespace {
+namespace engine2d
+{
+namespace
+{
 
 using testing::DirectorState;
 using testing::Held;
@@ -28,7 +30,7 @@ using testing::RecordingScriptEngine;
 // A node that counts what reaches it.
 class ProbeNode : public CCNode
 {
-public:
+  public:
     void onEnterTransitionDidFinish() override
     {
         ++transitions;
@@ -44,7 +46,7 @@ const SEL_SCHEDULE kTick = schedule_selector(ProbeNode::tick);
 
 class NodeTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { DirectorState::reset(); }
     void TearDown() override
     {
@@ -200,7 +202,7 @@ TEST_F(NodeTest, AChildOfARunningNodeEntersAtOnceAndLeavesWithCleanup)
 // An action that never ends and counts its steps.
 class CountingAction : public CCAction
 {
-public:
+  public:
     bool isDone() override { return false; }
     void step(ccTime) override { ++steps; }
     int steps = 0;

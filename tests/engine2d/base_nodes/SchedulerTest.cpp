@@ -11,8 +11,10 @@
 #include "Held.h"
 #include "RecordingScriptEngine.h"
 
-namespace engine2d {
-namespace {
+namespace engine2d
+{
+namespace
+{
 
 using testing::Held;
 using testing::RecordingScriptEngine;
@@ -20,7 +22,7 @@ using testing::RecordingScriptEngine;
 // A reference-counted scheduler client that logs its calls and runs a test's code inside them.
 class Target : public CCObject, public SelectorProtocol
 {
-public:
+  public:
     Target(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
 
     void update(ccTime dt) override { call(".update", onUpdate, dt); }
@@ -32,7 +34,7 @@ public:
     std::function<void(ccTime)> onUpdate, onTickA, onTickB;
     std::vector<float> elapsed;
 
-private:
+  private:
     void call(const char* what, const std::function<void(ccTime)>& hook, ccTime dt)
     {
         m_log->push_back(m_name + what);
@@ -50,7 +52,7 @@ const SEL_SCHEDULE kTickB = schedule_selector(Target::tickB);
 
 class SchedulerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         scheduler = CCScheduler::sharedScheduler();

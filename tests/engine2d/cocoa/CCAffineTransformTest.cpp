@@ -8,7 +8,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 void expectNear(const CCAffineTransform& actual, const CCAffineTransform& expected, float tolerance)
 {
@@ -26,8 +27,10 @@ const CCAffineTransform kSample = {2, 0.5f, -1, 3, 10, -4};
 
 TEST(AffineTransform, ConcatAppliesTheFirstTransformFirst)
 {
-    EXPECT_TRUE(CCAffineTransformEqualToTransform(CCAffineTransformConcat(kSample, CCAffineTransformIdentity), kSample));
-    EXPECT_TRUE(CCAffineTransformEqualToTransform(CCAffineTransformConcat(CCAffineTransformIdentity, kSample), kSample));
+    EXPECT_TRUE(CCAffineTransformEqualToTransform(CCAffineTransformConcat(kSample, CCAffineTransformIdentity),
+                                                  kSample));
+    EXPECT_TRUE(CCAffineTransformEqualToTransform(CCAffineTransformConcat(CCAffineTransformIdentity, kSample),
+                                                  kSample));
 
     const CCAffineTransform move = CCAffineTransformMake(1, 0, 0, 1, 5, 0);
     const CCAffineTransform scale = CCAffineTransformMake(2, 0, 0, 2, 0, 0);
@@ -38,9 +41,10 @@ TEST(AffineTransform, ConcatAppliesTheFirstTransformFirst)
 
 TEST(AffineTransform, InvertUndoesTheTransform)
 {
-    expectNear(CCAffineTransformConcat(kSample, CCAffineTransformInvert(kSample)), CCAffineTransformIdentity, 1e-5f);
-    const CCPoint p = CCPointApplyAffineTransform(
-        CCPointApplyAffineTransform(CCPoint(7, -3), kSample), CCAffineTransformInvert(kSample));
+    expectNear(CCAffineTransformConcat(kSample, CCAffineTransformInvert(kSample)), CCAffineTransformIdentity,
+               1e-5f);
+    const CCPoint p = CCPointApplyAffineTransform(CCPointApplyAffineTransform(CCPoint(7, -3), kSample),
+                                                  CCAffineTransformInvert(kSample));
     EXPECT_NEAR(p.x, 7.0f, 1e-4f);
     EXPECT_NEAR(p.y, -3.0f, 1e-4f);
 }
@@ -52,7 +56,8 @@ TEST(AffineTransform, TranslateRotateAndScaleWorkInTheTransformsOwnFrame)
     EXPECT_EQ(moved.tx, 2.0f);
     EXPECT_EQ(moved.ty, 3.0f);
 
-    const CCAffineTransform turned = CCAffineTransformRotate(CCAffineTransformIdentity, static_cast<float>(M_PI / 2));
+    const CCAffineTransform turned =
+        CCAffineTransformRotate(CCAffineTransformIdentity, static_cast<float>(M_PI / 2));
     const CCPoint p = CCPointApplyAffineTransform(CCPoint(1, 0), turned);
     EXPECT_NEAR(p.x, 0.0f, 1e-6f);
     EXPECT_NEAR(p.y, 1.0f, 1e-6f);
@@ -63,7 +68,8 @@ TEST(AffineTransform, TranslateRotateAndScaleWorkInTheTransformsOwnFrame)
 
 TEST(AffineTransform, RectBecomesTheBoundingBoxOfItsCorners)
 {
-    const CCAffineTransform turned = CCAffineTransformRotate(CCAffineTransformIdentity, static_cast<float>(M_PI / 4));
+    const CCAffineTransform turned =
+        CCAffineTransformRotate(CCAffineTransformIdentity, static_cast<float>(M_PI / 4));
     const CCRect box = CCRectApplyAffineTransform(CCRect(0, 0, 2, 2), turned);
     const float half = sqrtf(2.0f);
     EXPECT_NEAR(box.origin.x, -half, 1e-5f);
@@ -101,7 +107,8 @@ TEST(PointMath, ClampTakesTheThirdArgumentForReversedBounds)
 TEST(PointMath, AnglesOfEqualDirectionsAreExactlyZero)
 {
     const CCPoint directions[] = {{1, 1}, {3, 4}, {0.3f, 0.2f}, {-5, 2}, {7, 3}, {1e-3f, 1e3f}};
-    for (const CCPoint& d : directions) {
+    for (const CCPoint& d : directions)
+    {
         EXPECT_EQ(ccpAngle(d, ccpMult(d, 3.5f)), 0.0f) << d.x << "," << d.y;
         EXPECT_EQ(ccpAngleSigned(d, ccpMult(d, 2)), 0.0f) << d.x << "," << d.y;
     }
@@ -117,7 +124,8 @@ TEST(PointMath, LineIntersection)
     EXPECT_FLOAT_EQ(s, 0.5f);
     EXPECT_FLOAT_EQ(t, 0.5f);
 
-    struct Case {
+    struct Case
+    {
         CCPoint A, B, C, D;
     };
     const Case failures[] = {
@@ -125,7 +133,8 @@ TEST(PointMath, LineIntersection)
         {{1, 1}, {1, 1}, {0, 1}, {1, 2}}, // A equals B
         {{0, 0}, {1, 1}, {3, 3}, {3, 3}}, // C equals D
     };
-    for (const Case& c : failures) {
+    for (const Case& c : failures)
+    {
         s = 7;
         t = 8;
         EXPECT_FALSE(ccpLineIntersect(c.A, c.B, c.C, c.D, &s, &t));
@@ -168,10 +177,12 @@ TEST(PointMath, CompOpCallsYBeforeX)
 {
     static std::vector<float> calls;
     calls.clear();
-    const CCPoint result = ccpCompOp(CCPoint(2, 3), [](float v) {
-        calls.push_back(v);
-        return v * 10;
-    });
+    const CCPoint result = ccpCompOp(CCPoint(2, 3),
+                                     [](float v)
+                                     {
+                                         calls.push_back(v);
+                                         return v * 10;
+                                     });
     EXPECT_EQ(calls, (std::vector<float>{3, 2}));
     EXPECT_EQ(result.x, 20.0f);
     EXPECT_EQ(result.y, 30.0f);

@@ -10,19 +10,27 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
-class RecordingDriver : public CCFrameDriver {
-public:
+class RecordingDriver : public CCFrameDriver
+{
+  public:
     void startMainLoop() override { calls.push_back("startMainLoop"); }
-    void setAnimationInterval(double seconds) override { calls.push_back("interval " + std::to_string(seconds)); }
+    void setAnimationInterval(double seconds) override
+    {
+        calls.push_back("interval " + std::to_string(seconds));
+    }
     std::vector<std::string> calls;
 };
 
-class TestApplication : public CCApplication {
-public:
+class TestApplication : public CCApplication
+{
+  public:
     TestApplication(bool initResult, bool launchResult, std::vector<std::string>* pCalls)
-        : m_initResult(initResult), m_launchResult(launchResult), m_pCalls(pCalls) {}
+        : m_initResult(initResult), m_launchResult(launchResult), m_pCalls(pCalls)
+    {
+    }
     bool initInstance() override
     {
         m_pCalls->push_back("initInstance");
@@ -36,14 +44,15 @@ public:
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
 
-private:
+  private:
     bool m_initResult;
     bool m_launchResult;
     std::vector<std::string>* m_pCalls;
 };
 
-class ApplicationTest : public ::testing::Test {
-protected:
+class ApplicationTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { CCApplication::setFrameDriver(&driver); }
     void TearDown() override { CCApplication::setFrameDriver(nullptr); }
     RecordingDriver driver;
@@ -53,7 +62,8 @@ protected:
 
 TEST_F(ApplicationTest, RunStartsTheFramesOnlyWhenBothStartOperationsSucceed)
 {
-    struct Case {
+    struct Case
+    {
         bool init, launch;
         std::vector<std::string> calls;
         bool started;
@@ -63,7 +73,8 @@ TEST_F(ApplicationTest, RunStartsTheFramesOnlyWhenBothStartOperationsSucceed)
         {true, false, {"initInstance", "applicationDidFinishLaunching"}, false},
         {true, true, {"initInstance", "applicationDidFinishLaunching"}, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         driver.calls.clear();
         std::vector<std::string> calls;
         TestApplication app(c.init, c.launch, &calls);
@@ -90,10 +101,12 @@ TEST(Application, OneInstanceIsRegisteredAndASecondIsRefused)
     {
         TestApplication first(true, true, &calls);
         EXPECT_EQ(CCApplication::sharedApplication(), &first);
-        out = captureStdout([&] {
-            TestApplication second(true, true, &calls);
-            EXPECT_EQ(CCApplication::sharedApplication(), &first);
-        });
+        out = captureStdout(
+            [&]
+            {
+                TestApplication second(true, true, &calls);
+                EXPECT_EQ(CCApplication::sharedApplication(), &first);
+            });
         EXPECT_NE(out.find("check failed: ! sm_pSharedApplication"), std::string::npos) << out;
         EXPECT_NE(out.find("check failed: this == sm_pSharedApplication"), std::string::npos) << out;
         EXPECT_EQ(CCApplication::sharedApplication(), &first);
@@ -103,7 +116,8 @@ TEST(Application, OneInstanceIsRegisteredAndASecondIsRefused)
 
 TEST(Application, CurrentLanguageComesFromTheLocaleEnvironment)
 {
-    struct Case {
+    struct Case
+    {
         const char* language;
         const char* lcAll;
         const char* lcMessages;
@@ -124,9 +138,11 @@ TEST(Application, CurrentLanguageComesFromTheLocaleEnvironment)
     std::vector<std::string> calls;
     TestApplication app(true, true, &calls);
     const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const char* values[] = {c.language, c.lcAll, c.lcMessages, c.lang};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             if (values[i])
                 setenv(names[i], values[i], 1);
             else

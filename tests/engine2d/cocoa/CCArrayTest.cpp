@@ -11,10 +11,12 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
-class ArrayTest : public ::testing::Test {
-protected:
+class ArrayTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         for (const char* name : {"a", "b", "c"})
@@ -115,22 +117,24 @@ TEST_F(ArrayTest, BrokenPreconditionsAreRefused)
 {
     CCArray* array = abc();
     CCArray* empty = CCArray::array();
-    std::string out = captureStdout([&] {
-        EXPECT_EQ(array->objectAtIndex(3), nullptr);
-        array->insertObject(a, 5);
-        array->removeObjectAtIndex(3);
-        array->fastRemoveObjectAtIndex(0xffffffffu);
-        array->addObject(nullptr);
-        array->insertObject(nullptr, 0);
-        array->addObjectsFromArray(nullptr);
-        array->removeObjectsInArray(nullptr);
-        empty->removeLastObject();
-        EXPECT_EQ(CCArray::arrayWithArray(nullptr), nullptr);
-    });
+    std::string out = captureStdout(
+        [&]
+        {
+            EXPECT_EQ(array->objectAtIndex(3), nullptr);
+            array->insertObject(a, 5);
+            array->removeObjectAtIndex(3);
+            array->fastRemoveObjectAtIndex(0xffffffffu);
+            array->addObject(nullptr);
+            array->insertObject(nullptr, 0);
+            array->addObjectsFromArray(nullptr);
+            array->removeObjectsInArray(nullptr);
+            empty->removeLastObject();
+            EXPECT_EQ(CCArray::arrayWithArray(nullptr), nullptr);
+        });
     EXPECT_EQ(items(array), (std::vector<CCObject*>{a, b, c}));
     EXPECT_EQ(a->retainCount(), 2u);
-    for (const char* check : {"index < count()", "index <= arr->num", "index < arr->num", "check failed: object",
-             "count() > 0"})
+    for (const char* check :
+         {"index < count()", "index <= arr->num", "index < arr->num", "check failed: object", "count() > 0"})
         EXPECT_NE(out.find(check), std::string::npos) << check << "\n" << out;
 }
 
@@ -138,7 +142,8 @@ TEST_F(ArrayTest, ReinitReleasesTheOldStorageAndClearGoesLastToFirst)
 {
     std::vector<std::string> order;
     CCArray* array = CCArray::array();
-    for (const char* name : {"x", "y"}) {
+    for (const char* name : {"x", "y"})
+    {
         CCObject* object = new CountedObject(&order, name);
         array->addObject(object);
         object->release();

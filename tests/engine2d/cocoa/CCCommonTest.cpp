@@ -12,11 +12,13 @@ using namespace engine2d;
 
 TEST(Log, LinesAreCutTo263CharactersOfText)
 {
-    struct Case {
+    struct Case
+    {
         size_t length;
         size_t printed;
     };
-    for (const Case& c : {Case{0, 0}, Case{262, 262}, Case{263, 263}, Case{264, 263}, Case{1000, 263}}) {
+    for (const Case& c : {Case{0, 0}, Case{262, 262}, Case{263, 263}, Case{264, 263}, Case{1000, 263}})
+    {
         const std::string text(c.length, 'x');
         const std::string out = captureStdout([&] { CCLogMessage("%s", text.c_str()); });
         EXPECT_EQ(out, "Engine2d: " + std::string(c.printed, 'x') + "\n") << c.length;
@@ -25,10 +27,12 @@ TEST(Log, LinesAreCutTo263CharactersOfText)
 
 TEST(Log, ForeignTextPassesUnchangedThroughPercentS)
 {
-    const std::string out = captureStdout([] {
-        CCLogMessage("%s", "100% %d %s %n");
-        CCLogMessage("id %d of %s", 7, "node");
-    });
+    const std::string out = captureStdout(
+        []
+        {
+            CCLogMessage("%s", "100% %d %s %n");
+            CCLogMessage("id %d of %s", 7, "node");
+        });
     EXPECT_EQ(out, "Engine2d: 100% %d %s %n\nEngine2d: id 7 of node\n");
 }
 
@@ -36,24 +40,29 @@ TEST(Log, FailedCheckNamesConditionFileFunctionAndLine)
 {
     int line = 0;
     bool result = true;
-    const std::string out = captureStdout([&] {
-        line = __LINE__ + 1;
-        result = CC_CHECK(1 + 1 == 3);
-    });
+    const std::string out = captureStdout(
+        [&]
+        {
+            line = __LINE__ + 1;
+            result = CC_CHECK(1 + 1 == 3);
+        });
     EXPECT_FALSE(result);
-    EXPECT_EQ(out, "Engine2d: check failed: 1 + 1 == 3, file tests/engine2d/cocoa/CCCommonTest.cpp, function operator(), line "
-            + std::to_string(line) + "\n");
+    EXPECT_EQ(out, "Engine2d: check failed: 1 + 1 == 3, file tests/engine2d/cocoa/CCCommonTest.cpp, function "
+                   "operator(), line " +
+                       std::to_string(line) + "\n");
     EXPECT_TRUE(CC_CHECK(2 > 1));
 }
 
 TEST(MessageBox, AlwaysLogsTitleAndMessage)
 {
     setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
-    const std::string out = captureStdout([] {
-        CCMessageBox("Get data from file(a.png) failed!", "Notification");
-        CCMessageBox(nullptr, "Notification");
-        CCMessageBox("text", nullptr);
-    });
+    const std::string out = captureStdout(
+        []
+        {
+            CCMessageBox("Get data from file(a.png) failed!", "Notification");
+            CCMessageBox(nullptr, "Notification");
+            CCMessageBox("text", nullptr);
+        });
     EXPECT_EQ(out, "Engine2d: Notification: Get data from file(a.png) failed!\n"
                    "Engine2d: Notification: \n"
                    "Engine2d: : text\n");

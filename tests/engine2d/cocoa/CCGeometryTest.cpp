@@ -50,26 +50,20 @@ TEST(Range, MaxAndContainmentUseUnsignedArithmetic)
 
 TEST(BraceText, PointsAndSizes)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         float x, y;
     };
     const Case cases[] = {
-        {"{3,4}", 3, 4},
-        {"{ 3 , 4 }", 3, 4},
-        {"{3.5, -2}xyz", 3.5f, -2},
-        {"{a,b}", 0, 0},
-        {"{3,4,5}", 0, 0},
-        {"{3,}", 0, 0},
-        {"{,4}", 0, 0},
-        {"3,4", 0, 0},
-        {"}3,4{", 0, 0},
-        {"{}", 0, 0},
-        {"{{3,4}}", 0, 0},
-        {"", 0, 0},
+        {"{3,4}", 3, 4}, {"{ 3 , 4 }", 3, 4}, {"{3.5, -2}xyz", 3.5f, -2},
+        {"{a,b}", 0, 0}, {"{3,4,5}", 0, 0},   {"{3,}", 0, 0},
+        {"{,4}", 0, 0},  {"3,4", 0, 0},       {"}3,4{", 0, 0},
+        {"{}", 0, 0},    {"{{3,4}}", 0, 0},   {"", 0, 0},
         {"{3,4", 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const CCPoint point = CCPointFromBraceString(c.text);
         EXPECT_EQ(point.x, c.x) << c.text;
         EXPECT_EQ(point.y, c.y) << c.text;
@@ -83,15 +77,16 @@ TEST(BraceText, PointsAndSizes)
 
 TEST(BraceText, Rectangles)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         CCRect rect;
     };
     const Case cases[] = {
         {"{{1,2},{3,4}}", CCRect(1, 2, 3, 4)},
         {"{{-1.5, 2}, {30,40}} trailing", CCRect(-1.5f, 2, 30, 40)},
-        {"{{1,2},{3,4}", CCRectZero},  // third closing brace missing
-        {"{{1,2}{3,4}}", CCRectZero},  // no comma after the point
+        {"{{1,2},{3,4}", CCRectZero}, // third closing brace missing
+        {"{{1,2}{3,4}}", CCRectZero}, // no comma after the point
         {"{{1,2,3},{3,4}}", CCRectZero},
         {"{{1,2},{3}}", CCRectZero},
         {"1,2,3,4", CCRectZero},

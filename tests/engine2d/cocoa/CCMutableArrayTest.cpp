@@ -8,10 +8,12 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
-class MutableArrayTest : public ::testing::Test {
-protected:
+class MutableArrayTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         for (const char* name : {"a", "b", "c", "d"})
@@ -27,7 +29,10 @@ protected:
             object->release();
     }
 
-    static long slots(CCMutableArray<CCObject*>* array) { return std::distance(array->begin(), array->endToLua()); }
+    static long slots(CCMutableArray<CCObject*>* array)
+    {
+        return std::distance(array->begin(), array->endToLua());
+    }
 
     std::vector<std::string> deaths;
     std::vector<CCObject*> objects;
@@ -151,12 +156,14 @@ TEST_F(MutableArrayTest, OutOfRangeIndicesAreRefusedAndChangeNothing)
 {
     CCMutableArray<CCObject*>* array = new CCMutableArray<CCObject*>();
     array->addObject(a);
-    std::string out = captureStdout([&] {
-        array->insertObjectAtIndex(b, 0xffffffffu); // a script's -1: would wrap and ask for 32 GB
-        array->insertObjectAtIndex(b, 0x7fffffffu);
-        array->replaceObjectAtIndex(5, c);
-        array->removeObjectAtIndex(1);
-    });
+    std::string out = captureStdout(
+        [&]
+        {
+            array->insertObjectAtIndex(b, 0xffffffffu); // a script's -1: would wrap and ask for 32 GB
+            array->insertObjectAtIndex(b, 0x7fffffffu);
+            array->replaceObjectAtIndex(5, c);
+            array->removeObjectAtIndex(1);
+        });
     EXPECT_EQ(slots(array), 1);
     EXPECT_EQ(b->retainCount(), 1u);
     EXPECT_EQ(c->retainCount(), 1u);
@@ -206,7 +213,8 @@ TEST_F(MutableArrayTest, RemoveAllReleasesFirstToLastAndLastObjectDiesThen)
 {
     CCMutableArray<CCObject*>* array = new CCMutableArray<CCObject*>();
     std::vector<std::string> order;
-    for (const char* name : {"x", "y", "z"}) {
+    for (const char* name : {"x", "y", "z"})
+    {
         CCObject* object = new CountedObject(&order, name);
         array->addObject(object);
         object->release();

@@ -7,7 +7,8 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 typedef CCMutableDictionary<std::string, CCObject*> ObjectDictionary;
 
@@ -55,7 +56,8 @@ TEST(MutableDictionary, WalkGoesInKeyOrderAndEnds)
     ObjectDictionary* dict = new ObjectDictionary();
     EXPECT_FALSE(dict->begin());
     EXPECT_EQ(dict->next(), nullptr);
-    for (const char* key : {"b", "a", "c"}) {
+    for (const char* key : {"b", "a", "c"})
+    {
         CCObject* value = new CountedObject(&deaths, key);
         dict->setObject(value, key);
         value->release();
@@ -128,20 +130,20 @@ TEST(MutableDictionary, DictionaryWithDictionaryCopiesAndEndsTheSourceWalk)
 
 TEST(StringObject, ReadsNumbersLikeTheCLibrary)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int asInt;
         unsigned int asUInt;
         float asFloat;
     };
     const Case cases[] = {
-        {"42", 42, 42u, 42.0f},
-        {"  -7xyz", -7, 4294967289u, -7.0f},
-        {"3.75", 3, 3u, 3.75f},
-        {"abc", 0, 0u, 0.0f},
+        {"42", 42, 42u, 42.0f}, {"  -7xyz", -7, 4294967289u, -7.0f},
+        {"3.75", 3, 3u, 3.75f}, {"abc", 0, 0u, 0.0f},
         {"", 0, 0u, 0.0f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CCString* text = new CCString(c.text);
         EXPECT_EQ(text->toInt(), c.asInt) << c.text;
         EXPECT_EQ(text->toUInt(), c.asUInt) << c.text;

@@ -8,12 +8,16 @@
 
 using namespace engine2d;
 
-namespace {
+namespace
+{
 
 // Counts destructions, and can run an action while it dies.
-class Probe : public CCObject {
-public:
-    explicit Probe(int* pDeaths, void (*onDeath)(Probe*) = nullptr) : m_pDeaths(pDeaths), m_onDeath(onDeath) {}
+class Probe : public CCObject
+{
+  public:
+    explicit Probe(int* pDeaths, void (*onDeath)(Probe*) = nullptr) : m_pDeaths(pDeaths), m_onDeath(onDeath)
+    {
+    }
     ~Probe() override
     {
         ++*m_pDeaths;
@@ -22,18 +26,20 @@ public:
     }
     CCObject* m_pOther = nullptr;
 
-private:
+  private:
     int* m_pDeaths;
     void (*m_onDeath)(Probe*);
 };
 
 // A copyable class: each level copies its fields into the zone's target.
-class Point3 : public CCObject {
-public:
+class Point3 : public CCObject
+{
+  public:
     int x = 0;
     CCObject* copyWithZone(CCZone* pZone) override
     {
-        Point3* pCopy = (pZone && pZone->m_pCopyTarget) ? static_cast<Point3*>(pZone->m_pCopyTarget) : new Point3();
+        Point3* pCopy =
+            (pZone && pZone->m_pCopyTarget) ? static_cast<Point3*>(pZone->m_pCopyTarget) : new Point3();
         pCopy->x = x;
         return pCopy;
     }
@@ -47,8 +53,9 @@ std::string capture(void (*action)())
     return testing::internal::GetCapturedStdout();
 }
 
-class PoolTest : public ::testing::Test {
-protected:
+class PoolTest : public ::testing::Test
+{
+  protected:
     // Each test starts on a stack with exactly one empty pool.
     void SetUp() override
     {
@@ -92,16 +99,23 @@ TEST(Object, ReleaseToZeroDestroys)
 TEST(Object, RetainOrReleaseWhileDyingIsLoggedAndRefused)
 {
     static int deaths = 0;
-    std::string out = capture([] {
-        Probe* probe = new Probe(&deaths, [](Probe* self) {
-            self->retain();
-            self->release();
+    std::string out = capture(
+        []
+        {
+            Probe* probe = new Probe(&deaths,
+                                     [](Probe* self)
+                                     {
+                                         self->retain();
+                                         self->release();
+                                     });
+            probe->release();
         });
-        probe->release();
-    });
     EXPECT_EQ(deaths, 1);
-    EXPECT_NE(out.find("Engine2d: check failed: m_uRefrence > 0, file engine2d/cocoa/CCObject.cpp, function retain"),
-        std::string::npos) << out;
+    EXPECT_NE(
+        out.find(
+            "Engine2d: check failed: m_uRefrence > 0, file engine2d/cocoa/CCObject.cpp, function retain"),
+        std::string::npos)
+        << out;
     EXPECT_NE(out.find("function release"), std::string::npos) << out;
 }
 
@@ -196,7 +210,7 @@ TEST_F(PoolTest, ObjectKilledByExtraReleasesLeavesItsPoolsClean)
     for (int i = 0; i < 3; ++i)
         probe->release(); // a script releases what the pools own: it dies while in both pools
     EXPECT_EQ(deaths, 1);
-    manager->pop();       // neither drain may touch the dead object
+    manager->pop(); // neither drain may touch the dead object
     manager->pop();
     EXPECT_EQ(deaths, 1);
 }
@@ -207,10 +221,12 @@ TEST_F(PoolTest, DrainSurvivesObjectsKilledOrAutoreleasedByADestructor)
     deaths = 0;
     // The first entry's destructor over-releases the second entry and autoreleases a third object.
     Probe* victim = new Probe(&deaths);
-    Probe* killer = new Probe(&deaths, [](Probe* self) {
-        self->m_pOther->release();
-        (new Probe(&deaths))->autorelease();
-    });
+    Probe* killer = new Probe(&deaths,
+                              [](Probe* self)
+                              {
+                                  self->m_pOther->release();
+                                  (new Probe(&deaths))->autorelease();
+                              });
     killer->m_pOther = victim;
     killer->autorelease();
     victim->autorelease();
@@ -242,15 +258,17 @@ TEST_F(PoolTest, ScriptMadePoolTakesOverOneReference)
 
 TEST_F(PoolTest, RefusedCallsChangeNothing)
 {
-    std::string out = capture([] {
-        CCPoolManager manager; // a script-made manager with no pool
-        CCObject* object = new CCObject();
-        manager.removeObject(object);
-        manager.pop();
-        CCPoolManager::getInstance()->getCurReleasePool()->addObject(nullptr);
-        EXPECT_EQ(object->retainCount(), 1u);
-        object->release();
-    });
+    std::string out = capture(
+        []
+        {
+            CCPoolManager manager; // a script-made manager with no pool
+            CCObject* object = new CCObject();
+            manager.removeObject(object);
+            manager.pop();
+            CCPoolManager::getInstance()->getCurReleasePool()->addObject(nullptr);
+            EXPECT_EQ(object->retainCount(), 1u);
+            object->release();
+        });
     EXPECT_NE(out.find("check failed: m_pCurReleasePool"), std::string::npos) << out;
     EXPECT_NE(out.find("check failed: pObject"), std::string::npos) << out;
 }

@@ -11,18 +11,21 @@
 #include "CCObject.h"
 
 // Each destruction appends the object's name to the shared log.
-class CountedObject : public engine2d::CCObject {
-public:
-    CountedObject(std::vector<std::string>* pDeaths, std::string name) : m_pDeaths(pDeaths), m_name(std::move(name)) {}
+class CountedObject : public engine2d::CCObject
+{
+  public:
+    CountedObject(std::vector<std::string>* pDeaths, std::string name)
+        : m_pDeaths(pDeaths), m_name(std::move(name))
+    {
+    }
     ~CountedObject() override { m_pDeaths->push_back(m_name); }
 
-private:
+  private:
     std::vector<std::string>* m_pDeaths;
     std::string m_name;
 };
 
-template <class Action>
-std::string captureStdout(Action action)
+template <class Action> std::string captureStdout(Action action)
 {
     testing::internal::CaptureStdout();
     action();

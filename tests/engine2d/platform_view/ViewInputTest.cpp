@@ -228,7 +228,10 @@ TEST_F(ViewInputTest, TypedTextGoesToTheAttachedInputDelegate)
         std::string text;
         bool canAttachWithIME() override { return true; }
         bool canDetachWithIME() override { return true; }
-        void insertText(const char* pText, int nLen) override { text.append(pText, static_cast<size_t>(nLen)); }
+        void insertText(const char* pText, int nLen) override
+        {
+            text.append(pText, static_cast<size_t>(nLen));
+        }
         void deleteBackward() override { text += "<del>"; }
     } field;
     pushTextInput("lost");

@@ -5,8 +5,10 @@
 #include "CCScriptSupport.h"
 #include "RecordingScriptEngine.h"
 
-namespace engine2d {
-namespace {
+namespace engine2d
+{
+namespace
+{
 
 using testing::RecordingScriptEngine;
 

@@ -33,7 +33,8 @@ inline std::ostream& operator<<(std::ostream& out, const CCSize& s)
 }
 inline std::ostream& operator<<(std::ostream& out, const CCRect& r)
 {
-    return out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
+    return out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height
+               << ")";
 }
 
 namespace testing

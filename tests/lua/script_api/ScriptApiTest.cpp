@@ -186,7 +186,8 @@ int writeSolidPng(lua_State* L)
     return 1;
 }
 
-// fixtures.stdoutOf(fn, ...): what fn(...) writes to standard output, then fn's error (nil when it raised none).
+// fixtures.stdoutOf(fn, ...): what fn(...) writes to standard output, then fn's error (nil when it raised
+// none).
 int captureStdout(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TFUNCTION);

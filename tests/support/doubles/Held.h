@@ -4,12 +4,14 @@
 
 #include <utility>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 template <class T> class Held
 {
-public:
+  public:
     template <class... Args> explicit Held(Args&&... args) : m_p(new T(std::forward<Args>(args)...)) {}
     ~Held() { m_p->release(); }
     Held(const Held&) = delete;
@@ -18,7 +20,7 @@ public:
     T* operator->() const { return m_p; }
     T* get() const { return m_p; }
 
-private:
+  private:
     T* m_p;
 };
 

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 RecordingScriptEngine::RecordingScriptEngine()
 {

@@ -8,8 +8,10 @@
 
 #include "CCScriptSupport.h"
 
-namespace engine2d {
-namespace testing {
+namespace engine2d
+{
+namespace testing
+{
 
 struct ScriptCall
 {
@@ -22,7 +24,7 @@ struct ScriptCall
 // Installed in the script-engine manager while it lives.
 class RecordingScriptEngine : public CCScriptEngineProtocol
 {
-public:
+  public:
     RecordingScriptEngine();
     ~RecordingScriptEngine() override;
 
@@ -60,7 +62,7 @@ public:
     bool executeScheduleHandler(const char* pszFuncName, float fElapsed) override;
     int executeScheduleByRefId(int nHandler, float fElapsed) override;
 
-private:
+  private:
     bool recordByName(const char* operation, const char* pszName, float value = 0.0f);
     int recordById(const char* operation, int nHandler, float value = 0.0f);
 };
