@@ -15,7 +15,7 @@ packages=(
   libxml2-dev libtinyxml-dev uthash-dev
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
-  python3 openssl
+  python3 openssl clang-format
 )
 
 missing=()
