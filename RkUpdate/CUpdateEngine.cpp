@@ -57,7 +57,7 @@ CUpdateEngine::CUpdateEngine()
       m_bFinished(false), m_pCallback(nullptr),
       m_strWritableDir(getDocumentFilePath(getBundleIdentifier().c_str())),
       m_installer(m_strWritableDir, getDocumentFilePath("update-staging")), m_bHasPending(false),
-      m_bResVerHeld(false), m_worker(), m_bWorkerStarted(false)
+      m_bResVerHeld(false), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false)
 {
     readConfigIni();
     const engine2d::CCSize size = engine2d::CCDirector::sharedDirector()->getWinSizeInPixels();
@@ -69,8 +69,7 @@ CUpdateEngine::CUpdateEngine()
 
 CUpdateEngine::~CUpdateEngine()
 {
-    if (m_bWorkerStarted)
-        pthread_join(m_worker, nullptr);
+    joinWorker();
     m_check.reset();
     m_download.reset();
 }
@@ -139,9 +138,19 @@ void CUpdateEngine::onCheckResult(int status, UpdateAnswer* answer)
     m_nCheckStatus = status;
 }
 
+void CUpdateEngine::joinWorker()
+{
+    if (m_bWorkerStarted && !m_bWorkerJoined)
+        m_bWorkerJoined = pthread_join(m_worker, nullptr) == 0;
+}
+
 void CUpdateEngine::tick(engine2d::ccTime)
 {
     int phase = getPhase();
+    // Setting the phase is the worker's last step: the updater may live to the end of the process, so its
+    // thread is joined here rather than only when it is destroyed.
+    if (phase != 0)
+        joinWorker();
     if (phase == 1)
         processNetReslt();
     else if (phase == 2)

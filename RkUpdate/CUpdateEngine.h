@@ -103,6 +103,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     }
 
     static void* ThreadProc(void* engine);
+    void joinWorker();
     void readConfigIni();
     void writeConfigIni();
     void doGetUpdateInfo();
@@ -152,6 +153,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
 
     pthread_t m_worker;
     bool m_bWorkerStarted;
+    bool m_bWorkerJoined;
     Transfer m_check;
     Transfer m_download;
     RkSystem::CThreadMutex m_lock;

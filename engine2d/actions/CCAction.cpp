@@ -52,7 +52,7 @@ CCSpeed::~CCSpeed()
 CCSpeed* CCSpeed::actionWithAction(CCActionInterval* pAction, float fRate)
 {
     CCSpeed* pSpeed = new CCSpeed();
-    return autoreleasedIf(pSpeed, pSpeed->initWithAction(pAction, fRate));
+    return ccAutoreleasedOrNull(pSpeed, pSpeed->initWithAction(pAction, fRate));
 }
 
 bool CCSpeed::initWithAction(CCActionInterval* pAction, float fRate)
@@ -121,13 +121,13 @@ CCFollow::~CCFollow()
 CCFollow* CCFollow::actionWithTarget(CCNode* pFollowedNode)
 {
     CCFollow* pFollow = new CCFollow();
-    return autoreleasedIf(pFollow, pFollow->initWithTarget(pFollowedNode));
+    return ccAutoreleasedOrNull(pFollow, pFollow->initWithTarget(pFollowedNode));
 }
 
 CCFollow* CCFollow::actionWithTarget(CCNode* pFollowedNode, const CCRect& rect)
 {
     CCFollow* pFollow = new CCFollow();
-    return autoreleasedIf(pFollow, pFollow->initWithTarget(pFollowedNode, rect));
+    return ccAutoreleasedOrNull(pFollow, pFollow->initWithTarget(pFollowedNode, rect));
 }
 
 bool CCFollow::initWithTarget(CCNode* pFollowedNode)

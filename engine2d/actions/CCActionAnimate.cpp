@@ -44,19 +44,20 @@ CCAnimate::~CCAnimate()
 CCAnimate* CCAnimate::actionWithAnimation(CCAnimation* pAnimation)
 {
     CCAnimate* pAnimate = new CCAnimate();
-    return autoreleasedIf(pAnimate, pAnimate->initWithAnimation(pAnimation));
+    return ccAutoreleasedOrNull(pAnimate, pAnimate->initWithAnimation(pAnimation));
 }
 
 CCAnimate* CCAnimate::actionWithAnimation(CCAnimation* pAnimation, bool bRestoreOriginalFrame)
 {
     CCAnimate* pAnimate = new CCAnimate();
-    return autoreleasedIf(pAnimate, pAnimate->initWithAnimation(pAnimation, bRestoreOriginalFrame));
+    return ccAutoreleasedOrNull(pAnimate, pAnimate->initWithAnimation(pAnimation, bRestoreOriginalFrame));
 }
 
 CCAnimate* CCAnimate::actionWithDuration(ccTime duration, CCAnimation* pAnimation, bool bRestoreOriginalFrame)
 {
     CCAnimate* pAnimate = new CCAnimate();
-    return autoreleasedIf(pAnimate, pAnimate->initWithDuration(duration, pAnimation, bRestoreOriginalFrame));
+    return ccAutoreleasedOrNull(pAnimate,
+                                pAnimate->initWithDuration(duration, pAnimation, bRestoreOriginalFrame));
 }
 
 bool CCAnimate::initWithAnimation(CCAnimation* pAnimation)

@@ -61,7 +61,7 @@ CCOrbitCamera* CCOrbitCamera::actionWithDuration(float t, float radius, float de
                                                  float deltaAngleZ, float angleX, float deltaAngleX)
 {
     CCOrbitCamera* pAction = new CCOrbitCamera();
-    return autoreleasedIf(
+    return ccAutoreleasedOrNull(
         pAction, pAction->initWithDuration(t, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX));
 }
 

@@ -43,7 +43,7 @@ void setOpacityOf(CCNode* pTarget, float opacity)
 CCBlink* CCBlink::actionWithDuration(ccTime duration, unsigned int uBlinks)
 {
     CCBlink* pAction = new CCBlink();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, uBlinks));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, uBlinks));
 }
 
 bool CCBlink::initWithDuration(ccTime duration, unsigned int uBlinks)
@@ -81,7 +81,7 @@ CCActionInterval* CCBlink::reverse()
 CCFadeIn* CCFadeIn::actionWithDuration(ccTime d)
 {
     CCFadeIn* pAction = new CCFadeIn();
-    return autoreleasedIf(pAction, pAction->initWithDuration(d));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(d));
 }
 
 CCObject* CCFadeIn::copyWithZone(CCZone* pZone)
@@ -103,7 +103,7 @@ CCActionInterval* CCFadeIn::reverse()
 CCFadeOut* CCFadeOut::actionWithDuration(ccTime d)
 {
     CCFadeOut* pAction = new CCFadeOut();
-    return autoreleasedIf(pAction, pAction->initWithDuration(d));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(d));
 }
 
 CCObject* CCFadeOut::copyWithZone(CCZone* pZone)
@@ -125,7 +125,7 @@ CCActionInterval* CCFadeOut::reverse()
 CCFadeTo* CCFadeTo::actionWithDuration(ccTime duration, GLubyte opacity)
 {
     CCFadeTo* pAction = new CCFadeTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, opacity));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, opacity));
 }
 
 bool CCFadeTo::initWithDuration(ccTime duration, GLubyte opacity)
@@ -161,7 +161,7 @@ void CCFadeTo::update(ccTime time)
 CCTintTo* CCTintTo::actionWithDuration(ccTime duration, GLubyte red, GLubyte green, GLubyte blue)
 {
     CCTintTo* pAction = new CCTintTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, red, green, blue));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, red, green, blue));
 }
 
 bool CCTintTo::initWithDuration(ccTime duration, GLubyte red, GLubyte green, GLubyte blue)
@@ -199,7 +199,8 @@ CCTintBy* CCTintBy::actionWithDuration(ccTime duration, GLshort deltaRed, GLshor
                                        GLshort deltaBlue)
 {
     CCTintBy* pAction = new CCTintBy();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
+    return ccAutoreleasedOrNull(pAction,
+                                pAction->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
 }
 
 bool CCTintBy::initWithDuration(ccTime duration, GLshort deltaRed, GLshort deltaGreen, GLshort deltaBlue)

@@ -179,7 +179,7 @@ CCActionEase::~CCActionEase()
 CCActionEase* CCActionEase::actionWithAction(CCActionInterval* pAction)
 {
     CCActionEase* pEase = new CCActionEase();
-    return autoreleasedIf(pEase, pEase->initWithAction(pAction));
+    return ccAutoreleasedOrNull(pEase, pEase->initWithAction(pAction));
 }
 
 bool CCActionEase::initWithAction(CCActionInterval* pAction)
@@ -247,7 +247,7 @@ CCActionInterval* CCActionEase::innerReverse()
 CCEaseRateAction* CCEaseRateAction::actionWithAction(CCActionInterval* pAction, float fRate)
 {
     CCEaseRateAction* pEase = new CCEaseRateAction();
-    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fRate));
+    return ccAutoreleasedOrNull(pEase, pEase->initWithAction(pAction, fRate));
 }
 
 bool CCEaseRateAction::initWithAction(CCActionInterval* pAction, float fRate)
@@ -286,7 +286,7 @@ CCEaseElastic* CCEaseElastic::actionWithAction(CCActionInterval* pAction)
 CCEaseElastic* CCEaseElastic::actionWithAction(CCActionInterval* pAction, float fPeriod)
 {
     CCEaseElastic* pEase = new CCEaseElastic();
-    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fPeriod));
+    return ccAutoreleasedOrNull(pEase, pEase->initWithAction(pAction, fPeriod));
 }
 
 bool CCEaseElastic::initWithAction(CCActionInterval* pAction, float fPeriod)
@@ -322,7 +322,7 @@ template <class Self, class Base, ccTime (*Curve)(ccTime), class Reverse>
 Self* CCEaseCurve<Self, Base, Curve, Reverse>::actionWithAction(CCActionInterval* pAction)
 {
     Self* pEase = new Self();
-    return autoreleasedIf(pEase, pEase->initWithAction(pAction));
+    return ccAutoreleasedOrNull(pEase, pEase->initWithAction(pAction));
 }
 
 // Every level's copy fills the object of the leaf's class, so the base's copy serves each leaf.
@@ -343,7 +343,7 @@ template <class Self, ccTime (*Curve)(ccTime, float)>
 Self* CCEaseRateCurve<Self, Curve>::actionWithAction(CCActionInterval* pAction, float fRate)
 {
     Self* pEase = new Self();
-    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fRate));
+    return ccAutoreleasedOrNull(pEase, pEase->initWithAction(pAction, fRate));
 }
 
 template <class Self, ccTime (*Curve)(ccTime, float)>
@@ -363,7 +363,7 @@ template <class Self, ccTime (*Curve)(ccTime, float&), class Reverse>
 Self* CCEaseElasticCurve<Self, Curve, Reverse>::actionWithAction(CCActionInterval* pAction, float fPeriod)
 {
     Self* pEase = new Self();
-    return autoreleasedIf(pEase, pEase->initWithAction(pAction, fPeriod));
+    return ccAutoreleasedOrNull(pEase, pEase->initWithAction(pAction, fPeriod));
 }
 
 template <class Self, ccTime (*Curve)(ccTime, float&), class Reverse>

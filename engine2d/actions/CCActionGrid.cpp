@@ -48,7 +48,7 @@ template <class Grid> Grid* gridOf(CCNode* pTarget)
 CCGridAction* CCGridAction::actionWithSize(const ccGridSize& gridSize, ccTime duration)
 {
     CCGridAction* pAction = new CCGridAction();
-    return autoreleasedIf(pAction, pAction->initWithSize(gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSize(gridSize, duration));
 }
 
 bool CCGridAction::initWithSize(const ccGridSize& gridSize, ccTime duration)
@@ -214,7 +214,7 @@ template <class T> CCObject* CCAmplitudeAction::copyAs(CCZone* pZone)
 CCAccelAmplitude* CCAccelAmplitude::actionWithAction(CCAction* pAction, ccTime duration)
 {
     CCAccelAmplitude* pAmplitude = new CCAccelAmplitude();
-    return autoreleasedIf(pAmplitude, pAmplitude->initWithAction(pAction, duration));
+    return ccAutoreleasedOrNull(pAmplitude, pAmplitude->initWithAction(pAction, duration));
 }
 
 CCObject* CCAccelAmplitude::copyWithZone(CCZone* pZone)
@@ -235,7 +235,7 @@ CCActionInterval* CCAccelAmplitude::reverse()
 CCDeccelAmplitude* CCDeccelAmplitude::actionWithAction(CCAction* pAction, ccTime duration)
 {
     CCDeccelAmplitude* pAmplitude = new CCDeccelAmplitude();
-    return autoreleasedIf(pAmplitude, pAmplitude->initWithAction(pAction, duration));
+    return ccAutoreleasedOrNull(pAmplitude, pAmplitude->initWithAction(pAction, duration));
 }
 
 CCObject* CCDeccelAmplitude::copyWithZone(CCZone* pZone)
@@ -256,7 +256,7 @@ CCActionInterval* CCDeccelAmplitude::reverse()
 CCAccelDeccelAmplitude* CCAccelDeccelAmplitude::actionWithAction(CCAction* pAction, ccTime duration)
 {
     CCAccelDeccelAmplitude* pAmplitude = new CCAccelDeccelAmplitude();
-    return autoreleasedIf(pAmplitude, pAmplitude->initWithAction(pAction, duration));
+    return ccAutoreleasedOrNull(pAmplitude, pAmplitude->initWithAction(pAction, duration));
 }
 
 CCObject* CCAccelDeccelAmplitude::copyWithZone(CCZone* pZone)
@@ -304,7 +304,7 @@ void CCStopGrid::startWithTarget(CCNode* pTarget)
 CCReuseGrid* CCReuseGrid::actionWithTimes(int times)
 {
     CCReuseGrid* pAction = new CCReuseGrid();
-    return autoreleasedIf(pAction, pAction->initWithTimes(times));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithTimes(times));
 }
 
 bool CCReuseGrid::initWithTimes(int times)

@@ -80,7 +80,7 @@ void flipCorners(CCGrid3D* pGrid, const ccGridSize (&first)[2], const ccGridSize
 CCWaves3D* CCWaves3D::actionWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
 {
     CCWaves3D* pAction = new CCWaves3D();
-    return autoreleasedIf(pAction, pAction->initWithWaves(wav, amp, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithWaves(wav, amp, gridSize, duration));
 }
 
 bool CCWaves3D::initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
@@ -114,7 +114,7 @@ void CCWaves3D::update(ccTime time)
 CCFlipX3D* CCFlipX3D::actionWithDuration(ccTime duration)
 {
     CCFlipX3D* pAction = new CCFlipX3D();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration));
 }
 
 bool CCFlipX3D::initWithDuration(ccTime duration)
@@ -155,7 +155,7 @@ void CCFlipX3D::update(ccTime time)
 CCFlipY3D* CCFlipY3D::actionWithDuration(ccTime duration)
 {
     CCFlipY3D* pAction = new CCFlipY3D();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration));
 }
 
 CCObject* CCFlipY3D::copyWithZone(CCZone* pZone)
@@ -188,7 +188,7 @@ CCLens3D* CCLens3D::actionWithPosition(const CCPoint& pos, float r, const ccGrid
                                        ccTime duration)
 {
     CCLens3D* pAction = new CCLens3D();
-    return autoreleasedIf(pAction, pAction->initWithPosition(pos, r, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithPosition(pos, r, gridSize, duration));
 }
 
 bool CCLens3D::initWithPosition(const CCPoint& pos, float r, const ccGridSize& gridSize, ccTime duration)
@@ -248,7 +248,7 @@ CCRipple3D* CCRipple3D::actionWithPosition(const CCPoint& pos, float r, int wav,
                                            const ccGridSize& gridSize, ccTime duration)
 {
     CCRipple3D* pAction = new CCRipple3D();
-    return autoreleasedIf(pAction, pAction->initWithPosition(pos, r, wav, amp, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithPosition(pos, r, wav, amp, gridSize, duration));
 }
 
 bool CCRipple3D::initWithPosition(const CCPoint& pos, float r, int wav, float amp, const ccGridSize& gridSize,
@@ -300,7 +300,7 @@ void CCRipple3D::update(ccTime time)
 CCShaky3D* CCShaky3D::actionWithRange(int range, bool shakeZ, const ccGridSize& gridSize, ccTime duration)
 {
     CCShaky3D* pAction = new CCShaky3D();
-    return autoreleasedIf(pAction, pAction->initWithRange(range, shakeZ, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithRange(range, shakeZ, gridSize, duration));
 }
 
 bool CCShaky3D::initWithRange(int range, bool shakeZ, const ccGridSize& gridSize, ccTime duration)
@@ -340,7 +340,7 @@ void CCShaky3D::update(ccTime time)
 CCLiquid* CCLiquid::actionWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
 {
     CCLiquid* pAction = new CCLiquid();
-    return autoreleasedIf(pAction, pAction->initWithWaves(wav, amp, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithWaves(wav, amp, gridSize, duration));
 }
 
 bool CCLiquid::initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
@@ -380,7 +380,7 @@ CCWaves* CCWaves::actionWithWaves(int wav, float amp, bool h, bool v, const ccGr
                                   ccTime duration)
 {
     CCWaves* pAction = new CCWaves();
-    return autoreleasedIf(pAction, pAction->initWithWaves(wav, amp, h, v, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithWaves(wav, amp, h, v, gridSize, duration));
 }
 
 bool CCWaves::initWithWaves(int wav, float amp, bool h, bool v, const ccGridSize& gridSize, ccTime duration)
@@ -424,7 +424,7 @@ CCTwirl* CCTwirl::actionWithPosition(CCPoint pos, int t, float amp, const ccGrid
                                      ccTime duration)
 {
     CCTwirl* pAction = new CCTwirl();
-    return autoreleasedIf(pAction, pAction->initWithPosition(pos, t, amp, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithPosition(pos, t, amp, gridSize, duration));
 }
 
 bool CCTwirl::initWithPosition(CCPoint pos, int t, float amp, const ccGridSize& gridSize, ccTime duration)

@@ -31,7 +31,7 @@ template <class T> T* newLeaf()
 template <class T> T* newFlip(bool (T::*init)(bool), bool flag)
 {
     T* pFlip = new T();
-    return autoreleasedIf(pFlip, (pFlip->*init)(flag));
+    return ccAutoreleasedOrNull(pFlip, (pFlip->*init)(flag));
 }
 
 template <class T> CCObject* copyFlip(T* pSource, CCZone* pZone, bool (T::*init)(bool), bool flag)
@@ -211,7 +211,7 @@ CCFiniteTimeAction* CCFlipY::reverse()
 CCPlace* CCPlace::actionWithPosition(const CCPoint& pos)
 {
     CCPlace* pPlace = new CCPlace();
-    return autoreleasedIf(pPlace, pPlace->initWithPosition(pos));
+    return ccAutoreleasedOrNull(pPlace, pPlace->initWithPosition(pos));
 }
 
 bool CCPlace::initWithPosition(const CCPoint& pos)
@@ -252,15 +252,15 @@ CCCallFunc* CCCallFunc::actionWithTarget(SelectorProtocol* pSelectorTarget, SEL_
 {
     CCCallFunc* pCallFunc = new CCCallFunc();
     if (!pCallFunc->initWithTarget(pSelectorTarget))
-        return autoreleasedIf(pCallFunc, false);
+        return ccAutoreleasedOrNull(pCallFunc, false);
     pCallFunc->m_selector.callFunc = selector;
-    return autoreleasedIf(pCallFunc, true);
+    return ccAutoreleasedOrNull(pCallFunc, true);
 }
 
 CCCallFunc* CCCallFunc::actionWithScriptFuncName(const char* pszFuncName)
 {
     CCCallFunc* pCallFunc = new CCCallFunc();
-    return autoreleasedIf(pCallFunc, pCallFunc->initWithScriptFuncName(pszFuncName));
+    return ccAutoreleasedOrNull(pCallFunc, pCallFunc->initWithScriptFuncName(pszFuncName));
 }
 
 bool CCCallFunc::initWithTarget(SelectorProtocol* pSelectorTarget)
@@ -310,13 +310,13 @@ void CCCallFunc::startWithTarget(CCNode* pTarget)
 CCCallFuncN* CCCallFuncN::actionWithTarget(SelectorProtocol* pSelectorTarget, SEL_CallFuncN selector)
 {
     CCCallFuncN* pCallFunc = new CCCallFuncN();
-    return autoreleasedIf(pCallFunc, pCallFunc->initWithTarget(pSelectorTarget, selector));
+    return ccAutoreleasedOrNull(pCallFunc, pCallFunc->initWithTarget(pSelectorTarget, selector));
 }
 
 CCCallFuncN* CCCallFuncN::actionWithScriptFuncName(const char* pszFuncName)
 {
     CCCallFuncN* pCallFunc = new CCCallFuncN();
-    return autoreleasedIf(pCallFunc, pCallFunc->initWithScriptFuncName(pszFuncName));
+    return ccAutoreleasedOrNull(pCallFunc, pCallFunc->initWithScriptFuncName(pszFuncName));
 }
 
 bool CCCallFuncN::initWithTarget(SelectorProtocol* pSelectorTarget, SEL_CallFuncN selector)
@@ -346,16 +346,16 @@ CCCallFuncND* CCCallFuncND::actionWithTarget(SelectorProtocol* pSelectorTarget, 
                                              void* d)
 {
     CCCallFuncND* pCallFunc = new CCCallFuncND();
-    return autoreleasedIf(pCallFunc, pCallFunc->initWithTarget(pSelectorTarget, selector, d));
+    return ccAutoreleasedOrNull(pCallFunc, pCallFunc->initWithTarget(pSelectorTarget, selector, d));
 }
 
 CCCallFuncND* CCCallFuncND::actionWithScriptFuncName(const char* pszFuncName, void* d)
 {
     CCCallFuncND* pCallFunc = new CCCallFuncND();
     if (!pCallFunc->initWithScriptFuncName(pszFuncName))
-        return autoreleasedIf(pCallFunc, false);
+        return ccAutoreleasedOrNull(pCallFunc, false);
     pCallFunc->m_pData = d;
-    return autoreleasedIf(pCallFunc, true);
+    return ccAutoreleasedOrNull(pCallFunc, true);
 }
 
 bool CCCallFuncND::initWithTarget(SelectorProtocol* pSelectorTarget, SEL_CallFuncND selector, void* d)
@@ -393,13 +393,13 @@ CCCallFuncO* CCCallFuncO::actionWithTarget(SelectorProtocol* pSelectorTarget, SE
                                            CCObject* pObject)
 {
     CCCallFuncO* pCallFunc = new CCCallFuncO();
-    return autoreleasedIf(pCallFunc, pCallFunc->initWithTarget(pSelectorTarget, selector, pObject));
+    return ccAutoreleasedOrNull(pCallFunc, pCallFunc->initWithTarget(pSelectorTarget, selector, pObject));
 }
 
 CCCallFuncO* CCCallFuncO::actionWithScriptFuncName(const char* pszFuncName)
 {
     CCCallFuncO* pCallFunc = new CCCallFuncO();
-    return autoreleasedIf(pCallFunc, pCallFunc->initWithScriptFuncName(pszFuncName));
+    return ccAutoreleasedOrNull(pCallFunc, pCallFunc->initWithScriptFuncName(pszFuncName));
 }
 
 bool CCCallFuncO::initWithTarget(SelectorProtocol* pSelectorTarget, SEL_CallFuncO selector, CCObject* pObject)

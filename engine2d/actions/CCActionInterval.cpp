@@ -37,7 +37,7 @@ template <class Pair> CCFiniteTimeAction* foldActions(CCFiniteTimeAction* pFirst
 CCActionInterval* CCActionInterval::actionWithDuration(ccTime d)
 {
     CCActionInterval* pAction = new CCActionInterval();
-    return autoreleasedIf(pAction, pAction->initWithDuration(d));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(d));
 }
 
 bool CCActionInterval::initWithDuration(ccTime d)
@@ -111,7 +111,7 @@ CCSequence::~CCSequence()
 CCSequence* CCSequence::actionOneTwo(CCFiniteTimeAction* pActionOne, CCFiniteTimeAction* pActionTwo)
 {
     CCSequence* pSequence = new CCSequence();
-    return autoreleasedIf(pSequence, pSequence->initOneTwo(pActionOne, pActionTwo));
+    return ccAutoreleasedOrNull(pSequence, pSequence->initOneTwo(pActionOne, pActionTwo));
 }
 
 CCFiniteTimeAction* CCSequence::actionWithActions(CCFiniteTimeAction* pAction1, ...)
@@ -212,7 +212,7 @@ CCRepeat::~CCRepeat()
 CCRepeat* CCRepeat::actionWithAction(CCFiniteTimeAction* pAction, unsigned int times)
 {
     CCRepeat* pRepeat = new CCRepeat();
-    return autoreleasedIf(pRepeat, pRepeat->initWithAction(pAction, times));
+    return ccAutoreleasedOrNull(pRepeat, pRepeat->initWithAction(pAction, times));
 }
 
 bool CCRepeat::initWithAction(CCFiniteTimeAction* pAction, unsigned int times)
@@ -297,7 +297,7 @@ CCRepeatForever::~CCRepeatForever()
 CCRepeatForever* CCRepeatForever::actionWithAction(CCActionInterval* pAction)
 {
     CCRepeatForever* pRepeat = new CCRepeatForever();
-    return autoreleasedIf(pRepeat, pRepeat->initWithAction(pAction));
+    return ccAutoreleasedOrNull(pRepeat, pRepeat->initWithAction(pAction));
 }
 
 bool CCRepeatForever::initWithAction(CCActionInterval* pAction)
@@ -356,7 +356,7 @@ CCSpawn::~CCSpawn()
 CCSpawn* CCSpawn::actionOneTwo(CCFiniteTimeAction* pAction1, CCFiniteTimeAction* pAction2)
 {
     CCSpawn* pSpawn = new CCSpawn();
-    return autoreleasedIf(pSpawn, pSpawn->initOneTwo(pAction1, pAction2));
+    return ccAutoreleasedOrNull(pSpawn, pSpawn->initOneTwo(pAction1, pAction2));
 }
 
 CCFiniteTimeAction* CCSpawn::actionWithActions(CCFiniteTimeAction* pAction1, ...)
@@ -438,7 +438,7 @@ CCReverseTime::~CCReverseTime()
 CCReverseTime* CCReverseTime::actionWithAction(CCFiniteTimeAction* pAction)
 {
     CCReverseTime* pReverse = new CCReverseTime();
-    return autoreleasedIf(pReverse, pReverse->initWithAction(pAction));
+    return ccAutoreleasedOrNull(pReverse, pReverse->initWithAction(pAction));
 }
 
 bool CCReverseTime::initWithAction(CCFiniteTimeAction* pAction)
@@ -496,7 +496,7 @@ CCActionInterval* CCReverseTime::reverse()
 CCDelayTime* CCDelayTime::actionWithDuration(ccTime d)
 {
     CCDelayTime* pDelay = new CCDelayTime();
-    return autoreleasedIf(pDelay, pDelay->initWithDuration(d));
+    return ccAutoreleasedOrNull(pDelay, pDelay->initWithDuration(d));
 }
 
 CCObject* CCDelayTime::copyWithZone(CCZone* pZone)

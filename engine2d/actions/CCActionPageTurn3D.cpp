@@ -12,7 +12,7 @@ namespace engine2d
 CCPageTurn3D* CCPageTurn3D::actionWithSize(const ccGridSize& gridSize, ccTime time)
 {
     CCPageTurn3D* pAction = new CCPageTurn3D();
-    return autoreleasedIf(pAction, pAction->initWithSize(gridSize, time));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSize(gridSize, time));
 }
 
 CCObject* CCPageTurn3D::copyWithZone(CCZone* pZone)

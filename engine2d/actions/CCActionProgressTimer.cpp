@@ -24,7 +24,7 @@ void setTimerPercentage(CCNode* pTarget, float from, float to, ccTime time)
 CCProgressTo* CCProgressTo::actionWithDuration(ccTime duration, float fPercent)
 {
     CCProgressTo* pAction = new CCProgressTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, fPercent));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, fPercent));
 }
 
 bool CCProgressTo::initWithDuration(ccTime duration, float fPercent)
@@ -64,7 +64,7 @@ CCProgressFromTo* CCProgressFromTo::actionWithDuration(ccTime duration, float fF
                                                        float fToPercentage)
 {
     CCProgressFromTo* pAction = new CCProgressFromTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, fFromPercentage, fToPercentage));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, fFromPercentage, fToPercentage));
 }
 
 bool CCProgressFromTo::initWithDuration(ccTime duration, float fFromPercentage, float fToPercentage)

@@ -1,24 +1,12 @@
-// Helpers that the action classes share: the creation pattern and the keeping of inner actions.
+// Helpers that the action classes share: the creators' last step and the keeping of inner actions.
 #ifndef ENGINE2D_ACTIONS_CCACTIONSUPPORT_H
 #define ENGINE2D_ACTIONS_CCACTIONSUPPORT_H
 
+#include "ccCreation.h"
 #include "ccMacros.h"
 
 namespace engine2d
 {
-
-// The creation pattern: an initialised object is autoreleased; one whose init failed is released and null
-// is given instead.
-template <class T> T* autoreleasedIf(T* pAction, bool initialised)
-{
-    if (!initialised)
-    {
-        pAction->release();
-        return nullptr;
-    }
-    pAction->autorelease();
-    return pAction;
-}
 
 // A wrapped action is copied deeply; the init that receives the copy retains it.
 template <class T> T* autoreleasedCopy(T* pAction)

@@ -108,7 +108,7 @@ CCShakyTiles3D* CCShakyTiles3D::actionWithRange(int nRange, bool bShakeZ, const 
                                                 ccTime duration)
 {
     CCShakyTiles3D* pAction = new CCShakyTiles3D();
-    return autoreleasedIf(pAction, pAction->initWithRange(nRange, bShakeZ, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithRange(nRange, bShakeZ, gridSize, duration));
 }
 
 bool CCShakyTiles3D::initWithRange(int nRange, bool bShakeZ, const ccGridSize& gridSize, ccTime duration)
@@ -145,7 +145,7 @@ CCShatteredTiles3D* CCShatteredTiles3D::actionWithRange(int nRange, bool bShatte
                                                         const ccGridSize& gridSize, ccTime duration)
 {
     CCShatteredTiles3D* pAction = new CCShatteredTiles3D();
-    return autoreleasedIf(pAction, pAction->initWithRange(nRange, bShatterZ, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithRange(nRange, bShatterZ, gridSize, duration));
 }
 
 bool CCShatteredTiles3D::initWithRange(int nRange, bool bShatterZ, const ccGridSize& gridSize,
@@ -186,7 +186,7 @@ void CCShatteredTiles3D::update(ccTime time)
 CCShuffleTiles* CCShuffleTiles::actionWithSeed(int s, const ccGridSize& gridSize, ccTime duration)
 {
     CCShuffleTiles* pAction = new CCShuffleTiles();
-    return autoreleasedIf(pAction, pAction->initWithSeed(s, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSeed(s, gridSize, duration));
 }
 
 bool CCShuffleTiles::initWithSeed(int s, const ccGridSize& gridSize, ccTime duration)
@@ -270,7 +270,7 @@ void CCShuffleTiles::update(ccTime time)
 CCFadeOutTRTiles* CCFadeOutTRTiles::actionWithSize(const ccGridSize& gridSize, ccTime time)
 {
     CCFadeOutTRTiles* pAction = new CCFadeOutTRTiles();
-    return autoreleasedIf(pAction, pAction->initWithSize(gridSize, time));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSize(gridSize, time));
 }
 
 float CCFadeOutTRTiles::testFunc(const ccGridSize& pos, ccTime time)
@@ -336,7 +336,7 @@ void CCFadeOutTRTiles::update(ccTime time)
 CCFadeOutBLTiles* CCFadeOutBLTiles::actionWithSize(const ccGridSize& gridSize, ccTime time)
 {
     CCFadeOutBLTiles* pAction = new CCFadeOutBLTiles();
-    return autoreleasedIf(pAction, pAction->initWithSize(gridSize, time));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSize(gridSize, time));
 }
 
 float CCFadeOutBLTiles::testFunc(const ccGridSize& pos, ccTime time)
@@ -356,7 +356,7 @@ CCObject* CCFadeOutBLTiles::copyWithZone(CCZone* pZone)
 CCFadeOutUpTiles* CCFadeOutUpTiles::actionWithSize(const ccGridSize& gridSize, ccTime time)
 {
     CCFadeOutUpTiles* pAction = new CCFadeOutUpTiles();
-    return autoreleasedIf(pAction, pAction->initWithSize(gridSize, time));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSize(gridSize, time));
 }
 
 float CCFadeOutUpTiles::testFunc(const ccGridSize& pos, ccTime time)
@@ -390,7 +390,7 @@ CCObject* CCFadeOutUpTiles::copyWithZone(CCZone* pZone)
 CCFadeOutDownTiles* CCFadeOutDownTiles::actionWithSize(const ccGridSize& gridSize, ccTime time)
 {
     CCFadeOutDownTiles* pAction = new CCFadeOutDownTiles();
-    return autoreleasedIf(pAction, pAction->initWithSize(gridSize, time));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSize(gridSize, time));
 }
 
 float CCFadeOutDownTiles::testFunc(const ccGridSize& pos, ccTime time)
@@ -417,7 +417,7 @@ CCTurnOffTiles* CCTurnOffTiles::actionWithSize(const ccGridSize& size, ccTime d)
 CCTurnOffTiles* CCTurnOffTiles::actionWithSeed(int s, const ccGridSize& gridSize, ccTime duration)
 {
     CCTurnOffTiles* pAction = new CCTurnOffTiles();
-    return autoreleasedIf(pAction, pAction->initWithSeed(s, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithSeed(s, gridSize, duration));
 }
 
 bool CCTurnOffTiles::initWithSeed(int s, const ccGridSize& gridSize, ccTime duration)
@@ -478,7 +478,7 @@ CCWavesTiles3D* CCWavesTiles3D::actionWithWaves(int wav, float amp, const ccGrid
                                                 ccTime duration)
 {
     CCWavesTiles3D* pAction = new CCWavesTiles3D();
-    return autoreleasedIf(pAction, pAction->initWithWaves(wav, amp, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithWaves(wav, amp, gridSize, duration));
 }
 
 bool CCWavesTiles3D::initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration)
@@ -515,7 +515,7 @@ void CCWavesTiles3D::update(ccTime time)
 CCJumpTiles3D* CCJumpTiles3D::actionWithJumps(int j, float amp, const ccGridSize& gridSize, ccTime duration)
 {
     CCJumpTiles3D* pAction = new CCJumpTiles3D();
-    return autoreleasedIf(pAction, pAction->initWithJumps(j, amp, gridSize, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithJumps(j, amp, gridSize, duration));
 }
 
 bool CCJumpTiles3D::initWithJumps(int j, float amp, const ccGridSize& gridSize, ccTime duration)
@@ -553,7 +553,7 @@ void CCJumpTiles3D::update(ccTime time)
 CCSplitRows* CCSplitRows::actionWithRows(int nRows, ccTime duration)
 {
     CCSplitRows* pAction = new CCSplitRows();
-    return autoreleasedIf(pAction, pAction->initWithRows(nRows, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithRows(nRows, duration));
 }
 
 bool CCSplitRows::initWithRows(int nRows, ccTime duration)
@@ -590,7 +590,7 @@ void CCSplitRows::update(ccTime time)
 CCSplitCols* CCSplitCols::actionWithCols(int nCols, ccTime duration)
 {
     CCSplitCols* pAction = new CCSplitCols();
-    return autoreleasedIf(pAction, pAction->initWithCols(nCols, duration));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithCols(nCols, duration));
 }
 
 bool CCSplitCols::initWithCols(int nCols, ccTime duration)

@@ -15,7 +15,7 @@ namespace engine2d
 CCRotateTo* CCRotateTo::actionWithDuration(ccTime duration, float fDeltaAngle)
 {
     CCRotateTo* pAction = new CCRotateTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, fDeltaAngle));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, fDeltaAngle));
 }
 
 bool CCRotateTo::initWithDuration(ccTime duration, float fDeltaAngle)
@@ -58,7 +58,7 @@ void CCRotateTo::update(ccTime time)
 CCRotateBy* CCRotateBy::actionWithDuration(ccTime duration, float fDeltaAngle)
 {
     CCRotateBy* pAction = new CCRotateBy();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, fDeltaAngle));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, fDeltaAngle));
 }
 
 bool CCRotateBy::initWithDuration(ccTime duration, float fDeltaAngle)
@@ -100,7 +100,7 @@ CCActionInterval* CCRotateBy::reverse()
 CCMoveTo* CCMoveTo::actionWithDuration(ccTime duration, const CCPoint& position)
 {
     CCMoveTo* pAction = new CCMoveTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, position));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, position));
 }
 
 bool CCMoveTo::initWithDuration(ccTime duration, const CCPoint& position)
@@ -138,7 +138,7 @@ void CCMoveTo::update(ccTime time)
 CCMoveBy* CCMoveBy::actionWithDuration(ccTime duration, const CCPoint& position)
 {
     CCMoveBy* pAction = new CCMoveBy();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, position));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, position));
 }
 
 bool CCMoveBy::initWithDuration(ccTime duration, const CCPoint& position)
@@ -174,7 +174,7 @@ CCActionInterval* CCMoveBy::reverse()
 CCJumpBy* CCJumpBy::actionWithDuration(ccTime duration, const CCPoint& position, ccTime height, int jumps)
 {
     CCJumpBy* pAction = new CCJumpBy();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, position, height, jumps));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, position, height, jumps));
 }
 
 bool CCJumpBy::initWithDuration(ccTime duration, const CCPoint& position, ccTime height, int jumps)
@@ -220,7 +220,7 @@ CCActionInterval* CCJumpBy::reverse()
 CCJumpTo* CCJumpTo::actionWithDuration(ccTime duration, const CCPoint& position, ccTime height, int jumps)
 {
     CCJumpTo* pAction = new CCJumpTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, position, height, jumps));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, position, height, jumps));
 }
 
 bool CCJumpTo::initWithDuration(ccTime duration, const CCPoint& position, ccTime height, int jumps)
@@ -271,7 +271,7 @@ ccBezierConfig offsetBy(const ccBezierConfig& config, const CCPoint& origin)
 CCBezierBy* CCBezierBy::actionWithDuration(ccTime t, const ccBezierConfig& c)
 {
     CCBezierBy* pAction = new CCBezierBy();
-    return autoreleasedIf(pAction, pAction->initWithDuration(t, c));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(t, c));
 }
 
 bool CCBezierBy::initWithDuration(ccTime t, const ccBezierConfig& c)
@@ -320,7 +320,7 @@ CCActionInterval* CCBezierBy::reverse()
 CCBezierTo* CCBezierTo::actionWithDuration(ccTime t, const ccBezierConfig& c)
 {
     CCBezierTo* pAction = new CCBezierTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(t, c));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(t, c));
 }
 
 bool CCBezierTo::initWithDuration(ccTime t, const ccBezierConfig& c)
@@ -356,7 +356,7 @@ CCScaleTo* CCScaleTo::actionWithDuration(ccTime duration, float s)
 CCScaleTo* CCScaleTo::actionWithDuration(ccTime duration, float sx, float sy)
 {
     CCScaleTo* pAction = new CCScaleTo();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, sx, sy));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, sx, sy));
 }
 
 bool CCScaleTo::initWithDuration(ccTime duration, float s)
@@ -408,7 +408,7 @@ CCScaleBy* CCScaleBy::actionWithDuration(ccTime duration, float s)
 CCScaleBy* CCScaleBy::actionWithDuration(ccTime duration, float sx, float sy)
 {
     CCScaleBy* pAction = new CCScaleBy();
-    return autoreleasedIf(pAction, pAction->initWithDuration(duration, sx, sy));
+    return ccAutoreleasedOrNull(pAction, pAction->initWithDuration(duration, sx, sy));
 }
 
 CCObject* CCScaleBy::copyWithZone(CCZone* pZone)

@@ -10,6 +10,7 @@
 #include "CCGrabber.h"
 #include "CCNode.h"
 #include "CCTexture2D.h"
+#include "ccCreation.h"
 #include "ccMacros.h"
 #include "support/ccUtils.h"
 
@@ -51,17 +52,6 @@ void freeMesh(GLvoid*& pTexCoordinates, GLvoid*& pVertices, GLvoid*& pOriginalVe
     free(pIndices);
     pTexCoordinates = pVertices = pOriginalVertices = nullptr;
     pIndices = nullptr;
-}
-
-template <class Grid> Grid* autoreleasedGrid(Grid* pGrid, bool initialised)
-{
-    if (!initialised)
-    {
-        pGrid->release();
-        return nullptr;
-    }
-    pGrid->autorelease();
-    return pGrid;
 }
 
 // The texture coordinate of a position in pixels: v runs top to bottom when the texture is flipped.
@@ -262,13 +252,13 @@ CCGrid3D::~CCGrid3D()
 CCGrid3D* CCGrid3D::gridWithGridSize(ccGridSize gridSize, CCTexture2D* pTexture, bool bFlipped)
 {
     CCGrid3D* pGrid = new CCGrid3D();
-    return autoreleasedGrid(pGrid, pGrid->initWithGridSize(gridSize, pTexture, bFlipped));
+    return ccAutoreleasedOrNull(pGrid, pGrid->initWithGridSize(gridSize, pTexture, bFlipped));
 }
 
 CCGrid3D* CCGrid3D::gridWithGridSize(ccGridSize gridSize)
 {
     CCGrid3D* pGrid = new CCGrid3D();
-    return autoreleasedGrid(pGrid, pGrid->initWithGridSize(gridSize));
+    return ccAutoreleasedOrNull(pGrid, pGrid->initWithGridSize(gridSize));
 }
 
 void CCGrid3D::freeArrays()
@@ -376,13 +366,13 @@ CCTiledGrid3D::~CCTiledGrid3D()
 CCTiledGrid3D* CCTiledGrid3D::gridWithGridSize(ccGridSize gridSize, CCTexture2D* pTexture, bool bFlipped)
 {
     CCTiledGrid3D* pGrid = new CCTiledGrid3D();
-    return autoreleasedGrid(pGrid, pGrid->initWithGridSize(gridSize, pTexture, bFlipped));
+    return ccAutoreleasedOrNull(pGrid, pGrid->initWithGridSize(gridSize, pTexture, bFlipped));
 }
 
 CCTiledGrid3D* CCTiledGrid3D::gridWithGridSize(ccGridSize gridSize)
 {
     CCTiledGrid3D* pGrid = new CCTiledGrid3D();
-    return autoreleasedGrid(pGrid, pGrid->initWithGridSize(gridSize));
+    return ccAutoreleasedOrNull(pGrid, pGrid->initWithGridSize(gridSize));
 }
 
 void CCTiledGrid3D::freeArrays()

@@ -5,12 +5,12 @@
 namespace engine2d
 {
 
-// Deletes the object when its init failed.
+// Releases the object, which frees it, when its init failed.
 template <typename T> T* ccAutoreleasedOrNull(T* object, bool initialised)
 {
     if (!initialised)
     {
-        delete object;
+        object->release();
         return nullptr;
     }
     object->autorelease();

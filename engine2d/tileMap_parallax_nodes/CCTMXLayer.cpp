@@ -53,7 +53,7 @@ CCTMXLayer* CCTMXLayer::layerWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTM
                                              CCTMXMapInfo* mapInfo)
 {
     CCTMXLayer* layer = new CCTMXLayer();
-    return autoreleasedOrDeleted(layer, layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo));
+    return ccAutoreleasedOrNull(layer, layer->initWithTilesetInfo(tilesetInfo, layerInfo, mapInfo));
 }
 
 bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerInfo* layerInfo,

@@ -47,7 +47,7 @@ CCTMXTiledMap::~CCTMXTiledMap()
 CCTMXTiledMap* CCTMXTiledMap::tiledMapWithTMXFile(const char* tmxFile)
 {
     CCTMXTiledMap* map = new CCTMXTiledMap();
-    return autoreleasedOrDeleted(map, map->initWithTMXFile(tmxFile));
+    return ccAutoreleasedOrNull(map, map->initWithTMXFile(tmxFile));
 }
 
 bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)

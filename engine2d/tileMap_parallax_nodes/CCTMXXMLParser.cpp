@@ -131,7 +131,7 @@ CCTMXMapInfo::~CCTMXMapInfo()
 CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
 {
     CCTMXMapInfo* info = new CCTMXMapInfo();
-    return autoreleasedOrDeleted(info, info->initWithTMXFile(tmxFile));
+    return ccAutoreleasedOrNull(info, info->initWithTMXFile(tmxFile));
 }
 
 bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)

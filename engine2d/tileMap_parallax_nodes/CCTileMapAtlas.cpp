@@ -36,7 +36,7 @@ CCTileMapAtlas* CCTileMapAtlas::tileMapAtlasWithTileFile(const char* tile, const
                                                          int tileHeight)
 {
     CCTileMapAtlas* atlas = new CCTileMapAtlas();
-    return autoreleasedOrDeleted(atlas, atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight));
+    return ccAutoreleasedOrNull(atlas, atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight));
 }
 
 bool CCTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int tileWidth, int tileHeight)

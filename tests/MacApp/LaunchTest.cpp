@@ -200,7 +200,7 @@ TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)
     EXPECT_EQ(1, m_app.finishes);
     EXPECT_TRUE(engine2d::testing::pixelNear(5, 1, kGradientBottom, 4));
     EXPECT_FALSE(fs::exists(writable("resource/sample/badge@2x.png")));
-    for (const char* package : {"RkDataLogic", "RkUtility", "RkSystem", "RkScene", "CCRkSprite"})
+    for (const char* package : {"RkDataLogic", "RkUtility", "RkSystem", "RkCxControl", "RkAnimation"})
         EXPECT_TRUE(luaGlobalIs(package, LUA_TTABLE)) << package;
     for (const char* unopened : {"CSceneGenerator", "CUpdateProxy"})
         EXPECT_TRUE(luaGlobalIs(unopened, LUA_TNIL)) << unopened;

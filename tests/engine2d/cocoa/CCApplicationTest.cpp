@@ -107,7 +107,7 @@ TEST(Application, OneInstanceIsRegisteredAndASecondIsRefused)
                 TestApplication second(true, true, &calls);
                 EXPECT_EQ(CCApplication::sharedApplication(), &first);
             });
-        EXPECT_NE(out.find("check failed: ! sm_pSharedApplication"), std::string::npos) << out;
+        EXPECT_NE(out.find("check failed: !sm_pSharedApplication"), std::string::npos) << out;
         EXPECT_NE(out.find("check failed: this == sm_pSharedApplication"), std::string::npos) << out;
         EXPECT_EQ(CCApplication::sharedApplication(), &first);
     }
