@@ -16,6 +16,13 @@ fuzz::Bytes bytesOf(const std::string& text)
     return fuzz::Bytes(text.begin(), text.end());
 }
 
+// A ".." path part, not two dots inside a name ("hero..png" is a name like any other).
+bool leavesItsFolder(const std::string& name)
+{
+    const std::string wrapped = "/" + name + "/";
+    return wrapped.find("/../") != std::string::npos;
+}
+
 void checkAccepted(const SprFile& file)
 {
     if (file.animations.empty())
@@ -24,7 +31,7 @@ void checkAccepted(const SprFile& file)
         if (entry.imgIndex < 0 || size_t(entry.imgIndex) >= file.images.size())
             fuzz::fail("piece without its image");
     for (const SprImage& image : file.images)
-        if (image.designWidth <= 0 || image.file.size() > 259 || image.file.find("..") != std::string::npos)
+        if (image.designWidth <= 0 || image.file.size() > 259 || leavesItsFolder(image.file))
             fuzz::fail("image accepted", image.file);
     for (const SprAnimation& animation : file.animations)
     {
