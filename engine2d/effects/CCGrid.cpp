@@ -187,29 +187,8 @@ void CCGridBase::set3DProjection()
 
 void CCGridBase::applyLandscape()
 {
-    CCDirector* pDirector = CCDirector::sharedDirector();
-    const CCSize display = pDirector->getDisplaySizeInPixels();
-    const float w = display.width / 2, h = display.height / 2;
-    switch (pDirector->getDeviceOrientation())
-    {
-    case kCCDeviceOrientationLandscapeLeft:
-        glTranslatef(w, h, 0);
-        glRotatef(-90, 0, 0, 1);
-        glTranslatef(-h, -w, 0);
-        break;
-    case kCCDeviceOrientationLandscapeRight:
-        glTranslatef(w, h, 0);
-        glRotatef(90, 0, 0, 1);
-        glTranslatef(-h, -w, 0);
-        break;
-    case kCCDeviceOrientationPortraitUpsideDown:
-        glTranslatef(w, h, 0);
-        glRotatef(180, 0, 0, 1);
-        glTranslatef(-w, -h, 0);
-        break;
-    default:
-        break;
-    }
+    // The director's own turn for its orientation, about the window's centre in pixels.
+    CCDirector::sharedDirector()->applyOrientation();
 }
 
 void CCGridBase::preDraw()
