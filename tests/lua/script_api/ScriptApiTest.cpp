@@ -201,6 +201,41 @@ int captureStdout(lua_State* L)
     return 2;
 }
 
+// fixtures.writeCellsPng(path, cellWidth, cellHeight, columns, colours): a map of opaque cells, left to right
+// and top to bottom, cell i in colours[i] = {r, g, b}.
+int writeCellsPng(lua_State* L)
+{
+    const int cellWidth = luaL_checkint(L, 2), cellHeight = luaL_checkint(L, 3),
+              columns = luaL_checkint(L, 4);
+    luaL_checktype(L, 5, LUA_TTABLE);
+    const int cells = static_cast<int>(lua_objlen(L, 5));
+    luaL_argcheck(L, cellWidth > 0 && cellHeight > 0 && columns > 0 && cells > 0, 2, "no cells");
+    const int rows = (cells + columns - 1) / columns;
+    const int width = cellWidth * columns, height = cellHeight * rows;
+    imagefixture::Bytes rgba(static_cast<size_t>(width) * height * 4, 0);
+    for (int cell = 0; cell < cells; ++cell)
+    {
+        lua_rawgeti(L, 5, cell + 1);
+        unsigned char colour[4] = {0, 0, 0, 255};
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            lua_rawgeti(L, -1, channel + 1);
+            colour[channel] = static_cast<unsigned char>(lua_tointeger(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        const int left = cell % columns * cellWidth, top = cell / columns * cellHeight;
+        for (int y = top; y < top + cellHeight; ++y)
+            for (int x = left; x < left + cellWidth; ++x)
+                std::copy(colour, colour + 4, &rgba[(static_cast<size_t>(y) * width + x) * 4]);
+    }
+    const imagefixture::Bytes file = imagefixture::rgbaPng(width, height, rgba);
+    std::ofstream out(luaL_checkstring(L, 1), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    lua_pushboolean(L, out.good());
+    return 1;
+}
+
 int clearWindow(lua_State*)
 {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -228,6 +263,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
                                      {"glPixel", readPixel},
                                      {"glClear", clearWindow},
                                      {"writePng", writeSolidPng},
+                                     {"writeCellsPng", writeCellsPng},
                                      {"atlasNode", pushAtlasNodeTexturePart},
                                      {"purgeSettingsStore", purgeSettingsStore},
                                      {"stdoutOf", captureStdout},
