@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCImage.h"
+#include "CCLabelTTF.h"
 #include "CCLuaScriptModule.h"
 #include "CDataRequest.h"
 #include "CFileHelper.h"
@@ -39,6 +40,8 @@ AppDelegate::AppDelegate()
 {
     // Made first, so that the manager outlives the program's one application object at exit.
     CCScriptEngineManager::sharedScriptEngineManager();
+    // Before the director sets up its view, which makes the frame-rate label.
+    ccInstallFPSLabel();
 }
 
 AppDelegate::~AppDelegate()

@@ -56,6 +56,11 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol
     bool m_bHasStroke;
 };
 
+// Makes the director's frame-rate display a label of this kind ("00.0" in "Arial" at 24). The program calls
+// it before the director gets its view: no static object of this file does it, since a static library
+// leaves the file out of a program that names nothing in it.
+void ccInstallFPSLabel();
+
 } // namespace engine2d
 
 #endif

@@ -27,11 +27,13 @@ void setFPSLabelString(CCNode* label, const char* text)
     static_cast<CCLabelTTF*>(label)->setString(text);
 }
 
-// The director's frame-rate display uses this label wherever it is linked.
-const bool s_bFPSHooksInstalled = (ccDirectorHooks().newFPSLabel = &newFPSLabel,
-                                   ccDirectorHooks().setFPSLabelString = &setFPSLabelString, true);
-
 } // namespace
+
+void ccInstallFPSLabel()
+{
+    ccDirectorHooks().newFPSLabel = &newFPSLabel;
+    ccDirectorHooks().setFPSLabelString = &setFPSLabelString;
+}
 
 CCLabelTTF::CCLabelTTF()
     : m_tDimensions(CCSizeZero), m_eAlignment(CCTextAlignmentCenter), m_fFontSize(0),

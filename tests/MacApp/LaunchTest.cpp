@@ -141,6 +141,15 @@ class LaunchTest : public engine2d::testing::ViewTest
     {
         return getDocumentFilePath(getBundleIdentifier().c_str()) + "/" + name;
     }
+    // Near-white pixels in the lower left corner, where the director draws its frame rate.
+    static int whitePixelsInCorner()
+    {
+        const std::vector<std::uint8_t> rgba = engine2d::testing::readRgba(0, 0, 80, 30);
+        int count = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            count += rgba[i] > 200 && rgba[i + 1] > 200 && rgba[i + 2] > 200;
+        return count;
+    }
     bool luaGlobalIs(const char* name, int type)
     {
         lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
@@ -204,6 +213,18 @@ TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)
         EXPECT_TRUE(luaGlobalIs(package, LUA_TTABLE)) << package;
     for (const char* unopened : {"CSceneGenerator", "CUpdateProxy"})
         EXPECT_TRUE(luaGlobalIs(unopened, LUA_TNIL)) << unopened;
+}
+
+TEST_F(LaunchTest, TheGameScriptCanShowTheFrameRate)
+{
+    launch("https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check");
+    ASSERT_TRUE(stepUntil([this] { return gameSceneRuns(); }));
+    stepFrames(2);
+    EXPECT_EQ(0, whitePixelsInCorner()) << "no frame rate unless asked";
+    lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
+    ASSERT_EQ(0, luaL_dostring(L, "engine2d.CCDirector:sharedDirector():setDisplayFPS(true)"));
+    stepFrames(20);
+    EXPECT_GT(whitePixelsInCorner(), 30) << "the frame-rate label";
 }
 
 } // namespace

@@ -184,6 +184,8 @@ TEST_F(LabelTTFTest, TextsThatCannotBeRenderedLeaveAnEmptyLabel)
 // The director draws its frame-rate label with draw() alone, at the window's lower left corner.
 TEST_F(LabelTTFTest, TheDirectorsFrameRateLabelIsASystemFontLabel)
 {
+    const CCDirectorHooks saved = ccDirectorHooks();
+    ccInstallFPSLabel();
     ASSERT_NE(ccDirectorHooks().newFPSLabel, nullptr);
     CCNode* node = ccDirectorHooks().newFPSLabel();
     CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(node);
@@ -203,6 +205,7 @@ TEST_F(LabelTTFTest, TheDirectorsFrameRateLabelIsASystemFontLabel)
     EXPECT_GT(ink.pixels, 50);
     EXPECT_LT(ink.right, label->getContentSize().width);
     label->release();
+    ccDirectorHooks() = saved;
 }
 
 } // namespace
