@@ -60,6 +60,15 @@ function value_error(provided, expected)
     provided, expected)
 end
 
+-- The number of Lua functions the script API keeps under reference ids.
+function handlerCount()
+  local count = 0
+  for _ in pairs(debug.getregistry().tolua_refid_func_mapping) do
+    count = count + 1
+  end
+  return count
+end
+
 -- A touch set holding the given touches.
 function touchSet(...)
   local set = engine2d.CCSet()

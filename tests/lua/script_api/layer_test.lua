@@ -12,14 +12,6 @@ local function tap(x, y)
   fixtures.viewTouches(e.CCTOUCHENDED, touchSet(touch))
 end
 
-local function handlerCount()
-  local count = 0
-  for _ in pairs(debug.getregistry().tolua_refid_func_mapping) do
-    count = count + 1
-  end
-  return count
-end
-
 -- A layer in the scene whose handler writes "<name> <event> ..." into log and answers `answer`.
 local function touchLayer(name, log, answer, ...)
   local layer = e.CCLayer:node()

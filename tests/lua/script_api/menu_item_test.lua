@@ -9,14 +9,6 @@ ok(fixtures.writePng(IMAGE, 40, 20, 255, 255, 255, 255), 'fixture written')
 local MAP = os.tmpname() .. 'cells.png'
 ok(fixtures.writeCellsPng(MAP, 16, 16, 2, { { 255, 0, 0 }, { 0, 255, 0 } }), 'fixture written')
 
-local function handlerCount()
-  local count = 0
-  for _ in pairs(debug.getregistry().tolua_refid_func_mapping) do
-    count = count + 1
-  end
-  return count
-end
-
 local function image()
   return CCMenuItemImage:itemFromNormalImage(IMAGE, IMAGE)
 end
