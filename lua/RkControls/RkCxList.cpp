@@ -14,6 +14,7 @@
 #include "CCTouchDispatcher.h"
 #include "CxNumbers.h"
 #include "RkCxListItem.h"
+#include "ccCreation.h"
 #include "ccMacros.h"
 
 using namespace engine2d;
@@ -50,6 +51,25 @@ void keepName(std::string& field, const char* pszName)
         field = pszName;
 }
 
+// The layer of the rows. Scripts reach it as a row's parent: it refuses any other child, so that every
+// child is a row.
+class RowLayer : public CCLayer
+{
+  public:
+    static RowLayer* node()
+    {
+        RowLayer* pLayer = new RowLayer();
+        return ccAutoreleasedOrNull(pLayer, pLayer->init());
+    }
+
+    using CCLayer::addChild;
+    void addChild(CCNode* pChild, int zOrder, int tag) override
+    {
+        if (CC_CHECK(dynamic_cast<RkCxListItem*>(pChild) != nullptr))
+            CCLayer::addChild(pChild, zOrder, tag);
+    }
+};
+
 } // namespace
 
 RkCxList::RkCxList(bool bHorizontal)
@@ -63,6 +83,13 @@ RkCxList::RkCxList(bool bHorizontal)
       m_pClickListener(nullptr)
 {
     m_nNodeKind = kNodeKind;
+}
+
+// The list keeps its own reference to the inner layer, which a script may take out of the tree.
+RkCxList::~RkCxList()
+{
+    if (m_pInnerLayer)
+        m_pInnerLayer->release();
 }
 
 RkCxList* RkCxList::node(float fRowSize, ccColor4B color, CCSize size)
@@ -89,9 +116,10 @@ bool RkCxList::initWithRowSize(float fRowSize, ccColor4B color, CCSize size)
         return false;
     if (!m_pInnerLayer)
     {
-        m_pInnerLayer = CCLayer::node();
+        m_pInnerLayer = RowLayer::node();
         if (!CC_CHECK(m_pInnerLayer != nullptr))
             return false;
+        m_pInnerLayer->retain();
         addChild(m_pInnerLayer, 0);
     }
     m_pInnerLayer->setPosition(CCPointZero);

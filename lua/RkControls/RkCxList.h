@@ -45,6 +45,7 @@ class RkCxList : public engine2d::CCLayerColor
     static const int kNodeKind = 4;
 
     explicit RkCxList(bool bHorizontal = false);
+    ~RkCxList() override;
 
     // A vertical list; a size of 0 or less on either axis takes the window size. Autoreleased; null without
     // a director.

@@ -21,6 +21,7 @@
 #include "CCTouchDispatcher.h"
 #include "ImageFixtures.h"
 #include "CCUserDefault.h"
+#include "CxProcessorClock.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptBoxes.h"
@@ -242,6 +243,27 @@ int clearWindow(lua_State*)
     return 0;
 }
 
+// fixtures.processorClock(ticks): the lists' processor clock reads `ticks` from now on; nil puts the
+// system's clock back (as every test's end does).
+std::clock_t s_processorTicks = 0;
+
+std::clock_t handProcessorClock()
+{
+    return s_processorTicks;
+}
+
+int setProcessorClock(lua_State* L)
+{
+    if (lua_isnoneornil(L, 1))
+    {
+        RkCxControl::setProcessorClock(nullptr);
+        return 0;
+    }
+    s_processorTicks = static_cast<std::clock_t>(luaL_checkinteger(L, 1));
+    RkCxControl::setProcessorClock(handProcessorClock);
+    return 0;
+}
+
 class LuaScript : public ::testing::TestWithParam<std::string>
 {
   protected:
@@ -267,6 +289,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
                                      {"atlasNode", pushAtlasNodeTexturePart},
                                      {"purgeSettingsStore", purgeSettingsStore},
                                      {"stdoutOf", captureStdout},
+                                     {"processorClock", setProcessorClock},
                                      {nullptr, nullptr}};
         luaL_register(L, "fixtures", fixtures);
         script_api_tests::addViewFixtures(L);
@@ -275,6 +298,7 @@ class LuaScript : public ::testing::TestWithParam<std::string>
     void TearDown() override
     {
         script_api_tests::closeView();
+        RkCxControl::setProcessorClock(nullptr);
         engine2d::CCScriptEngineManager::sharedScriptEngineManager()->removeScriptEngine();
         lua_settop(L, 0);
     }
