@@ -10,6 +10,7 @@
 #include "CCActionInterval.h"
 #include "CCAutoreleasePool.h"
 #include "CCCamera.h"
+#include "CCGrid.h"
 #include "CCLayer.h"
 #include "CCTouchDispatcher.h"
 #include "CCTransitionFade.h"
@@ -247,6 +248,55 @@ TEST_F(TransitionFrameTest, AFlipTurnsTheOutgoingSceneTheWayItsOrientationSays)
         advance(2.0f);
         EXPECT_EQ(director->getRunningScene(), green);
     }
+}
+
+TEST_F(TransitionFrameTest, TheGridsFollowTheWindowsShape)
+{
+    struct Case
+    {
+        int width, height;
+        bool pageTurn;
+        ccGridSize grid;
+    };
+    // A square window turns the page as a tall one does.
+    const Case cases[] = {
+        {960, 640, true, ccg(16, 12)},   {720, 720, true, ccg(12, 16)},  {960, 640, false, ccg(18, 12)},
+        {1024, 768, false, ccg(16, 12)}, {720, 720, false, ccg(12, 12)},
+    };
+    // The window in points is the window itself.
+    static_cast<CCDirectorMac*>(director)->setResizeMode(kCCDirectorResize_NoScale);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << "x" << c.height << (c.pageTurn ? " page turn" : " tiles"));
+        reopenView(c.width, c.height);
+        ASSERT_EQ(director->getWinSize(), CCSize(c.width, c.height));
+        CCScene* pOther = director->getRunningScene() == blue ? green : blue;
+        CCScene* pOut = director->getRunningScene();
+        start(c.pageTurn ? static_cast<CCTransitionScene*>(
+                               CCTransitionPageTurn::transitionWithDuration(0.5f, pOther, false))
+                         : CCTransitionFadeDown::transitionWithDuration(0.5f, pOther));
+        ASSERT_NE(pOut->getGrid(), nullptr);
+        EXPECT_EQ(pOut->getGrid()->getGridSize().x, c.grid.x);
+        EXPECT_EQ(pOut->getGrid()->getGridSize().y, c.grid.y);
+        advance(0.5f);
+        ASSERT_EQ(director->getRunningScene(), pOther);
+        EXPECT_FALSE(pOut->getGrid() && pOut->getGrid()->getIsActive()) << "the grid stopped at the end";
+    }
+}
+
+TEST_F(TransitionFrameTest, TheJumpZoomJumpsEachSceneByTheWindowsWidthInItsOwnQuarter)
+{
+    start(CCTransitionJumpZoom::transitionWithDuration(1, green));
+    EXPECT_EQ(green->getPosition(), CCPoint(960, 0));
+    EXPECT_FLOAT_EQ(green->getScale(), 0.5f);
+    advance(0.5f);
+    EXPECT_EQ(blue->getPosition(), CCPoint(-960, 0)) << "the outgoing jump ends half-way";
+    EXPECT_FLOAT_EQ(blue->getScale(), 0.5f);
+    EXPECT_EQ(green->getPosition(), CCPoint(960, 0)) << "the incoming jump begins";
+    advance(0.25f);
+    EXPECT_EQ(green->getPosition(), CCPointZero);
+    EXPECT_EQ(blue->getPosition(), CCPoint(-960, 0)) << "the outgoing scene's jump is not run again";
 }
 
 } // namespace
