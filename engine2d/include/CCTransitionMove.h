@@ -63,6 +63,8 @@ class CCTransitionMoveInB : public CCTransitionMoveInL
 class CCTransitionSlideInL : public CCTransitionScene, public CCTransitionEaseScene
 {
   public:
+    CCTransitionSlideInL() : CCTransitionSlideInL(-1, 0, false) {}
+
     CC_TRANSITION_CREATOR(CCTransitionSlideInL)
     void sceneOrder() override;
     virtual void initScenes();
@@ -72,39 +74,43 @@ class CCTransitionSlideInL : public CCTransitionScene, public CCTransitionEaseSc
     void onEnter() override;
 
   protected:
-    // The incoming scene's start: the window's width or height less half a point, toward the given side
-    // (-1 or 1 for x and y); each scene moves back by it.
-    CCPoint slideStart(int sideX, int sideY);
+    // The side the incoming scene comes from (-1, 0 or 1 for x and y) and whether it is drawn on top.
+    CCTransitionSlideInL(int sideX, int sideY, bool bInSceneOnTop)
+        : m_nSideX(sideX), m_nSideY(sideY), m_bSlidesOnTop(bInSceneOnTop)
+    {
+    }
+
+  private:
+    // Where the incoming scene starts: the window's width or height less half a point toward its side.
+    CCPoint slideStart();
+
+    int m_nSideX;
+    int m_nSideY;
+    bool m_bSlidesOnTop;
 };
 
 // From the right, drawn on top.
 class CCTransitionSlideInR : public CCTransitionSlideInL
 {
   public:
+    CCTransitionSlideInR() : CCTransitionSlideInL(1, 0, true) {}
     CC_TRANSITION_CREATOR(CCTransitionSlideInR)
-    void sceneOrder() override;
-    void initScenes() override;
-    CCActionInterval* action() override;
 };
 
 // From the top, drawn under the outgoing scene.
 class CCTransitionSlideInT : public CCTransitionSlideInL
 {
   public:
+    CCTransitionSlideInT() : CCTransitionSlideInL(0, 1, false) {}
     CC_TRANSITION_CREATOR(CCTransitionSlideInT)
-    void sceneOrder() override;
-    void initScenes() override;
-    CCActionInterval* action() override;
 };
 
 // From the bottom, drawn on top.
 class CCTransitionSlideInB : public CCTransitionSlideInL
 {
   public:
+    CCTransitionSlideInB() : CCTransitionSlideInL(0, -1, true) {}
     CC_TRANSITION_CREATOR(CCTransitionSlideInB)
-    void sceneOrder() override;
-    void initScenes() override;
-    CCActionInterval* action() override;
 };
 
 // The outgoing scene shrinks away while the incoming one grows in.

@@ -98,25 +98,25 @@ void CCTransitionMoveInB::initScenes()
 
 // ---- slide in
 
-CCPoint CCTransitionSlideInL::slideStart(int sideX, int sideY)
+CCPoint CCTransitionSlideInL::slideStart()
 {
     const CCSize size = winSize();
-    return CCPoint(sideX * (size.width - 0.5f), sideY * (size.height - 0.5f));
+    return CCPoint(m_nSideX * (size.width - 0.5f), m_nSideY * (size.height - 0.5f));
 }
 
 void CCTransitionSlideInL::sceneOrder()
 {
-    m_bIsInSceneOnTop = false;
+    m_bIsInSceneOnTop = m_bSlidesOnTop;
 }
 
 void CCTransitionSlideInL::initScenes()
 {
-    placeInScene(slideStart(-1, 0));
+    placeInScene(slideStart());
 }
 
 CCActionInterval* CCTransitionSlideInL::action()
 {
-    return CCMoveBy::actionWithDuration(m_fDuration, ccpNeg(slideStart(-1, 0)));
+    return CCMoveBy::actionWithDuration(m_fDuration, ccpNeg(slideStart()));
 }
 
 CCActionInterval* CCTransitionSlideInL::easeActionWithAction(CCActionInterval* pAction)
@@ -133,51 +133,6 @@ void CCTransitionSlideInL::onEnter()
     CCActionInterval* pOut = action();
     m_pInScene->runAction(easeActionWithAction(pIn));
     m_pOutScene->runAction(CCSequence::actionOneTwo(easeActionWithAction(pOut), finishAction()));
-}
-
-void CCTransitionSlideInR::sceneOrder()
-{
-    m_bIsInSceneOnTop = true;
-}
-
-void CCTransitionSlideInR::initScenes()
-{
-    placeInScene(slideStart(1, 0));
-}
-
-CCActionInterval* CCTransitionSlideInR::action()
-{
-    return CCMoveBy::actionWithDuration(m_fDuration, ccpNeg(slideStart(1, 0)));
-}
-
-void CCTransitionSlideInT::sceneOrder()
-{
-    m_bIsInSceneOnTop = false;
-}
-
-void CCTransitionSlideInT::initScenes()
-{
-    placeInScene(slideStart(0, 1));
-}
-
-CCActionInterval* CCTransitionSlideInT::action()
-{
-    return CCMoveBy::actionWithDuration(m_fDuration, ccpNeg(slideStart(0, 1)));
-}
-
-void CCTransitionSlideInB::sceneOrder()
-{
-    m_bIsInSceneOnTop = true;
-}
-
-void CCTransitionSlideInB::initScenes()
-{
-    placeInScene(slideStart(0, -1));
-}
-
-CCActionInterval* CCTransitionSlideInB::action()
-{
-    return CCMoveBy::actionWithDuration(m_fDuration, ccpNeg(slideStart(0, -1)));
 }
 
 // ---- shrink and grow

@@ -234,13 +234,21 @@ case('the page turn rows', function()
   turned:delete()
 end)
 
-case('draw: the cross fade draws nothing, the base draws its scenes', function()
-  local scene = colourScene('in', {}, 0, 255, 0)
-  local base = e.CCTransitionScene:transitionWithDuration(1, scene)
-  local cross = e.CCTransitionCrossFade:transitionWithDuration(1, scene)
-  fixtures.clear()
-  cross:draw()
-  eq(pixelOf(480, 320), '0,0,0', 'nothing drawn')
-  base:draw()
-  eq(pixelOf(480, 320), '0,255,0', 'the incoming scene on top')
+case('draw: which scene is on top, and the cross fade draws nothing', function()
+  director:replaceScene(colourScene('out', {}, 255, 0, 0))
+  fixtures.frames(1)
+  local incoming = colourScene('in', {}, 0, 255, 0)
+  local red, green = '255,0,0', '0,255,0'
+  for _, row in ipairs({
+    { 'CCTransitionScene', green }, { 'CCTransitionSlideInL', red }, { 'CCTransitionSlideInR', green },
+    { 'CCTransitionSlideInT', red }, { 'CCTransitionSlideInB', green }, { 'CCTransitionTurnOffTiles', red },
+    { 'CCTransitionFadeTR', red }, { 'CCTransitionFadeUp', red }, { 'CCTransitionRadialCW', red },
+    { 'CCTransitionPageTurn', red, false }, { 'CCTransitionPageTurn', green, true },
+    { 'CCTransitionCrossFade', '0,0,0' },
+  }) do
+    local transition = e[row[1]]:transitionWithDuration(1, incoming, unpack(row, 3))
+    fixtures.clear()
+    transition:draw()
+    eq(pixelOf(480, 320), row[2], row[1])
+  end
 end)
