@@ -337,6 +337,9 @@ void CUpdateEngine::processDownloadState()
         return;
     if (m_listDownLoadInfo.empty())
     {
+        // The last transfer has made its last report; the updater may live to the end of the process, so
+        // that transfer's thread is joined here rather than only when the updater is destroyed.
+        m_download.reset();
         onFinished();
         return;
     }

@@ -6,6 +6,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=thread
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target thread_tests
+# llvmpipe renders on the calling thread: its own threads are not instrumented.
+export LP_NUM_THREADS=0
+export SDL_AUDIODRIVER=dummy
+export ENGINE_NO_MESSAGE_BOX=1
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export XDG_DATA_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT

@@ -3,8 +3,13 @@
 
 #include <cstdio>
 
+#include <cstring>
+
 #include "CCDirector.h"
+#include "CCLabelTTF.h"
 #include "CCLayer.h"
+#include "CCMenu.h"
+#include "CCMenuItem.h"
 #include "CCScene.h"
 #include "CCSprite.h"
 #include "CFileHelper.h"
@@ -18,6 +23,11 @@ namespace RkKel
 
 namespace
 {
+
+// The two characters of the screen's font as their GBK bytes.
+const char kTextFont[] = "\xCB\xCE\xCC\xE5";
+// "确定": the message's OK.
+const char kOkText[] = "\xE7\xA1\xAE\xE5\xAE\x9A";
 
 CCSize winSize()
 {
@@ -52,6 +62,12 @@ void stretchCentred(CCSprite* sprite, float width, float height)
         sprite->setScaleY(height / size.height);
     }
     sprite->setPosition(CCPoint(win.width * 0.5f, win.height * 0.5f));
+}
+
+// A left-aligned label wrapped to width x height, in the screen's font.
+CCLabelTTF* textLabel(const char* text, float width, float height)
+{
+    return CCLabelTTF::labelWithString(text, CCSize(width, height), CCTextAlignmentLeft, kTextFont, SX(12));
 }
 
 CCLayer* addLayer(CCScene* scene)
@@ -113,8 +129,12 @@ void CKelUpdateEngine::onEvent(int kind)
         break;
     case RkUpdate::kUpdatePackagesFound:
     case RkUpdate::kUpdateProgress:
-        showProgress(downloadRatio());
+    {
+        // The updater reports under its lock, so the head stays put while its text is copied.
+        const RkUpdate::DownLoadInfo* head = RkUpdate::CUpdateEngine::instance()->getCurrentDownLoadInfo();
+        showProgress(head ? head->strUpdateInfo : std::string(), downloadRatio());
         break;
+    }
     case RkUpdate::kUpdateCheckFailed:
     case RkUpdate::kUpdateCheckTimedOut:
     case RkUpdate::kUpdateFinished:
@@ -146,10 +166,16 @@ double CKelUpdateEngine::downloadRatio()
 void CKelUpdateEngine::buildProgressLayer()
 {
     m_pProgressLayer = addLayer(m_pScene);
+    const CCSize win = winSize();
+    if (CCLabelTTF* text = textLabel("", win.width - SX(100), SY(200)))
+    {
+        m_pProgressLayer->addChild(text, 0, kProgressTextTag);
+        text->setAnchorPoint(CCPoint(0.5f, 1));
+        text->setPosition(CCPoint(win.width * 0.5f, win.height - SY(40)));
+    }
     CCSprite* bar = spriteOf("imageupdate/backprogress.png");
     if (!bar)
         return;
-    const CCSize win = winSize();
     bar->setAnchorPoint(CCPoint(0.5f, 0.5f));
     bar->setPosition(CCPoint(win.width * 0.5f, SY(20)));
     m_pProgressLayer->addChild(bar, 0, kProgressBarTag);
@@ -161,12 +187,15 @@ void CKelUpdateEngine::buildProgressLayer()
     }
 }
 
-void CKelUpdateEngine::showProgress(double ratio)
+void CKelUpdateEngine::showProgress(const std::string& text, double ratio)
 {
     if (!m_pScene)
         return;
     if (!m_pProgressLayer)
         buildProgressLayer();
+    if (CCLabelTTF* label = dynamic_cast<CCLabelTTF*>(m_pProgressLayer->getChildByTag(kProgressTextTag)))
+        if (std::strcmp(label->getString(), text.c_str()) != 0)
+            label->setString(text.c_str());
     CCNode* bar = m_pProgressLayer->getChildByTag(kProgressBarTag);
     CCNode* fill = bar ? bar->getChildByTag(kProgressFillTag) : nullptr;
     if (!fill || fill->getContentSize().width <= 0)
@@ -176,7 +205,7 @@ void CKelUpdateEngine::showProgress(double ratio)
     fill->setScaleX(width / fill->getContentSize().width);
 }
 
-void CKelUpdateEngine::showMessage(const char*)
+void CKelUpdateEngine::showMessage(const char* text)
 {
     if (!m_pScene || m_pMessageLayer)
         return;
@@ -187,17 +216,38 @@ void CKelUpdateEngine::showMessage(const char*)
         stretchCentred(dimming, win.width, win.height);
         m_pMessageLayer->addChild(dimming, 0);
     }
+    addTouchShield(m_pMessageLayer);
     CCSprite* box = spriteOf("common/messagebox_bg3.png");
     if (!box)
         return;
     box->setPosition(CCPoint(win.width * 0.5f, win.height * 0.5f));
     m_pMessageLayer->addChild(box, 0);
+    fillMessageBox(box, text);
+}
+
+// An item over an empty window-sized layer, with no target: the touches that fall on it do nothing.
+void CKelUpdateEngine::addTouchShield(CCLayer* layer)
+{
+    CCLayer* empty = CCLayer::node();
+    empty->setPosition(CCPoint(0, 0));
+    CCMenuItemSprite* shield = CCMenuItemSprite::itemFromNormalSprite(empty, nullptr);
+    CCMenu* menu = shield ? CCMenu::menuWithItem(shield) : nullptr;
+    if (!menu)
+        return;
+    shield->setPosition(CCPoint(0, 0));
+    menu->setPosition(CCPoint(0, 0));
+    layer->addChild(menu, 0);
+}
+
+void CKelUpdateEngine::fillMessageBox(CCNode* box, const char* text)
+{
     const CCSize boxSize = box->getContentSize();
+    const CCPoint textCentre(boxSize.width * 0.5f, (boxSize.height - SY(80)) * 0.5f + SY(50));
     if (CCSprite* panel = spriteOf("common/messagebox_bg2.png"))
     {
         const CCSize panelSize = panel->getContentSize();
         panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        panel->setPosition(CCPoint(boxSize.width * 0.5f, (boxSize.height - SY(80)) * 0.5f + SY(50)));
+        panel->setPosition(textCentre);
         if (panelSize.width > 0 && panelSize.height > 0)
         {
             panel->setScaleX((boxSize.width - SX(50)) / panelSize.width);
@@ -205,6 +255,54 @@ void CKelUpdateEngine::showMessage(const char*)
         }
         box->addChild(panel, 0);
     }
+    if (CCLabelTTF* label =
+            textLabel(text ? text : "", boxSize.width - SX(50) - SX(20), boxSize.height - SY(80)))
+    {
+        label->setPosition(textCentre);
+        box->addChild(label, 0);
+    }
+    CCMenu* ok = createBtn("button/button3_normal.png", "button/button3_click.png", kOkText, this,
+                           menu_selector(CKelUpdateEngine::onOkButton));
+    if (ok)
+    {
+        ok->setPosition(CCPoint(boxSize.width * 0.5f - ok->getContentSize().width * 0.5f, SY(15)));
+        box->addChild(ok, 0);
+    }
+}
+
+CCMenu* CKelUpdateEngine::createBtn(const char* szNor, const char* szDown, const std::string& strText,
+                                    SelectorProtocol* target, SEL_MenuHandler selector)
+{
+    if (strText.empty() || !szNor || !szDown)
+    {
+        ccCheckFailed("strText.size()> 0 && szNor != NULL && szDown != NULL", __FILE__, __func__, __LINE__);
+        return nullptr;
+    }
+    CCSprite* images[2] = {spriteOf(szNor), spriteOf(szDown)};
+    for (CCSprite* image : images)
+    {
+        if (!image)
+            return nullptr;
+        if (CCLabelTTF* label = CCLabelTTF::labelWithString(strText.c_str(), kTextFont, SX(12)))
+        {
+            const CCSize size = image->getContentSize();
+            label->setPosition(CCPoint(size.width * 0.5f, size.height * 0.5f));
+            image->addChild(label);
+        }
+    }
+    CCMenuItemSprite* item = CCMenuItemSprite::itemFromNormalSprite(images[0], images[1], target, selector);
+    CCMenu* menu = item ? CCMenu::menuWithItem(item) : nullptr;
+    if (!menu)
+        return nullptr;
+    item->setPosition(CCPoint(0, 0));
+    item->setAnchorPoint(CCPoint(0, 0));
+    menu->setContentSize(item->getContentSize());
+    return menu;
+}
+
+void CKelUpdateEngine::onOkButton(CCObject*)
+{
+    CCDirector::sharedDirector()->end();
 }
 
 void CKelUpdateEngine::finish()

@@ -3,6 +3,8 @@
 #ifndef UPDATEUI_CKELUPDATEENGINE_H
 #define UPDATEUI_CKELUPDATEENGINE_H
 
+#include <string>
+
 #include "CCObject.h"
 #include "CUpdateFinishCallback.h"
 #include "UpdateTypes.h"
@@ -10,6 +12,8 @@
 namespace engine2d
 {
 class CCLayer;
+class CCMenu;
+class CCNode;
 class CCScene;
 } // namespace engine2d
 
@@ -39,10 +43,16 @@ class CKelUpdateEngine : public engine2d::SelectorProtocol
     // 1: the message; 2 and 3: the progress; 4 to 6: finish, once; anything else is logged.
     void onEvent(int kind);
 
-    // The bar filled to ratio (0..1) of its fillable width; the layer is built on first use.
-    void showProgress(double ratio);
-    // The message layer over the scene, once.
+    // The package's text above the bar filled to ratio (0..1) of its fillable width; the layer is built on
+    // first use.
+    void showProgress(const std::string& text, double ratio);
+    // The message layer over the scene, once: the text in a box whose OK button ends the director.
     void showMessage(const char* text);
+    // A one-item menu whose item shows the text on both images; null, after a check, without a text or an
+    // image name.
+    static engine2d::CCMenu* createBtn(const char* szNor, const char* szDown, const std::string& strText,
+                                       engine2d::SelectorProtocol* target,
+                                       engine2d::SEL_MenuHandler selector);
     // Calls the finish callback; a missing one is refused with a check.
     void finish();
 
@@ -52,6 +62,10 @@ class CKelUpdateEngine : public engine2d::SelectorProtocol
 
   private:
     void buildProgressLayer();
+    void addTouchShield(engine2d::CCLayer* layer);
+    void fillMessageBox(engine2d::CCNode* box, const char* text);
+    // The message's OK: the program quits at the next frame.
+    void onOkButton(engine2d::CCObject* sender);
     // The download ratio of the updater: (done + current) / total, 0 without a total, within 0..1.
     static double downloadRatio();
 

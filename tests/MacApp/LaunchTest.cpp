@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@
 #include <fstream>
 
 #include "AppDelegate.h"
+#include "CCArray.h"
+#include "CCMenu.h"
+#include "CCMenuItem.h"
 #include "CCPlatformPaths.h"
 #include "CKelUpdateEngine.h"
 #include "DesktopPaths.h"
@@ -21,6 +25,7 @@
 #include "LocalHttpServer.h"
 #include "LuaHost.h"
 #include "Pixels.h"
+#include "SdlInput.h"
 #include "TempDir.h"
 #include "UpdateTestSupport.h"
 #include "ViewFixture.h"
@@ -44,8 +49,11 @@ class DevUpdateServer
         m_pid = fork();
         if (m_pid == 0)
         {
+            // Ends with the test process, also one that exits without unwinding (the director's end), and
+            // holds none of its descriptors, such as a death test's status pipe.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
+            closefrom(STDERR_FILENO + 1);
             execlp("python3", "python3", DEV_UPDATE_SERVER, "--port", "0", "--state", stateDir.c_str(),
                    "--seconds", "1", extraOption, static_cast<char*>(nullptr));
             _exit(127);
@@ -136,6 +144,7 @@ class LaunchTest : public engine2d::testing::ViewTest
         for (int i = 0; i < count; ++i)
             step();
     }
+    void clickOkOnTheProgramMessage();
     bool gameSceneRuns() { return m_app.finishes > 0 && director->getRunningScene() != m_screenScene; }
     std::string writable(const std::string& name) const
     {
@@ -165,6 +174,21 @@ class LaunchTest : public engine2d::testing::ViewTest
     CountingApp m_app;
     engine2d::CCScene* m_screenScene = nullptr;
 };
+
+// The message's OK item: the menu inside the box, the last child of the message layer.
+engine2d::CCMenuItem* okItem()
+{
+    engine2d::CCLayer* message = CKelUpdateEngine::instance()->getMessageLayer();
+    engine2d::CCArray* children = message ? message->getChildren() : nullptr;
+    if (!children || children->count() == 0)
+        return nullptr;
+    engine2d::CCNode* box = static_cast<engine2d::CCNode*>(children->objectAtIndex(children->count() - 1));
+    engine2d::CCArray* inBox = box->getChildren();
+    for (unsigned i = 0; inBox && i < inBox->count(); ++i)
+        if (auto* menu = dynamic_cast<engine2d::CCMenu*>(inBox->objectAtIndex(i)))
+            return static_cast<engine2d::CCMenuItem*>(menu->getChildren()->objectAtIndex(0));
+    return nullptr;
+}
 
 // The sample scene's gradient as the engine draws it one pixel above the bottom of the window.
 const Rgb kGradientBottom = {79, 31, 72};
@@ -199,6 +223,34 @@ TEST_F(LaunchTest, AProgramUpdateShowsTheMessageAndTheGameDoesNotStart)
     EXPECT_EQ(0, m_app.finishes);
     EXPECT_EQ(m_screenScene, director->getRunningScene());
     EXPECT_TRUE(engine2d::testing::pixelNear(480, 330, kMessagePanel, 4));
+}
+
+// In a child process: the message, then a left click on the middle of its OK through the view's input.
+void LaunchTest::clickOkOnTheProgramMessage()
+{
+    DevUpdateServer server(m_state.path(), "--program");
+    launch("https://127.0.0.1:" + std::to_string(server.port()) + "/check");
+    if (!stepUntil([] { return okItem() != nullptr; }))
+        std::exit(3);
+    engine2d::CCMenuItem* ok = okItem();
+    const engine2d::CCSize size = ok->getContentSize();
+    const engine2d::CCPoint middle =
+        ok->convertToWorldSpace(engine2d::CCPoint(size.width / 2, size.height / 2));
+    // The window's coordinates run from the top left.
+    const int x = static_cast<int>(middle.x);
+    const int y = static_cast<int>(director->getWinSize().height - middle.y);
+    stepFrames(2);
+    engine2d::testing::pushMouseButton(engine2d::platform::MouseButtonLeft, true, x, y);
+    step();
+    engine2d::testing::pushMouseButton(engine2d::platform::MouseButtonLeft, false, x, y);
+    stepFrames(3); // the director ends at the frame after the click
+    std::exit(4);
+}
+
+TEST_F(LaunchTest, OkOnTheProgramMessageEndsTheProgramWithStatusZero)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(clickOkOnTheProgramMessage(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)

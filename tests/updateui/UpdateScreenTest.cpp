@@ -4,7 +4,10 @@
 #include <string>
 
 #include "CCArray.h"
+#include "CCLabelTTF.h"
 #include "CCLayer.h"
+#include "CCMenu.h"
+#include "CCMenuItem.h"
 #include "CUpdateEngine.h"
 #include "CCPlatformPaths.h"
 #include "CCSprite.h"
@@ -25,6 +28,7 @@ const Rgb kBackground = {0, 0, 200};
 const Rgb kBar = {90, 90, 90};
 const Rgb kFill = {0, 220, 0};
 const Rgb kBox = {200, 120, 0};
+const Rgb kButton = {120, 0, 160};
 
 // A one-colour image of the given size.
 std::string plainPng(unsigned width, unsigned height, Rgb colour)
@@ -36,13 +40,24 @@ std::string plainPng(unsigned width, unsigned height, Rgb colour)
     return std::string(file.begin(), file.end());
 }
 
+// The first child of the node that is a T, or null.
+template <typename T> T* childOfKind(CCNode* node)
+{
+    CCArray* children = node ? node->getChildren() : nullptr;
+    for (unsigned i = 0; children && i < children->count(); ++i)
+        if (T* child = dynamic_cast<T*>(children->objectAtIndex(i)))
+            return child;
+    return nullptr;
+}
+
 struct CountingFinish : RkKel::CUpdateFinishCallback
 {
     void finish() override { ++calls; }
     int calls = 0;
 };
 
-// The screen's images in a resource folder of its own: a 480x320 background, a 500x20 bar, a 350x10 fill.
+// The screen's images in a resource folder of its own: a 480x320 background, a 500x20 bar, a 350x10 fill,
+// a 400x240 message box and 80x28 buttons.
 class UpdateScreenTest : public engine2d::testing::ViewTest
 {
   protected:
@@ -53,6 +68,8 @@ class UpdateScreenTest : public engine2d::testing::ViewTest
         m_bundle.writeFile("resource/imageupdate/backprogress.png", plainPng(500, 20, kBar));
         m_bundle.writeFile("resource/imageupdate/forprogress.png", plainPng(350, 10, kFill));
         m_bundle.writeFile("resource/common/messagebox_bg3.png", plainPng(400, 240, kBox));
+        m_bundle.writeFile("resource/button/button3_normal.png", plainPng(80, 28, kButton));
+        m_bundle.writeFile("resource/button/button3_click.png", plainPng(80, 28, kButton));
         platform::setResourceRoot(m_bundle.path());
         m_screen.setFinishCallback(&m_finish);
         m_screen.start();
@@ -62,6 +79,11 @@ class UpdateScreenTest : public engine2d::testing::ViewTest
     {
         platform::setResourceRoot("");
         ViewTest::TearDown();
+    }
+    CCLabelTTF* progressText()
+    {
+        return dynamic_cast<CCLabelTTF*>(
+            m_screen.getProgressLayer()->getChildByTag(CKelUpdateEngine::kProgressTextTag));
     }
     CCNode* fill()
     {
@@ -96,7 +118,7 @@ TEST_F(UpdateScreenTest, TheFillStartsAt74InsideTheBarAndCoversItsShareOfBarWidt
                           Case{0.999, 349.0f / 350, 304 + 348}})
     {
         SCOPED_TRACE(c.ratio);
-        m_screen.showProgress(c.ratio);
+        m_screen.showProgress("", c.ratio);
         ASSERT_NE(nullptr, fill());
         EXPECT_FLOAT_EQ(c.scale, fill()->getScaleX());
         EXPECT_FLOAT_EQ(74, fill()->getPosition().x);
@@ -115,8 +137,28 @@ TEST_F(UpdateScreenTest, ProgressWithoutATotalSizeKeepsTheBarEmpty)
     m_screen.onEvent(RkUpdate::kUpdateProgress);
     ASSERT_NE(nullptr, fill());
     EXPECT_EQ(0, fill()->getScaleX());
+    ASSERT_NE(nullptr, progressText());
+    EXPECT_STREQ("", progressText()->getString());
     step();
     EXPECT_TRUE(engine2d::testing::pixelNear(320, 40, kBar));
+}
+
+TEST_F(UpdateScreenTest, TheProgressTextHangsFromTheTopAndIsRenderedAgainOnlyWhenItChanges)
+{
+    m_screen.showProgress("Loading the maps", 0);
+    CCLabelTTF* text = progressText();
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("Loading the maps", text->getString());
+    EXPECT_EQ(CCPoint(0.5f, 1), text->getAnchorPoint());
+    EXPECT_EQ(CCPoint(480, 640 - 80), text->getPosition()); // (W/2, H - SY(40))
+    EXPECT_EQ(CCSize(960 - 200, 400), text->getDimensions());
+    EXPECT_EQ(24, text->getFontSize());
+
+    CCTexture2D* rendered = text->getTexture();
+    m_screen.showProgress("Loading the maps", 0.5);
+    EXPECT_EQ(rendered, text->getTexture());
+    m_screen.showProgress("Loading the sounds", 0.5);
+    EXPECT_STREQ("Loading the sounds", text->getString());
 }
 
 TEST_F(UpdateScreenTest, TheFinishCallbackRunsOnceForTheFirstEndingEvent)
@@ -139,6 +181,54 @@ TEST_F(UpdateScreenTest, ASecondProgramEventAddsNoSecondMessage)
     // The box, 400x240, centred over the background.
     EXPECT_TRUE(engine2d::testing::pixelNear(480, 320, kBox));
     EXPECT_TRUE(engine2d::testing::pixelNear(281, 320, kBox));
+}
+
+TEST_F(UpdateScreenTest, TheMessageShowsItsTextAndAnOkButtonCentredAtTheFootOfTheBox)
+{
+    m_screen.showMessage("A new version is out");
+    CCArray* layerChildren = m_screen.getMessageLayer()->getChildren();
+    CCNode* box = static_cast<CCNode*>(layerChildren->objectAtIndex(layerChildren->count() - 1));
+    ASSERT_EQ(CCSize(400, 240), box->getContentSize());
+
+    CCLabelTTF* text = childOfKind<CCLabelTTF>(box);
+    ASSERT_NE(nullptr, text);
+    EXPECT_STREQ("A new version is out", text->getString());
+    EXPECT_EQ(CCSize(400 - 100 - 40, 240 - 160),
+              text->getDimensions());                       // (bw - SX(50) - SX(20), bh - SY(80))
+    EXPECT_EQ(CCPoint(200, 40 + 100), text->getPosition()); // (bw/2, (bh - SY(80))/2 + SY(50))
+
+    CCMenu* ok = childOfKind<CCMenu>(box);
+    ASSERT_NE(nullptr, ok);
+    EXPECT_EQ(CCPoint(200 - 40, 30), ok->getPosition());
+    EXPECT_EQ(CCSize(80, 28), ok->getContentSize());
+    CCMenuItemSprite* item = childOfKind<CCMenuItemSprite>(ok);
+    ASSERT_NE(nullptr, item);
+    CCLabelTTF* caption = childOfKind<CCLabelTTF>(item->getNormalImage());
+    ASSERT_NE(nullptr, caption);
+    EXPECT_STREQ("\xE7\xA1\xAE\xE5\xAE\x9A", caption->getString()); // 确定
+
+    // The box spans 280..680 x 200..440: the button lies at 440..520 x 230..258.
+    step();
+    EXPECT_TRUE(engine2d::testing::pixelNear(442, 232, kButton));
+    EXPECT_TRUE(engine2d::testing::pixelNear(518, 256, kButton));
+    EXPECT_TRUE(engine2d::testing::pixelNear(437, 232, kBox));
+    EXPECT_TRUE(engine2d::testing::pixelNear(442, 261, kBox));
+}
+
+TEST_F(UpdateScreenTest, AButtonNeedsATextAndBothImages)
+{
+    struct Case
+    {
+        const char* normal;
+        const char* selected;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"button/button3_normal.png", "button/button3_click.png", ""},
+          Case{nullptr, "button/button3_click.png", "OK"}, Case{"button/button3_normal.png", nullptr, "OK"}})
+        EXPECT_EQ(nullptr, CKelUpdateEngine::createBtn(c.normal, c.selected, c.text, nullptr, nullptr));
+    EXPECT_NE(nullptr, CKelUpdateEngine::createBtn("button/button3_normal.png", "button/button3_click.png",
+                                                   "OK", nullptr, nullptr));
 }
 
 } // namespace
