@@ -10,6 +10,7 @@
 #include "CCTouch.h"
 #include "LuaModuleLoader.h"
 #include "LuaStackSupport.h"
+#include "MessageBox.h"
 #include "RkLayer.h"
 #include "ScriptApi.h"
 #include "tolua_refid.h"
@@ -214,12 +215,25 @@ static bool callLayerTouchBegan(const std::string& name, engine2d::CCTouch* touc
     return s_pSharedModule != nullptr && s_pSharedModule->executeTouchBeganHandler(name, touch, claimed);
 }
 
+// Push buttons and message-box callbacks call their named handlers through the shared module.
+static bool callButtonHandler(const std::string& name, RkCxControl::Button* button, engine2d::CCTouch* touch)
+{
+    return s_pSharedModule != nullptr && s_pSharedModule->executeButtonTouchHandler(name, button, touch);
+}
+
+static bool callMessageBoxHandler(const std::string& name, unsigned result, void* data)
+{
+    return s_pSharedModule != nullptr && s_pSharedModule->executeCallFuncUintData(name, result, data);
+}
+
 CCLuaScriptModule* CCLuaScriptModule::sharedLuaScriptModule()
 {
     if (s_pSharedModule == nullptr)
     {
         s_pSharedModule = new CCLuaScriptModule();
         RkCxControl::RkLayer::setTouchBeganCaller(&callLayerTouchBegan);
+        RkCxControl::Button::setHandlerCaller(&callButtonHandler);
+        RkCxControl::MessageBoxCallback::setHandlerCaller(&callMessageBoxHandler);
     }
     return s_pSharedModule;
 }

@@ -25,10 +25,12 @@ const char* const kFallbackFamily = "Arial";
 const char* const kCjkFamily = "WenQuanYi Micro Hei";
 const int kDefaultFontSize = 12;
 
-// Families the game names that this platform does not ship, and the installed family that stands in.
+// Families the game names that this platform does not ship, and the installed family that stands in (the
+// last is the widgets' font, named by its GB2312 bytes).
 const std::pair<const char*, const char*> kFamilyStandIns[] = {
-    {"Arial", "DejaVu Sans"}, {"Helvetica", "DejaVu Sans"}, {"Marker Felt", "DejaVu Sans"},
-    {"STHeiti", kCjkFamily},  {"Heiti SC", kCjkFamily},     {"PingFang SC", kCjkFamily},
+    {"Arial", "DejaVu Sans"},         {"Helvetica", "DejaVu Sans"}, {"Marker Felt", "DejaVu Sans"},
+    {"STHeiti", kCjkFamily},          {"Heiti SC", kCjkFamily},     {"PingFang SC", kCjkFamily},
+    {"\xCB\xCE\xCC\xE5", kCjkFamily},
 };
 
 const char* installedFamilyFor(const char* family)

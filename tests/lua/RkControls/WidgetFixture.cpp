@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include "CCSet.h"
+#include "CCTouch.h"
+#include "CCTouchDispatcher.h"
 #include "InputEvent.h"
 #include "SdlInput.h"
 
@@ -25,7 +28,28 @@ int viewY(float y)
     return static_cast<int>(640 - y);
 }
 
+unsigned powerOfTwo(unsigned side)
+{
+    unsigned pot = 1;
+    while (pot < side)
+        pot *= 2;
+    return pot;
+}
+
 } // namespace
+
+engine2d::CCTexture2D* solidTexture(unsigned width, unsigned height, Rgb color)
+{
+    const unsigned wide = powerOfTwo(width), high = powerOfTwo(height);
+    std::vector<std::uint8_t> rgba;
+    for (unsigned i = 0; i < wide * high; ++i)
+        rgba.insert(rgba.end(), {color.r, color.g, color.b, 255});
+    auto* texture = new engine2d::CCTexture2D();
+    texture->initWithData(rgba.data(), engine2d::kCCTexture2DPixelFormat_RGBA8888, wide, high,
+                          engine2d::CCSize(static_cast<float>(width), static_cast<float>(height)));
+    texture->autorelease();
+    return texture;
+}
 
 void WidgetTest::SetUp()
 {
@@ -70,6 +94,18 @@ void WidgetTest::drag(float fromX, float fromY, float toX, float toY)
     press(fromX, fromY);
     moveTo(toX, toY);
     release(toX, toY);
+}
+
+void WidgetTest::pressAndCancel(float x, float y)
+{
+    auto* touch = new engine2d::CCTouch(0, static_cast<float>(viewX(x)), static_cast<float>(viewY(y)));
+    engine2d::CCSet touches;
+    touches.addObject(touch);
+    touch->release();
+    engine2d::CCTouchDispatcher::sharedDispatcher()->touchesBegan(&touches, nullptr);
+    step();
+    engine2d::CCTouchDispatcher::sharedDispatcher()->touchesCancelled(&touches, nullptr);
+    step();
 }
 
 void WidgetTest::settle()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CCScene.h"
+#include "CCTexture2D.h"
 #include "Pixels.h"
 #include "ViewFixture.h"
 
@@ -16,6 +17,9 @@ namespace testing
 {
 
 using engine2d::testing::Rgb;
+
+// An autoreleased opaque texture of one colour, width x height points (padded to powers of two).
+engine2d::CCTexture2D* solidTexture(unsigned width, unsigned height, Rgb color);
 
 class WidgetTest : public engine2d::testing::ViewTest
 {
@@ -30,6 +34,8 @@ class WidgetTest : public engine2d::testing::ViewTest
     void tap(float x, float y);
     // Press at from, move to to, release there.
     void drag(float fromX, float fromY, float toX, float toY);
+    // A touch that begins at the point and is cancelled, handed to the touch dispatcher as the view would.
+    void pressAndCancel(float x, float y);
     // Frames enough for the list's 0.66-second scroll to end.
     void settle();
 
