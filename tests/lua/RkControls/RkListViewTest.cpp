@@ -28,9 +28,10 @@ std::clock_t handClock()
     return s_ticks;
 }
 
-// The table Rows answers for the views named after it: Rows.count rows of Rows.height points, coloured
-// (original row, 20, 30) where the original row skips the rows in Rows.removed; Rows.made, Rows.clicks and
-// Rows.scrolled record the rows asked for, clicked and scrolled to. Rows.answer, when set, answers instead.
+// The table Rows answers for the views named after it: Rows.count cells of Rows.width (0 unless set) by
+// Rows.height points, coloured (original row, 20, 30) where the original row skips the rows in
+// Rows.removed; Rows.made, Rows.clicks and Rows.scrolled record the rows asked for, clicked and scrolled to.
+// Rows.answer, when set, answers instead.
 const char* const kDataSource = R"(
 Rows = { count = 100, height = 30, opacity = 255, removed = {}, made = {}, clicks = {}, scrolled = {} }
 function Rows.original(row)
@@ -45,7 +46,7 @@ function Rows.RkListView_cellForRow(view, data)
   table.insert(Rows.made, data.nRow)
   if Rows.answer then return Rows.answer(view, data) end
   local cell = RkCxControl.RkListViewCell:node()
-  cell:setContentSize(engine2d.CCSizeMake(0, Rows.height))
+  cell:setContentSize(engine2d.CCSizeMake(Rows.width or 0, Rows.height))
   cell:setColor(Rows.color or engine2d.ccc3(Rows.original(data.nRow), 20, 30))
   cell:setOpacity(Rows.opacity)
   data.cell = cell
@@ -153,29 +154,38 @@ TEST_F(ListViewTest, OnlyTheRowsInViewHaveCellsAndDragsAddAndDropThem)
 
 TEST_F(ListViewTest, AFastReleaseFlingsToACellEdgeAndASlowOneAligns)
 {
+    // 50 points in 200 ticks fling 150, fitted to the next cell edge past the far edge: 160. 300 ticks are
+    // too slow: the last cell aligns with the far edge. Horizontal views drag left, vertical ones up.
     const struct
     {
+        bool horizontal;
         std::clock_t ticks;
-        float layerY;
+        float moved;
         const char* rows;
     } cases[] = {
-        // 50 points in 200 ticks fling 150, fitted to the next cell edge below the bottom: 160.
-        {200, 50 + 160, "7-16"},
-        // 300 ticks are too slow: the last cell aligns with the bottom.
-        {300, 60, "2-11"},
+        {false, 200, 50 + 160, "7-16"},
+        {false, 300, 60, "2-11"},
+        {true, 200, -(50 + 160), "7-16"},
+        {true, 300, -60, "2-11"},
     };
+    run("Rows.width = 30");
     for (const auto& c : cases)
     {
-        RkListView* view = makeView();
+        RkListView* view = makeView(c.horizontal ? "RkCxControl.RkListViewModeHorizontal, 100, 100, 300, 200"
+                                                 : "RkCxControl.RkListViewModeVertical, 100, 100, 200, 300");
+        const float sign = c.horizontal ? -1 : 1;
+        auto at = [&c](float along)
+        { return c.horizontal ? CCPoint(250 + along, 200) : CCPoint(200, 200 + along); };
         s_ticks = 0;
-        press(200, 200);
-        moveTo(200, 225);
-        moveTo(200, 250);
+        press(at(0).x, at(0).y);
+        moveTo(at(25 * sign).x, at(25 * sign).y);
+        moveTo(at(50 * sign).x, at(50 * sign).y);
         s_ticks = c.ticks;
-        release(200, 250);
+        release(at(50 * sign).x, at(50 * sign).y);
         settle();
-        EXPECT_FLOAT_EQ(layerY(view), c.layerY) << c.ticks;
-        EXPECT_EQ(cellRows(view), c.rows) << c.ticks;
+        const CCPoint& layer = view->getCellLayer()->getPosition();
+        EXPECT_FLOAT_EQ(c.horizontal ? layer.x : layer.y, c.moved) << c.horizontal << " " << c.ticks;
+        EXPECT_EQ(cellRows(view), c.rows) << c.horizontal << " " << c.ticks;
         view->removeFromParentAndCleanup(true);
     }
 }
@@ -334,6 +344,25 @@ end
     EXPECT_NE(eval("Rows.late").find("invalid 'self'"), std::string::npos) << eval("Rows.late");
 }
 
+TEST_F(ListViewTest, ScriptsReachTheRowsOfTheViewAndTheCell)
+{
+    run("V = listView(RkCxControl.RkListViewModeVertical, 100, 100, 200, 300)");
+    EXPECT_EQ(eval("V:getMode()"), "1");
+    EXPECT_EQ(eval("V:getSeparatorStyle() == RkCxControl.RkListViewCellSeparatorStyleSingleLine"), "true");
+    EXPECT_EQ(eval("V:getListViewParent()"), "nil");
+    EXPECT_EQ(eval("V:cellAtRow(50)"), "nil");
+    EXPECT_EQ(eval("tolua.type(V:cellAtRow(1))"), "RkCxControl::RkListViewCell");
+    EXPECT_EQ(eval("V:cellAtRow(8):getSeparatorStyle()"), "1");
+    EXPECT_EQ(eval("V:cellAtRow(9):getSeparatorStyle()"), "0") << "the last cell";
+    run("V:setIsEnabled(false)");
+    EXPECT_EQ(eval("V:getIsEnabled()"), "false");
+    run("C = V:cellAtRow(1) C:setSelectionColor(engine2d.ccc4(1, 2, 3, 4)) C:getSelectionColor().r = 9");
+    EXPECT_EQ(eval("C:getSelectionColor().r"), "1") << "a copy";
+    EXPECT_EQ(eval("C:getSeparatorLineColor().g"), "128");
+    run("V:setDelegateName(nil) V:reload()");
+    EXPECT_EQ(eval("V:cellAtRow(0)"), "nil") << "no data source, no rows";
+}
+
 // Cells of (10, 20, 30) at opacity 200 over white: the selection shows opaque blue, separators grey lines
 // on each cell's bottom row of pixels, except on the last cell.
 TEST_F(ListViewTest, CellsShowTheirColourTheSelectionAndTheSeparators)
@@ -366,6 +395,15 @@ TEST_F(ListViewTest, CellsShowTheirColourTheSelectionAndTheSeparators)
     cell->unselected();
     drawFrame();
     EXPECT_TRUE(colorNear(pixel(200, 355), Rgb{86, 95, 102})) << "kept for later: " << pixel(200, 355);
+
+    // In a horizontal view the separators are the cells' rightmost columns of pixels.
+    run("Rows.width = 30");
+    makeView("RkCxControl.RkListViewModeHorizontal, 400, 100, 200, 100");
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixel(415, 150), normal)) << pixel(415, 150);
+    EXPECT_TRUE(colorNear(pixel(429, 150), grey)) << pixel(429, 150);
+    EXPECT_TRUE(colorNear(pixel(459, 150), grey)) << pixel(459, 150);
+    EXPECT_TRUE(colorNear(pixel(489, 150), normal)) << "none after the last cell: " << pixel(489, 150);
 }
 
 } // namespace
