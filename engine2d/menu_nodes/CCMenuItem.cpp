@@ -33,6 +33,15 @@ bool isUsableText(const char* value)
     return CC_CHECK(value != nullptr && strlen(value) != 0);
 }
 
+// The listener's SelectorProtocol part is not the first base of a node or of another engine object
+// (CCObject is). The call is well defined, but GCC's vptr check tests the adjusted object against
+// SelectorProtocol and would report it.
+__attribute__((no_sanitize("vptr"))) void callMenuHandler(SelectorProtocol* pListener,
+                                                          SEL_MenuHandler pfnSelector, CCObject* pSender)
+{
+    (pListener->*pfnSelector)(pSender);
+}
+
 } // namespace
 
 // ---- CCMenuItem
@@ -104,7 +113,7 @@ void CCMenuItem::activate()
     // A callback may remove the item from its menu.
     retain();
     if (m_pListener && m_pfnSelector)
-        (m_pListener->*m_pfnSelector)(this);
+        callMenuHandler(m_pListener, m_pfnSelector, this);
     CCScriptEngineProtocol* engine = scriptEngine();
     if (engine && !m_sFunctionName.empty())
         engine->executeCallFuncN(std::string(m_sFunctionName).c_str(), this);
