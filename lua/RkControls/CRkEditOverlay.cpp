@@ -37,11 +37,13 @@ CRkEditOverlay& CRkEditOverlay::shared()
     return s_overlay;
 }
 
+// The director keeps one entry per callback, so attaching again changes nothing.
 void CRkEditOverlay::attachToView()
 {
     EAGLView* pView = EAGLView::sharedEGLView();
     if (pView && pView->inputFilter() != filterViewInput)
         pView->setInputFilter(filterViewInput, this);
+    engine2d::CCDirector::sharedDirector()->addAfterDrawCallback(drawAfterScene, this);
 }
 
 void CRkEditOverlay::add(std::unique_ptr<CRkEditWindow> window)

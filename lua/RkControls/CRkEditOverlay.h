@@ -25,7 +25,8 @@ class CRkEditOverlay
   public:
     static CRkEditOverlay& shared();
 
-    // Takes the window; from then on the shared view's input passes the overlay first.
+    // Takes the window; from then on the shared view's input passes the overlay first and the director draws
+    // the overlay after each frame's scene.
     void add(std::unique_ptr<CRkEditWindow> window);
     // Null when no window has the tag.
     CRkEditWindow* find(long tag) const;

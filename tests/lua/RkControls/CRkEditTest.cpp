@@ -93,39 +93,16 @@ class EditTest : public WidgetTest
         ASSERT_EQ(CRkEditOverlay::shared().focusedTag(), edit.tag());
     }
 
-    // One frame with the overlay drawn over the scene, its pixels kept.
-    void drawWithOverlay()
-    {
-        m_frame.clear();
-        director->setAfterDrawCallback(keepOverlayPixels, this);
-        step();
-        director->setAfterDrawCallback(nullptr, nullptr);
-    }
-    // GL window coordinates (origin at the lower left).
-    Rgb at(int x, int y) const
-    {
-        const size_t i = (static_cast<size_t>(y) * 960 + static_cast<size_t>(x)) * 4;
-        return i + 2 < m_frame.size() ? Rgb{m_frame[i], m_frame[i + 1], m_frame[i + 2]} : Rgb{1, 2, 3};
-    }
     int darkPixelsIn(int x, int y, int width, int height) const
     {
         int dark = 0;
         for (int j = y; j < y + height; ++j)
             for (int i = x; i < x + width; ++i)
-                dark += at(i, j).r < 128 ? 1 : 0;
+                dark += pixel(i, j).r < 128 ? 1 : 0;
         return dark;
     }
 
     std::vector<CRkEdit> edits;
-
-  private:
-    static void keepOverlayPixels(void* pTest)
-    {
-        auto* self = static_cast<EditTest*>(pTest);
-        CRkEditOverlay::shared().draw();
-        self->m_frame = engine2d::testing::readRgba(0, 0, 960, 640);
-    }
-    std::vector<std::uint8_t> m_frame;
 };
 
 TEST_F(EditTest, TheFirstWindowsTakeTagsFrom3541)
@@ -230,25 +207,25 @@ TEST_F(EditTest, TheBoxIsDrawnAtItsRectAndHidingMovesItToTheZeroRect)
 {
     edits.reserve(1);
     CRkEdit& edit = makeEdit(); // (100, 50, 200, 30): GL rows 560..589, columns 100..299
-    drawWithOverlay();
-    EXPECT_TRUE(colorNear(at(101, 561), kWhite));
-    EXPECT_TRUE(colorNear(at(298, 588), kWhite));
-    EXPECT_TRUE(colorNear(at(99, 570), kBlack)) << "left of the box";
-    EXPECT_TRUE(colorNear(at(150, 591), kBlack)) << "above the box";
-    EXPECT_TRUE(colorNear(at(150, 558), kBlack)) << "below the box";
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixel(101, 561), kWhite));
+    EXPECT_TRUE(colorNear(pixel(298, 588), kWhite));
+    EXPECT_TRUE(colorNear(pixel(99, 570), kBlack)) << "left of the box";
+    EXPECT_TRUE(colorNear(pixel(150, 591), kBlack)) << "above the box";
+    EXPECT_TRUE(colorNear(pixel(150, 558), kBlack)) << "below the box";
 
     edit.setVisible(false);
     CRkEditWindow* window = CRkEditOverlay::shared().find(edit.tag());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(CCRect::CCRectEqualToRect(window->frame(), engine2d::CCRectZero));
-    drawWithOverlay();
-    EXPECT_TRUE(colorNear(at(150, 570), kBlack)) << "hidden";
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixel(150, 570), kBlack)) << "hidden";
 
     edit.setVisible(true);
     EXPECT_TRUE(CCRect::CCRectEqualToRect(window->frame(), CCRect(100, 50, 200, 30)));
     EXPECT_FLOAT_EQ(window->controlFrame().size.height, 31) << "one-line kinds are one point higher";
-    drawWithOverlay();
-    EXPECT_TRUE(colorNear(at(150, 570), kWhite)) << "back at the last rect";
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixel(150, 570), kWhite)) << "back at the last rect";
 }
 
 TEST_F(EditTest, TextIsBlackAndThePasswordFieldShowsBullets)
@@ -267,7 +244,7 @@ TEST_F(EditTest, TextIsBlackAndThePasswordFieldShowsBullets)
     type("pw");
     key(SDLK_c, SDL_SCANCODE_C, KMOD_CTRL);
     clickAt(900, 600); // no caret
-    drawWithOverlay();
+    drawFrame();
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(secret.GetEditText(), "lllllpw");
     EXPECT_EQ(log.find("lllll"), std::string::npos) << "the password is in no log line";
