@@ -117,54 +117,41 @@ bool CRkEditOverlay::handlePress(float x, float y)
 
 bool CRkEditOverlay::handleKey(const InputEvent& event, CRkEditWindow& window)
 {
+    // The keys that only move the caret or delete.
+    static const struct
+    {
+        EditingKey key;
+        void (CRkEditWindow::*edit)();
+    } kCaretKeys[] = {
+        {EditingKey::Backspace, &CRkEditWindow::deleteBackward},
+        {EditingKey::Delete, &CRkEditWindow::deleteForward},
+        {EditingKey::Left, &CRkEditWindow::moveLeft},
+        {EditingKey::Right, &CRkEditWindow::moveRight},
+        {EditingKey::Up, &CRkEditWindow::moveUp},
+        {EditingKey::Down, &CRkEditWindow::moveDown},
+        {EditingKey::Home, &CRkEditWindow::moveHome},
+        {EditingKey::End, &CRkEditWindow::moveEnd},
+    };
     const EditingKey key = editingKeyOf(event);
     if (key == EditingKey::None)
         return typesText(event);
     if (event.kind != InputKind::KeyDown)
         return true;
-    switch (key)
+    for (const auto& entry : kCaretKeys)
+        if (entry.key == key)
+            (window.*entry.edit)();
+    if (key == EditingKey::Return)
     {
-    case EditingKey::Backspace:
-        window.deleteBackward();
-        break;
-    case EditingKey::Delete:
-        window.deleteForward();
-        break;
-    case EditingKey::Left:
-        window.moveLeft();
-        break;
-    case EditingKey::Right:
-        window.moveRight();
-        break;
-    case EditingKey::Up:
-        window.moveUp();
-        break;
-    case EditingKey::Down:
-        window.moveDown();
-        break;
-    case EditingKey::Home:
-        window.moveHome();
-        break;
-    case EditingKey::End:
-        window.moveEnd();
-        break;
-    case EditingKey::Return:
         if (window.isOneLine())
             endFocus();
         else
             window.insertText("\n");
-        break;
-    case EditingKey::Copy:
-        // A password never leaves its field.
-        if (window.kind() != RkEditKind::SecureField)
-            setClipboardText(window.getTextString());
-        break;
-    case EditingKey::Paste:
-        window.insertText(clipboardText());
-        break;
-    case EditingKey::None:
-        break;
     }
+    // A password never leaves its field.
+    else if (key == EditingKey::Copy && window.kind() != RkEditKind::SecureField)
+        setClipboardText(window.getTextString());
+    else if (key == EditingKey::Paste)
+        window.insertText(clipboardText());
     return true;
 }
 
