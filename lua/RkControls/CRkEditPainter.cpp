@@ -142,7 +142,8 @@ void CRkEditPainter::draw(const CRkEditWindow& window, bool bFocused, float view
             continue;
         const float lineBottom = top - step * static_cast<float>(i + 1);
         const float textHeight = m_lines[i]->getContentSize().height;
-        m_lines[i]->setPosition(CCPoint(box.origin.x + kPadding + shiftX, lineBottom + (step - textHeight) / 2));
+        m_lines[i]->setPosition(
+            CCPoint(box.origin.x + kPadding + shiftX, lineBottom + (step - textHeight) / 2));
         m_lines[i]->visit();
     }
     if (bFocused && window.isEnabled())

@@ -64,7 +64,8 @@ CRkEditWindow::CRkEditWindow(bool password, bool multiLine)
              : password ? RkEditKind::SecureField
                         : RkEditKind::Field),
       m_nMaxNum(-1), m_nTag(-1), m_bInputNumType(false), m_bHidden(false), m_bEnabled(true),
-      m_nFontSize(kDefaultFontSize), m_rectFrame(engine2d::CCRectZero), m_frame(engine2d::CCRectZero), m_caret(0)
+      m_nFontSize(kDefaultFontSize), m_rectFrame(engine2d::CCRectZero), m_frame(engine2d::CCRectZero),
+      m_caret(0)
 {
 }
 
