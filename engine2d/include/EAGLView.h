@@ -36,6 +36,12 @@ class EAGLView
     // The most recently made view that still exists.
     static EAGLView* sharedEGLView();
 
+    // Sees every input record first; a filter that returns true has used the record, which then goes no
+    // further. One filter at a time; null removes it.
+    typedef bool (*InputFilter)(const platform::InputEvent& event, void* pArgument);
+    void setInputFilter(InputFilter pfnFilter, void* pArgument);
+    InputFilter inputFilter() const { return m_pfnInputFilter; }
+
     // Receives the input that is not the left button; not owned; null after construction.
     CCEventDispatcher* eventDelegate() { return m_pEventDelegate; }
     void setEventDelegate(CCEventDispatcher* pDelegate) { m_pEventDelegate = pDelegate; }
@@ -83,6 +89,8 @@ class EAGLView
 
     std::unique_ptr<platform::SdlWindow> m_window;
     CCEventDispatcher* m_pEventDelegate;
+    InputFilter m_pfnInputFilter;
+    void* m_pInputFilterArgument;
     // The mouse key to its touch slot while the button is down.
     std::map<int, int> m_touchesIntergerDict;
     unsigned int m_uIndexBitsUsed;

@@ -26,4 +26,9 @@ int luaopen_RkSystem(lua_State* L);
 int tolua_RkAnimation_open(lua_State* L);
 int luaopen_RkAnimation(lua_State* L);
 
+// The class CSceneGenerator in module RkCxControl; returns 1. luaopen_CSceneGenerator forwards to it. The
+// program opens neither.
+int tolua_CSceneGenerator_open(lua_State* L);
+int luaopen_CSceneGenerator(lua_State* L);
+
 #endif

@@ -41,7 +41,8 @@ std::unique_ptr<EAGLView> EAGLView::viewWithSettings(const platform::WindowSetti
 }
 
 EAGLView::EAGLView(std::unique_ptr<platform::SdlWindow> window)
-    : m_window(std::move(window)), m_pEventDelegate(nullptr), m_uIndexBitsUsed(0), m_pTouches()
+    : m_window(std::move(window)), m_pEventDelegate(nullptr), m_pfnInputFilter(nullptr),
+      m_pInputFilterArgument(nullptr), m_uIndexBitsUsed(0), m_pTouches()
 {
     s_pSharedView = this;
 }
@@ -113,8 +114,16 @@ void EAGLView::removeUsedIndexBit(int nIndex)
         m_uIndexBitsUsed &= ~(1u << nIndex);
 }
 
+void EAGLView::setInputFilter(InputFilter pfnFilter, void* pArgument)
+{
+    m_pfnInputFilter = pfnFilter;
+    m_pInputFilterArgument = pArgument;
+}
+
 void EAGLView::handleEvent(const platform::InputEvent& event)
 {
+    if (m_pfnInputFilter && m_pfnInputFilter(event, m_pInputFilterArgument))
+        return;
     switch (event.kind)
     {
     case platform::InputKind::MouseDown:

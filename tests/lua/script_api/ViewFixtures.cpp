@@ -12,7 +12,9 @@
 #include "DirectorTeardown.h"
 #include "EAGLView.h"
 #include "ManualFrameClock.h"
+#include "InputEvent.h"
 #include "Pixels.h"
+#include "SdlInput.h"
 #include "audio/AudioBackend.h"
 #include "tolua++.h"
 
@@ -164,6 +166,45 @@ int audioCalls(lua_State* L)
     return 1;
 }
 
+// Made-up input in SDL's queue, which the next frame's turn hands to the view: click(x, y) in window points
+// with y down from the top, type(text), key(name) for "return", "backspace", "left" or "c" with control.
+int click(lua_State* L)
+{
+    const int x = luaL_checkint(L, 1), y = luaL_checkint(L, 2);
+    engine2d::testing::pushMouseButton(engine2d::platform::MouseButtonLeft, true, x, y);
+    engine2d::testing::pushMouseButton(engine2d::platform::MouseButtonLeft, false, x, y);
+    return 0;
+}
+
+int typeText(lua_State* L)
+{
+    engine2d::testing::pushTextInput(luaL_checkstring(L, 1));
+    return 0;
+}
+
+int pressKey(lua_State* L)
+{
+    const std::string name = luaL_checkstring(L, 1);
+    const struct
+    {
+        const char* name;
+        SDL_Keycode key;
+        SDL_Scancode scan;
+        unsigned modifiers;
+    } keys[] = {{"return", SDLK_RETURN, SDL_SCANCODE_RETURN, 0},
+                {"backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0},
+                {"left", SDLK_LEFT, SDL_SCANCODE_LEFT, 0},
+                {"control-c", SDLK_c, SDL_SCANCODE_C, KMOD_CTRL}};
+    for (const auto& key : keys)
+        if (name == key.name)
+        {
+            engine2d::testing::pushKey(key.key, key.scan, true, key.modifiers);
+            engine2d::testing::pushKey(key.key, key.scan, false, key.modifiers);
+            return 0;
+        }
+    return luaL_error(L, "no key %s", name.c_str());
+}
+
 } // namespace
 
 void addViewFixtures(lua_State* L)
@@ -171,6 +212,7 @@ void addViewFixtures(lua_State* L)
     const luaL_Reg fixtures[] = {
         {"openView", openView}, {"frames", stepFrames},       {"clear", clearWindow},
         {"pixel", readPixel},   {"recordAudio", recordAudio}, {"audioCalls", audioCalls},
+        {"click", click},       {"type", typeText},           {"key", pressKey},
         {nullptr, nullptr}};
     for (const luaL_Reg* entry = fixtures; entry->name; ++entry)
     {

@@ -1,0 +1,72 @@
+#include "EditingInput.h"
+
+#include <SDL.h>
+
+namespace engine2d
+{
+namespace platform
+{
+
+namespace
+{
+
+const struct
+{
+    SDL_Keycode key;
+    EditingKey editing;
+} kEditingKeys[] = {
+    {SDLK_BACKSPACE, EditingKey::Backspace},
+    {SDLK_DELETE, EditingKey::Delete},
+    {SDLK_LEFT, EditingKey::Left},
+    {SDLK_RIGHT, EditingKey::Right},
+    {SDLK_UP, EditingKey::Up},
+    {SDLK_DOWN, EditingKey::Down},
+    {SDLK_HOME, EditingKey::Home},
+    {SDLK_END, EditingKey::End},
+    {SDLK_RETURN, EditingKey::Return},
+    {SDLK_KP_ENTER, EditingKey::Return},
+};
+
+} // namespace
+
+EditingKey editingKeyOf(const InputEvent& event)
+{
+    if (event.kind != InputKind::KeyDown && event.kind != InputKind::KeyUp)
+        return EditingKey::None;
+    if (event.modifiers & ModifierControl)
+    {
+        if (event.keyCode == SDLK_c)
+            return EditingKey::Copy;
+        if (event.keyCode == SDLK_v)
+            return EditingKey::Paste;
+    }
+    for (const auto& entry : kEditingKeys)
+        if (entry.key == event.keyCode)
+            return entry.editing;
+    return EditingKey::None;
+}
+
+bool typesText(const InputEvent& event)
+{
+    if (event.kind != InputKind::KeyDown && event.kind != InputKind::KeyUp)
+        return false;
+    // Keys without a character have the scan-code bit set; the control characters below space type nothing.
+    return (event.keyCode & SDLK_SCANCODE_MASK) == 0 && event.keyCode >= SDLK_SPACE &&
+           event.keyCode != SDLK_DELETE;
+}
+
+void setClipboardText(const std::string& text)
+{
+    SDL_SetClipboardText(text.c_str());
+}
+
+std::string clipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+} // namespace platform
+} // namespace engine2d

@@ -1,0 +1,42 @@
+// What a text control needs of the platform's keyboard: the editing keys of a key press and the clipboard.
+#ifndef ENGINE2D_PLATFORM_EDITING_INPUT_H
+#define ENGINE2D_PLATFORM_EDITING_INPUT_H
+
+#include <string>
+
+#include "InputEvent.h"
+
+namespace engine2d
+{
+namespace platform
+{
+
+enum class EditingKey
+{
+    None,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Return,
+    Copy,  // Control+C
+    Paste, // Control+V
+};
+
+// The editing key of a KeyDown or KeyUp record; None for every other key.
+EditingKey editingKeyOf(const InputEvent& event);
+// A key that types a character (its text arrives as a TextInput record of its own).
+bool typesText(const InputEvent& event);
+
+void setClipboardText(const std::string& text);
+// Empty when the clipboard holds no text.
+std::string clipboardText();
+
+} // namespace platform
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,176 @@
+#include "RkWebViewWindow.h"
+
+#include <strings.h>
+
+#include "CCCommon.h"
+#include "CCFileUtils.h"
+#include "CCImage.h"
+#include "RkWebViewBrowser.h"
+
+namespace RkCxControl
+{
+
+using engine2d::CCRect;
+using engine2d::CCSize;
+
+namespace
+{
+
+RkWebViewWindow::BackendFactory& backendFactory()
+{
+    static RkWebViewWindow::BackendFactory s_factory;
+    return s_factory;
+}
+
+const RkWebTitleStyle kTitleStyle = {{255, 255, 255}, 28, {86 / 255.0f, 49 / 255.0f, 10 / 255.0f, 1}};
+
+// A resource image of the close button: its resolved path and size; found false without one.
+struct ButtonImage
+{
+    bool found = false;
+    std::string path;
+    CCSize size;
+};
+
+ButtonImage imageWithPath(const char* name)
+{
+    ButtonImage image;
+    engine2d::CCImage decoded;
+    if (!name || !*name || !decoded.initWithImageFile(name))
+        return image;
+    image.found = true;
+    image.path = engine2d::CCFileUtils::resolveBundlePath(name);
+    image.size = CCSize(decoded.getWidth(), decoded.getHeight());
+    return image;
+}
+
+} // namespace
+
+void RkWebViewWindow::setBackendFactory(BackendFactory factory)
+{
+    backendFactory() = std::move(factory);
+}
+
+bool RkWebViewWindow::isWebAddress(const std::string& url)
+{
+    if (strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0)
+        return true;
+    engine2d::CCLogMessage("RkWebView: only http and https addresses open in the browser");
+    return false;
+}
+
+RkWebViewWindow::RkWebViewWindow(const std::string& url, const CCRect& rect, const std::string& title,
+                                 const char* normalImage, const char* pushedImage)
+    : m_strUrl(url), m_bLoading(false)
+{
+    if (backendFactory())
+        m_backend = backendFactory()(*this);
+    if (!m_backend)
+        m_backend = std::make_unique<RkWebViewBrowser>();
+    layOut(rect, title, normalImage, pushedImage);
+}
+
+// The window covers rect; the page fills it below a title bar as high as the close button's image.
+void RkWebViewWindow::layOut(const CCRect& rect, const std::string& title, const char* normalImage,
+                             const char* pushedImage)
+{
+    const float w = rect.size.width, h = rect.size.height;
+    m_backend->placeWindow(rect);
+    ButtonImage normal, pushed;
+    float barHeight = 0;
+    if (!title.empty())
+    {
+        normal = imageWithPath(normalImage);
+        pushed = imageWithPath(pushedImage);
+        barHeight = normal.found ? normal.size.height : 0;
+    }
+    m_backend->showPage(CCRect(0, 0, w, h - barHeight));
+    if (!title.empty())
+    {
+        m_backend->showTitleBar(CCRect(0, h - barHeight, w, barHeight), title, kTitleStyle);
+        const CCRect button = normal.found ? CCRect(w - normal.size.width, h - normal.size.height,
+                                                    normal.size.width, normal.size.height)
+                                           : engine2d::CCRectZero;
+        m_backend->showCloseButton(button, normal.path, pushed.found ? pushed.path : std::string());
+    }
+    m_backend->loadUrl(m_strUrl);
+    m_backend->showLoadingIndicator();
+}
+
+void RkWebViewWindow::switchUrl(const std::string& url)
+{
+    m_strUrl = url;
+    m_backend->loadUrl(url);
+}
+
+void RkWebViewWindow::close()
+{
+    m_backend->detach();
+}
+
+void RkWebViewWindow::openInBrowser(const std::string& url, unsigned modifiers)
+{
+    if (!isWebAddress(url))
+        return;
+    // The system beep of a failed launch.
+    if (!m_backend->openInBrowser(url, (modifiers & RkWebModifierShift) != 0))
+        engine2d::CCLogMessage("RkWebView: beep: the browser could not open the address");
+}
+
+bool RkWebViewWindow::decideNewWindowPolicy(const std::string& url, unsigned modifiers)
+{
+    openInBrowser(url, modifiers);
+    return false;
+}
+
+bool RkWebViewWindow::decideNavigationPolicy(RkWebNavigation navigation, unsigned modifiers,
+                                             const std::string& url)
+{
+    if (navigation == RkWebNavigation::LinkClicked && (modifiers & RkWebModifierCommand))
+    {
+        openInBrowser(url, modifiers);
+        return false;
+    }
+    return true;
+}
+
+void RkWebViewWindow::didStartProvisionalLoad()
+{
+    m_bLoading = true;
+    m_backend->setLoadingAnimated(true);
+}
+
+void RkWebViewWindow::stopLoading()
+{
+    m_bLoading = false;
+    m_backend->setLoadingAnimated(false);
+}
+
+void RkWebViewWindow::didFinishLoad()
+{
+    stopLoading();
+}
+
+void RkWebViewWindow::didFailProvisionalLoad(const std::string& error)
+{
+    engine2d::CCLogMessage("EntryController: Failed provisional load: %s", error.c_str());
+    stopLoading();
+}
+
+void RkWebViewWindow::didFailLoad(const std::string& error)
+{
+    engine2d::CCLogMessage("EntryController: Failed load: %s", error.c_str());
+    stopLoading();
+}
+
+void RkWebViewWindow::resourceDidFail(const std::string& errorDescription)
+{
+    engine2d::CCLogMessage("EntryController: Failed to load -- %s", errorDescription.c_str());
+}
+
+void RkWebViewWindow::policyDidFail(const std::string& selector, const std::string& error)
+{
+    engine2d::CCLogMessage("EntryController: %s %s", selector.c_str(), error.c_str());
+}
+
+} // namespace RkCxControl

@@ -1,0 +1,308 @@
+// Text entry windows on the real view: tags, the length and digits rules, placement read back from the
+// frame, the password field's bullets, and what the focus does to clicks, typed text and keys. Input goes in
+// as SDL events through the view.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "CCLayer.h"
+#include "CCTouchDispatcher.h"
+#include "CRkEdit.h"
+#include "CRkEditOverlay.h"
+#include "InputEvent.h"
+#include "SdlInput.h"
+#include "WidgetFixture.h"
+
+using namespace engine2d;
+
+namespace RkCxControl
+{
+namespace testing
+{
+namespace
+{
+
+const Rgb kWhite{255, 255, 255};
+const Rgb kBlack{0, 0, 0};
+
+// Counts the touches that reach the scene's delegates.
+class TouchProbe : public CCLayer
+{
+  public:
+    TouchProbe()
+    {
+        init();
+        autorelease();
+        setIsTouchEnabled(true);
+    }
+    void registerWithTouchDispatcher() override
+    {
+        CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, 0, true);
+    }
+    bool ccTouchBegan(CCTouch*, CCEvent*) override
+    {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+class EditTest : public WidgetTest
+{
+  protected:
+    void TearDown() override
+    {
+        for (CRkEdit& edit : edits)
+            edit.release();
+        WidgetTest::TearDown();
+    }
+
+    CRkEdit& makeEdit(bool multiLine = false, bool password = false, CCRect rect = CCRect(100, 50, 200, 30))
+    {
+        edits.emplace_back();
+        CRkEdit& edit = edits.back();
+        EXPECT_TRUE(edit.init(multiLine, password));
+        edit.setRect(rect);
+        return edit;
+    }
+
+    // A click in SDL's window coordinates (y down from the top of the view), as the edit rectangles are.
+    void clickAt(int x, int y)
+    {
+        engine2d::testing::pushMouseButton(engine2d::platform::MouseButtonLeft, true, x, y);
+        engine2d::testing::pushMouseButton(engine2d::platform::MouseButtonLeft, false, x, y);
+        step();
+    }
+    void type(const char* text)
+    {
+        engine2d::testing::pushTextInput(text);
+        step();
+    }
+    void key(SDL_Keycode code, SDL_Scancode scan, unsigned modifiers = 0)
+    {
+        engine2d::testing::pushKey(code, scan, true, modifiers);
+        engine2d::testing::pushKey(code, scan, false, modifiers);
+        step();
+    }
+    void focus(CRkEdit& edit)
+    {
+        clickAt(110, 60);
+        ASSERT_EQ(CRkEditOverlay::shared().focusedTag(), edit.tag());
+    }
+
+    int darkPixelsIn(int x, int y, int width, int height) const
+    {
+        int dark = 0;
+        for (int j = y; j < y + height; ++j)
+            for (int i = x; i < x + width; ++i)
+                dark += pixel(i, j).r < 128 ? 1 : 0;
+        return dark;
+    }
+
+    std::vector<CRkEdit> edits;
+};
+
+TEST_F(EditTest, TheFirstWindowsTakeTagsFrom3541)
+{
+    edits.reserve(2);
+    CRkEdit handle;
+    EXPECT_EQ(handle.tag(), 0);
+    EXPECT_EQ(handle.GetEditText(), "") << "no window yet";
+    EXPECT_EQ(makeEdit().tag(), 3541);
+    EXPECT_EQ(makeEdit().tag(), 3542);
+}
+
+struct LimitCase
+{
+    const char* name;
+    int limit;
+    std::vector<const char*> typed;
+    const char* expected;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EditLimitTest : public EditTest, public ::testing::WithParamInterface<LimitCase>
+{
+};
+
+TEST_P(EditLimitTest, CutsTypedTextToTheLimit)
+{
+    const LimitCase& c = GetParam();
+    edits.reserve(1);
+    CRkEdit& edit = makeEdit();
+    edit.setMaxText(c.limit);
+    focus(edit);
+    for (const char* text : c.typed)
+        type(text);
+    EXPECT_EQ(edit.GetEditText(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, EditLimitTest,
+    ::testing::Values(
+        LimitCase{"zero_ignored", 0, {"123456"}, "123456"},
+        LimitCase{"negative_ignored", -3, {"123", "456"}, "123456"},
+        LimitCase{"four_cuts", 4, {"123456"}, "1234"},
+        LimitCase{"four_cuts_keystrokes", 4, {"1", "2", "3", "4", "5"}, "1234"},
+        LimitCase{"one_replaces", 1, {"a", "b"}, "b"},
+        // Lengths count characters, not bytes.
+        LimitCase{"characters_not_bytes", 2, {"\xE4\xB8\xAD\xE6\x96\x87", "x"}, "\xE4\xB8\xAD\xE6\x96\x87"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditTest, DigitsOnlyRefusesAChangeAndEndingTheEditCuts)
+{
+    edits.reserve(1);
+    CRkEdit& edit = makeEdit();
+    edit.setInputNumber();
+    focus(edit);
+    type("12a");
+    EXPECT_EQ(edit.GetEditText(), "") << "refused as a whole";
+    type("123");
+    EXPECT_EQ(edit.GetEditText(), "123");
+    key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(edit.GetEditText(), "12") << "deleting is no digit test";
+
+    edit.setText("12a3");
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(edit.GetEditText(), "12");
+    EXPECT_EQ(CRkEditOverlay::shared().focusedTag(), -1) << "return ends a field";
+}
+
+TEST_F(EditTest, EditingKeysMoveTheCaretAndDelete)
+{
+    edits.reserve(2);
+    CRkEdit& field = makeEdit();
+    focus(field);
+    type("abc");
+    key(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    type("X");
+    key(SDLK_HOME, SDL_SCANCODE_HOME);
+    key(SDLK_DELETE, SDL_SCANCODE_DELETE);
+    key(SDLK_END, SDL_SCANCODE_END);
+    type("\xE4\xB8\xAD"); // a CJK character
+    EXPECT_EQ(field.GetEditText(), "Xc\xE4\xB8\xAD");
+    key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(field.GetEditText(), "Xc") << "one character, three bytes";
+
+    CRkEdit& view = makeEdit(true, false, CCRect(400, 100, 200, 100));
+    clickAt(410, 110);
+    type("ab");
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    type("c");
+    key(SDLK_UP, SDL_SCANCODE_UP);
+    type("1");
+    EXPECT_EQ(view.GetEditText(), "a1b\nc") << "return adds a line; up keeps the column";
+    EXPECT_EQ(CRkEditOverlay::shared().focusedTag(), view.tag());
+}
+
+TEST_F(EditTest, TheBoxIsDrawnAtItsRectAndHidingMovesItToTheZeroRect)
+{
+    edits.reserve(1);
+    CRkEdit& edit = makeEdit(); // (100, 50, 200, 30): GL rows 560..589, columns 100..299
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixel(101, 561), kWhite));
+    EXPECT_TRUE(colorNear(pixel(298, 588), kWhite));
+    EXPECT_TRUE(colorNear(pixel(99, 570), kBlack)) << "left of the box";
+    EXPECT_TRUE(colorNear(pixel(150, 591), kBlack)) << "above the box";
+    EXPECT_TRUE(colorNear(pixel(150, 558), kBlack)) << "below the box";
+
+    edit.setVisible(false);
+    CRkEditWindow* window = CRkEditOverlay::shared().find(edit.tag());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(CCRect::CCRectEqualToRect(window->frame(), engine2d::CCRectZero));
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixel(150, 570), kBlack)) << "hidden";
+
+    edit.setVisible(true);
+    EXPECT_TRUE(CCRect::CCRectEqualToRect(window->frame(), CCRect(100, 50, 200, 30)));
+    EXPECT_FLOAT_EQ(window->controlFrame().size.height, 31) << "one-line kinds are one point higher";
+    drawFrame();
+    EXPECT_TRUE(colorNear(pixel(150, 570), kWhite)) << "back at the last rect";
+}
+
+TEST_F(EditTest, TextIsBlackAndThePasswordFieldShowsBullets)
+{
+    edits.reserve(3);
+    CRkEdit& plain = makeEdit(false, false, CCRect(0, 0, 300, 40));
+    CRkEdit& secret = makeEdit(false, true, CCRect(0, 100, 300, 40));
+    CRkEdit& bullets = makeEdit(false, false, CCRect(0, 200, 300, 40));
+    for (CRkEdit* edit : {&plain, &secret, &bullets})
+        edit->SetTextSize(24);
+    plain.setText("lllllpw");
+    bullets.setText("\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+    secret.setText("lllll");
+    ::testing::internal::CaptureStdout();
+    clickAt(10, 110);
+    type("pw");
+    key(SDLK_c, SDL_SCANCODE_C, KMOD_CTRL);
+    clickAt(900, 600); // no caret
+    drawFrame();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(secret.GetEditText(), "lllllpw");
+    EXPECT_EQ(log.find("lllll"), std::string::npos) << "the password is in no log line";
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_EQ(std::string(clipboard ? clipboard : "").find("lllll"), std::string::npos) << "no copy";
+    SDL_free(clipboard);
+
+    // GL rows: plain 600..639, secret 500..539, bullets 400..439.
+    const int plainInk = darkPixelsIn(0, 600, 300, 40);
+    EXPECT_GT(plainInk, 0) << "black text on white";
+    EXPECT_EQ(darkPixelsIn(0, 500, 300, 40), darkPixelsIn(0, 400, 300, 40)) << "one bullet a character";
+    EXPECT_NE(darkPixelsIn(0, 500, 300, 40), plainInk);
+}
+
+TEST_F(EditTest, AClickInsideFocusesAndIsNoTouch)
+{
+    edits.reserve(1);
+    auto* probe = new TouchProbe();
+    scene->addChild(probe);
+    CRkEdit& edit = makeEdit();
+    clickAt(150, 60);
+    EXPECT_EQ(probe->began, 0) << "inside the edit";
+    EXPECT_EQ(CRkEditOverlay::shared().focusedTag(), edit.tag());
+    clickAt(500, 400);
+    EXPECT_EQ(probe->began, 1) << "elsewhere the click goes on";
+    EXPECT_EQ(CRkEditOverlay::shared().focusedTag(), -1);
+
+    edit.setEnabled(false);
+    clickAt(150, 60);
+    EXPECT_EQ(probe->began, 2) << "a disabled edit takes no click";
+    edit.setEnabled(true);
+    edit.setVisible(false);
+    clickAt(150, 60);
+    EXPECT_EQ(probe->began, 3) << "nor does a hidden one";
+}
+
+TEST_F(EditTest, KeysGoToTheFocusedEditOnly)
+{
+    edits.reserve(1);
+    CRkEdit& edit = makeEdit();
+    CRkEditOverlay& overlay = CRkEditOverlay::shared();
+    engine2d::platform::InputEvent press;
+    press.kind = engine2d::platform::InputKind::KeyDown;
+    press.keyCode = SDLK_a;
+    engine2d::platform::InputEvent escape = press;
+    escape.keyCode = SDLK_ESCAPE;
+    EXPECT_FALSE(overlay.handleInput(press)) << "no focus: the engine gets the key";
+    focus(edit);
+    EXPECT_TRUE(overlay.handleInput(press)) << "a typing key is the edit's";
+    EXPECT_FALSE(overlay.handleInput(escape)) << "a key the edit does not use goes on";
+
+    edit.release();
+    EXPECT_EQ(overlay.focusedTag(), -1);
+    EXPECT_FALSE(overlay.handleInput(press));
+    edit.setText("gone");
+    EXPECT_EQ(edit.GetEditText(), "") << "calls on a released window do nothing";
+}
+
+} // namespace
+} // namespace testing
+} // namespace RkCxControl
