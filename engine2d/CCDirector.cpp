@@ -1,6 +1,7 @@
 // The director: scene stack, frames, pause and the script hooks.
 #include "CCDirector.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CCActionManager.h"
@@ -86,11 +87,11 @@ bool CCDirector::setDirectorType(ccDirectorType obDirectorType)
 CCDirector::CCDirector()
     : m_bPurgeDirectorInNextLoop(false), m_bDrawingFrame(false), m_bPurgeCachesAfterFrame(false),
       m_pobOpenGLView(nullptr), m_dAnimationInterval(0), m_dOldAnimationInterval(0), m_bDisplayFPS(false),
-      m_pfnAfterDraw(nullptr), m_pAfterDrawArgument(nullptr), m_nFrames(0), m_fAccumDt(0), m_fFrameRate(0),
-      m_pFPSLabel(nullptr), m_bPaused(false), m_pRunningScene(nullptr), m_pNextScene(nullptr),
-      m_bSendCleanupToScene(false), m_pobScenesStack(nullptr), m_tLastUpdate(), m_bLastUpdateSet(false),
-      m_fDeltaTime(0), m_bNextDeltaTimeZero(false), m_eProjection(kCCDirectorProjectionDefault),
-      m_fContentScaleFactor(1.0f), m_szFPS(), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
+      m_nFrames(0), m_fAccumDt(0), m_fFrameRate(0), m_pFPSLabel(nullptr), m_bPaused(false),
+      m_pRunningScene(nullptr), m_pNextScene(nullptr), m_bSendCleanupToScene(false),
+      m_pobScenesStack(nullptr), m_tLastUpdate(), m_bLastUpdateSet(false), m_fDeltaTime(0),
+      m_bNextDeltaTimeZero(false), m_eProjection(kCCDirectorProjectionDefault), m_fContentScaleFactor(1.0f),
+      m_szFPS(), m_pNotificationNode(nullptr), m_pProjectionDelegate(nullptr),
       m_eDeviceOrientation(kCCDeviceOrientationPortrait), m_bIsContentScaleSupported(false),
       m_ePixelFormat(kCCPixelFormatDefault), m_eDepthBufferFormat(kCCDepthBufferNone), m_bRetinaDisplay(false)
 {
@@ -302,8 +303,7 @@ void CCDirector::drawFrame(bool bApplyOrientation)
         m_pNotificationNode->visit();
     if (m_bDisplayFPS)
         updateFPSDisplay();
-    if (m_pfnAfterDraw && m_pAfterDrawArgument)
-        m_pfnAfterDraw(m_pAfterDrawArgument);
+    callAfterDrawCallbacks();
 
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -343,10 +343,55 @@ void CCDirector::updateFPSDisplay()
         m_pFPSLabel->draw();
 }
 
-void CCDirector::setAfterDrawCallback(void (*pfnCallback)(void*), void* pArgument)
+void CCDirector::setAfterDrawCallback(AfterDrawFunction pfnCallback, void* pArgument)
 {
-    m_pfnAfterDraw = pfnCallback;
-    m_pAfterDrawArgument = pArgument;
+    for (AfterDrawCallback& callback : m_afterDrawCallbacks)
+        callback.pfnCallback = nullptr;
+    if (!m_bDrawingFrame)
+        dropRemovedAfterDrawCallbacks();
+    addAfterDrawCallback(pfnCallback, pArgument);
+}
+
+void CCDirector::addAfterDrawCallback(AfterDrawFunction pfnCallback, void* pArgument)
+{
+    if (!pfnCallback || !pArgument)
+        return;
+    for (const AfterDrawCallback& callback : m_afterDrawCallbacks)
+        if (callback.pfnCallback == pfnCallback && callback.pArgument == pArgument)
+            return;
+    m_afterDrawCallbacks.push_back({pfnCallback, pArgument});
+}
+
+void CCDirector::removeAfterDrawCallback(AfterDrawFunction pfnCallback, void* pArgument)
+{
+    for (AfterDrawCallback& callback : m_afterDrawCallbacks)
+        if (callback.pfnCallback == pfnCallback && callback.pArgument == pArgument)
+            callback.pfnCallback = nullptr;
+    if (!m_bDrawingFrame)
+        dropRemovedAfterDrawCallbacks();
+}
+
+// While a frame is drawn, removal only clears an entry, so that a callback may remove itself or another
+// one while the list is walked; the cleared entries go once the walk is over. Callbacks added meanwhile run
+// from the next frame.
+void CCDirector::callAfterDrawCallbacks()
+{
+    const size_t count = m_afterDrawCallbacks.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AfterDrawCallback callback = m_afterDrawCallbacks[i];
+        if (callback.pfnCallback)
+            callback.pfnCallback(callback.pArgument);
+    }
+    dropRemovedAfterDrawCallbacks();
+}
+
+void CCDirector::dropRemovedAfterDrawCallbacks()
+{
+    std::vector<AfterDrawCallback>& callbacks = m_afterDrawCallbacks;
+    callbacks.erase(std::remove_if(callbacks.begin(), callbacks.end(),
+                                   [](const AfterDrawCallback& callback) { return !callback.pfnCallback; }),
+                    callbacks.end());
 }
 
 void CCDirector::pause()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CCGeometry.h"
 #include "CCMutableArray.h"
@@ -169,8 +170,13 @@ class CCDirector : public CCObject
     void resume();
     // Bitmap-font configurations and textures; asked for while a frame is drawn, after that frame.
     void purgeCachedData();
-    // Called after the scene and the FPS label are drawn, when both are set.
-    void setAfterDrawCallback(void (*pfnCallback)(void*), void* pArgument);
+    // After-draw callbacks: called in the order they were added, after the scene and the FPS label are
+    // drawn. Set replaces them all with this one (null, null: none); add appends a pair not yet there;
+    // remove takes a pair out, also from inside a callback of the same frame.
+    typedef void (*AfterDrawFunction)(void*);
+    void setAfterDrawCallback(AfterDrawFunction pfnCallback, void* pArgument);
+    void addAfterDrawCallback(AfterDrawFunction pfnCallback, void* pArgument);
+    void removeAfterDrawCallback(AfterDrawFunction pfnCallback, void* pArgument);
 
     // ---- script hooks: names of global script functions, called without arguments. A null name leaves
     // the stored one, an empty name turns the hook off.
@@ -230,6 +236,8 @@ class CCDirector : public CCObject
     void drawFrame(bool bApplyOrientation);
     void readViewSize();
     void replaceFPSLabel();
+    void callAfterDrawCallbacks();
+    void dropRemovedAfterDrawCallbacks();
     // Select the projection or the model-view matrix and load the identity into it.
     static void loadProjection();
     static void loadModelview();
@@ -243,8 +251,12 @@ class CCDirector : public CCObject
     double m_dAnimationInterval;
     double m_dOldAnimationInterval;
     bool m_bDisplayFPS;
-    void (*m_pfnAfterDraw)(void*);
-    void* m_pAfterDrawArgument;
+    struct AfterDrawCallback
+    {
+        AfterDrawFunction pfnCallback;
+        void* pArgument;
+    };
+    std::vector<AfterDrawCallback> m_afterDrawCallbacks;
     int m_nFrames;
     ccTime m_fAccumDt;
     ccTime m_fFrameRate;

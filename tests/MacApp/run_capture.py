@@ -91,7 +91,10 @@ def main():
         deadline = time.monotonic() + 90
         while len(seen) < len(STAGES) and time.monotonic() < deadline and client.poll() is None:
             time.sleep(0.05)
-            screen = read_screen(os.path.join(work, "Xvfb_screen0"))
+            frame_buffer = os.path.join(work, "Xvfb_screen0")
+            if not os.path.exists(frame_buffer):  # a loaded X server may write it after taking connections
+                continue
+            screen = read_screen(frame_buffer)
             name, shows = STAGES[len(seen)]
             if shows(screen):
                 seen.append(name)

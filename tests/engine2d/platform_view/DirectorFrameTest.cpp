@@ -157,6 +157,55 @@ TEST_F(DirectorFrameTest, PauseSlowsTheFramesAndStopsTheSchedulerUntilResume)
     EXPECT_EQ(engine.callsOf("executeCallFunc")[1].name, "onResume");
 }
 
+// After-draw callbacks that log their calls; one may remove another while the frame walks them.
+struct AfterDrawLog
+{
+    struct Entry
+    {
+        AfterDrawLog* pLog;
+        char name;
+        Entry* pRemoves = nullptr;
+    };
+    static void note(void* pEntry)
+    {
+        Entry* entry = static_cast<Entry*>(pEntry);
+        entry->pLog->calls += entry->name;
+        if (entry->pRemoves)
+            CCDirector::sharedDirector()->removeAfterDrawCallback(note, entry->pRemoves);
+    }
+    std::string calls;
+};
+
+TEST_F(DirectorFrameTest, AfterDrawCallbacksRunInTheOrderAddedAndMayBeRemovedDuringTheFrame)
+{
+    AfterDrawLog log;
+    AfterDrawLog::Entry a{&log, 'a'}, b{&log, 'b'}, c{&log, 'c'};
+    director->runWithScene(CCScene::node());
+    director->addAfterDrawCallback(AfterDrawLog::note, &a);
+    director->addAfterDrawCallback(AfterDrawLog::note, &b);
+    director->addAfterDrawCallback(AfterDrawLog::note, &a);
+    director->addAfterDrawCallback(AfterDrawLog::note, nullptr);
+    step();
+    EXPECT_EQ(log.calls, "ab") << "in order, each pair once, none without an argument";
+
+    a.pRemoves = &b;
+    director->addAfterDrawCallback(AfterDrawLog::note, &c);
+    step();
+    step();
+    EXPECT_EQ(log.calls, "abacac") << "b removed by a before its turn in the same frame";
+
+    c.pRemoves = &c;
+    step();
+    step();
+    EXPECT_EQ(log.calls, "abacacaca") << "c removed itself after its call";
+
+    director->setAfterDrawCallback(AfterDrawLog::note, &b);
+    step();
+    director->setAfterDrawCallback(nullptr, nullptr);
+    step();
+    EXPECT_EQ(log.calls, "abacacacab") << "set replaces them all, null empties the list";
+}
+
 // A label stand-in: counts its drawing and keeps the texts the director gives it.
 class FpsLabel : public CCNode
 {

@@ -87,9 +87,9 @@ void WidgetTest::keepPixels(void* pFixture)
 void WidgetTest::drawFrame()
 {
     m_frame.clear();
-    director->setAfterDrawCallback(keepPixels, this);
+    director->addAfterDrawCallback(keepPixels, this);
     step();
-    director->setAfterDrawCallback(nullptr, nullptr);
+    director->removeAfterDrawCallback(keepPixels, this);
     ASSERT_FALSE(m_frame.empty()) << "no frame was drawn";
 }
 
