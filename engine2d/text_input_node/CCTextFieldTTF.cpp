@@ -42,6 +42,15 @@ std::string leadingDigits(const std::string& text)
     return text.substr(0, end);
 }
 
+// The view opens or closes the keyboard once the dispatcher agreed; the dispatcher's answer.
+bool keyboardFocusFollows(bool bChanged, bool bOpen)
+{
+    if (bChanged)
+        if (CCEGLView* pView = CCDirector::sharedDirector()->getOpenGLView())
+            pView->setKeyboardFocus(bOpen);
+    return bChanged;
+}
+
 CCPoint touchInGL(CCTouch* pTouch)
 {
     return CCDirector::sharedDirector()->convertToGL(pTouch->locationInView(pTouch->view()));
@@ -192,20 +201,12 @@ void CCTextFieldTTF::ccTouchCancelled(CCTouch*, CCEvent*)
 
 bool CCTextFieldTTF::attachWithIME()
 {
-    const bool bAttached = CCIMEDelegate::attachWithIME();
-    if (bAttached)
-        if (CCEGLView* pView = CCDirector::sharedDirector()->getOpenGLView())
-            pView->setKeyboardFocus(true);
-    return bAttached;
+    return keyboardFocusFollows(CCIMEDelegate::attachWithIME(), true);
 }
 
 bool CCTextFieldTTF::detachWithIME()
 {
-    const bool bDetached = CCIMEDelegate::detachWithIME();
-    if (bDetached)
-        if (CCEGLView* pView = CCDirector::sharedDirector()->getOpenGLView())
-            pView->setKeyboardFocus(false);
-    return bDetached;
+    return keyboardFocusFollows(CCIMEDelegate::detachWithIME(), false);
 }
 
 bool CCTextFieldTTF::canAttachWithIME()

@@ -224,6 +224,16 @@ case('cells are read and changed inside the layer only', function()
   ground:addChild(e.CCNode:node(), 0, 7)
   eq(ground:getChildByTag(7), nil, 'children are refused')
 
+  -- Sizes and tilesets set by a script are stored only: the GID array keeps its own cells.
+  ground:setLayerSize(CCSizeMake(40, 30))
+  eq(ground:tileGIDAt(CCPointMake(20, 20)), 0, 'beyond the GIDs')
+  ground:setTileGID(1, CCPointMake(39, 29))
+  eq(ground:tileAt(CCPointMake(30, 20)), nil)
+  ground:setLayerSize(CCSizeMake(4, 3))
+  ground:setTileSet(nil)
+  eq(ground:tileAt(CCPointMake(3, 2)), nil, 'no tileset: no sprite to make')
+  ground:setTileSet(map:layerNamed('framed'):getTileSet())
+
   eq(ground:setTiles(7), 7)
   local tiles = ground:getTiles()
   eq(type(tiles), 'userdata')
