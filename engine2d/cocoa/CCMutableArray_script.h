@@ -5,6 +5,7 @@
 #include "CCMutableArray.h"
 #include "CCMutableDictionary.h"
 #include "CCSpriteFrame.h"
+#include "CCTMXXMLParser.h"
 #include "ScriptApiSupport.h"
 
 // The element and class names of the bindings, which the script API writes without the namespace.
@@ -12,6 +13,9 @@ using engine2d::CCObject;
 using engine2d::CCSpriteFrame;
 using engine2d::CCString;
 using engine2d::CCStringToStringDictionary;
+using engine2d::CCTMXLayerInfo;
+using engine2d::CCTMXObjectGroup;
+using engine2d::CCTMXTilesetInfo;
 
 namespace engine2d_script
 {

@@ -28,7 +28,7 @@ class CCTMXLayer : public CCSpriteBatchNode
     void setupTiles();
     void releaseMap();
 
-    // Outside the layer, or after releaseMap: 0, null, or nothing done.
+    // Outside the layer or its GID array, or after releaseMap: 0, null, or nothing done.
     unsigned int tileGIDAt(const CCPoint& tileCoordinate);
     CCSprite* tileAt(const CCPoint& tileCoordinate);
     // Only 0 or a GID of this layer's tileset is taken.
@@ -79,6 +79,7 @@ class CCTMXLayer : public CCSpriteBatchNode
     CCSize m_tLayerSize;
     CCSize m_tMapTileSize;
     unsigned int* m_pTiles;
+    unsigned int m_uTileCount; // cells of m_pTiles; the layer size may be set to another
     CCTMXTilesetInfo* m_pTileSet;
     int m_nLayerOrientation;
     CCStringToStringDictionary* m_pProperties;

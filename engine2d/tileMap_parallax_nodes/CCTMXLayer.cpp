@@ -34,10 +34,10 @@ void* entryOf(unsigned int z)
 } // namespace
 
 CCTMXLayer::CCTMXLayer()
-    : m_tLayerSize(CCSizeZero), m_tMapTileSize(CCSizeZero), m_pTiles(nullptr), m_pTileSet(nullptr),
-      m_nLayerOrientation(CCTMXOrientationOrtho), m_pProperties(nullptr), m_cOpacity(255), m_uMinGID(0),
-      m_uMaxGID(0), m_nVertexZvalue(0), m_bUseAutomaticVertexZ(false), m_fAlphaFuncValue(0.0f),
-      m_pReusedTile(nullptr), m_pAtlasIndexArray(nullptr)
+    : m_tLayerSize(CCSizeZero), m_tMapTileSize(CCSizeZero), m_pTiles(nullptr), m_uTileCount(0),
+      m_pTileSet(nullptr), m_nLayerOrientation(CCTMXOrientationOrtho), m_pProperties(nullptr),
+      m_cOpacity(255), m_uMinGID(0), m_uMaxGID(0), m_nVertexZvalue(0), m_bUseAutomaticVertexZ(false),
+      m_fAlphaFuncValue(0.0f), m_pReusedTile(nullptr), m_pAtlasIndexArray(nullptr)
 {
 }
 
@@ -71,6 +71,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     m_sLayerName = layerInfo->m_sName;
     m_tLayerSize = size;
     m_pTiles = layerInfo->m_pTiles;
+    m_uTileCount = m_pTiles ? static_cast<unsigned int>(size.width * size.height) : 0;
     m_uMinGID = layerInfo->m_uMinGID;
     m_uMaxGID = layerInfo->m_uMaxGID;
     m_cOpacity = layerInfo->m_cOpacity;
@@ -92,6 +93,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
 void CCTMXLayer::releaseMap()
 {
     CC_SAFE_DELETE_ARRAY(m_pTiles);
+    m_uTileCount = 0;
     if (m_pAtlasIndexArray)
     {
         ccCArrayDestroy(m_pAtlasIndexArray);
@@ -104,6 +106,7 @@ void CCTMXLayer::setTiles(unsigned int* pTiles)
     if (pTiles != m_pTiles)
         delete[] m_pTiles;
     m_pTiles = pTiles;
+    m_uTileCount = pTiles ? static_cast<unsigned int>(m_tLayerSize.width * m_tLayerSize.height) : 0;
 }
 
 void CCTMXLayer::setTileSet(CCTMXTilesetInfo* pTileSet)
@@ -142,7 +145,8 @@ void CCTMXLayer::setupTiles()
     {
         for (unsigned int x = 0; x < width; ++x)
         {
-            const unsigned int gid = m_pTiles[x + width * y];
+            const unsigned int z = x + width * y;
+            const unsigned int gid = z < m_uTileCount ? m_pTiles[z] : 0;
             if (gid == 0)
                 continue;
             appendTile(gid, CCPoint(static_cast<float>(x), static_cast<float>(y)));
@@ -160,9 +164,8 @@ bool CCTMXLayer::cellOf(const CCPoint& pos, unsigned int* z) const
     if (!(pos.x >= 0 && pos.x < m_tLayerSize.width && pos.y >= 0 && pos.y < m_tLayerSize.height))
         return false;
     const float cell = pos.x + m_tLayerSize.width * pos.y;
-    const unsigned int cells = static_cast<unsigned int>(m_tLayerSize.width * m_tLayerSize.height);
     *z = static_cast<unsigned int>(cell);
-    return *z < cells;
+    return *z < m_uTileCount;
 }
 
 CCPoint CCTMXLayer::calculateLayerOffset(const CCPoint& offset) const
@@ -316,7 +319,7 @@ CCSprite* CCTMXLayer::tileAt(const CCPoint& pos)
         return nullptr;
     if (CCSprite* existing = childTagged(z))
         return existing;
-    if (!atlasIndexForExistantZ(z, &index))
+    if (!m_pTileSet || !atlasIndexForExistantZ(z, &index))
         return nullptr;
     CCSprite* tile = prepareTile(new CCSprite(), m_pTiles[z], pos);
     tile->setPositionInPixels(positionAt(pos));
@@ -403,7 +406,7 @@ void CCTMXLayer::removeChild(CCNode* pChild, bool bCleanup)
     if (m_pTiles && m_pAtlasIndexArray && index < m_pAtlasIndexArray->num)
     {
         const unsigned int z = entryAt(m_pAtlasIndexArray, index);
-        if (z < static_cast<unsigned int>(m_tLayerSize.width * m_tLayerSize.height))
+        if (z < m_uTileCount)
             m_pTiles[z] = 0;
         ccCArrayRemoveAt(m_pAtlasIndexArray, index);
     }

@@ -4,6 +4,7 @@
 #define SCRIPT_API_SUPPORT_H
 
 #include <cstdio>
+#include <cstring>
 
 #include "ScriptBoxes.h"
 #include "ScriptNumber.h"
@@ -42,6 +43,13 @@ inline void raiseArgumentError(lua_State* L, const char* row, int index, const c
     err.array = 0;
     err.type = expected;
     tolua_error(L, message, &err);
+}
+
+// The length a row that takes a text and a byte count passes on: a Lua text ends at its terminator, so a
+// count beyond it is cut there; 0 for nil or a count that is not above 0.
+inline int textLengthWithin(const char* text, int len)
+{
+    return text && len > 0 ? static_cast<int>(strnlen(text, static_cast<size_t>(len))) : 0;
 }
 
 // Number arguments and fields convert to their native type without undefined behaviour (ScriptNumber.h).
