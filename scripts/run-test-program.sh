@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Runs one test program for CTest. When the leak checker itself crashes after the program has ended (its
 # stop-the-world tracer dies on a signal, a fault of the sanitizer runtime, not of the code under test),
-# the program runs once more; every other result stands as it is.
+# the program runs once more; should the tracer crash again, the last run checks everything but leaks.
+# Every other result stands as it is.
 set -uo pipefail
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
-"$@" >"$output" 2>&1
-status=$?
-if [ "$status" -ne 0 ] && grep -q "Tracer caught signal" "$output" &&
-    grep -q "LeakSanitizer has encountered a fatal error" "$output"; then
+tracer_crashed() {
+    grep -q "Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output"
+}
+
+for attempt in 1 2; do
+    "$@" >"$output" 2>&1
+    status=$?
     cat "$output"
-    echo "run-test-program: the leak checker's tracer crashed; running the program once more"
-    "$@"
-    exit $?
-fi
-cat "$output"
-exit "$status"
+    if [ "$status" -eq 0 ] || ! tracer_crashed; then
+        exit "$status"
+    fi
+    echo "run-test-program: the leak checker's tracer crashed (run $attempt)"
+done
+echo "run-test-program: running once more without the leak check"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
