@@ -13,6 +13,7 @@
 #include "CCScene.h"
 #include "CCSprite.h"
 #include "CFileHelper.h"
+#include "CUtility.h"
 #include "CUpdateEngine.h"
 #include "ccMacros.h"
 
@@ -32,17 +33,6 @@ const char kOkText[] = "\xE7\xA1\xAE\xE5\xAE\x9A";
 CCSize winSize()
 {
     return CCDirector::sharedDirector()->getWinSize();
-}
-
-// The design scale of 480 x 320 points: the value truncated, then scaled to the window.
-float SX(float value)
-{
-    return static_cast<int>(value) * winSize().width / 480;
-}
-
-float SY(float value)
-{
-    return static_cast<int>(value) * winSize().height / 320;
 }
 
 // A sprite of a resource image; null, logged by the loader, when the image is missing.

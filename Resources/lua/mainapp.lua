@@ -55,5 +55,24 @@ if badge then
   stage:addChild(badge)
 end
 
+-- A title, and a menu item that pauses and resumes the scene.
+local title = e.CCLabelTTF:labelWithString("Sample game", "Arial", 32)
+title:setPosition(point(W * 0.5, H - 40))
+scene:addChild(title)
+
+local pause = e.CCMenuItemFont:itemFromString("Pause")
+pause:registerScriptHandler(function()
+  if director:isPaused() then
+    director:resume()
+    pause:setString("Pause")
+  else
+    director:pause()
+    pause:setString("Resume")
+  end
+end)
+local menu = e.CCMenu:menuWithItem(pause)
+menu:setPosition(point(W - 90, 40))
+scene:addChild(menu)
+
 director:replaceScene(scene)
 print("mainapp: sample scene" .. (badge and " with the updated badge" or ""))

@@ -8,6 +8,7 @@ usage: run_capture.py SOURCE_DIR BUILD_DIR
 """
 import os
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -69,17 +70,44 @@ def save_png(screen, path):
         out.write(png_bytes(960, 640, lambda x, y: window_pixel(screen, x, y) + (255,)))
 
 
+def accepts_clients(xvfb, display, seconds=20):
+    """Whether the X server takes a connection on its local socket before it ends or the time is up."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and xvfb.poll() is None:
+        with socket.socket(socket.AF_UNIX) as probe:
+            try:
+                probe.connect("/tmp/.X11-unix/X" + display)
+                return True
+            except OSError:
+                time.sleep(0.1)
+    return False
+
+
+def start_x_server(work, attempts=3):
+    """An X server of this test's own, writing its screen into WORK; (process, display number)."""
+    for _ in range(attempts):
+        read_fd, write_fd = os.pipe()
+        with open(os.path.join(work, "Xvfb.log"), "ab") as log:
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                                     "%dx%dx24" % (SCREEN_W, SCREEN_H), "-fbdir", work, "-nolisten", "tcp"],
+                                    pass_fds=[write_fd], stderr=log)
+        os.close(write_fd)
+        display = os.read(read_fd, 16).decode().strip()
+        os.close(read_fd)
+        if display and accepts_clients(xvfb, display):
+            return xvfb, display
+        xvfb.kill()
+        xvfb.wait()
+    with open(os.path.join(work, "Xvfb.log"), "rb") as log:
+        sys.stdout.write(log.read().decode(errors="replace"))
+    raise RuntimeError("the X server did not start")
+
+
 def main():
     global SOURCE
     SOURCE, build = sys.argv[1], sys.argv[2]
     work = tempfile.mkdtemp(prefix="make-run-capture-")
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-                             "-fbdir", work, "-nolisten", "tcp"], pass_fds=[write_fd],
-                            stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
+    xvfb, display = start_x_server(work)
     env = dict(os.environ, DISPLAY=":" + display, XDG_DATA_HOME=os.path.join(work, "home"),
                SDL_AUDIODRIVER="dummy", ENGINE_NO_MESSAGE_BOX="1", SDL_VIDEODRIVER="x11",
                UPDATE_SERVER_ARGS="--seconds 10")  # the bar stays long enough under a loaded machine
