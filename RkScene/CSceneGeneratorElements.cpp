@@ -18,7 +18,9 @@
 #include "CSceneGenerator.h"
 #include "RkCxList.h"
 #include "RkCxListItem.h"
+#include "RkButton.h"
 #include "RkLayer.h"
+#include "RkMenu.h"
 
 namespace RkCxControl
 {
@@ -119,6 +121,40 @@ CCNode* buildMenu(const TiXmlElement&, const TiXmlElement*)
     return CCMenu::menuWithItem(nullptr);
 }
 
+CCNode* buildScriptMenu(const TiXmlElement&, const TiXmlElement*)
+{
+    return RkMenu::menuWithItem(nullptr);
+}
+
+// An empty image path is passed as none.
+const char* imageOrNone(const std::string& path)
+{
+    return path.empty() ? nullptr : path.c_str();
+}
+
+CCNode* buildButton(const TiXmlElement& element, const TiXmlElement*)
+{
+    const std::string normal = text(element, "NormalImagePath");
+    const std::string selected = text(element, "SelectedImagePath");
+    const std::string disabled = text(element, "DisabledImagePath");
+    for (const std::string* path : {&normal, &selected, &disabled})
+        if (!path->empty() && !CCFileUtils::isContainedName(path->c_str(), ""))
+        {
+            CCLogMessage("CSceneGenerator: refused the image name %s", path->c_str());
+            return nullptr;
+        }
+    CRkButton* button = CRkButton::buttonWithString(
+        imageOrNone(normal), imageOrNone(selected), imageOrNone(disabled), text(element, "Text").c_str(),
+        alignment(element), real(element, "FontSize"), size(element), text(element, "FontFamily").c_str());
+    if (!button)
+        return nullptr;
+    button->setLabelColor(rgb(element, "Foreground"));
+    button->setEnabled(boolean(element, "Enabled"));
+    button->setSelected(boolean(element, "IsSelected"));
+    button->setListener(text(element, "ListenerFunc"));
+    return button;
+}
+
 CCMenuItem* finishItem(const TiXmlElement& element, CCMenuItem* item)
 {
     if (!item)
@@ -198,7 +234,7 @@ CCNode* buildEdit(const TiXmlElement& element, const TiXmlElement*)
 
 typedef CCNode* (*ElementBuilder)(const TiXmlElement& element, const TiXmlElement* parent);
 
-// "CC2Node" and every name not listed build nothing. Not built yet: "CC2RkMenu" and "CC2RkButton".
+// "CC2Node" and every name not listed build nothing.
 const struct
 {
     const char* name;
@@ -209,12 +245,14 @@ const struct
     {"CC2RkCxList", buildList},
     {"CC2RkCxListItem", buildListRow},
     {"CC2Menu", buildMenu},
+    {"CC2RkMenu", buildScriptMenu},
     {"CC2MenuItem", buildMenuItem},
     {"CC2MenuItemLabel", buildMenuItemLabel},
     {"CC2MenuItemSprite", buildMenuItemSprite},
     {"CC2Sprite", buildSprite},
     {"CC2LabelTTF", buildLabel},
     {"CC2RkEdit", buildEdit},
+    {"CC2RkButton", buildButton},
 };
 
 bool isMenu(const TiXmlElement& element)
@@ -319,6 +357,9 @@ void finishMenu(const TiXmlElement& element, CCNode* node)
     CCMenu* menu = dynamic_cast<CCMenu*>(node);
     if (!menu)
         return;
+    if (RkMenu* scriptMenu = dynamic_cast<RkMenu*>(menu))
+        scriptMenu->setSelectItem(dynamic_cast<CCMenuItem*>(
+            CSceneGenerator::Instance()->GetChildByName(menu, text(element, "SelectedItem").c_str())));
     const float padding = real(element, "ItemsPadding");
     if (boolean(element, "IsItemsVertically"))
         menu->alignItemsVerticallyWithPadding(padding);

@@ -14,6 +14,8 @@
 #include "CRkEdit.h"
 #include "CRkEditOverlay.h"
 #include "CSceneGenerator.h"
+#include "RkButton.h"
+#include "RkMenu.h"
 #include "ClientPackages.h"
 #include "ImageFixtures.h"
 #include "LuaHost.h"
@@ -253,6 +255,31 @@ TEST_F(SceneGeneratorTest, MenusLayOutTheirItemsAfterBuildingThem)
     EXPECT_TRUE(c->getIsSelected());
     EXPECT_FLOAT_EQ(a->getPosition().x, b->getPosition().x) << "one column";
     EXPECT_GT(a->getPosition().y, b->getPosition().y) << "top down";
+}
+
+TEST_F(SceneGeneratorTest, ScriptMenusKeepTheirSelectedItemAndButtonsTakeTheirAttributes)
+{
+    RkScene* scene = load(
+        "<CC2RkMenu Name=\"m\" SelectedItem=\"b\" ItemsPadding=\"4\">"
+        "<CC2MenuItem Enabled=\"True\" Name=\"a\"/><CC2MenuItem Enabled=\"True\" Name=\"b\"/></CC2RkMenu>"
+        "<CC2RkMenu Name=\"none\" SelectedItem=\"zz\"><CC2MenuItem Name=\"a\"/></CC2RkMenu>"
+        "<CC2RkButton Name=\"ok\" NormalImagePath=\"blue.png\" Text=\"OK\" TextAlignment=\"Center\" "
+        "FontFamily=\"Arial\" "
+        "FontSize=\"14\" Width=\"80\" Height=\"30\" Foreground=\"16711680\" Enabled=\"True\"/>"
+        "<CC2RkButton Name=\"bad\" Text=\"x\" NormalImagePath=\"../outside.png\"/>");
+    CSceneGenerator* generator = CSceneGenerator::Instance();
+    auto* menu = dynamic_cast<RkCxControl::RkMenu*>(generator->GetChildByName(scene, "m"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getKeptItem(), generator->GetChildByName(menu, "b"));
+    auto* unnamed = dynamic_cast<RkCxControl::RkMenu*>(generator->GetChildByName(scene, "none"));
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->getKeptItem(), nullptr) << "a name that no item has selects none";
+    auto* button = dynamic_cast<RkCxControl::CRkButton*>(generator->GetChildByName(scene, "ok"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->getLabelTTF(), nullptr);
+    EXPECT_EQ(button->getLabelColor().r, 255);
+    EXPECT_EQ(button->getLabelColor().g, 0);
+    EXPECT_EQ(generator->GetChildByName(scene, "bad"), nullptr) << "an image name outside the resources";
 }
 
 TEST_F(SceneGeneratorTest, AnEditElementMakesAWindowAndNoNode)
