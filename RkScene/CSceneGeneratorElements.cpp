@@ -44,17 +44,20 @@ std::uint32_t lowBits(const TiXmlElement& element, const char* name)
     return value ? static_cast<std::uint32_t>(std::strtoll(value, nullptr, 10)) : 0;
 }
 
-// Image names from the file stay inside the resource folders.
+// Image names from the file stay inside the resource folders; an empty name is none and passes.
+bool isSafeImageName(const std::string& path)
+{
+    if (path.empty() || CCFileUtils::isContainedName(path.c_str(), ""))
+        return true;
+    CCLogMessage("CSceneGenerator: refused the image name %s", path.c_str());
+    return false;
+}
+
 CCSprite* spriteOfImage(const TiXmlElement& element, const char* name)
 {
     const std::string path = text(element, name);
-    if (path.empty())
+    if (path.empty() || !isSafeImageName(path))
         return nullptr;
-    if (!CCFileUtils::isContainedName(path.c_str(), ""))
-    {
-        CCLogMessage("CSceneGenerator: refused the image name %s", path.c_str());
-        return nullptr;
-    }
     return CCSprite::spriteWithFile(RkDataLogic::CFileHelper::getPath(path.c_str()).c_str());
 }
 
@@ -137,12 +140,8 @@ CCNode* buildButton(const TiXmlElement& element, const TiXmlElement*)
     const std::string normal = text(element, "NormalImagePath");
     const std::string selected = text(element, "SelectedImagePath");
     const std::string disabled = text(element, "DisabledImagePath");
-    for (const std::string* path : {&normal, &selected, &disabled})
-        if (!path->empty() && !CCFileUtils::isContainedName(path->c_str(), ""))
-        {
-            CCLogMessage("CSceneGenerator: refused the image name %s", path->c_str());
-            return nullptr;
-        }
+    if (!isSafeImageName(normal) || !isSafeImageName(selected) || !isSafeImageName(disabled))
+        return nullptr;
     CRkButton* button = CRkButton::buttonWithString(
         imageOrNone(normal), imageOrNone(selected), imageOrNone(disabled), text(element, "Text").c_str(),
         alignment(element), real(element, "FontSize"), size(element), text(element, "FontFamily").c_str());
