@@ -221,27 +221,20 @@ local function generatedEntries()
   return entries
 end
 
--- Where the bindings differ from the counts on purpose. The fade transition's transitionWithDuration takes
--- its colour as a second wrapper rather than as a default (a structure default cannot be generated), which
--- behaves as one row; the array's storage record is read-only, since writing it would let two arrays free
--- one record or leave an array without storage.
-local extra_overloads = { ['CCTransitionFade.transitionWithDuration'] = 1 }
+-- Where the bindings differ from the counts on purpose: the array's storage record is read-only, since
+-- writing it would let two arrays free one record or leave an array without storage.
 local read_only_fields = { ['CCArray.data'] = true }
 
-case('the class tables hold 2,328 names from 2,428 entries and 100 overloads, less what differs on purpose', function()
+case('the class tables hold 2,328 names from 2,428 entries, and 100 entries were overloads', function()
   local names = 0
   for _, class in pairs(liveClasses()) do
     names = names + count(functionNames(class))
   end
   eq(names, 2328, 'distinct names per class')
-  local extra = 0
-  for _, entries in pairs(extra_overloads) do
-    extra = extra + entries
-  end
-  eq(generatedEntries() - #api.functions, 2428 + extra, 'function entries in class tables')
+  eq(generatedEntries() - #api.functions, 2428, 'function entries in class tables')
 end)
 
-case('121 variables: 91 settable fields and the 30 read-only base casts, less what differs on purpose', function()
+case('121 variables: 91 settable fields (less the read-only ones above) and the 30 read-only base casts', function()
   local getters, setters = 0, 0
   local readOnly = {}
   for key, class in pairs(liveClasses()) do
@@ -330,4 +323,25 @@ case('grid effects below a bare base are accepted as actions, so runAction takes
   end
   local waves = classNamed('CCWaves3D')
   eq(baseName(waves), 'CCGrid3DAction', 'the registered base stays the bare name')
+end)
+
+case('each class table binds exactly the functions and variables of bound_names.lua', function()
+  local bound = require('bound_names')
+  local function wordSet(text)
+    local set = {}
+    for word in string.gmatch(text or '', '%S+') do
+      set[word] = true
+    end
+    return set
+  end
+  local classes = 0
+  for key, class in pairs(liveClasses()) do
+    local name = string.match(key, '[^.]+$')
+    local expected = bound[name]
+    ok(expected, name .. ' has a name list')
+    sameKeys(functionNames(class), wordSet(expected.functions), name .. ' functions')
+    sameKeys(rawTable(class, '.get'), wordSet(expected.variables), name .. ' variables')
+    classes = classes + 1
+  end
+  eq(count(bound), classes, 'name lists')
 end)
