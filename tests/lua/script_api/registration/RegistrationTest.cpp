@@ -2,35 +2,13 @@
 // checks the live module, class and registry tables against the tables beside it.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
+#include "LuaCaseScripts.h"
 #include "ScriptApi.h"
 #include "ScriptRegistration.h"
 #include "lua.hpp"
 
 namespace
 {
-
-std::vector<std::string> testScripts()
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(REGISTRATION_DIR))
-    {
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 9 && name.compare(name.size() - 9, 9, "_test.lua") == 0)
-                names.push_back(name.substr(0, name.size() - 4));
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The names of the global table, as a set.
 void pushGlobalNames(lua_State* L)
@@ -94,25 +72,11 @@ class Registration : public ::testing::TestWithParam<std::string>
 
 TEST_P(Registration, MatchesItsTables)
 {
-    const std::string chunk = "SCRIPT_FOLDER = '" REGISTRATION_DIR "'\n"
-                              "package.path = SCRIPT_FOLDER .. '/?.lua;' .. SCRIPT_FOLDER .. '/../?.lua;' .. "
-                              "package.path\n"
-                              "local harness = require('harness')\n"
-                              "return harness.run('" +
-                              GetParam() + "')";
-    ASSERT_EQ(0, luaL_dostring(L, chunk.c_str())) << lua_tostring(L, -1);
-    ASSERT_TRUE(lua_isnumber(L, -2) && lua_istable(L, -1));
-    EXPECT_GT(lua_tonumber(L, -2), 0) << "the script ran no case";
-    const int failures = static_cast<int>(lua_objlen(L, -1));
-    for (int i = 1; i <= failures; ++i)
-    {
-        lua_rawgeti(L, -1, i);
-        ADD_FAILURE() << lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
+    luacases::runCases(L, REGISTRATION_DIR, REGISTRATION_DIR "/..", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(ScriptApi, Registration, ::testing::ValuesIn(testScripts()),
+INSTANTIATE_TEST_SUITE_P(ScriptApi, Registration,
+                         ::testing::ValuesIn(luacases::testScripts(REGISTRATION_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -1,6 +1,15 @@
 -- What the script API's registration puts into a Lua state, table by table.
 local api = {}
 
+-- The module that each of the 85 blocks enters, in registration order: runs of first block, last block,
+-- module.
+api.block_modules = {
+  { 1, 68, 'engine2d' }, { 69, 83, 'RkCxControl' }, { 84, 84, 'engine2d' }, { 85, 85, 'RkCxControl' },
+}
+
+-- The global table gets entries of its own after these blocks.
+api.global_entries_after = { 54, 57, 75 }
+
 -- Every class in registration order: block, module ('_G' for the global table), Lua name, type name,
 -- registered base type name ('' for none), whether the class has a collector of its own.
 api.classes = {
@@ -523,11 +532,25 @@ api.switches = {
 -- Type names declared only because signatures use them (iterators, the key list, selectors, bare class
 -- names, plain types).
 api.further_types = {
-  'std::vector<engine2d::CCObject*>::iterator', 'std::vector<engine2d::CCObject*>::reverse_iterator', 'std::vector<engine2d::CCSpriteFrame*>::iterator', 'std::vector<engine2d::CCSpriteFrame*>::reverse_iterator', 'std::vector<engine2d::CCFiniteTimeAction*>::iterator', 'std::vector<engine2d::CCFiniteTimeAction*>::reverse_iterator', 'std::vector<engine2d::CCTMXLayerInfo*>::iterator', 'std::vector<engine2d::CCTMXLayerInfo*>::reverse_iterator', 'std::vector<engine2d::CCTMXTilesetInfo*>::iterator', 'std::vector<engine2d::CCTMXTilesetInfo*>::reverse_iterator', 'std::vector<engine2d::CCTMXObjectGroup*>::iterator', 'std::vector<engine2d::CCTMXObjectGroup*>::reverse_iterator', 'std::vector<CCStringToStringDictionary*>::iterator', 'std::vector<CCStringToStringDictionary*>::reverse_iterator', 'std::set<engine2d::CCObject*>::iterator',
-  'std::vector<std::string>',
-  'SEL_CallFunc', 'SEL_CallFuncN', 'SEL_CallFuncND', 'SEL_CallFuncO', 'SEL_MenuHandler', 'SEL_SCHEDULE', 'engine2d::SEL_MenuHandler',
-  'CCGrid3DAction', 'CCTiledGrid3DAction', 'CCTransitionEaseScene', 'CCSAXDelegator', 'CCRect', 'CCAffineTransform', 'ccArray', 'CCMutableArray<engine2d::CCNode*>', 'CCMutableDictionary<std::string,engine2d::CCObject*>', 'CCMutableDictionary<std::string,engine2d::CCString*>', 'CCDictionary<int,CCStringToStringDictionary*>', 'CCDictionary<std::string,engine2d::CCObject*>', 'CCDictionary<std::string,engine2d::CCSpriteFrame*>', 'CCDictionary<std::string,engine2d::CCString*>',
-  'GLenum', 'GLshort', 'va_list', 'CC_GLVIEW', 'CCData',
+  'std::vector<engine2d::CCObject*>::iterator', 'std::vector<engine2d::CCObject*>::reverse_iterator',
+  'std::vector<engine2d::CCSpriteFrame*>::iterator', 'std::vector<engine2d::CCSpriteFrame*>::reverse_iterator',
+  'std::vector<engine2d::CCFiniteTimeAction*>::iterator',
+  'std::vector<engine2d::CCFiniteTimeAction*>::reverse_iterator',
+  'std::vector<engine2d::CCTMXLayerInfo*>::iterator',
+  'std::vector<engine2d::CCTMXLayerInfo*>::reverse_iterator',
+  'std::vector<engine2d::CCTMXTilesetInfo*>::iterator',
+  'std::vector<engine2d::CCTMXTilesetInfo*>::reverse_iterator',
+  'std::vector<engine2d::CCTMXObjectGroup*>::iterator',
+  'std::vector<engine2d::CCTMXObjectGroup*>::reverse_iterator',
+  'std::vector<CCStringToStringDictionary*>::iterator',
+  'std::vector<CCStringToStringDictionary*>::reverse_iterator', 'std::set<engine2d::CCObject*>::iterator',
+  'std::vector<std::string>', 'SEL_CallFunc', 'SEL_CallFuncN', 'SEL_CallFuncND', 'SEL_CallFuncO',
+  'SEL_MenuHandler', 'SEL_SCHEDULE', 'engine2d::SEL_MenuHandler', 'CCGrid3DAction', 'CCTiledGrid3DAction',
+  'CCTransitionEaseScene', 'CCSAXDelegator', 'CCRect', 'CCAffineTransform', 'ccArray',
+  'CCMutableArray<engine2d::CCNode*>', 'CCMutableDictionary<std::string,engine2d::CCObject*>',
+  'CCMutableDictionary<std::string,engine2d::CCString*>', 'CCDictionary<int,CCStringToStringDictionary*>',
+  'CCDictionary<std::string,engine2d::CCObject*>', 'CCDictionary<std::string,engine2d::CCSpriteFrame*>',
+  'CCDictionary<std::string,engine2d::CCString*>', 'GLenum', 'GLshort', 'va_list', 'CC_GLVIEW', 'CCData',
 }
 
 -- The classes without any member.

@@ -70,6 +70,17 @@ local function liveClasses()
   return classes
 end
 
+-- The fields of a table that hold a value of the Lua type, by name.
+local function fieldsOfType(t, luaType)
+  local fields = {}
+  for name, value in pairs(t) do
+    if type(value) == luaType then
+      fields[name] = value
+    end
+  end
+  return fields
+end
+
 local function functionNames(class)
   local names = {}
   for name, value in pairs(class) do
@@ -120,6 +131,31 @@ case('each module holds exactly its classes, with their type names, bases and co
   end
 end)
 
+case('85 blocks, 69 in engine2d and 16 in RkCxControl, and every class and function in its block\'s module', function()
+  local blocks, perModule = {}, {}
+  for _, run in ipairs(api.block_modules) do
+    for block = run[1], run[2] do
+      eq(blocks[block], nil, 'block ' .. block .. ' listed once')
+      blocks[block] = run[3]
+      perModule[run[3]] = (perModule[run[3]] or 0) + 1
+    end
+  end
+  eq(#blocks, 85, 'blocks')
+  eq(perModule.engine2d, 69, 'blocks of engine2d')
+  eq(perModule.RkCxControl, 16, 'blocks of RkCxControl')
+  local globalAfter = {}
+  for _, block in ipairs(api.global_entries_after) do
+    globalAfter[block] = true
+  end
+  for _, rows in ipairs({ api.classes, api.functions }) do
+    for _, row in ipairs(rows) do
+      local block, module, name = row[1], row[2], row[3]
+      ok(module == blocks[block] or (module == '_G' and globalAfter[block]), name .. ' in block ' .. block)
+      ok(rawget(modules[module], name) ~= nil, name .. ' is in ' .. module)
+    end
+  end
+end)
+
 case('every type without a collector of its own shares the one safe collector', function()
   local safe = registry[SAFE_COLLECTOR_KEY]
   eq(type(safe), 'function', 'the shared collector')
@@ -162,13 +198,7 @@ case('the modules hold exactly their functions', function()
   eq(perModule.RkCxControl, 9, 'functions of RkCxControl')
   eq(perModule._G, 4, 'functions of the global table')
   for _, moduleName in ipairs({ 'engine2d', 'RkCxControl' }) do
-    local live = {}
-    for name, value in pairs(modules[moduleName]) do
-      if type(value) == 'function' then
-        live[name] = true
-      end
-    end
-    sameKeys(live, expected[moduleName], 'functions of ' .. moduleName)
+    sameKeys(fieldsOfType(modules[moduleName], 'function'), expected[moduleName], 'functions of ' .. moduleName)
   end
 end)
 
@@ -192,12 +222,7 @@ case('the constants and switches hold their values, and nothing else is a number
   eq(count(expected.engine2d), 113, 'constants of engine2d')
   eq(count(expected.RkCxControl), 18, 'constants of RkCxControl')
   for place, values in pairs(expected) do
-    local live = {}
-    for name, value in pairs(places[place]) do
-      if type(value) == 'number' then
-        live[name] = value
-      end
-    end
+    local live = fieldsOfType(places[place], 'number')
     sameKeys(live, values, 'constants of ' .. place)
     for name, value in pairs(values) do
       eq(live[name], value, place .. '.' .. name)
@@ -205,9 +230,7 @@ case('the constants and switches hold their values, and nothing else is a number
   end
   for key, class in pairs(liveClasses()) do
     if class ~= engine2d.CCImage and class ~= RkCxControl.ProgressCtrl then
-      for name, value in pairs(class) do
-        ok(type(value) ~= 'number', key .. '.' .. name .. ' is not a constant')
-      end
+      sameKeys(fieldsOfType(class, 'number'), {}, key .. ' constants')
     end
   end
 end)
@@ -270,14 +293,8 @@ case('123 classes are constructible, 91 have delete, 15 have no member at all', 
     ok(constructors == 0 or constructors == 3, key .. ' binds new, new_local and .call together')
     constructible = constructible + (constructors == 3 and 1 or 0)
     deletable = deletable + (names.delete and 1 or 0)
-    if not next(names) and not next(rawTable(class, '.get')) then
-      local constants = false
-      for _, value in pairs(class) do
-        constants = constants or type(value) == 'number'
-      end
-      if not constants then
-        empty[string.match(key, '[^.]+$')] = true
-      end
+    if not next(names) and not next(rawTable(class, '.get')) and not next(fieldsOfType(class, 'number')) then
+      empty[string.match(key, '[^.]+$')] = true
     end
   end
   eq(constructible, 123, 'classes with new, new_local and .call')
