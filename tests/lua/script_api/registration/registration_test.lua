@@ -235,12 +235,26 @@ case('the constants and switches hold their values, and nothing else is a number
   end
 end)
 
--- The generated source: one store per function entry, in class tables and module tables alike.
+-- The generated source's function entries: how many times each class registers each name (a module
+-- function counts under its module's name).
 local function generatedEntries()
   local file = assert(io.open(GENERATED_API))
   local source = file:read('*a')
   file:close()
-  local _, entries = string.gsub(source, 'tolua_function%(tolua_S,', '')
+  local entries, scopes = {}, {}
+  for line in string.gmatch(source, '[^\n]+') do
+    local entered = string.match(line, '^%s*tolua_beginmodule%(tolua_S,"?([^")]*)"?%);')
+    local name = string.match(line, '^%s*tolua_function%(tolua_S,"([^"]+)"')
+    if entered then
+      table.insert(scopes, entered)
+    elseif string.match(line, '^%s*tolua_endmodule%(tolua_S%);') then
+      table.remove(scopes)
+    elseif name then
+      local scope = scopes[#scopes]
+      entries[scope] = entries[scope] or {}
+      entries[scope][name] = (entries[scope][name] or 0) + 1
+    end
+  end
   return entries
 end
 
@@ -248,13 +262,31 @@ end
 -- writing it would let two arrays free one record or leave an array without storage.
 local read_only_fields = { ['CCArray.data'] = true }
 
-case('the class tables hold 2,328 names from 2,428 entries, and 100 entries were overloads', function()
+case('the class tables hold 2,328 names from 2,428 entries: 86 names are overloaded, none more than four times', function()
   local names = 0
   for _, class in pairs(liveClasses()) do
     names = names + count(functionNames(class))
   end
   eq(names, 2328, 'distinct names per class')
-  eq(generatedEntries() - #api.functions, 2428, 'function entries in class tables')
+  local entries, overloaded, most = 0, 0, {}
+  for scope, counts in pairs(generatedEntries()) do
+    if not modules[scope] and scope ~= 'NULL' then
+      for name, times in pairs(counts) do
+        entries = entries + times
+        overloaded = overloaded + (times > 1 and 1 or 0)
+        ok(times <= 4, scope .. '.' .. name .. ' registered ' .. times .. ' times')
+        if times == 4 then
+          most[scope .. '.' .. name] = true
+        end
+      end
+    end
+  end
+  eq(entries, 2428, 'function entries in class tables')
+  eq(overloaded, 86, 'overloaded names')
+  sameKeys(most, {
+    ['CCAnimation.initWithName'] = true, ['CCAnimation.animationWithName'] = true,
+    ['CCMenuItemImage.itemFromNormalImage'] = true,
+  }, 'names registered four times')
 end)
 
 case('121 variables: 91 settable fields (less the read-only ones above) and the 30 read-only base casts', function()
