@@ -10,6 +10,7 @@
 #include "ScriptNumber.h"
 #include "ScriptOwnership.h"
 #include "ScriptRegistration.h"
+#include "ScriptTypeCheck.h"
 #include "tolua++.h"
 #include "tolua_refid.h"
 
@@ -54,6 +55,21 @@ inline int textLengthWithin(const char* text, int len)
 
 // Number arguments and fields convert to their native type without undefined behaviour (ScriptNumber.h).
 #define tolua_tonumber(L, narg, def) (::engine2d_script::ScriptNumber(::tolua_tonumber((L), (narg), (def))))
+
+// The address in a box argument, without the runtime's call where the argument is a box.
+inline void* engine2d_script_tousertype(lua_State* L, int narg, void* def)
+{
+    if (void* box = lua_touserdata(L, narg))
+        return *static_cast<void**>(box);
+    return tolua_tousertype(L, narg, def);
+}
+#define tolua_tousertype(L, narg, def) engine2d_script_tousertype((L), (narg), (def))
+
+// The argument tests answer plain passes inline (ScriptTypeCheck.h).
+#define tolua_isusertype(L, lo, type, def, err) ::engine2d_script::isUserType((L), (lo), (type), (def), (err))
+#define tolua_isnumber(L, lo, def, err) ::engine2d_script::isNumber((L), (lo), (def), (err))
+#define tolua_isvaluenil(L, lo, err) ::engine2d_script::isValueNil((L), (lo), (err))
+#define tolua_isnoobj(L, lo, err) ::engine2d_script::isNoObject((L), (lo), (err))
 
 // Objects and values made for scripts, and their collectors, follow ScriptOwnership.h.
 #undef Mtolua_new

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ScriptOwnership.h"
+#include "ScriptTypeCheck.h"
 
 namespace engine2d_script
 {
@@ -31,6 +33,9 @@ auto& s_states = *new std::vector<WatchedState>();
 std::thread::id s_scriptThread;
 auto& s_partsOf = *new std::unordered_map<const void*, std::vector<const void*>>();
 auto& s_ownerOf = *new std::unordered_map<const void*, const void*>();
+// Addresses that may have boxes of more than one class family: a part at its owner's address, a value
+// that an interface of another family may reach.
+auto& s_shared = *new std::unordered_set<const void*>();
 
 WatchedState* findState(lua_State* L)
 {
@@ -50,6 +55,7 @@ void releaseRefs(WatchedState& state)
 // Runs when the state closes, after every box was collected.
 int forgetState(lua_State* L)
 {
+    forgetUserTypes();
     if (WatchedState* state = findState(L))
     {
         state->boxTables.clear();
@@ -114,7 +120,18 @@ std::vector<int> refBoxTables(lua_State* L)
     return refs;
 }
 
-// Never allocates: it runs inside collectors and while the state closes.
+void clearCollectionMark(const WatchedState& state, const void* address)
+{
+    lua_State* L = state.L;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, state.collectionMarks);
+    lua_pushlightuserdata(L, const_cast<void*>(address));
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// Clears the box of the address in every box table, and its collection mark. Never allocates: it runs
+// inside collectors and while the state closes.
 void clearBoxes(const WatchedState& state, const void* address)
 {
     lua_State* L = state.L;
@@ -133,11 +150,33 @@ void clearBoxes(const WatchedState& state, const void* address)
         }
         lua_pop(L, 2);
     }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, state.collectionMarks);
-    lua_pushlightuserdata(L, const_cast<void*>(address));
-    lua_pushnil(L);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    clearCollectionMark(state, address);
+}
+
+bool onScriptThread()
+{
+    return !s_states.empty() && std::this_thread::get_id() == s_scriptThread;
+}
+
+void clearEverywhere(const void* address)
+{
+    for (const WatchedState& state : s_states)
+        clearBoxes(state, address);
+}
+
+// Clears the boxes of the parts noted for the owner, and forgets them.
+void forgetParts(const void* owner)
+{
+    auto parts = s_partsOf.find(owner);
+    if (parts == s_partsOf.end())
+        return;
+    for (const void* part : parts->second)
+    {
+        s_ownerOf.erase(part);
+        s_shared.erase(part);
+        clearEverywhere(part);
+    }
+    s_partsOf.erase(parts);
 }
 
 void objectDestroyed(engine2d::CCObject* pObject)
@@ -172,7 +211,10 @@ void noteInterior(const void* owner, const void* part)
     if (ownerOfOwner != s_ownerOf.end())
         owner = ownerOfOwner->second;
     if (part == owner)
+    {
+        s_shared.insert(part);
         return;
+    }
     auto known = s_ownerOf.find(part);
     if (known != s_ownerOf.end())
     {
@@ -186,24 +228,30 @@ void noteInterior(const void* owner, const void* part)
     s_partsOf[owner].push_back(part);
 }
 
+void noteShared(const void* address)
+{
+    s_shared.insert(address);
+}
+
 void forgetAddress(const void* address)
 {
-    if (s_states.empty() || std::this_thread::get_id() != s_scriptThread)
+    if (!onScriptThread())
         return;
-    std::vector<const void*> addresses{address};
-    auto parts = s_partsOf.find(address);
-    if (parts != s_partsOf.end())
-    {
-        for (const void* part : parts->second)
-        {
-            addresses.push_back(part);
-            s_ownerOf.erase(part);
-        }
-        s_partsOf.erase(parts);
-    }
-    for (const WatchedState& state : s_states)
-        for (const void* each : addresses)
-            clearBoxes(state, each);
+    forgetParts(address);
+    s_shared.erase(address);
+    clearEverywhere(address);
+}
+
+void forgetCollected(const void* address)
+{
+    if (!onScriptThread())
+        return;
+    forgetParts(address);
+    if (s_shared.erase(address) != 0)
+        clearEverywhere(address);
+    else
+        for (const WatchedState& state : s_states)
+            clearCollectionMark(state, address);
 }
 
 } // namespace engine2d_script

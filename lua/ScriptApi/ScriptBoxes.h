@@ -19,8 +19,15 @@ void watchState(lua_State* L);
 // at `owner` lives; parts of parts belong to the same owner.
 void noteInterior(const void* owner, const void* part);
 
+// A value that boxes of another class family may reach at its own address (an interface of it).
+void noteShared(const void* address);
+
 // Clears the boxes of the address and of every part noted for it, in every watched state.
 void forgetAddress(const void* address);
+
+// The same for an address whose box is being collected: that box is gone already, so the box tables are
+// walked only for its parts and for an address noted as shared.
+void forgetCollected(const void* address);
 
 // The address under which an owner's parts are noted: engine objects by their CCObject part, which their
 // destruction reports.

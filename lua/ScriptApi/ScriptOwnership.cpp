@@ -87,9 +87,11 @@ void forgetReferences(const engine2d::CCObject* pObject)
     s_references.erase(pObject);
 }
 
-void adoptOwned(void* pValue, void (*pfnDelete)(void*))
+void adoptOwned(void* pValue, void (*pfnDelete)(void*), bool isInterface)
 {
     s_ownedValues[pValue] = pfnDelete;
+    if (isInterface)
+        noteShared(pValue);
 }
 
 void handOverOwned(const void* pValue)
@@ -98,15 +100,25 @@ void handOverOwned(const void* pValue)
         s_handedOver.insert(pValue);
 }
 
-void collectOwned(const void* pValue)
+namespace
+{
+
+void freeOwned(const void* pValue, void (*forget)(const void*))
 {
     auto owned = s_ownedValues.find(pValue);
     if (owned == s_ownedValues.end() || s_handedOver.count(pValue))
         return;
     void (*pfnDelete)(void*) = owned->second;
     s_ownedValues.erase(owned);
-    forgetAddress(pValue);
+    forget(pValue);
     pfnDelete(const_cast<void*>(pValue));
+}
+
+} // namespace
+
+void collectOwned(const void* pValue)
+{
+    freeOwned(pValue, forgetCollected);
 }
 
 void deleteOwned(lua_State* L, const void* pValue)
@@ -115,7 +127,7 @@ void deleteOwned(lua_State* L, const void* pValue)
         luaL_error(L, "refused 'delete': the script does not own this object");
     if (s_handedOver.count(pValue))
         luaL_error(L, "refused 'delete': the engine still holds this object");
-    collectOwned(pValue);
+    freeOwned(pValue, forgetAddress);
 }
 
 } // namespace engine2d_script

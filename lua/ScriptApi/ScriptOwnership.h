@@ -53,11 +53,12 @@ template <class Part> void dropThroughPart(lua_State* L, Part* self, void (Part:
     (self->*drop)();
 }
 
-// Other native values.
-void adoptOwned(void* pValue, void (*pfnDelete)(void*));
+// Other native values. An interface may be reached through boxes of other class families.
+void adoptOwned(void* pValue, void (*pfnDelete)(void*), bool isInterface);
 // A value the script made and handed to the engine, which keeps a pointer without a reference count (a
 // touch delegate given to a dispatcher): from then on no script call frees it.
 void handOverOwned(const void* pValue);
+// From a collector: the collected box is gone already (ScriptBoxes.h, forgetCollected).
 void collectOwned(const void* pValue);
 void deleteOwned(lua_State* L, const void* pValue);
 
@@ -82,7 +83,8 @@ template <class T> T* adoptNew(T* pValue)
     if constexpr (std::is_base_of_v<engine2d::CCObject, T>)
         adoptReference(pValue);
     else
-        adoptOwned(pValue, [](void* p) { deleteExactly(static_cast<T*>(p)); });
+        adoptOwned(
+            pValue, [](void* p) { deleteExactly(static_cast<T*>(p)); }, std::is_polymorphic_v<T>);
     return pValue;
 }
 

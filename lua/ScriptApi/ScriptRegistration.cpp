@@ -8,7 +8,9 @@
 #include "CCArray.h"
 #include "CCCommon.h"
 #include "ScriptBoxes.h"
+#include "ScriptLookup.h"
 #include "ScriptOwnership.h"
+#include "ScriptTypeCheck.h"
 #include "lua.hpp"
 
 namespace engine2d_script
@@ -243,6 +245,8 @@ void completeRegistration(lua_State* L)
     closeAncestors(L);
     installSafeCollectors(L);
     guardRuntime(L);
+    installFastLookup(L);
+    forgetUserTypes();
     watchState(L);
 }
 

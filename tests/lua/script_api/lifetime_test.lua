@@ -121,12 +121,13 @@ end)
 
 case('field and structure boxes do not outlive the value they point into', function()
   local rect = engine2d.CCRectMake(1, 2, 3, 4)
-  local origin = rect.origin
+  local origin, size = rect.origin, rect.size
   origin.x = 7
   eq(rect.origin.x, 7, 'a field box writes into its owner')
   rect = nil
   collectgarbage()
   eq(raises(function() return origin.x end), "invalid 'self' in accessing variable 'x'")
+  eq(raises(function() return size.width end), "invalid 'self' in accessing variable 'width'")
 end)
 
 case('tolua.cast views an object only as what it is', function()

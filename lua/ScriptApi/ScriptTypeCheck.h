@@ -1,0 +1,70 @@
+// The argument tests of the generated wrappers, answered inline where the answer is "passed" and plain:
+// a box whose metatable already passed the same type test, a number, a value that is there, no extra
+// argument. Every other case goes to the runtime's own test, which also fills the error.
+#ifndef SCRIPT_TYPE_CHECK_H
+#define SCRIPT_TYPE_CHECK_H
+
+#include <array>
+#include <cstdint>
+
+#include "tolua++.h"
+
+namespace engine2d_script
+{
+
+// A type test that passed, by state, box metatable and the address of the type name.
+struct PassedTypeTest
+{
+    lua_State* L;
+    const void* metatable;
+    const char* type;
+};
+
+// Scripts run on one thread (ScriptBoxes.h), so the memory of passed tests is shared without a lock.
+using PassedTypeTests = std::array<PassedTypeTest, 1024>;
+extern PassedTypeTests g_passedTypeTests;
+
+inline PassedTypeTest& passedTypeTest(const void* metatable, const char* type)
+{
+    const auto mixed =
+        (reinterpret_cast<std::uintptr_t>(metatable) >> 4) ^ (reinterpret_cast<std::uintptr_t>(type) >> 2);
+    return g_passedTypeTests[mixed % g_passedTypeTests.size()];
+}
+
+// The runtime's test of a box whose metatable is not remembered with the type; remembers a pass.
+int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err, const void* metatable);
+
+// tolua_isusertype. The type name must live as long as the program (the wrappers pass literals).
+inline int isUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err)
+{
+    if (lua_type(L, lo) != LUA_TUSERDATA || !lua_getmetatable(L, lo))
+        return tolua_isusertype(L, lo, type, def, err);
+    const void* metatable = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    const PassedTypeTest& passed = passedTypeTest(metatable, type);
+    if (passed.metatable == metatable && passed.type == type && passed.L == L)
+        return 1;
+    return testUserType(L, lo, type, def, err, metatable);
+}
+
+inline int isNumber(lua_State* L, int lo, int def, tolua_Error* err)
+{
+    return lua_isnumber(L, lo) || tolua_isnumber(L, lo, def, err);
+}
+
+inline int isValueNil(lua_State* L, int lo, tolua_Error* err)
+{
+    return lua_type(L, lo) > LUA_TNIL ? 0 : tolua_isvaluenil(L, lo, err);
+}
+
+inline int isNoObject(lua_State* L, int lo, tolua_Error* err)
+{
+    return lua_gettop(L) < lo || tolua_isnoobj(L, lo, err);
+}
+
+// Forgets every remembered test: a closed state's metatable addresses may come back in another state.
+void forgetUserTypes();
+
+} // namespace engine2d_script
+
+#endif

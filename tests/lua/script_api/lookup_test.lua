@@ -1,0 +1,85 @@
+-- The lookup of fields on boxes, which remembers what each class resolved: the order of peer table, own
+-- fields and variables along the class chain, and every change that scripts make to class tables.
+local e = engine2d
+local CCNode = e.CCNode
+
+case('fields added, replaced and removed in class tables are seen at once by boxes of derived classes', function()
+  local scene = e.CCScene:node()
+  eq(scene.lookupProbe, nil, 'absent before')
+  function e.CCObject:lookupProbe() return 'object' end
+  eq(scene:lookupProbe(), 'object', 'added to a base')
+  e.CCObject.lookupProbe = function() return 'replaced' end
+  eq(scene:lookupProbe(), 'replaced', 'replaced in place')
+  function CCNode:lookupProbe() return 'node' end
+  eq(scene:lookupProbe(), 'node', 'a nearer class shadows the base')
+  CCNode.lookupProbe = nil
+  eq(scene:lookupProbe(), 'replaced', 'the base again once the nearer one is removed')
+  e.CCObject.lookupProbe = nil
+  eq(scene.lookupProbe, nil, 'removed')
+end)
+
+case('a bound method wrapped by a script is called in its place, and restored', function()
+  local bound = CCNode.getTag
+  CCNode.getTag = function(self) return bound(self) + 100 end
+  for _, box in ipairs({ CCNode:node(), e.CCScene:node() }) do
+    box:setTag(1)
+    eq(box:getTag(), 101, tolua.type(box) .. ' wrapped')
+  end
+  CCNode.getTag = bound
+  eq(e.CCScene:node():getTag(), e.kCCNodeTagInvalid, 'restored')
+end)
+
+case('a peer field shadows methods and variables of its box only', function()
+  local node = CCNode:node()
+  node:setTag(4)
+  node.getTag = function() return 'peer' end
+  eq(node:getTag(), 'peer', 'the peer first')
+  eq(CCNode.getTag(node), 4, 'the method itself')
+  eq(CCNode:node():getTag(), e.kCCNodeTagInvalid, 'other boxes')
+  local point = e.CCPointMake(1, 2)
+  tolua.setpeer(point, { x = 'peer x' })
+  eq(point.x, 'peer x', 'over a variable')
+  point.x = 5
+  eq(e.CCPoint['.get'].x(point), 5, 'the setter still writes the value')
+end)
+
+case('a variable of a class shadows a method of its base; a field of the class shadows its variable', function()
+  local node = CCNode:node()
+  local part = 'engine2d::SelectorProtocol'
+  eq(tolua.type(node.__SelectorProtocol__), part, 'variable')
+  e.CCObject.__SelectorProtocol__ = function() end
+  eq(tolua.type(node.__SelectorProtocol__), part, 'the variable before the base method')
+  CCNode.__SelectorProtocol__ = 'field'
+  eq(node.__SelectorProtocol__, 'field', 'the own field before the variable')
+  CCNode.__SelectorProtocol__ = nil
+  e.CCObject.__SelectorProtocol__ = nil
+  eq(tolua.type(node.__SelectorProtocol__), part, 'the variable again')
+end)
+
+case('a box of another class as self still fails the argument test after passing boxes', function()
+  local node = CCNode:node()
+  local sprite = e.CCSprite:new_local()
+  eq(node:getTag(), e.kCCNodeTagInvalid, 'a node passes')
+  eq(sprite:getTag(), e.kCCNodeTagInvalid, 'a sprite passes')
+  local point = e.CCPointMake(1, 2)
+  eq(raises(CCNode.getTag, point), argument_error('getTag', 1, 'engine2d::CCPoint', 'engine2d::CCNode'))
+  eq(raises(e.CCSprite.setFlipX, node, true), argument_error('setFlipX', 1, 'engine2d::CCNode', 'engine2d::CCSprite'))
+  eq(raises(CCNode.setPosition, node, node), argument_error('setPosition', 2, 'engine2d::CCNode', 'engine2d::CCPoint'))
+  local released = CCNode:new()
+  released:delete()
+  eq(raises(CCNode.getTag, released), "invalid 'self' in function 'getTag'")
+end)
+
+case('numeric keys and texts that read as numbers never find class fields', function()
+  local node = CCNode:node()
+  eq(node[1], nil, 'no field 1')
+  node[1] = 'one'
+  eq(node[1], 'one', 'a number key goes to the peer')
+  for _, key in ipairs({ '3', '0x10', ' 5 ' }) do
+    e.CCScene[key] = 'class field'
+    eq(rawget(e.CCScene, key), 'class field', 'stored in the class table')
+    local scene = e.CCScene:node()
+    eq(scene[key], nil, string.format('%q', key))
+    eq(scene:getTag(), e.kCCNodeTagInvalid, 'methods are still found')
+  end
+end)
