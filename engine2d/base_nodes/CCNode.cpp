@@ -83,8 +83,7 @@ CCNode::CCNode()
       m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
       m_bIsVisible(true), m_bIsRunning(false), m_pParent(nullptr), m_bIsRelativeAnchorPoint(true),
       m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr), m_tTransform(CCAffineTransformIdentity),
-      m_tInverse(CCAffineTransformIdentity), m_bIsTransformDirty(true), m_bIsInverseDirty(true),
-      m_nScriptHandler(0), m_pAdoptedNodes(nullptr), m_bParentLinkAdopted(false)
+      m_bIsTransformDirty(true), m_nScriptHandler(0), m_pAdoptedNodes(nullptr), m_bParentLinkAdopted(false)
 {
 }
 
@@ -147,7 +146,7 @@ char* CCNode::description()
 
 void CCNode::setTransformsDirty()
 {
-    m_bIsTransformDirty = m_bIsInverseDirty = true;
+    m_bIsTransformDirty = true;
 }
 
 float CCNode::getVertexZ()
@@ -535,12 +534,7 @@ CCAffineTransform CCNode::nodeToParentTransform()
 
 CCAffineTransform CCNode::parentToNodeTransform()
 {
-    if (m_bIsInverseDirty)
-    {
-        m_tInverse = CCAffineTransformInvert(nodeToParentTransform());
-        m_bIsInverseDirty = false;
-    }
-    return m_tInverse;
+    return CCAffineTransformInvert(nodeToParentTransform());
 }
 
 CCAffineTransform CCNode::nodeToWorldTransform()

@@ -183,9 +183,7 @@ class CCNode : public CCObject, public SelectorProtocol
     int m_nTag;
     void* m_pUserData;
     CCAffineTransform m_tTransform;
-    CCAffineTransform m_tInverse;
     bool m_bIsTransformDirty;
-    bool m_bIsInverseDirty;
     int m_nScriptHandler;
 
     // The walk of visit; without children only the node itself is drawn (a batch node draws its sprites).
