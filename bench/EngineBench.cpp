@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "AllocationCount.h"
 #include "BenchSupport.h"
 #include "CCLayer.h"
 #include "CCScene.h"
 #include "CCDirector.h"
+#include "CCScheduler.h"
 #include "EAGLView.h"
 #include "EngineScene.h"
 #include "ScriptCalls.h"
@@ -16,27 +19,48 @@ namespace
 
 using namespace bench;
 
+// The median allocations of a few scheduler ticks on their own: the per-frame walks of the timers and
+// actions (and, in the script modes, the mover script).
+long tickAllocations()
+{
+    std::vector<double> counts;
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        const long before = allocationCount();
+        engine2d::CCScheduler::sharedScheduler()->tick(1.0f / 60);
+        counts.push_back(static_cast<double>(allocationCount() - before));
+    }
+    return static_cast<long>(median(counts));
+}
+
 int runSprites(SpriteMode mode, const RunOptions& options)
 {
     std::unique_ptr<engine2d::EAGLView> view = openDirectorView();
     if (!view)
         return 1;
+    const long allocationsBefore = allocationCount();
     const double setupStart = nowMs();
     buildSprites(mode, options.side, options.count);
     const double setupMs = nowMs() - setupStart;
+    const long buildAllocations = allocationCount() - allocationsBefore;
 
     FrameTimes times;
+    std::vector<double> frameAllocations;
     for (int frame = 0; frame < options.warmupFrames + options.measuredFrames; ++frame)
     {
         double whole, cpu;
+        const long before = allocationCount();
         runFrame(&whole, &cpu);
         if (frame >= options.warmupFrames)
         {
             times.whole.push_back(whole);
             times.cpu.push_back(cpu);
+            frameAllocations.push_back(static_cast<double>(allocationCount() - before));
         }
     }
     printRunResult(times, setupMs);
+    std::printf("allocations build=%ld frame=%.0f tick=%ld\n", buildAllocations, median(frameAllocations),
+                tickAllocations());
     return 0;
 }
 

@@ -80,6 +80,8 @@ const Program kEngineModes[] = {{"1 actions", ENGINE_BENCH_PATH, "actions"},
 struct Samples
 {
     std::vector<double> frame, cpu, rssKb, setup;
+    // The engine's heap allocations in one scheduler tick (the floor has none).
+    std::vector<double> tickAllocations;
     RunFigures medians() const { return {median(frame), median(cpu), median(rssKb) / 1024.0, median(setup)}; }
 };
 
@@ -97,22 +99,30 @@ void runSpriteRun(const Program& program, int side, int count, int warmup, int f
         pSamples->rssKb.push_back(static_cast<double>(rss));
         pSamples->setup.push_back(setup);
     }
+    long build, tick;
+    double perFrame;
+    const char* allocations = std::strstr(output.c_str(), "allocations ");
+    if (allocations &&
+        std::sscanf(allocations, "allocations build=%ld frame=%lf tick=%ld", &build, &perFrame, &tick) == 3)
+        pSamples->tickAllocations.push_back(static_cast<double>(tick));
 }
 
-void printRow(const char* label, int side, int count, const RunFigures& figures, const RunFigures& floor)
+void printRow(const char* label, int side, int count, const Samples& samples, const RunFigures& floor)
 {
-    std::printf("| %-18s | %2d | %6d | %8.3f | %8.3f | %7.1f | %8.2f | %5.2f | %5.2f | %5.2f | %5.2f |\n",
-                label, side, count, figures.frameMs, figures.cpuMs, figures.rssMb, figures.setupMs,
-                figures.frameMs / floor.frameMs, figures.cpuMs / floor.cpuMs, figures.rssMb / floor.rssMb,
-                figures.setupMs / floor.setupMs);
+    const RunFigures figures = samples.medians();
+    std::printf(
+        "| %-18s | %2d | %6d | %8.3f | %8.3f | %7.1f | %8.2f | %5.2f | %5.2f | %5.2f | %5.2f | %6.0f |\n",
+        label, side, count, figures.frameMs, figures.cpuMs, figures.rssMb, figures.setupMs,
+        figures.frameMs / floor.frameMs, figures.cpuMs / floor.cpuMs, figures.rssMb / floor.rssMb,
+        figures.setupMs / floor.setupMs, median(samples.tickAllocations));
 }
 
 void runSpriteTable(int rounds, int warmup, int frames, TargetFigures* pTargets)
 {
     std::printf(
         "| mode               | px | count  | frame ms | CPU ms   | RSS MB  | build ms | frame×| CPU× "
-        " | RSS× | build×|\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+        " | RSS× | build×| tick allocs |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int side : {4, 32})
     {
         for (int count : {1000, 10000, 50000})
@@ -126,12 +136,11 @@ void runSpriteTable(int rounds, int warmup, int frames, TargetFigures* pTargets)
                     runSpriteRun(program, side, count, warmup, frames, &engine[program.mode]);
             }
             const RunFigures floorFigures = floor.medians();
-            printRow(kFloor.label, side, count, floorFigures, floorFigures);
+            printRow(kFloor.label, side, count, floor, floorFigures);
             for (const Program& program : kEngineModes)
             {
-                const RunFigures figures = engine[program.mode].medians();
-                printRow(program.label, side, count, figures, floorFigures);
-                pTargets->noteRun(program.mode, side, count, figures, floorFigures);
+                printRow(program.label, side, count, engine[program.mode], floorFigures);
+                pTargets->noteRun(program.mode, side, count, engine[program.mode].medians(), floorFigures);
             }
             std::fflush(stdout);
         }

@@ -1,8 +1,24 @@
 // The shared action manager and its per-target records.
 #include "CCActionManager.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+namespace
+{
+
+// Targets are addresses: a multiplicative hash spreads them over the low bits that pick a bucket.
+unsigned int addressHash(const void* pKey)
+{
+    std::uintptr_t address;
+    std::memcpy(&address, pKey, sizeof address);
+    return static_cast<unsigned int>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+} // namespace
+
+#define HASH_FUNCTION(keyptr, keylen, hashv) ((hashv) = addressHash(keyptr))
 #include <uthash.h>
 
 #include "CCAction.h"
@@ -17,7 +33,8 @@ namespace engine2d
 // One per target, allocated zero-filled.
 struct _hashElement
 {
-    ccArray* actions;
+    // Its storage is made with the first action.
+    ccArray actions;
     CCObject* target;
     // The action being stepped by update; decreased when an earlier action is removed, so none is skipped.
     unsigned int stepIndex;
@@ -37,12 +54,19 @@ const unsigned int kFirstCapacity = 4;
 
 CCAction* actionAt(_hashElement* pElement, unsigned int uIndex)
 {
-    return static_cast<CCAction*>(pElement->actions->items[uIndex]);
+    return static_cast<CCAction*>(pElement->actions.items[uIndex]);
 }
 
 unsigned int actionCount(const _hashElement* pElement)
 {
-    return pElement->actions ? pElement->actions->num : 0;
+    return pElement->actions.num;
+}
+
+bool makeActionStorage(ccArray* pActions)
+{
+    pActions->items = static_cast<CCObject**>(malloc(kFirstCapacity * sizeof(CCObject*)));
+    pActions->capacity = pActions->items ? kFirstCapacity : 0;
+    return pActions->items != nullptr;
 }
 
 // The stepping action leaves its record only after its step has returned.
@@ -116,7 +140,8 @@ _hashElement* CCActionManager::findElement(CCObject* pTarget)
 
 void CCActionManager::deleteHashElement(_hashElement* pElement)
 {
-    ccArrayDestroy(pElement->actions);
+    ccArrayClear(&pElement->actions);
+    free(pElement->actions.items);
     HASH_DEL(m_pTargets, pElement);
     // Released after the record has left the table: a dying target that asks for its actions finds none.
     CCObject* pTarget = pElement->target;
@@ -138,7 +163,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         return;
     CCObject* pKey = pTarget;
     _hashElement* pElement = findElement(pKey);
-    if (pElement && !CC_CHECK(!ccArrayContainsObject(pElement->actions, pAction)))
+    if (pElement && !CC_CHECK(!ccArrayContainsObject(&pElement->actions, pAction)))
         return;
     if (!pElement)
     {
@@ -148,9 +173,13 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pElement->target = pKey;
         HASH_ADD_PTR(m_pTargets, target, pElement);
     }
-    if (!pElement->actions)
-        pElement->actions = ccArrayCreate(kFirstCapacity);
-    ccArrayAppend(pElement->actions, pAction);
+    // Only a new record lacks the storage.
+    if (!pElement->actions.items && !makeActionStorage(&pElement->actions))
+    {
+        dropEmptiedElement(pElement);
+        return;
+    }
+    ccArrayAppend(&pElement->actions, pAction);
     pAction->startWithTarget(pTarget);
 }
 
@@ -158,7 +187,7 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
 {
     if (actionAt(pElement, uIndex) == pElement->steppingAction && !pElement->steppingActionHeld)
         holdSteppingAction(pElement);
-    ccArrayRemoveAt(pElement->actions, uIndex);
+    ccArrayRemoveAt(&pElement->actions, uIndex);
     // From 0 this wraps round, and the stepping loop's increment brings it back to 0.
     if (pElement->stepIndex >= uIndex)
         --pElement->stepIndex;
@@ -184,10 +213,9 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
     if (!pElement)
         return;
     if (pElement->steppingAction && !pElement->steppingActionHeld &&
-        ccArrayContainsObject(pElement->actions, pElement->steppingAction))
+        ccArrayContainsObject(&pElement->actions, pElement->steppingAction))
         holdSteppingAction(pElement);
-    if (pElement->actions)
-        ccArrayClear(pElement->actions);
+    ccArrayClear(&pElement->actions);
     dropEmptiedElement(pElement);
 }
 
@@ -199,7 +227,7 @@ void CCActionManager::removeAction(CCAction* pAction)
     _hashElement* pElement = pTarget ? findElement(pTarget) : nullptr;
     if (!pElement)
         return;
-    unsigned int uIndex = ccArrayIndexOf(pElement->actions, pAction);
+    unsigned int uIndex = ccArrayIndexOf(&pElement->actions, pAction);
     if (uIndex != kCCArrayNotFound)
         removeActionAtIndex(uIndex, pElement);
 }

@@ -83,8 +83,7 @@ CCNode::CCNode()
       m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
       m_bIsVisible(true), m_bIsRunning(false), m_pParent(nullptr), m_bIsRelativeAnchorPoint(true),
       m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr), m_tTransform(CCAffineTransformIdentity),
-      m_tInverse(CCAffineTransformIdentity), m_pTransformGL(), m_bIsTransformDirty(true),
-      m_bIsInverseDirty(true), m_bIsTransformGLDirty(true), m_nScriptHandler(0)
+      m_bIsTransformDirty(true), m_nScriptHandler(0), m_pAdoptedNodes(nullptr), m_bParentLinkAdopted(false)
 {
 }
 
@@ -99,19 +98,34 @@ CCNode::~CCNode()
             static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->setParent(nullptr);
         m_pChildren->release();
     }
-    if (m_pParent)
-        m_pParent->m_parentOf.erase(this);
-    for (CCNode* pNode : m_parentOf)
-        pNode->m_pParent = nullptr;
+    linkParent(nullptr, false);
+    if (m_pAdoptedNodes)
+    {
+        for (CCNode* pNode : *m_pAdoptedNodes)
+        {
+            pNode->m_pParent = nullptr;
+            pNode->m_bParentLinkAdopted = false;
+        }
+        delete m_pAdoptedNodes;
+    }
 }
 
 void CCNode::setParent(CCNode* pParent)
 {
-    if (m_pParent)
-        m_pParent->m_parentOf.erase(this);
+    linkParent(pParent, false);
+}
+
+void CCNode::linkParent(CCNode* pParent, bool bAsChild)
+{
+    if (m_pParent && m_bParentLinkAdopted)
+        m_pParent->m_pAdoptedNodes->erase(this);
     m_pParent = pParent;
-    if (pParent)
-        pParent->m_parentOf.insert(this);
+    m_bParentLinkAdopted = pParent && !bAsChild;
+    if (!m_bParentLinkAdopted)
+        return;
+    if (!pParent->m_pAdoptedNodes)
+        pParent->m_pAdoptedNodes = new std::unordered_set<CCNode*>();
+    pParent->m_pAdoptedNodes->insert(this);
 }
 
 CCNode* CCNode::node()
@@ -132,7 +146,7 @@ char* CCNode::description()
 
 void CCNode::setTransformsDirty()
 {
-    m_bIsTransformDirty = m_bIsInverseDirty = m_bIsTransformGLDirty = true;
+    m_bIsTransformDirty = true;
 }
 
 float CCNode::getVertexZ()
@@ -325,7 +339,7 @@ void CCNode::addChild(CCNode* pChild, int zOrder, int tag)
     }
     insertChild(pChild, zOrder);
     pChild->setTag(tag);
-    pChild->setParent(this);
+    pChild->linkParent(this, true);
     if (m_bIsRunning)
     {
         pChild->onEnter();
@@ -355,7 +369,7 @@ void CCNode::detachChild(CCNode* pChild, bool doCleanup)
     {
         if (doCleanup)
             pChild->cleanup();
-        pChild->setParent(nullptr);
+        pChild->linkParent(nullptr, false);
         m_pChildren->removeObject(pChild);
     }
     pChild->release();
@@ -486,72 +500,6 @@ void CCNode::unregisterScriptHandler()
     m_nScriptHandler = 0;
 }
 
-// ---- drawing
-
-void CCNode::visit()
-{
-    if (!m_bIsVisible)
-        return;
-    glPushMatrix();
-
-    bool gridActive = hasActiveGrid();
-    if (gridActive)
-    {
-        m_pGrid->preDraw();
-        transformAncestors();
-    }
-    transform();
-
-    unsigned int i = 0;
-    for (; m_pChildren && i < m_pChildren->count(); ++i)
-    {
-        CCNode* pChild = static_cast<CCNode*>(m_pChildren->objectAtIndex(i));
-        if (pChild->m_nZOrder >= 0)
-            break;
-        pChild->visit();
-    }
-    draw();
-    for (; m_pChildren && i < m_pChildren->count(); ++i)
-        static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->visit();
-
-    if (gridActive)
-        m_pGrid->postDraw(this);
-    glPopMatrix();
-}
-
-void CCNode::transform()
-{
-    if (m_bIsTransformGLDirty)
-    {
-        CCAffineTransform t = nodeToParentTransform();
-        CCAffineToGL(&t, m_pTransformGL);
-        m_bIsTransformGLDirty = false;
-    }
-    glMultMatrixf(m_pTransformGL);
-    if (m_fVertexZ != 0.0f)
-        glTranslatef(0.0f, 0.0f, m_fVertexZ);
-
-    if (m_pCamera && !hasActiveGrid())
-    {
-        const CCPoint& anchor = m_tAnchorPointInPixels;
-        bool translate = anchor.x != 0.0f || anchor.y != 0.0f;
-        if (translate)
-            glTranslatef(anchor.x, anchor.y, 0.0f);
-        m_pCamera->locate();
-        if (translate)
-            glTranslatef(-anchor.x, -anchor.y, 0.0f);
-    }
-}
-
-void CCNode::transformAncestors()
-{
-    if (m_pParent)
-    {
-        m_pParent->transformAncestors();
-        m_pParent->transform();
-    }
-}
-
 // ---- geometry
 
 CCAffineTransform CCNode::nodeToParentTransform()
@@ -586,12 +534,7 @@ CCAffineTransform CCNode::nodeToParentTransform()
 
 CCAffineTransform CCNode::parentToNodeTransform()
 {
-    if (m_bIsInverseDirty)
-    {
-        m_tInverse = CCAffineTransformInvert(nodeToParentTransform());
-        m_bIsInverseDirty = false;
-    }
-    return m_tInverse;
+    return CCAffineTransformInvert(nodeToParentTransform());
 }
 
 CCAffineTransform CCNode::nodeToWorldTransform()

@@ -106,6 +106,9 @@ class CCNode : public CCObject, public SelectorProtocol
     // Stops the actions and timers of this node and all its descendants.
     virtual void cleanup();
     virtual void draw() {}
+    // Draws the node and its children. The model-view matrices of the walk are kept on the CPU and loaded
+    // only before a draw; whatever is in GL when a walk is entered from outside is its starting matrix and
+    // is there again when the walk returns.
     virtual void visit();
     virtual CCRGBAProtocol* convertToRGBAProtocol() { return nullptr; }
     virtual CCLabelProtocol* convertToLabelProtocol() { return nullptr; }
@@ -118,6 +121,8 @@ class CCNode : public CCObject, public SelectorProtocol
     // A new 100-byte text that the caller deletes with delete[].
     char* description();
 
+    // Multiply GL's model-view matrix by the node's transform (and its camera); inside a walk, a node
+    // whose parent the walk is at starts from the parent's matrix.
     void transform();
     void transformAncestors();
 
@@ -178,17 +183,20 @@ class CCNode : public CCObject, public SelectorProtocol
     int m_nTag;
     void* m_pUserData;
     CCAffineTransform m_tTransform;
-    CCAffineTransform m_tInverse;
-    GLfloat m_pTransformGL[16];
     bool m_bIsTransformDirty;
-    bool m_bIsInverseDirty;
-    bool m_bIsTransformGLDirty;
     int m_nScriptHandler;
 
-  private:
-    // The nodes whose parent this node is, children or not: cleared when this node dies.
-    std::unordered_set<CCNode*> m_parentOf;
+    // The walk of visit; without children only the node itself is drawn (a batch node draws its sprites).
+    void visitWalk(bool bWithChildren);
 
+  private:
+    // The nodes given this node as parent by setParent, not as children (whose links the children array
+    // clears): their links are cleared when this node dies. Made on first use.
+    std::unordered_set<CCNode*>* m_pAdoptedNodes;
+    // This node's parent link is in the parent's m_pAdoptedNodes.
+    bool m_bParentLinkAdopted;
+
+    void linkParent(CCNode* pParent, bool bAsChild);
     void setTransformsDirty();
     void insertChild(CCNode* pChild, int z);
     void detachChild(CCNode* pChild, bool doCleanup);

@@ -60,11 +60,11 @@ class CCTextureAtlas : public CCObject
     static void setQuadsMovedObserver(QuadsMovedObserver observer);
 
   private:
-    void initIndices();
-    void uploadBuffers();
+    // False when the indices cannot be made: nothing is drawn then.
+    bool uploadBuffers();
     void freeStorage();
 
-    GLuint* m_pIndices;
+    // The indices live only in their GL buffer: made for the capacity at each upload.
     GLuint m_pBuffersVBO[2]; // vertices, indices
     // The buffers' sizes or indices changed since they were last uploaded.
     bool m_bBuffersStale = true;

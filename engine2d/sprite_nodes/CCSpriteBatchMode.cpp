@@ -104,7 +104,7 @@ void CCSprite::applyScale(bool bX, bool bY, float fScale)
         m_fNinePatchScaleX = bX ? fScale : m_fNinePatchScaleX;
         m_fNinePatchScaleY = bY ? fScale : m_fNinePatchScaleY;
         // The transform reads the nine-patch scale.
-        m_bIsTransformDirty = m_bIsInverseDirty = m_bIsTransformGLDirty = true;
+        m_bIsTransformDirty = true;
     }
     else if (bX && bY)
     {

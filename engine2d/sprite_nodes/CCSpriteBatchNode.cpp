@@ -3,7 +3,6 @@
 
 #include "CCArray.h"
 #include "CCCommon.h"
-#include "CCGrid.h"
 #include "CCSprite.h"
 #include "CCTexture2D.h"
 #include "CCTextureAtlas.h"
@@ -465,20 +464,8 @@ void CCSpriteBatchNode::draw()
 
 void CCSpriteBatchNode::visit()
 {
-    if (!m_bIsVisible)
-        return;
-    glPushMatrix();
-    const bool gridActive = m_pGrid && m_pGrid->getIsActive();
-    if (gridActive)
-    {
-        m_pGrid->preDraw();
-        transformAncestors();
-    }
-    transform();
-    draw();
-    if (gridActive)
-        m_pGrid->postDraw(this);
-    glPopMatrix();
+    // The sprites are drawn by draw, from the atlas.
+    visitWalk(false);
 }
 
 } // namespace engine2d

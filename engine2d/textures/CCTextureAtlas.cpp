@@ -5,10 +5,13 @@
 #include "CCTextureCache.h"
 #include "ccMacros.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace engine2d
 {
@@ -60,8 +63,7 @@ CCTextureAtlas* newAtlas(T source, unsigned int capacity, bool (CCTextureAtlas::
 } // namespace
 
 CCTextureAtlas::CCTextureAtlas()
-    : m_pIndices(nullptr), m_pBuffersVBO{0, 0}, m_uTotalQuads(0), m_uCapacity(0), m_pTexture(nullptr),
-      m_pQuads(nullptr)
+    : m_pBuffersVBO{0, 0}, m_uTotalQuads(0), m_uCapacity(0), m_pTexture(nullptr), m_pQuads(nullptr)
 {
 }
 
@@ -82,9 +84,7 @@ void CCTextureAtlas::freeStorage()
 {
     quadsMoved(m_pQuads);
     free(m_pQuads);
-    free(m_pIndices);
     m_pQuads = nullptr;
-    m_pIndices = nullptr;
 }
 
 void CCTextureAtlas::setTexture(CCTexture2D* texture)
@@ -118,7 +118,7 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
     setTexture(texture);
     m_uCapacity = capacity;
     m_uTotalQuads = 0;
-    if (!reallocZeroed(m_pQuads, 0, capacity) || !reallocZeroed(m_pIndices, 0, capacity * kIndicesPerQuad))
+    if (!reallocZeroed(m_pQuads, 0, capacity))
     {
         freeStorage();
         m_uCapacity = 0;
@@ -127,35 +127,31 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
     }
     if (!m_pBuffersVBO[0])
         glGenBuffers(2, m_pBuffersVBO);
-    initIndices();
     // Uploaded at the next draw: a batch that grows many times in one frame uploads once.
     m_bBuffersStale = true;
     return true;
 }
 
-void CCTextureAtlas::initIndices()
+bool CCTextureAtlas::uploadBuffers()
 {
+    std::unique_ptr<GLuint[]> indices(new (std::nothrow) GLuint[m_uCapacity * kIndicesPerQuad]);
+    if (!indices)
+        return false;
     for (size_t i = 0; i < m_uCapacity; ++i)
     {
-        GLuint* quad = m_pIndices + i * kIndicesPerQuad;
+        GLuint* quad = &indices[i * kIndicesPerQuad];
         const GLuint first = static_cast<GLuint>(i * 4);
-        quad[0] = first;
-        quad[1] = first + 1;
-        quad[2] = first + 2;
-        quad[3] = first + 3;
-        quad[4] = first + 2;
-        quad[5] = first + 1;
+        const GLuint corners[kIndicesPerQuad] = {first,     first + 1, first + 2,
+                                                 first + 3, first + 2, first + 1};
+        std::copy(corners, corners + kIndicesPerQuad, quad);
     }
-}
-
-void CCTextureAtlas::uploadBuffers()
-{
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, m_uCapacity * kQuadBytes, m_pQuads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m_uCapacity * kIndexBytes, m_pIndices, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m_uCapacity * kIndexBytes, indices.get(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return true;
 }
 
 void CCTextureAtlas::updateQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int index)
@@ -208,14 +204,12 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
     m_uTotalQuads = m_uTotalQuads < newCapacity ? m_uTotalQuads : newCapacity;
     m_uCapacity = newCapacity;
     quadsMoved(m_pQuads);
-    if (!reallocZeroed(m_pQuads, oldCapacity, newCapacity) ||
-        !reallocZeroed(m_pIndices, oldCapacity * kIndicesPerQuad, newCapacity * kIndicesPerQuad))
+    if (!reallocZeroed(m_pQuads, oldCapacity, newCapacity))
     {
         freeStorage();
         m_uTotalQuads = m_uCapacity = 0;
         return false;
     }
-    initIndices();
     m_bBuffersStale = true;
     return true;
 }
@@ -228,7 +222,8 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n)
         return;
     if (m_bBuffersStale)
     {
-        uploadBuffers();
+        if (!uploadBuffers())
+            return;
         m_bBuffersStale = false;
     }
     glBindTexture(GL_TEXTURE_2D, m_pTexture->getName());

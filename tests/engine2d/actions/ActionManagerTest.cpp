@@ -207,6 +207,33 @@ TEST_F(ActionManagerTest, ATargetGivenItsFirstActionDuringAPassIsSteppedInIt)
     EXPECT_EQ(frame(), (Log{"a step", "late step"}));
 }
 
+TEST_F(ActionManagerTest, ThousandsOfTargetsAreSteppedInTheOrderTheyCameAndFoundAfterRemovals)
+{
+    // Enough records for the table to grow many times over.
+    const int kTargets = 3000;
+    std::vector<CCNode*> targets;
+    Log expected;
+    for (int i = 0; i < kTargets; ++i)
+    {
+        targets.push_back(new CCNode());
+        const std::string name = std::to_string(i);
+        manager->addAction(action(name.c_str()), targets.back(), false);
+        if (i % 3 != 0)
+            expected.push_back(name + " step");
+    }
+    for (int i = 0; i < kTargets; i += 3)
+        manager->removeAllActionsFromTarget(targets[i]);
+    EXPECT_EQ(frame(), expected);
+    for (int i = 0; i < kTargets; ++i)
+        EXPECT_EQ(manager->numberOfRunningActionsInTarget(targets[i]), i % 3 ? 1u : 0u) << i;
+    manager->removeAllActions();
+    for (CCNode* pTarget : targets)
+    {
+        EXPECT_EQ(pTarget->retainCount(), 1u);
+        pTarget->release();
+    }
+}
+
 TEST_F(ActionManagerTest, PurgingTheManagerDropsEveryActionAndReleasesEveryTargetOnce)
 {
     manager->addAction(action("a"), node.get(), false);
