@@ -83,7 +83,8 @@ CCNode::CCNode()
       m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
       m_bIsVisible(true), m_bIsRunning(false), m_pParent(nullptr), m_bIsRelativeAnchorPoint(true),
       m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr), m_tTransform(CCAffineTransformIdentity),
-      m_bIsTransformDirty(true), m_nScriptHandler(0), m_pAdoptedNodes(nullptr), m_bParentLinkAdopted(false)
+      m_bIsTransformDirty(true), m_nScriptHandler(0), m_pFirstParented(nullptr), m_pNextParented(nullptr),
+      m_pPreviousParented(nullptr)
 {
 }
 
@@ -98,34 +99,33 @@ CCNode::~CCNode()
             static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->setParent(nullptr);
         m_pChildren->release();
     }
-    linkParent(nullptr, false);
-    if (m_pAdoptedNodes)
-    {
-        for (CCNode* pNode : *m_pAdoptedNodes)
-        {
-            pNode->m_pParent = nullptr;
-            pNode->m_bParentLinkAdopted = false;
-        }
-        delete m_pAdoptedNodes;
-    }
+    linkParent(nullptr);
+    while (CCNode* pNode = m_pFirstParented)
+        pNode->linkParent(nullptr);
 }
 
 void CCNode::setParent(CCNode* pParent)
 {
-    linkParent(pParent, false);
+    linkParent(pParent);
 }
 
-void CCNode::linkParent(CCNode* pParent, bool bAsChild)
+void CCNode::linkParent(CCNode* pParent)
 {
-    if (m_pParent && m_bParentLinkAdopted)
-        m_pParent->m_pAdoptedNodes->erase(this);
+    if (m_pParent)
+    {
+        (m_pPreviousParented ? m_pPreviousParented->m_pNextParented : m_pParent->m_pFirstParented) =
+            m_pNextParented;
+        if (m_pNextParented)
+            m_pNextParented->m_pPreviousParented = m_pPreviousParented;
+    }
     m_pParent = pParent;
-    m_bParentLinkAdopted = pParent && !bAsChild;
-    if (!m_bParentLinkAdopted)
+    m_pPreviousParented = nullptr;
+    m_pNextParented = pParent ? pParent->m_pFirstParented : nullptr;
+    if (!pParent)
         return;
-    if (!pParent->m_pAdoptedNodes)
-        pParent->m_pAdoptedNodes = new std::unordered_set<CCNode*>();
-    pParent->m_pAdoptedNodes->insert(this);
+    if (m_pNextParented)
+        m_pNextParented->m_pPreviousParented = this;
+    pParent->m_pFirstParented = this;
 }
 
 CCNode* CCNode::node()
@@ -339,7 +339,7 @@ void CCNode::addChild(CCNode* pChild, int zOrder, int tag)
     }
     insertChild(pChild, zOrder);
     pChild->setTag(tag);
-    pChild->linkParent(this, true);
+    pChild->setParent(this);
     if (m_bIsRunning)
     {
         pChild->onEnter();
@@ -369,7 +369,7 @@ void CCNode::detachChild(CCNode* pChild, bool doCleanup)
     {
         if (doCleanup)
             pChild->cleanup();
-        pChild->linkParent(nullptr, false);
+        pChild->setParent(nullptr);
         m_pChildren->removeObject(pChild);
     }
     pChild->release();

@@ -3,7 +3,6 @@
 #define ENGINE2D_CCNODE_H
 
 #include <GL/gl.h>
-#include <unordered_set>
 
 #include "CCAffineTransform.h"
 #include "CCGeometry.h"
@@ -190,13 +189,13 @@ class CCNode : public CCObject, public SelectorProtocol
     void visitWalk(bool bWithChildren);
 
   private:
-    // The nodes given this node as parent by setParent, not as children (whose links the children array
-    // clears): their links are cleared when this node dies. Made on first use.
-    std::unordered_set<CCNode*>* m_pAdoptedNodes;
-    // This node's parent link is in the parent's m_pAdoptedNodes.
-    bool m_bParentLinkAdopted;
+    // The nodes whose parent this node is, children or not, in a list through the nodes themselves: their
+    // links are cleared when this node dies.
+    CCNode* m_pFirstParented;
+    CCNode* m_pNextParented;
+    CCNode* m_pPreviousParented;
 
-    void linkParent(CCNode* pParent, bool bAsChild);
+    void linkParent(CCNode* pParent);
     void setTransformsDirty();
     void insertChild(CCNode* pChild, int z);
     void detachChild(CCNode* pChild, bool doCleanup);

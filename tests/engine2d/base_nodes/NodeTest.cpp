@@ -152,6 +152,27 @@ TEST_F(NodeTest, RefusedCallsChangeNothing)
     }
 }
 
+TEST_F(NodeTest, EveryNodeWhoseParentADyingNodeIsForgetsIt)
+{
+    Held<CCNode> kept, taken, adopted, moved, other;
+    CCNode* pParent = new CCNode();
+    pParent->addChild(kept.get());
+    pParent->addChild(taken.get());
+    // Out of the children array behind the node's back, as a script can do through getChildren.
+    pParent->getChildren()->removeObject(taken.get());
+    adopted->setParent(pParent);
+    moved->setParent(pParent);
+    moved->setParent(other.get());
+    EXPECT_EQ(taken->getParent(), pParent);
+    pParent->release();
+    EXPECT_EQ(kept->getParent(), nullptr);
+    EXPECT_EQ(taken->getParent(), nullptr);
+    EXPECT_EQ(adopted->getParent(), nullptr);
+    EXPECT_EQ(moved->getParent(), other.get());
+    other->addChild(kept.get());
+    EXPECT_EQ(kept->getParent(), other.get());
+}
+
 TEST_F(NodeTest, ANodeHearsOfItsEnteringAfterItsChildrenAndOfItsExitingBeforeThem)
 {
     Held<CCNode> parent, child, grandchild;
