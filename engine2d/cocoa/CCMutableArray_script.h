@@ -2,6 +2,7 @@
 #ifndef ENGINE2D_CCMUTABLEARRAY_SCRIPT_H
 #define ENGINE2D_CCMUTABLEARRAY_SCRIPT_H
 
+#include "CCAction.h"
 #include "CCMutableArray.h"
 #include "CCMutableDictionary.h"
 #include "CCSpriteFrame.h"
@@ -9,6 +10,7 @@
 #include "ScriptApiSupport.h"
 
 // The element and class names of the bindings, which the script API writes without the namespace.
+using engine2d::CCFiniteTimeAction;
 using engine2d::CCObject;
 using engine2d::CCSpriteFrame;
 using engine2d::CCString;

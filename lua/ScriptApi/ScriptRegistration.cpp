@@ -99,8 +99,23 @@ int collectUnknown(lua_State* L)
     return 0;
 }
 
+// One function value for every type without a collector of its own, kept in the registry.
+void pushSafeCollector(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, kSafeCollectorKey);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, collectUnknown);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kSafeCollectorKey);
+    }
+}
+
 void installSafeCollectors(lua_State* L)
 {
+    pushSafeCollector(L);
+    const int safeCollector = lua_gettop(L);
     lua_pushnil(L);
     while (lua_next(L, LUA_REGISTRYINDEX) != 0)
     {
@@ -117,12 +132,13 @@ void installSafeCollectors(lua_State* L)
             if (isTypeTable && !hasCollector)
             {
                 lua_pushstring(L, ".collector");
-                lua_pushcfunction(L, collectUnknown);
+                lua_pushvalue(L, safeCollector);
                 lua_rawset(L, -3);
             }
         }
         lua_pop(L, 1);
     }
+    lua_pop(L, 1);
 }
 
 // A box of a "const" type has the "const" forms of its ancestors.

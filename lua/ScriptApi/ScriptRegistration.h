@@ -15,6 +15,9 @@ namespace engine2d_script
 // what it converts; the state's boxes are watched (ScriptBoxes.h).
 void completeRegistration(lua_State* L);
 
+// The registry field that holds the one collector given to every type without a collector of its own.
+inline constexpr char kSafeCollectorKey[] = "engine2d_script.safeCollector";
+
 // How tolua.cast reaches a class from another one that is not its registered ancestor: through the engine
 // object behind both, found with dynamic_cast.
 struct CastRoute

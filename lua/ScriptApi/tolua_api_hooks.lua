@@ -76,3 +76,16 @@ function classPackage:register(pre)
     return piece
   end, function() package_register(self, pre) end)
 end
+
+-- Classes with a collector although no generated row builds, deletes or returns one by value (the
+-- watcher's delete row is hand-written): a box that a script owns collects as the class does.
+local collected_classes = { ['engine2d::CCDirector'] = true, ['RkCxControl::RkTextureWatcher'] = true }
+local class_requirecollection = classClass.requirecollection
+function classClass:requirecollection(t)
+  local required = class_requirecollection(self, t)
+  if collected_classes[self.type] then
+    t[self.type] = 'tolua_collect_' .. clean_template(self.type)
+    required = true
+  end
+  return required
+end

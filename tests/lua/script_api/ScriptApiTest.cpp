@@ -2,8 +2,6 @@
 // registered as the application does and the Lua engine installed; a script's failed cases fail its test.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -22,6 +20,7 @@
 #include "ImageFixtures.h"
 #include "CCUserDefault.h"
 #include "CxProcessorClock.h"
+#include "LuaCaseScripts.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 #include "ScriptBoxes.h"
@@ -34,23 +33,6 @@
 
 namespace
 {
-
-std::vector<std::string> testScripts()
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(SCRIPT_DIR))
-    {
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 9 && name.compare(name.size() - 9, 9, "_test.lua") == 0)
-                names.push_back(name.substr(0, name.size() - 4));
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Values that no binding makes yet, for the scripts: fixtures.colorLayer(r, g, b, a) is a colour layer
 // pushed as the node type that getters give (scripts reach its interfaces with convertToRGBAProtocol and
@@ -309,26 +291,10 @@ class LuaScript : public ::testing::TestWithParam<std::string>
 
 TEST_P(LuaScript, PassesEveryCase)
 {
-    const std::string chunk = "SCRIPT_FOLDER = '" SCRIPT_DIR "'\n"
-                              "DATA_FOLDER = '" TEST_DATA_DIR "'\n"
-                              "package.path = SCRIPT_FOLDER .. '/?.lua;' .. package.path\n"
-                              "local harness = require('harness')\n"
-                              "return harness.run('" +
-                              GetParam() + "')";
-    ASSERT_EQ(0, luaL_dostring(L, chunk.c_str())) << lua_tostring(L, -1);
-    // The harness returns the number of cases and a list of failure texts.
-    ASSERT_TRUE(lua_isnumber(L, -2) && lua_istable(L, -1));
-    EXPECT_GT(lua_tonumber(L, -2), 0) << "the script ran no case";
-    const int failures = static_cast<int>(lua_objlen(L, -1));
-    for (int i = 1; i <= failures; ++i)
-    {
-        lua_rawgeti(L, -1, i);
-        ADD_FAILURE() << lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
+    luacases::runCases(L, SCRIPT_DIR, SCRIPT_DIR, GetParam(), "DATA_FOLDER = '" TEST_DATA_DIR "'\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ScriptApi, LuaScript, ::testing::ValuesIn(testScripts()),
+INSTANTIATE_TEST_SUITE_P(ScriptApi, LuaScript, ::testing::ValuesIn(luacases::testScripts(SCRIPT_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
