@@ -77,10 +77,15 @@ inline void* engine2d_script_tousertype(lua_State* L, int narg, void* def)
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) ::engine2d_script::collect(tolua_S, EXP)
 
-// A constructor row whose adoption refused the object pushed nil, which gets no collector.
+// A constructor row whose adoption refused the object pushed nil, which gets no collector. The collector
+// hears of the native memory made for scripts here, once the new box can be collected.
 inline int engine2d_script_register_gc(lua_State* L, int lo)
 {
-    return lua_isuserdata(L, lo) ? tolua_register_gc(L, lo) : 0;
+    if (!lua_isuserdata(L, lo))
+        return 0;
+    const int registered = tolua_register_gc(L, lo);
+    ::engine2d_script::stepCollector(L);
+    return registered;
 }
 #define tolua_register_gc(L, lo) engine2d_script_register_gc((L), (lo))
 

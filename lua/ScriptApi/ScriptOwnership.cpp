@@ -18,6 +18,13 @@ auto& s_references = *new std::unordered_map<const engine2d::CCObject*, unsigned
 auto& s_ownedValues = *new std::unordered_map<const void*, void (*)(void*)>();
 auto& s_handedOver = *new std::unordered_set<const void*>();
 
+// What a value made for a script costs in native memory beside its own size: its allocation's header and
+// its row in the ownership table.
+const std::size_t kBookkeepingBytes = 64;
+// The collector is told in steps of this much native memory.
+const std::size_t kStepBytes = 64 * 1024;
+std::size_t s_uncountedBytes = 0;
+
 // Takes one of the script's references away; false when it has none.
 bool takeReference(const engine2d::CCObject* pObject)
 {
@@ -30,6 +37,20 @@ bool takeReference(const engine2d::CCObject* pObject)
 }
 
 } // namespace
+
+void noteNativeBytes(std::size_t bytes)
+{
+    s_uncountedBytes += bytes + kBookkeepingBytes;
+}
+
+void stepCollector(lua_State* L)
+{
+    if (s_uncountedBytes < kStepBytes)
+        return;
+    const int kilobytes = static_cast<int>(s_uncountedBytes / 1024);
+    s_uncountedBytes = 0;
+    lua_gc(L, LUA_GCSTEP, kilobytes);
+}
 
 void adoptReference(engine2d::CCObject* pObject)
 {

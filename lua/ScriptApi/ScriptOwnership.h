@@ -4,6 +4,7 @@
 #ifndef SCRIPT_OWNERSHIP_H
 #define SCRIPT_OWNERSHIP_H
 
+#include <cstddef>
 #include <type_traits>
 
 #include "CCObject.h"
@@ -76,10 +77,19 @@ template <class T> void deleteExactly(T* pValue)
     }
 }
 
+// The collector paces itself by the memory it allocated, which does not hold what a box keeps alive in
+// native memory: values made for scripts count their size (and their bookkeeping) here until the next
+// box with a collector tells the collector (stepCollector).
+void noteNativeBytes(std::size_t bytes);
+// Gives the collector the steps that the counted native memory would have cost it, once it reaches a
+// step's worth.
+void stepCollector(lua_State* L);
+
 // What the generated constructors, by-value results, collectors and "delete" rows call (the Mtolua_new and
 // Mtolua_delete macros and the generator hooks route them here).
 template <class T> T* adoptNew(T* pValue)
 {
+    noteNativeBytes(sizeof(T));
     if constexpr (std::is_base_of_v<engine2d::CCObject, T>)
         adoptReference(pValue);
     else
