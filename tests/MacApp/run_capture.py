@@ -89,7 +89,8 @@ def start_x_server(work, attempts=3):
         read_fd, write_fd = os.pipe()
         with open(os.path.join(work, "Xvfb.log"), "ab") as log:
             xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                     "%dx%dx24" % (SCREEN_W, SCREEN_H), "-fbdir", work, "-nolisten", "tcp"],
+                                     "%dx%dx24" % (SCREEN_W, SCREEN_H), "-fbdir", work, "-nolisten", "tcp",
+                                     "-noreset"],  # the probe leaving must not reset the server
                                     pass_fds=[write_fd], stderr=log)
         os.close(write_fd)
         display = os.read(read_fd, 16).decode().strip()
@@ -112,12 +113,24 @@ def main():
                SDL_AUDIODRIVER="dummy", ENGINE_NO_MESSAGE_BOX="1", SDL_VIDEODRIVER="x11",
                UPDATE_SERVER_ARGS="--seconds 10")  # the bar stays long enough under a loaded machine
     os.makedirs(env["XDG_DATA_HOME"])
-    client = subprocess.Popen(["bash", os.path.join(SOURCE, "scripts", "run-client.sh"), build], env=env,
-                              start_new_session=True)
+
+    def start_client():
+        return subprocess.Popen(["bash", os.path.join(SOURCE, "scripts", "run-client.sh"), build], env=env,
+                                start_new_session=True)
+
+    client = start_client()
+    starts = 1
     seen = []
     try:
         deadline = time.monotonic() + 90
-        while len(seen) < len(STAGES) and time.monotonic() < deadline and client.poll() is None:
+        while len(seen) < len(STAGES) and time.monotonic() < deadline:
+            if client.poll() is not None:
+                # A loaded X server may still refuse the first client: start it again.
+                if seen or starts == 3:
+                    break
+                print("the client ended before its first screen (exit %d): starting it again" % client.returncode,
+                      flush=True)
+                client, starts = start_client(), starts + 1
             time.sleep(0.05)
             frame_buffer = os.path.join(work, "Xvfb_screen0")
             if not os.path.exists(frame_buffer):  # a loaded X server may write it after taking connections
