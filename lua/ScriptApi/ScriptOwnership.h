@@ -68,7 +68,7 @@ template <class T> void deleteExactly(T* pValue)
 {
     if constexpr (std::is_polymorphic_v<T> && !std::has_virtual_destructor_v<T>)
     {
-        pValue->~T();
+        pValue->T::~T();
         ::operator delete(pValue);
     }
     else
