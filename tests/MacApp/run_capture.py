@@ -83,18 +83,29 @@ def accepts_clients(xvfb, display, seconds=20):
     return False
 
 
+def read_display(read_fd):
+    """The display number the X server writes as a line; the pipe stays open until the line is whole (a server
+    whose newline meets a closed pipe ends)."""
+    line = b""
+    while not line.endswith(b"\n"):
+        part = os.read(read_fd, 16)
+        if not part:
+            break
+        line += part
+    os.close(read_fd)
+    return line.decode().strip()
+
+
 def start_x_server(work, attempts=3):
     """An X server of this test's own, writing its screen into WORK; (process, display number)."""
     for _ in range(attempts):
         read_fd, write_fd = os.pipe()
         with open(os.path.join(work, "Xvfb.log"), "ab") as log:
             xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                     "%dx%dx24" % (SCREEN_W, SCREEN_H), "-fbdir", work, "-nolisten", "tcp",
-                                     "-noreset"],  # the probe leaving must not reset the server
+                                     "%dx%dx24" % (SCREEN_W, SCREEN_H), "-fbdir", work, "-nolisten", "tcp"],
                                     pass_fds=[write_fd], stderr=log)
         os.close(write_fd)
-        display = os.read(read_fd, 16).decode().strip()
-        os.close(read_fd)
+        display = read_display(read_fd)
         if display and accepts_clients(xvfb, display):
             return xvfb, display
         xvfb.kill()
@@ -113,24 +124,12 @@ def main():
                SDL_AUDIODRIVER="dummy", ENGINE_NO_MESSAGE_BOX="1", SDL_VIDEODRIVER="x11",
                UPDATE_SERVER_ARGS="--seconds 10")  # the bar stays long enough under a loaded machine
     os.makedirs(env["XDG_DATA_HOME"])
-
-    def start_client():
-        return subprocess.Popen(["bash", os.path.join(SOURCE, "scripts", "run-client.sh"), build], env=env,
-                                start_new_session=True)
-
-    client = start_client()
-    starts = 1
+    client = subprocess.Popen(["bash", os.path.join(SOURCE, "scripts", "run-client.sh"), build], env=env,
+                              start_new_session=True)
     seen = []
     try:
         deadline = time.monotonic() + 90
-        while len(seen) < len(STAGES) and time.monotonic() < deadline:
-            if client.poll() is not None:
-                # A loaded X server may still refuse the first client: start it again.
-                if seen or starts == 3:
-                    break
-                print("the client ended before its first screen (exit %d): starting it again" % client.returncode,
-                      flush=True)
-                client, starts = start_client(), starts + 1
+        while len(seen) < len(STAGES) and time.monotonic() < deadline and client.poll() is None:
             time.sleep(0.05)
             frame_buffer = os.path.join(work, "Xvfb_screen0")
             if not os.path.exists(frame_buffer):  # a loaded X server may write it after taking connections
@@ -142,6 +141,10 @@ def main():
                 save_png(screen, os.path.join(build, "tests", "MacApp", "make-run-%s.png" % name))
                 print("seen:", name, flush=True)
     finally:
+        if not seen:
+            print("X server :%s, its log:" % display)
+            with open(os.path.join(work, "Xvfb.log"), "rb") as log:
+                sys.stdout.write(log.read().decode(errors="replace"))
         if client.poll() is None:
             os.killpg(client.pid, signal.SIGTERM)
         client.wait()
