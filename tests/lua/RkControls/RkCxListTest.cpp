@@ -11,6 +11,7 @@
 #include "CCActionManager.h"
 #include "CCTouch.h"
 #include "CxProcessorClock.h"
+#include "HandClock.h"
 #include "RkCxList.h"
 #include "RkCxListItem.h"
 #include "WidgetFixture.h"
@@ -23,12 +24,6 @@ namespace testing
 {
 namespace
 {
-
-std::clock_t s_ticks = 0;
-std::clock_t handClock()
-{
-    return s_ticks;
-}
 
 // Records the native page events as "load N" and "unload N", and row clicks as "click N".
 class PageLog : public CRkListLoaderListener, public RkCxListItemClickListener

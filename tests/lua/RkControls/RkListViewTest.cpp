@@ -9,6 +9,7 @@
 #include "CCArray.h"
 #include "CCMenuItem.h"
 #include "CxProcessorClock.h"
+#include "HandClock.h"
 #include "RkListView.h"
 #include "RkListViewCell.h"
 #include "ScriptedWidgetFixture.h"
@@ -21,12 +22,6 @@ namespace testing
 {
 namespace
 {
-
-std::clock_t s_ticks = 0;
-std::clock_t handClock()
-{
-    return s_ticks;
-}
 
 // The table Rows answers for the views named after it: Rows.count cells of Rows.width (0 unless set) by
 // Rows.height points, coloured (original row, 20, 30) where the original row skips the rows in
