@@ -2,8 +2,9 @@
 #
 #   engine_tolua_package(<target> <master.pkg> [HOOKS <hooks.lua>])
 #
-# The master package is passed to the generator by file name, so the package (and its open function
-# tolua_<Name>_open) is named after the file. The generator runs in the source root: `$pfile "dir/x.pkg"` lines
+# The package (and its open function tolua_<Name>_open) is named after the master's file name, and the name is
+# passed to the generator: left to itself it takes the path up to its first ".", so that in ~/src/client.v2/
+# every package would define tolua_client_open. The generator runs in the source root: `$pfile "dir/x.pkg"` lines
 # name area packages relative to it. The output goes to the build folder and is added to <target>; it is
 # rebuilt when the master, any package it pulls in or the hook file changes.
 #
@@ -19,7 +20,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endif()
   set(partial ${TOLUA_OUTPUT}.partial)
   execute_process(
-    COMMAND ${TOLUA_GENERATOR} ${hook_args} -o ${partial} ${TOLUA_PACKAGE}
+    COMMAND ${TOLUA_GENERATOR} ${hook_args} -n ${TOLUA_NAME} -o ${partial} ${TOLUA_PACKAGE}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err)
@@ -72,6 +73,7 @@ function(engine_tolua_package target master)
     COMMAND ${CMAKE_COMMAND}
       -DTOLUA_GENERATOR=${TOLUA_GENERATOR}
       -DTOLUA_HOOKS=${hook_file}
+      -DTOLUA_NAME=${name}
       -DTOLUA_OUTPUT=${output}
       -DTOLUA_PACKAGE=${master}
       -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}

@@ -176,7 +176,10 @@ bool translate(const SDL_Event& sdlEvent, InputEvent& event)
         return true;
     case SDL_TEXTINPUT:
         event.kind = InputKind::TextInput;
-        strncpy(event.text, sdlEvent.text.text, sizeof(event.text) - 1);
+        // SDL ends its text inside the same 32 bytes; the last byte is ended here anyway.
+        static_assert(sizeof(event.text) == sizeof(sdlEvent.text.text));
+        memcpy(event.text, sdlEvent.text.text, sizeof(event.text));
+        event.text[sizeof(event.text) - 1] = '\0';
         return true;
     default:
         return false;
