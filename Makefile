@@ -4,14 +4,18 @@ BUILD    ?= build/release
 TESTBUILD?= build/test
 SANITIZE ?= address,undefined
 XVFB      = xvfb-run -a -s "-screen 0 1280x800x24"
+# New build folders use Ninja; a folder made with another generator keeps it.
+export CMAKE_GENERATOR ?= Ninja
+export JOBS
 
 .PHONY: deps build run test test-build fuzz fuzz-smoke bench clean
 
 deps:
 	bash scripts/install-deps.sh
 
+# A configured folder is not configured again: its build step does that when a CMakeLists.txt changes.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_BUILD_TESTS=OFF
+	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_BUILD_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -23,7 +27,7 @@ test-build: deps
 
 test: test-build
 	bash scripts/run-tests.sh $(TESTBUILD)
-	JOBS=$(JOBS) bash scripts/run-thread-tests.sh build/tsan
+	bash scripts/run-thread-tests.sh build/tsan
 	$(MAKE) fuzz-smoke
 
 # Every fuzz target briefly (a regression fails the build), or for FUZZ_SECONDS each on demand.

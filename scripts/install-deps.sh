@@ -15,17 +15,39 @@ packages=(
   libxml2-dev libtinyxml-dev uthash-dev
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
-  python3 openssl clang-format
+  python3 openssl clang-format ninja-build
 )
 
+# One query for every package: the nothing-to-do path stays fast.
+declare -A installed=()
+while read -r state name; do
+  [ "$state" = ii ] && installed[$name]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# Another package installation holds apt's lock: apt waits this long for it, then gives up.
+lock_timeout=${APT_LOCK_TIMEOUT:-600}
+
+apt_get() {
+  local log status=0
+  log=$(mktemp)
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_timeout" "$@" 2> >(tee "$log" >&2) ||
+    status=$?
+  wait
+  if [ $status -ne 0 ] && grep -qiE 'could not get lock|unable to (acquire|lock)' "$log"; then
+    echo "install-deps: another package installation held apt's lock for ${lock_timeout} s; let it finish" \
+      "(or end it), then run this again." >&2
+  fi
+  rm -f "$log"
+  return $status
+}
+
 echo "install-deps: installing ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -8,15 +8,24 @@ shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 state=$(mktemp -d)
 server_pid=""
+client_pid=""
 
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+# Every way out ends the client and the server and removes the state folder, which holds the development
+# CA's private key. A signal ends the wait below at once; the client takes SIGTERM as a quit request.
+stop_all() {
+  local pid
+  for pid in $client_pid $server_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in $client_pid $server_pid; do
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$state"
 }
-trap stop_server EXIT
+trap stop_all EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 mkfifo "$state/ready"
 # shellcheck disable=SC2086
@@ -28,6 +37,9 @@ else
   echo "run-client: the update server did not start; the client starts without updates" >&2
 fi
 
+"$build/MacApp/GameClient" --resources "$root/Resources" --ca-file "$state/dev-ca.pem" "$@" &
+client_pid=$!
 status=0
-"$build/MacApp/GameClient" --resources "$root/Resources" --ca-file "$state/dev-ca.pem" "$@" || status=$?
+wait "$client_pid" || status=$?
+client_pid=""
 exit $status

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (ASan + UBSan + libFuzzer) in $FUZZ_BUILD and runs each of them for
-# SECONDS (default 20), at most $FUZZ_PARALLEL (default 3) at a time, then prints one line of figures per target.
+# SECONDS (default 20), at most $FUZZ_PARALLEL (default one per core) at a time, then prints one line of figures per target.
 # Usage: scripts/run-fuzz.sh [SECONDS] [TARGET_REGEX]
 set -euo pipefail
 seconds=${1:-20}
 only=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build/fuzz}
-parallel=${FUZZ_PARALLEL:-3}
-jobs=${FUZZ_JOBS:-4}
+parallel=${FUZZ_PARALLEL:-$(nproc)}
+jobs=${JOBS:-$(nproc)}
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \

@@ -15,4 +15,4 @@ export XDG_DATA_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "$(nproc)" --timeout 300
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300

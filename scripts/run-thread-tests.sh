@@ -14,4 +14,4 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export XDG_DATA_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x800x24" ctest -L threads --output-on-failure -j "$(nproc)" --timeout 300
+xvfb-run -a -s "-screen 0 1280x800x24" ctest -L threads --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`make run` captured: scripts/run-client.sh with the development update server, under an X server of this
 test's own whose screen is read back from its frame-buffer file. Passes when the update screen, its progress
-bar and then the sample game's scene are seen in that order; the three screens are kept as PNG files in the
-build folder.
+bar and then the sample game's scene are seen in that order, and when SIGTERM to the script then ends it, the
+client and the server in time and leaves nothing in the temporary folder; the three screens are kept as PNG
+files in the build folder.
 
 usage: run_capture.py SOURCE_DIR BUILD_DIR
 """
@@ -115,6 +116,27 @@ def start_x_server(work, attempts=3):
     raise RuntimeError("the X server did not start")
 
 
+TERM_SECONDS = 15
+
+
+def stop_on_term(client):
+    """SIGTERM to run-client.sh alone, as `kill` sends it: whether it and everything it started end in time."""
+    if client.poll() is None:
+        client.send_signal(signal.SIGTERM)
+    try:
+        client.wait(TERM_SECONDS)
+        os.killpg(client.pid, 0)
+    except subprocess.TimeoutExpired:
+        os.killpg(client.pid, signal.SIGKILL)
+        client.wait()
+        return False
+    except ProcessLookupError:
+        return True
+    # run-client.sh ended but left a process of its group running.
+    os.killpg(client.pid, signal.SIGKILL)
+    return False
+
+
 def main():
     global SOURCE
     SOURCE, build = sys.argv[1], sys.argv[2]
@@ -122,8 +144,10 @@ def main():
     xvfb, display = start_x_server(work)
     env = dict(os.environ, DISPLAY=":" + display, XDG_DATA_HOME=os.path.join(work, "home"),
                SDL_AUDIODRIVER="dummy", ENGINE_NO_MESSAGE_BOX="1", SDL_VIDEODRIVER="x11",
-               UPDATE_SERVER_ARGS="--seconds 10")  # the bar stays long enough under a loaded machine
+               UPDATE_SERVER_ARGS="--seconds 10",  # the bar stays long enough under a loaded machine
+               TMPDIR=os.path.join(work, "tmp"))  # run-client.sh's state folder, removed on every way out
     os.makedirs(env["XDG_DATA_HOME"])
+    os.makedirs(env["TMPDIR"])
     client = subprocess.Popen(["bash", os.path.join(SOURCE, "scripts", "run-client.sh"), build], env=env,
                               start_new_session=True)
     seen = []
@@ -145,17 +169,19 @@ def main():
             print("X server :%s, its log:" % display)
             with open(os.path.join(work, "Xvfb.log"), "rb") as log:
                 sys.stdout.write(log.read().decode(errors="replace"))
-        if client.poll() is None:
-            os.killpg(client.pid, signal.SIGTERM)
-        client.wait()
+        ended_on_term = stop_on_term(client)
+        left_behind = os.listdir(env["TMPDIR"])
         xvfb.terminate()
         xvfb.wait()
         subprocess.run(["rm", "-rf", work])
     missing = [name for name, _ in STAGES[len(seen):]]
     if missing:
         print("not seen:", ", ".join(missing))
-        return 1
-    return 0
+    if not ended_on_term:
+        print("run-client.sh and the client did not end within %d s of SIGTERM" % TERM_SECONDS)
+    if left_behind:
+        print("left behind in the temporary folder:", ", ".join(left_behind))
+    return 1 if missing or not ended_on_term or left_behind else 0
 
 
 if __name__ == "__main__":

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Checks of scripts/install-deps.sh, scripts/run-client.sh and the README, one per call.
+# Usage: check_scripts.sh CHECK SOURCE_DIR
+set -euo pipefail
+check=$1
+root=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The README says what a new user meets first, and what the client does not do in a section of its own.
+readme() {
+  local text=$root/README.md
+  grep -q 'JOBS=' "$text" || fail "README does not name JOBS="
+  grep -q '18443' "$text" || fail "README does not name the update server's port"
+  grep -q 'com.sonvara.gameclient/com.sonvara.gameclient/' "$text" || fail "README does not give the data path"
+  grep -qx '## What the client does not do' "$text" || fail "README has no section on what the client does not do"
+  # That section holds one line per item and nothing else, up to the next heading.
+  local section
+  section=$(sed -n '/^## What the client does not do$/,/^## /{/^## /d;/^$/d;p}' "$text")
+  [ -n "$section" ] || fail "the section on what the client does not do is empty"
+  if grep -qv '^- ' <<<"$section"; then
+    fail "the section on what the client does not do holds more than one line per item"
+  fi
+}
+
+# Stand-ins for dpkg-query, apt-get and sudo on PATH; each call is logged in $work/calls.
+stub_package_tools() {
+  local installed=$1 apt_status=$2
+  mkdir -p "$work/bin"
+  cat >"$work/bin/dpkg-query" <<STUB
+#!/usr/bin/env bash
+echo "dpkg-query \$*" >>"$work/calls"
+for p in "\$@"; do
+  case \$p in -*) continue ;; esac
+  [ "$installed" = all ] && echo "ii  \$p" || echo "un  \$p"
+done
+STUB
+  cat >"$work/bin/apt-get" <<STUB
+#!/usr/bin/env bash
+echo "apt-get \$*" >>"$work/calls"
+[ $apt_status -eq 0 ] && exit 0
+echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)" >&2
+exit $apt_status
+STUB
+  printf '#!/usr/bin/env bash\nexec "$@"\n' >"$work/bin/sudo"
+  chmod +x "$work/bin/"*
+}
+
+install_deps_nothing_to_do() {
+  stub_package_tools all 0
+  PATH=$work/bin:$PATH bash "$root/scripts/install-deps.sh" || fail "install-deps.sh failed with everything present"
+  [ "$(grep -c '^dpkg-query' "$work/calls")" -eq 1 ] || fail "not one dpkg-query for all packages"
+  if grep -q '^apt-get' "$work/calls"; then fail "apt-get ran with everything present"; fi
+}
+
+install_deps_lock_held() {
+  stub_package_tools none 100
+  local status=0
+  PATH=$work/bin:$PATH APT_LOCK_TIMEOUT=7 bash "$root/scripts/install-deps.sh" >"$work/out" 2>&1 || status=$?
+  [ $status -ne 0 ] || fail "install-deps.sh reported success when apt failed"
+  grep -q 'apt-get -o DPkg::Lock::Timeout=7 ' "$work/calls" || fail "apt-get was not told to wait for its lock"
+  grep -q "another package installation held apt's lock for 7 s" "$work/out" ||
+    fail "no sentence on what to do: $(cat "$work/out")"
+}
+
+# SIGTERM or SIGHUP to run-client.sh ends the client and the server and removes the state folder.
+run_client_signals() {
+  mkdir -p "$work/build/MacApp" "$work/tmp"
+  printf '#!/usr/bin/env bash\necho started >"%s/client"\nexec sleep 600\n' "$work" >"$work/build/MacApp/GameClient"
+  chmod +x "$work/build/MacApp/GameClient"
+  local signal pid
+  for signal in TERM HUP; do
+    rm -f "$work/client"
+    TMPDIR=$work/tmp setsid bash "$root/scripts/run-client.sh" "$work/build" >"$work/out" 2>&1 &
+    pid=$!
+    for _ in $(seq 300); do
+      [ -f "$work/client" ] && break
+      sleep 0.1
+    done
+    [ -f "$work/client" ] || fail "the client did not start: $(cat "$work/out")"
+    kill -"$signal" "$pid"
+    for _ in $(seq 50); do
+      kill -0 -- -"$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 -- -"$pid" 2>/dev/null; then
+      kill -KILL -- -"$pid"
+      fail "run-client.sh, the client or the server still runs 5 s after SIG$signal"
+    fi
+    wait "$pid" || true
+    [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal left $(ls "$work/tmp") behind"
+  done
+}
+
+"$check"
