@@ -87,7 +87,8 @@ IMAGES = {
     "imageupdate/forprogress@2x.png": (350, 16, lambda x, y: mix((90, 220, 90, 255), (30, 150, 40, 255), y / 15.0)),
     "common/transparentBg@2x.png": (8, 8, lambda x, y: (0, 0, 0, 160)),
     "common/messagebox_bg3@2x.png": (600, 360, panel(600, 360, (70, 50, 30, 255), (230, 190, 110, 255), 4, 18)),
-    "common/messagebox_bg2@2x.png": (500, 200, panel(500, 200, (245, 235, 210, 255), (150, 110, 60, 255), 2, 10)),
+    # The text panel inside the box: the update screen's message is white, so the panel is dark.
+    "common/messagebox_bg2@2x.png": (500, 200, panel(500, 200, (26, 34, 58, 255), (150, 110, 60, 255), 2, 10)),
     "button/button3_normal@2x.png": (160, 56, panel(160, 56, (60, 130, 200, 255), (20, 50, 100, 255), 3, 14)),
     "button/button3_click@2x.png": (160, 56, panel(160, 56, (40, 90, 150, 255), (230, 230, 240, 255), 3, 14)),
     "button/closebtn@2x.png": (48, 48, panel(48, 48, (190, 50, 50, 255), (250, 250, 250, 255), 3, 24)),
