@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lualib.h>
 }
