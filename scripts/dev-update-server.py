@@ -32,8 +32,9 @@ PROGRAM_INFO = "A new version of the game is available. Please install it."
 
 def make_certificate(folder):
     cert, key = os.path.join(folder, "dev-ca.pem"), os.path.join(folder, "dev-ca.key")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+    # An EC key is made in a fraction of the time of an RSA one: `make run` waits for it.
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                     "-keyout", key, "-out", cert], check=True, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     os.chmod(key, 0o600)
