@@ -34,17 +34,18 @@ SUDO=""
 # Another package installation holds apt's lock: apt waits this long for it, then gives up.
 lock_timeout=${APT_LOCK_TIMEOUT:-600}
 
+# apt-get with the lock wait; its errors are shown once it ends, with a sentence when the lock was the cause.
 apt_get() {
-  local log status=0
-  log=$(mktemp)
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_timeout" "$@" 2> >(tee "$log" >&2) ||
+  local errors status=0
+  errors=$(mktemp)
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lock_timeout" "$@" 2>"$errors" ||
     status=$?
-  wait
-  if [ $status -ne 0 ] && grep -qiE 'could not get lock|unable to (acquire|lock)' "$log"; then
-    echo "install-deps: another package installation held apt's lock for ${lock_timeout} s; let it finish" \
-      "(or end it), then run this again." >&2
+  cat "$errors" >&2
+  if [ $status -ne 0 ] && grep -qiE 'could not get lock|unable to (acquire|lock)' "$errors"; then
+    echo "install-deps: another package installation held apt's lock for ${lock_timeout} s; wait for it to" \
+      "finish, then run this again." >&2
   fi
-  rm -f "$log"
+  rm -f "$errors"
   return $status
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (ASan + UBSan + libFuzzer) in $FUZZ_BUILD and runs each of them for
-# SECONDS (default 20), at most $FUZZ_PARALLEL (default one per core) at a time, then prints one line of figures per target.
+# Builds the fuzz targets with clang (ASan + UBSan + libFuzzer) in $FUZZ_BUILD with $JOBS compiler jobs and runs
+# each of them for SECONDS (default 20), at most $FUZZ_PARALLEL at a time (both default to one per core), then
+# prints one line of figures per target.
 # Usage: scripts/run-fuzz.sh [SECONDS] [TARGET_REGEX]
 set -euo pipefail
 seconds=${1:-20}
