@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "AppDelegate.h"
 #include "CCArray.h"
@@ -195,7 +196,22 @@ const Rgb kGradientBottom = {79, 31, 72};
 // The badge of the server's package: its dark square left of and above the centre.
 const Rgb kBadgeDark = {30, 120, 70};
 // The message panel of the resources.
-const Rgb kMessagePanel = {245, 235, 210};
+const Rgb kMessagePanel = {26, 34, 58};
+
+// Pixels of the message's two lines of text that stand well out from the panel: the white text reads on it.
+int textPixelsOnThePanel()
+{
+    const std::vector<std::uint8_t> rgba = engine2d::testing::readRgba(245, 305, 470, 65);
+    int count = 0;
+    for (size_t i = 0; i + 2 < rgba.size(); i += 4)
+    {
+        const int distance = std::abs(rgba[i] - kMessagePanel.r) + std::abs(rgba[i + 1] - kMessagePanel.g) +
+                             std::abs(rgba[i + 2] - kMessagePanel.b);
+        if (distance > 300)
+            ++count;
+    }
+    return count;
+}
 
 TEST_F(LaunchTest, APackageIsFetchedAndInstalledThenTheGameScriptRunsOnce)
 {
@@ -223,6 +239,7 @@ TEST_F(LaunchTest, AProgramUpdateShowsTheMessageAndTheGameDoesNotStart)
     EXPECT_EQ(0, m_app.finishes);
     EXPECT_EQ(m_screenScene, director->getRunningScene());
     EXPECT_TRUE(engine2d::testing::pixelNear(480, 330, kMessagePanel, 4));
+    EXPECT_GT(textPixelsOnThePanel(), 1000);
 }
 
 // In a child process: the message, then a left click on the middle of its OK through the view's input.
