@@ -19,16 +19,19 @@ local function expectOneFailure(log, message, what)
   eq(count(log, '\n'), count(log, 'Engine2d: '), what .. ': every line ends')
 end
 
+-- A layer in the scene that takes single touches at the priority with the handler.
+local function touchLayer(handler, priority)
+  local layer = e.CCLayer:node()
+  layer:registerScriptTouchHandler(handler, false, priority, true)
+  layer:setIsTouchEnabled(true)
+  scene:addChild(layer)
+  return layer
+end
+
 case('a failing touch handler is logged and does not claim the touch', function()
   local log = {}
-  local below = e.CCLayer:node()
-  below:registerScriptTouchHandler(function(event) table.insert(log, event) return true end, false, 0, true)
-  below:setIsTouchEnabled(true)
-  scene:addChild(below)
-  local broken = e.CCLayer:node()
-  broken:registerScriptTouchHandler(function() touchedTypo() end, false, -1, true)
-  broken:setIsTouchEnabled(true)
-  scene:addChild(broken)
+  local below = touchLayer(function(event) table.insert(log, event) return true end, 0)
+  local broken = touchLayer(function() touchedTypo() end, -1)
 
   local touch = e.CCTouch(0, 10, 10)
   local output = fixtures.stdoutOf(fixtures.viewTouches, e.CCTOUCHBEGAN, touchSet(touch))
