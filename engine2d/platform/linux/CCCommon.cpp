@@ -1,12 +1,8 @@
-// Log and message box on Linux: stdout lines, and alerts that the engine draws over the game.
+// The engine log on Linux: lines on standard output.
 #include "CCCommon.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "AlertSheet.h"
 
 namespace engine2d
 {
@@ -24,16 +20,6 @@ void CCLogMessage(const char* pszFormat, ...)
     }
     printf("Engine2d: %s\n", szBuf);
     fflush(stdout);
-}
-
-void CCMessageBox(const char* pszMsg, const char* pszTitle)
-{
-    const std::string message = pszMsg ? pszMsg : "";
-    const std::string title = pszTitle ? pszTitle : "";
-    CCLogMessage("%s: %s", title.c_str(), message.c_str());
-    if (getenv("ENGINE_NO_MESSAGE_BOX"))
-        return;
-    platform::AlertSheet::shared().post(message, title);
 }
 
 } // namespace engine2d

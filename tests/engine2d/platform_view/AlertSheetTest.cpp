@@ -138,7 +138,7 @@ TEST_F(AlertSheetTest, OnlyAPressAndReleaseOnOkDismisses)
 {
     pushMouseButton(platform::MouseButtonLeft, true, 100, 500);
     step();
-    CCMessageBox("message", "title");
+    CCMessageBox(nullptr, "Notification"); // an empty main text
     step();
     pushMouseButton(platform::MouseButtonLeft, false, 100, 500);
     step();
