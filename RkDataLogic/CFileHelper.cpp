@@ -108,7 +108,7 @@ std::string CFileHelper::getPath(const char* name)
 {
     if (name == nullptr)
     {
-        printf("getPath Input parameter == Null");
+        printf("getPath Input parameter == Null\n");
         return std::string();
     }
     const std::string fileName = name;
@@ -261,7 +261,7 @@ bool CFileHelper::SzipMemory(const void* data, unsigned len, void** out, int* ou
 
 bool CFileHelper::unZip(const char* zipFile, const char* outDir)
 {
-    printf("CFileHelper::unZip begin");
+    printf("CFileHelper::unZip begin\n");
     bool result = false;
     if (zipFile == nullptr || outDir == nullptr || *outDir == '\0')
     {
@@ -277,7 +277,7 @@ bool CFileHelper::unZip(const char* zipFile, const char* outDir)
             unzClose(zip);
         }
     }
-    printf("CFileHelper::unZip end");
+    printf("CFileHelper::unZip end\n");
     return result;
 }
 

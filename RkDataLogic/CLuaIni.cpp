@@ -48,7 +48,7 @@ bool CLuaIni::Save(const char* name)
     std::string path = CFileHelper::getWritablePath(name);
     if (m_pIniFile->Save(path.c_str()) != 0)
     {
-        printf("Save Ini file Error %s", path.c_str());
+        printf("Save Ini file Error %s\n", path.c_str());
         return false;
     }
     return true;

@@ -64,7 +64,7 @@ bool CNetReader::pushNetStream(const void* buffer, int length)
 {
     if (!CNetStreamExport::pushNetStream(buffer, length))
     {
-        printf("pushNetStream return false");
+        printf("pushNetStream return false\n");
         return false;
     }
     m_nResult = getInt();

@@ -68,7 +68,7 @@ bool CNetStreamExport::pushNetStream(const void* buffer, int length)
     int totalSize = getInt();
     if (totalSize != length)
     {
-        printf(" Failed: CNetStreamExport: pushNetStream , wSize error ");
+        printf(" Failed: CNetStreamExport: pushNetStream , wSize error \n");
         m_Data.clear();
         m_nPosition = 0;
         m_nSize = 0;
@@ -92,7 +92,7 @@ template <typename T> T CNetStreamExport::read(const char* failure)
     T value = T();
     if (!canRead(sizeof(T)))
     {
-        printf("%s", failure);
+        printf("%s\n", failure);
         return value;
     }
     memcpy(&value, cursor(), sizeof(T));
@@ -149,7 +149,7 @@ char* CNetStreamExport::getString(int count)
 {
     if (!canRead(count))
     {
-        printf("%s", kFailString);
+        printf("%s\n", kFailString);
         return nullptr;
     }
     freeStringBuffer();
@@ -169,7 +169,7 @@ bool CNetStreamExport::getString(char* destination, int count)
         return false;
     if (!canRead(count))
     {
-        printf("%s", kFailString);
+        printf("%s\n", kFailString);
         return false;
     }
     if (count > 0)
@@ -189,7 +189,7 @@ bool CNetStreamExport::recordBegin()
 {
     if (!canRead(4))
     {
-        printf("%s", kFailRecord);
+        printf("%s\n", kFailRecord);
         return false;
     }
     int length = 0;
@@ -202,7 +202,7 @@ bool CNetStreamExport::recordBegin()
     }
     if (length < 4 || length > room)
     {
-        printf("%s", kFailRecord);
+        printf("%s\n", kFailRecord);
         return false;
     }
     advance(4);

@@ -31,7 +31,7 @@ int ccInflateMemory(const void* in, int inLen, void** out)
     switch (status)
     {
     case Z_MEM_ERROR:
-        printf("RkDataLogic: ZipUtils: Out of memory while decompressing map data!");
+        printf("RkDataLogic: ZipUtils: Out of memory while decompressing map data!\n");
         break;
     case Z_VERSION_ERROR:
         printf("RkDataLogic: ZipUtils: Incompatible zlib version!\r\n");
@@ -53,7 +53,7 @@ int ccInflateGZipFile(const char* path, void** out)
     gzFile file = gzopen(path, "rb");
     if (file == nullptr)
     {
-        printf("RkDataLogic: ZipUtils: error open gzip file: %s", path);
+        printf("RkDataLogic: ZipUtils: error open gzip file: %s\n", path);
         return -1;
     }
     unsigned chunk = 0x80000;
@@ -66,7 +66,7 @@ int ccInflateGZipFile(const char* path, void** out)
         const int got = gzread(file, buffer + total, chunk);
         if (got < 0)
         {
-            printf("RkDataLogic: ZipUtils: error in gzread");
+            printf("RkDataLogic: ZipUtils: error in gzread\n");
             failed = true;
             break;
         }
@@ -83,7 +83,7 @@ int ccInflateGZipFile(const char* path, void** out)
         auto* grown = static_cast<unsigned char*>(realloc(buffer, capacity + chunk));
         if (grown == nullptr)
         {
-            printf("RkDataLogic: ZipUtils: out of memory");
+            printf("RkDataLogic: ZipUtils: out of memory\n");
             failed = true;
             break;
         }
@@ -97,7 +97,7 @@ int ccInflateGZipFile(const char* path, void** out)
         return -1;
     }
     if (gzclose(file) != Z_OK)
-        printf("RkDataLogic: ZipUtils: gzclose failed");
+        printf("RkDataLogic: ZipUtils: gzclose failed\n");
     *out = buffer;
     return static_cast<int>(total);
 }

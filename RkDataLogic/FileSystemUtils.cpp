@@ -55,7 +55,7 @@ bool createDirectoryChain(const char* path, unsigned mode)
 {
     if (path == nullptr)
     {
-        printf("createDirs Error %s %d", "(null)", __LINE__);
+        printf("createDirs Error %s %d\n", "(null)", __LINE__);
         return false;
     }
     const std::string text = path;
@@ -67,7 +67,7 @@ bool createDirectoryChain(const char* path, unsigned mode)
             continue;
         if (mkdir(prefix.c_str(), mode) != 0 && !isDirectory(prefix))
         {
-            printf("createDirs Error %s %d", path, __LINE__);
+            printf("createDirs Error %s %d\n", path, __LINE__);
             return false;
         }
     }

@@ -179,7 +179,7 @@ bool ZipUnpacker::unpackFile(const std::string& target, const std::string& entry
     const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
     {
-        printf("%s fopen error name=%s  %d errorMsg=%s", m_plan.logName, target.c_str(), __LINE__,
+        printf("%s fopen error name=%s  %d errorMsg=%s\n", m_plan.logName, target.c_str(), __LINE__,
                strerror(errno));
         m_bWriteFailed = true;
         unzCloseCurrentFile(m_zip);
@@ -224,7 +224,7 @@ bool ZipUnpacker::unpackFile(const std::string& target, const std::string& entry
         printf("CFileHelper::%s corrupt entry %s\n", m_plan.logName, entry.c_str());
         return false;
     }
-    printf("%s write error name=%s  %d errorMsg=%s", m_plan.logName, target.c_str(), __LINE__,
+    printf("%s write error name=%s  %d errorMsg=%s\n", m_plan.logName, target.c_str(), __LINE__,
            strerror(writeError));
     m_bWriteFailed = true;
     return true;

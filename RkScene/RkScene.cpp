@@ -71,7 +71,7 @@ void RkScene::registerCallback(const char* name)
 {
     if (name == nullptr)
     {
-        printf("registerCallback error");
+        printf("registerCallback error\n");
         return;
     }
     m_strCallback = name;

@@ -105,7 +105,7 @@ void CUpdateEngine::doGetUpdateInfo()
     }
     CheckIdentity identity = {m_nProductID, m_nProgramVer, getResVer(), m_nMobileType, m_nWidth, m_nHeight};
     const std::string header = checkHeader(identity);
-    printf("%s", header.c_str());
+    printf("%s\n", header.c_str());
     const std::string body = checkBody(header, files);
 
     CAutoLock lock(m_lock);

@@ -96,14 +96,14 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::finish()
 {
-    printf("AppDelegate::finish begin");
-    printf("GetLuaState begin");
+    printf("AppDelegate::finish begin\n");
+    printf("GetLuaState begin\n");
     lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
     for (int (*open)(lua_State*) : kClientPackages)
         open(L);
-    printf("GetLuaState end");
+    printf("GetLuaState end\n");
     RkDataLogic::CFileHelper::executeScriptFile(RkDataLogic::CFileHelper::getPath("lua/mainapp.lua").c_str());
-    printf("AppDelegate::finish end");
+    printf("AppDelegate::finish end\n");
     fflush(stdout);
 }
 

@@ -9,6 +9,31 @@
 namespace engine2d
 {
 
+namespace
+{
+
+// One vertex of the page bent about the cone at height ay, tilted by theta.
+ccVertex3F curled(ccVertex3F p, float ay, float sinTheta, float cosTheta)
+{
+    const float R = sqrtf(p.x * p.x + (p.y - ay) * (p.y - ay));
+    // At the end of the curl the formula divides by zero; its limit there is the page turned flat onto its
+    // left edge.
+    if (sinTheta == 0)
+        return vertex3(0, R + ay, 0.5f);
+    const float r = R * sinTheta;
+    const float alpha = asinf(p.x / R);
+    const float beta = alpha / sinTheta;
+    const float cosBeta = cosf(beta);
+    p.x = beta <= M_PI ? r * sinf(beta) : 0;
+    p.y = R + ay - r * (1 - cosBeta) * sinTheta;
+    p.z = r * (1 - cosBeta) * cosTheta / 7;
+    if (p.z < 0.5f)
+        p.z = 0.5f;
+    return p;
+}
+
+} // namespace
+
 CCPageTurn3D* CCPageTurn3D::actionWithSize(const ccGridSize& gridSize, ccTime time)
 {
     CCPageTurn3D* pAction = new CCPageTurn3D();
@@ -34,23 +59,9 @@ void CCPageTurn3D::update(ccTime time)
     const float theta = kPi / 2 + deltaTheta;
     const float sinTheta = sinf(theta), cosTheta = cosf(theta);
     for (int i = 0; i <= m_sGridSize.x; ++i)
-    {
         for (int j = 0; j <= m_sGridSize.y; ++j)
-        {
-            ccVertex3F p = pGrid->getUndeformedVertex(ccg(i, j));
-            const float R = sqrtf(p.x * p.x + (p.y - ay) * (p.y - ay));
-            const float r = R * sinTheta;
-            const float alpha = asinf(p.x / R);
-            const float beta = alpha / sinTheta;
-            const float cosBeta = cosf(beta);
-            p.x = beta <= M_PI ? r * sinf(beta) : 0;
-            p.y = R + ay - r * (1 - cosBeta) * sinTheta;
-            p.z = r * (1 - cosBeta) * cosTheta / 7;
-            if (p.z < 0.5f)
-                p.z = 0.5f;
-            pGrid->setVertex(ccg(i, j), p);
-        }
-    }
+            pGrid->setVertex(ccg(i, j),
+                             curled(pGrid->getUndeformedVertex(ccg(i, j)), ay, sinTheta, cosTheta));
 }
 
 } // namespace engine2d

@@ -12,8 +12,9 @@ constexpr int kCCMaxLogLength = 264;
 // not control goes in as an argument of "%s", never as the format.
 void CCLogMessage(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
-// Logs "title: message" and shows a box with one OK button without waiting for it. Either text may
-// be null. No box is shown when ENGINE_NO_MESSAGE_BOX is set or SDL's video driver is offscreen/dummy.
+// Logs "title: message" and shows an alert with one OK button over the game without waiting for it;
+// alerts show one at a time. Either text may be null. No alert is shown when ENGINE_NO_MESSAGE_BOX is set
+// (test runs), and one that cannot be shown is logged.
 void CCMessageBox(const char* pszMsg, const char* pszTitle);
 
 } // namespace engine2d

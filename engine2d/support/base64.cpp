@@ -63,7 +63,7 @@ int base64Decode(const unsigned char* input, unsigned int inLength, unsigned cha
     {
         if (pending == 1)
         {
-            std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing");
+            std::fprintf(stderr, "base64Decode: encoding incomplete: at least 2 bits missing\n");
             result = 1;
         }
         else if (pending == 2)
@@ -91,7 +91,7 @@ unsigned int base64DecodeAlloc(const unsigned char* input, unsigned int inLength
     unsigned int length = 0;
     if (base64Decode(input, inLength, *output, &length) != 0)
     {
-        std::printf("Base64Utils: error decoding");
+        std::printf("Base64Utils: error decoding\n");
         delete[] * output;
         *output = nullptr;
         return 0;

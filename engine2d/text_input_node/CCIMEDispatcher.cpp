@@ -26,10 +26,12 @@ bool CCIMEDelegate::detachWithIME()
     return CCIMEDispatcher::sharedDispatcher()->detachDelegateWithIME(this);
 }
 
+// Never destroyed: delegates that live to the end of the program (text fields still in the autorelease pool
+// when the statics go) leave it in their destructors.
 CCIMEDispatcher* CCIMEDispatcher::sharedDispatcher()
 {
-    static CCIMEDispatcher s_dispatcher;
-    return &s_dispatcher;
+    static CCIMEDispatcher* const s_pDispatcher = new CCIMEDispatcher();
+    return s_pDispatcher;
 }
 
 bool CCIMEDispatcher::isRegistered(CCIMEDelegate* pDelegate) const

@@ -1,8 +1,10 @@
 // The engine's calls into Lua: named handlers with their log texts, handlers by reference id, script runs.
 #include "CCLuaScriptModule.h"
 
-#include <cmath>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <string>
 
 #include "CCCommon.h"
 #include "CCDirector.h"
@@ -57,7 +59,7 @@ struct HandlerTexts
 {
     const char* emptyName;
     LogFormat emptyNameFormat;
-    const char* failurePrefix; // followed by the name, [a blank line,] the error and "\n"
+    const char* failurePrefix; // followed by the name, a blank line or ": ", the error and "\n"
     bool blankLineBeforeError;
     LogFormat failureFormat;
     bool clearStackOnFailure; // else only the error message is popped
@@ -165,12 +167,27 @@ bool callNamedHandler(CCLuaScriptModule& module, const HandlerTexts& texts, cons
         return true;
     const char* error = lua_tostring(L, -1);
     const std::string text = std::string(texts.failurePrefix) + name +
-                             (texts.blankLineBeforeError ? "\n\n" : "") + (error ? error : "") + "\n";
+                             (texts.blankLineBeforeError ? "\n\n" : ": ") + (error ? error : "") + "\n";
     lua_pop(L, 1);
     if (texts.clearStackOnFailure)
         lua_settop(L, 0);
     logText(texts.failureFormat, text, __LINE__);
     return false;
+}
+
+// A failed handler call by reference id: its error and traceback, one log line each, as the named handlers'
+// failures read.
+void logRefIdFailure(int refid, const char* errorWithTraceback)
+{
+    const std::string text = "(LuaScriptModule): handler " + std::to_string(refid) + ": " +
+                             (errorWithTraceback ? errorWithTraceback : "");
+    std::string::size_type start = 0;
+    while (start <= text.size())
+    {
+        const std::string::size_type end = std::min(text.find('\n', start), text.size());
+        CCLogMessage("%s", text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
 }
 
 int noArguments(lua_State*)
@@ -528,11 +545,16 @@ int CCLuaScriptModule::executeHandlerByRefId(int refid, int nargs)
         lua_pop(L, nargs + 2);
         return 0;
     }
+    // The arguments, the table, the message handler, the function.
+    lua_pushcfunction(L, engine2d::luaErrorWithTraceback);
+    lua_insert(L, -2);
+    const int messageHandler = lua_gettop(L) - 1;
     for (int i = 0; i < nargs; ++i)
-        lua_pushvalue(L, -(nargs + 2));
-    if (lua_pcall(L, nargs, 1, 0) != 0)
+        lua_pushvalue(L, -(nargs + 3));
+    if (lua_pcall(L, nargs, 1, messageHandler) != 0)
     {
-        lua_pop(L, nargs + 2);
+        logRefIdFailure(refid, lua_tostring(L, -1));
+        lua_pop(L, nargs + 3);
         return 0;
     }
     int result = 0;
@@ -540,7 +562,7 @@ int CCLuaScriptModule::executeHandlerByRefId(int refid, int nargs)
         result = truncateToInt(lua_tonumber(L, -1));
     else if (lua_isboolean(L, -1))
         result = lua_toboolean(L, -1) ? 1 : 0;
-    lua_pop(L, nargs + 2);
+    lua_pop(L, nargs + 3);
     return result;
 }
 

@@ -59,14 +59,14 @@ bool CFileHelper::executeScriptFile(const char* path)
 {
     if (path == nullptr || *path == '\0')
     {
-        printf("executeScriptFile error pszFile == null %s %d", __FILE__, __LINE__);
+        printf("executeScriptFile error pszFile == null %s %d\n", __FILE__, __LINE__);
         return false;
     }
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(getFileData(path, "rb", &size));
     if (!data)
     {
-        printf("executeScriptFile fileName:%s %s %d", path, __FILE__, __LINE__);
+        printf("executeScriptFile fileName:%s %s %d\n", path, __FILE__, __LINE__);
         return false;
     }
     InflatedBuffer inflated;
@@ -82,7 +82,7 @@ bool CFileHelper::executeScriptFile(const char* path)
     const std::string text = std::string(error ? error : "") + "\n";
     lua_pop(L, 1);
     lua_settop(L, 0);
-    printf("%s  %d", text.c_str(), __LINE__);
+    printf("%s  %d\n", text.c_str(), __LINE__);
     return false;
 }
 

@@ -57,7 +57,7 @@ bool LuaHost::pushFunctionByName(const std::string& name)
         return true;
     lua_settop(m_pLuaState, 0);
     const std::string text = std::string(kModulePrefix) + name + " name does not represent a Lua function\n";
-    printf("%s  %d", text.c_str(), __LINE__);
+    printf("%s  %d\n", text.c_str(), __LINE__);
     return false;
 }
 
@@ -66,10 +66,10 @@ bool LuaHost::callPushedHandler(const std::string& name, int nargs, int nresults
     if (lua_pcall(m_pLuaState, nargs, nresults, 0) == 0)
         return true;
     const char* error = lua_tostring(m_pLuaState, -1);
-    const std::string text = std::string(failurePrefix) + name + (error ? error : "") + "\n";
+    const std::string text = std::string(failurePrefix) + name + ": " + (error ? error : "") + "\n";
     lua_pop(m_pLuaState, 1);
     lua_settop(m_pLuaState, 0);
-    printf("%s  %d", text.c_str(), __LINE__);
+    printf("%s  %d\n", text.c_str(), __LINE__);
     return false;
 }
 

@@ -69,4 +69,52 @@ void luaPushDecimalText(lua_State* L, unsigned value)
     lua_pushstring(L, text);
 }
 
+namespace
+{
+
+// Pushes "\n\t<source>:<line>: in <what>" for one level of the stack.
+void pushTracebackLine(lua_State* L, lua_Debug& level)
+{
+    lua_getinfo(L, "Sln", &level);
+    lua_pushfstring(L, "\n\t%s:", level.short_src);
+    if (level.currentline > 0)
+        lua_pushfstring(L, "%d:", level.currentline);
+    else
+        lua_pushliteral(L, "");
+    if (level.name != nullptr && *level.namewhat != '\0')
+        lua_pushfstring(L, " in function '%s'", level.name);
+    else if (*level.what == 'm')
+        lua_pushliteral(L, " in main chunk");
+    else if (*level.what == 'C')
+        lua_pushliteral(L, " in ?");
+    else
+        lua_pushfstring(L, " in function <%s:%d>", level.short_src, level.linedefined);
+    lua_concat(L, 3);
+}
+
+} // namespace
+
+int luaErrorWithTraceback(lua_State* L)
+{
+    if (lua_isstring(L, 1))
+        lua_pushvalue(L, 1);
+    else
+        lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    lua_pushliteral(L, "\nstack traceback:");
+    lua_concat(L, 2);
+    lua_Debug level;
+    for (int depth = 1; lua_getstack(L, depth, &level); ++depth)
+    {
+        if (depth > kLuaTracebackLevels)
+        {
+            lua_pushliteral(L, "\n\t...");
+            lua_concat(L, 2);
+            break;
+        }
+        pushTracebackLine(L, level);
+        lua_concat(L, 2);
+    }
+    return 1;
+}
+
 } // namespace engine2d

@@ -21,6 +21,11 @@ void luaPushObject(lua_State* L, void* ptr, const char* type);
 // Pushes the value as the text "%d" gives for it taken as a signed 32-bit integer.
 void luaPushDecimalText(lua_State* L, unsigned value);
 
+// A message handler for lua_pcall: the error text followed by "stack traceback:" and one line per level of
+// the failed call, at most kLuaTracebackLevels of them.
+constexpr int kLuaTracebackLevels = 12;
+int luaErrorWithTraceback(lua_State* L);
+
 } // namespace engine2d
 
 #endif

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "AppDelegate.h"
@@ -94,9 +95,14 @@ class CountingApp : public AppDelegate
     void finish() override
     {
         ++finishes;
+        fflush(stdout);
+        ::testing::internal::CaptureStdout();
         AppDelegate::finish();
+        fflush(stdout);
+        printed = ::testing::internal::GetCapturedStdout();
     }
     int finishes = 0;
+    std::string printed; // by the last finish
 };
 
 // The repository's resources in a bundle of its own, checking at the given address.
@@ -282,6 +288,11 @@ TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)
         EXPECT_TRUE(luaGlobalIs(package, LUA_TTABLE)) << package;
     for (const char* unopened : {"CSceneGenerator", "CUpdateProxy"})
         EXPECT_TRUE(luaGlobalIs(unopened, LUA_TNIL)) << unopened;
+    // Each of the hand-over's lines on a line of its own.
+    EXPECT_EQ(0u, m_app.printed.find("AppDelegate::finish begin\nGetLuaState begin\nGetLuaState end\n"))
+        << m_app.printed;
+    const std::string last = "AppDelegate::finish end\n";
+    EXPECT_EQ(m_app.printed.size() - last.size(), m_app.printed.rfind(last)) << m_app.printed;
 }
 
 TEST_F(LaunchTest, TheGameScriptCanShowTheFrameRate)

@@ -107,7 +107,8 @@ TEST_F(NetReaderTest, HeaderOnlyAnswerLeavesServerTimeAndWriterAlone)
     EXPECT_EQ(0, reader->getErrMsg()->getSize());
     EXPECT_STREQ("T0", reader->getStrStime()->getCString());
     EXPECT_EQ(idBefore + 1, freshMessageId());
-    EXPECT_EQ(kOutOfBounds + " CNetStreamExport: getInt", captured([&] { EXPECT_EQ(0, reader->getInt()); }));
+    EXPECT_EQ(kOutOfBounds + " CNetStreamExport: getInt\n",
+              captured([&] { EXPECT_EQ(0, reader->getInt()); }));
 }
 
 TEST_F(NetReaderTest, HeaderValuesAndServerTimeReachScriptsAndTheWriter)
@@ -183,7 +184,7 @@ TEST_F(NetReaderTest, TypedReadsStopExactlyAtTheEnd)
         // One byte short: failure message, zero, nothing moves.
         ASSERT_TRUE(push(answer(body.substr(1))));
         std::string log = captured([&] { EXPECT_FALSE(c.read(reader)) << c.message; });
-        EXPECT_EQ(kOutOfBounds + c.message, log);
+        EXPECT_EQ(kOutOfBounds + c.message + "\n", log);
         if (c.size > 1)
         {
             EXPECT_EQ(2, reader->getBYTE()) << c.message;
@@ -296,7 +297,7 @@ TEST_F(NetReaderTest, RecordsThatOverrunAreRefusedWithoutMoving)
             ASSERT_TRUE(reader->recordBegin()) << c.name;
         }
         std::string log = captured([&] { EXPECT_FALSE(reader->recordBegin()) << c.name; });
-        EXPECT_EQ(kOutOfBounds + " CNetStreamExport: recordBegin ", log) << c.name;
+        EXPECT_EQ(kOutOfBounds + " CNetStreamExport: recordBegin \n", log) << c.name;
         EXPECT_EQ(c.nested, !reader->isRecordStackEmpty()) << c.name;
         EXPECT_EQ(c.length, reader->getInt()) << c.name;
         if (c.nested)

@@ -108,7 +108,7 @@ TEST_F(FileHelperTest, AbsoluteAndNullNames)
     EXPECT_EQ("/somewhere/x.png", CFileHelper::getPath("/somewhere/x.png"));
     luatest::CapturedOutput output;
     EXPECT_EQ("", CFileHelper::getPath(nullptr));
-    EXPECT_EQ("getPath Input parameter == Null", output.text());
+    EXPECT_EQ("getPath Input parameter == Null\n", output.text());
 }
 
 TEST_F(FileHelperTest, WritablePathCreatesTheFoldersButNotTheFile)
@@ -232,6 +232,7 @@ TEST_F(ScriptFileTest, FailuresArePrintedAndRunNothing)
         const std::string printed = output.text();
         EXPECT_EQ(0u, printed.find(c.firstLine)) << printed;
         EXPECT_NE(std::string::npos, printed.find(c.then, c.firstLine.size())) << printed;
+        EXPECT_EQ('\n', printed.back()) << printed;
         EXPECT_EQ("<none>", global("ran"));
         EXPECT_EQ(c.then.empty() ? 1 : 0, lua_gettop(L)) << c.path;
         lua_settop(L, 0);
@@ -328,7 +329,7 @@ TEST(ClientInflate, GzipFileIsReadWhole)
     luatest::CapturedOutput output;
     EXPECT_EQ(-1, RkDataLogic::ccInflateGZipFile((dir / "absent.gz").c_str(), &out));
     EXPECT_EQ(nullptr, out);
-    EXPECT_EQ("RkDataLogic: ZipUtils: error open gzip file: " + dir.path() + "/absent.gz", output.text());
+    EXPECT_EQ("RkDataLogic: ZipUtils: error open gzip file: " + dir.path() + "/absent.gz\n", output.text());
 }
 
 TEST(FileSystemRoutines, ExistenceAndNestedFolders)

@@ -24,13 +24,14 @@ const char* const kStoredForms[] = {"plain", "zlib", "scrambled", "scrambledzlib
 const bool kEnvironmentPathsSet =
     setenv("LUA_PATH", "./?.lua;/tmp/?.lua", 1) == 0 && setenv("LUA_CPATH", "./?.so", 1) == 0;
 
-// True when text is `expected` followed by the separator and a source line number.
+// True when text is `expected` followed by the separator, a source line number and the line end.
 bool isTextWithLine(const std::string& text, const std::string& expected, const std::string& separator = "  ")
 {
     const std::string head = expected + separator;
-    if (text.compare(0, head.size(), head) != 0 || text.size() == head.size())
+    if (text.compare(0, head.size(), head) != 0 || text.size() < head.size() + 2)
         return false;
-    return text.find_first_not_of("0123456789", head.size()) == std::string::npos;
+    const std::string::size_type digitsEnd = text.find_first_not_of("0123456789", head.size());
+    return digitsEnd > head.size() && digitsEnd == text.size() - 1 && text.back() == '\n';
 }
 
 class LuaHostTest : public luatest::LuaStateTest
@@ -265,8 +266,8 @@ TEST_F(LuaHostHandlerTest, MissingOrFailingHandlersArePrintedAndClearTheStack)
     } cases[] = {
         {"nosuchtable.f", true, missing + "nosuchtable.f name does not represent a Lua function\n"},
         {"handlers.missing", false, missing + "handlers.missing name does not represent a Lua function\n"},
-        {"fails", true, " execute scripted event handler: failsboom\n"},
-        {"fails", false, missing + "failsboom\n"},
+        {"fails", true, " execute scripted event handler: fails: boom\n"},
+        {"fails", false, missing + "fails: boom\n"},
     };
     for (const Case& c : cases)
     {

@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "CCDirector.h"
 #include "CCLuaScriptModule.h"
@@ -11,6 +14,7 @@
 #include "CCTouch.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
+#include "LuaStackSupport.h"
 #include "TestSupport.h"
 #include "tolua_refid.h"
 
@@ -206,7 +210,7 @@ TEST_F(LuaScriptModuleTest, NamedHandlerFailuresAreLoggedWithTheirOwnTexts)
         luatest::CapturedOutput output;
         EXPECT_FALSE(c.call("fails"));
         const std::string log = output.text();
-        const std::string text = c.failurePrefix + "fails" + (c.blankLine ? "\n\n" : "") + "boom\n";
+        const std::string text = c.failurePrefix + "fails" + (c.blankLine ? "\n\n" : ": ") + "boom\n";
         EXPECT_TRUE(isLogLine(log, text, c.failureFormat)) << log;
         EXPECT_EQ(c.clearsStack ? 0 : 1, lua_gettop(L));
         lua_settop(L, 0);
@@ -286,7 +290,7 @@ TEST_F(LuaScriptModuleTest, HandlerByRefIdGivesAnIntAndTakesItsArgumentsAway)
         {"function() return false end", 0},
         {"function() end", 0},
         {"function() return 'text' end", 0},
-        {"function() error('quiet') end", 0},
+        {"function() error('logged') end", 0},
         // Numbers outside the int range are held to it; NaN gives 0.
         {"function() return 1e300 end", INT_MAX},
         {"function() return -1e300 end", INT_MIN},
@@ -301,9 +305,49 @@ TEST_F(LuaScriptModuleTest, HandlerByRefIdGivesAnIntAndTakesItsArgumentsAway)
         lua_pushinteger(L, 3);
         luatest::CapturedOutput output;
         EXPECT_EQ(c.result, m_engine.executeHandlerByRefId(refid, 2)) << c.function;
-        EXPECT_EQ("", output.text());
+        const std::string log = output.text();
+        EXPECT_EQ(std::string(c.function).find("error") != std::string::npos,
+                  log.find("logged\n") != std::string::npos)
+            << log;
         EXPECT_EQ(1, lua_gettop(L)) << c.function;
         lua_settop(L, 0);
+        m_engine.releaseHandlerRefId(refid);
+    }
+}
+
+// A failure is one log line of the handler and Lua's message, then the traceback a line each, cut after
+// kLuaTracebackLevels levels.
+TEST_F(LuaScriptModuleTest, AFailedRefIdHandlerLogsItsErrorAndTraceback)
+{
+    run("function deep(n) if n == 0 then error('at the bottom', 0) end deep(n - 1) end");
+    struct Case
+    {
+        const char* function;
+        const char* message;
+        size_t tracebackLines;
+    } cases[] = {
+        {"function() error('shallow', 0) end", "shallow", 2},
+        {"function() deep(30) end", "at the bottom", engine2d::kLuaTracebackLevels + 1},
+    };
+    for (const Case& c : cases)
+    {
+        const int refid = refFunction(c.function);
+        luatest::CapturedOutput output;
+        EXPECT_EQ(0, m_engine.executeHandlerWithInt(refid, 7)) << c.function;
+        const std::string log = output.text();
+        std::vector<std::string> lines;
+        std::istringstream logLines(log);
+        for (std::string line; std::getline(logLines, line);)
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2 + c.tracebackLines) << log;
+        EXPECT_EQ(lines[0],
+                  "Engine2d: (LuaScriptModule): handler " + std::to_string(refid) + ": " + c.message);
+        EXPECT_EQ(lines[1], "Engine2d: stack traceback:");
+        EXPECT_EQ(lines[2], "Engine2d: \t[C]: in function 'error'");
+        for (size_t i = 2; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].compare(0, 11, "Engine2d: \t"), 0) << lines[i];
+        EXPECT_EQ(log.back(), '\n');
+        EXPECT_EQ(0, lua_gettop(L));
         m_engine.releaseHandlerRefId(refid);
     }
 }

@@ -111,7 +111,7 @@ TEST_F(UnzipTest, UnpacksDirectoriesAndFiles)
     umask(previous);
 
     EXPECT_TRUE(unpacked);
-    EXPECT_EQ("CFileHelper::unZip beginCFileHelper::unZip end", printed);
+    EXPECT_EQ("CFileHelper::unZip begin\nCFileHelper::unZip end\n", printed);
     EXPECT_EQ("first file", luatest::readFile(out() + "/dir/one.txt"));
     EXPECT_EQ(binary, luatest::readFile(out() + "/dir/sub/two.bin"));
     EXPECT_TRUE(luatest::exists(out() + "/dir/empty.txt"));

@@ -1,6 +1,7 @@
 // The Linux director: the shared director is the live one, driven by the platform's frame driver.
 #include "CCDirector_linux.h"
 
+#include "AlertSheet.h"
 #include "CCApplication.h"
 #include "CCAutoreleasePool.h"
 #include "CCCamera.h"
@@ -182,7 +183,10 @@ void CCDisplayLinkDirectorMac::drawScene()
         pView->makeContextCurrent();
     drawFrame(false);
     if (pView)
+    {
+        platform::AlertSheet::shared().draw();
         pView->flushBuffer();
+    }
 }
 
 void CCDisplayLinkDirectorMac::mainLoop()

@@ -421,6 +421,30 @@ TEST_F(GridActionTest, ThePageTurnStartsFlatAndRaisedAndCurlsFromTheRight)
     EXPECT_TRUE(vertexNear(grid->getVertex(ccg(0, 0)), vertex3(0, 0, 0.5f), 1e-2f)) << "the left edge stays";
 }
 
+// The first frame of a backwards page turn is the end of the curl: a page turned flat onto its left edge,
+// the limit of the frames just before it.
+TEST_F(GridActionTest, TheEndOfThePageTurnIsFlatAndFinite)
+{
+    const ccGridSize size = ccg(16, 12);
+    runAt(CCPageTurn3D::actionWithSize(size, 1), 0.9999f);
+    std::vector<ccVertex3F> nearTheEnd;
+    for (int i = 0; i <= size.x; ++i)
+        for (int j = 0; j <= size.y; ++j)
+            nearTheEnd.push_back(vertexGrid()->getVertex(ccg(i, j)));
+
+    runAt(CCReverseTime::actionWithAction(CCPageTurn3D::actionWithSize(size, 1)), 0);
+    size_t k = 0;
+    for (int i = 0; i <= size.x; ++i)
+        for (int j = 0; j <= size.y; ++j)
+        {
+            const ccVertex3F v = vertexGrid()->getVertex(ccg(i, j));
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << i << ", " << j;
+            EXPECT_EQ(v.x, 0) << i << ", " << j;
+            EXPECT_EQ(v.z, 0.5f) << i << ", " << j;
+            EXPECT_TRUE(vertexNear(v, nearTheEnd[k++], 0.5f)) << i << ", " << j;
+        }
+}
+
 TEST_F(GridActionTest, ShakingDrawsOffsetsWithinTheRangeInTheOrderXYZ)
 {
     srand(11);

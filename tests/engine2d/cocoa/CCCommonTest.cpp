@@ -67,3 +67,14 @@ TEST(MessageBox, AlwaysLogsTitleAndMessage)
                    "Engine2d: Notification: \n"
                    "Engine2d: : text\n");
 }
+
+// Without a game window (as before the view opens) the alert cannot be shown: the log says so, and the call
+// returns at once.
+TEST(MessageBox, WithoutAGameWindowTheAlertIsLoggedAsNotShown)
+{
+    unsetenv("ENGINE_NO_MESSAGE_BOX");
+    const std::string out = captureStdout([] { CCMessageBox("text", "Notification"); });
+    setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
+    EXPECT_EQ(out, "Engine2d: Notification: text\n"
+                   "Engine2d: CCMessageBox: no game window to show the box in\n");
+}

@@ -1,6 +1,7 @@
 // The menu: touch tracking through the real dispatcher, the activation tolerance, hit order and layouts.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,27 +215,72 @@ TEST_F(MenuTest, OtherChildrenAreSkipped)
     EXPECT_EQ(pItem->getPosition().y, 0); // one row: height 40 - 5 + 5 = 40, y = 20 - 20
 }
 
+// A menu and an item that count their own destruction.
+template <class Base> class Counted : public Base
+{
+  public:
+    explicit Counted(int& destroyed) : m_destroyed(destroyed) {}
+    ~Counted() override { ++m_destroyed; }
+
+  private:
+    int& m_destroyed;
+};
+
+bool initWithoutItems(CCMenu* menu, ...)
+{
+    va_list args;
+    va_start(args, menu);
+    const bool initialised = menu->initWithItems(nullptr, args);
+    va_end(args);
+    return initialised;
+}
+
 TEST_F(MenuTest, AHandlerMayRemoveTheItemAndTheMenu)
 {
-    CCMenuItem* pItem = item(1);
-    CCMenu* menu = menuOf({pItem});
-    menu->retain();
-    CCPoolManager::getInstance()->pop(); // the menu and the item are held only by the menu's reference
-    CCPoolManager::getInstance()->push();
+    Log log;
+    Held<testing::TouchProbe> below{"below", log};
+    below->claims = true;
+    dispatcher->addTargetedDelegate(below.get(), 0, true);
+    CCMenuItem* other = item(2, 0, -100); // window y 420, in a menu that stays
+    CCMenu* otherMenu = menuOf({other});
+
+    int itemsDestroyed = 0;
+    int menusDestroyed = 0;
     struct Remover : SelectorProtocol
     {
-        CCMenu* menu;
+        CCMenu* menu = nullptr;
+        int runs = 0;
         void onItem(CCObject* sender)
         {
+            ++runs;
             menu->removeChild(static_cast<CCNode*>(sender), true);
             CCTouchDispatcher::sharedDispatcher()->removeDelegate(menu);
             menu->release();
         }
     } remover;
-    remover.menu = menu;
+    auto* pItem = new Counted<CCMenuItem>(itemsDestroyed);
     pItem->initWithTarget(&remover, menu_selector(Remover::onItem));
+    pItem->setContentSize(CCSize(100, 40));
+    auto* menu = new Counted<CCMenu>(menusDestroyed);
+    initWithoutItems(menu);
+    menu->addChild(pItem, 0);
+    pItem->release(); // the menu and the item are held only by the menu's reference
+    menu->registerWithTouchDispatcher();
+    remover.menu = menu;
+
     press(480, 320, 480, 320);
-    SUCCEED(); // the sanitizers catch a use after free
+    EXPECT_EQ(remover.runs, 1);
+    EXPECT_EQ(itemsDestroyed, 1);
+    EXPECT_EQ(menusDestroyed, 1);
+    EXPECT_TRUE(log.empty()); // the menu kept the touch to itself
+    EXPECT_TRUE(target.activated.empty());
+
+    press(480, 320, 480, 320); // where the menu was: the delegate below now gets the touch
+    EXPECT_EQ(log, Log({"below:began", "below:ended"}));
+    EXPECT_EQ(remover.runs, 1);
+    press(480, 420, 480, 420);
+    EXPECT_EQ(target.activated, std::vector<int>({2}));
+    EXPECT_EQ(other->getParent(), otherMenu);
 }
 
 TEST_F(MenuTest, LeavingTheStageWhileTrackingUnselects)

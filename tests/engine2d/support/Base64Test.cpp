@@ -59,7 +59,7 @@ TEST(Base64Test, AllocatingDecoderGivesNullOnAnError)
     const std::string bad = "QUJDQ===";
     length = base64DecodeAlloc(reinterpret_cast<const unsigned char*>(bad.data()),
                                static_cast<unsigned int>(bad.size()), &out);
-    EXPECT_EQ("Base64Utils: error decoding", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Base64Utils: error decoding\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(0u, length);
     EXPECT_EQ(nullptr, out);
 }

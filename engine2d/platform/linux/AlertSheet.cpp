@@ -1,0 +1,198 @@
+// The engine-drawn alerts of CCMessageBox: a queue that any thread fills, and the front alert's nodes, drawn
+// and clicked on the main thread.
+#include "AlertSheet.h"
+
+#include "CCCommon.h"
+#include "CCDirector.h"
+#include "CCLabelTTF.h"
+#include "CCLayer.h"
+#include "EAGLView.h"
+
+namespace engine2d
+{
+namespace platform
+{
+
+namespace
+{
+
+// The sheet's layout in points: the text column, then the button at the lower right.
+const float kPanelWidth = 440;
+const float kPadding = 20;
+const float kGap = 10;
+const CCSize kButtonSize(84, 28);
+const char* const kFont = "Arial";
+const float kMessageFontSize = 15;
+const float kTitleFontSize = 12;
+
+const ccColor4B kBorderColor = {150, 150, 150, 255};
+const ccColor4B kPanelColor = {236, 236, 236, 255};
+const ccColor4B kButtonColor = {0, 110, 230, 255};
+const ccColor3B kMessageColor = {20, 20, 20};
+const ccColor3B kTitleColor = {70, 70, 70};
+const ccColor3B kButtonTextColor = {255, 255, 255};
+
+// A label of the text column, placed by its top left corner; its height goes in *height.
+CCLabelTTF* columnLabel(const std::string& text, float fontSize, ccColor3B color, float* height)
+{
+    CCLabelTTF* label = CCLabelTTF::labelWithString(text.c_str(), CCSize(kPanelWidth - 2 * kPadding, 0),
+                                                    CCTextAlignmentLeft, kFont, fontSize);
+    label->setColor(color);
+    label->setAnchorPoint(CCPoint(0, 1));
+    *height = label->getContentSize().height;
+    return label;
+}
+
+CCLayerColor* rectangle(ccColor4B color, const CCRect& frame)
+{
+    CCLayerColor* layer = CCLayerColor::layerWithColorWidthHeight(color, frame.size.width, frame.size.height);
+    layer->setPosition(frame.origin);
+    return layer;
+}
+
+} // namespace
+
+// Never destroyed: the nodes of a showing alert hold textures of the GL context, which is gone by then.
+AlertSheet& AlertSheet::shared()
+{
+    static AlertSheet* const s_pSheet = new AlertSheet();
+    return *s_pSheet;
+}
+
+bool AlertSheet::post(const std::string& message, const std::string& title)
+{
+    if (!EAGLView::sharedEGLView())
+    {
+        CCLogMessage("CCMessageBox: no game window to show the box in");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_alerts.size() > kMaxWaiting)
+    {
+        CCLogMessage("CCMessageBox: %u boxes wait already; this one is not shown", unsigned(kMaxWaiting));
+        return false;
+    }
+    m_alerts.push_back(Alert{message, title});
+    return true;
+}
+
+std::size_t AlertSheet::count() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_alerts.size();
+}
+
+// The message on top, the title below it, OK at the lower right; the panel hangs from the top of the window,
+// centred.
+CCNode* AlertSheet::layout(const Alert& alert)
+{
+    CCNode* panel = CCNode::node();
+    float messageHeight = 0, titleHeight = 0;
+    CCLabelTTF* message = columnLabel(alert.message, kMessageFontSize, kMessageColor, &messageHeight);
+    CCLabelTTF* title = columnLabel(alert.title, kTitleFontSize, kTitleColor, &titleHeight);
+    const float height = 2 * kPadding + messageHeight + kGap + titleHeight + kGap + kButtonSize.height;
+    message->setPosition(CCPoint(kPadding, height - kPadding));
+    title->setPosition(CCPoint(kPadding, height - kPadding - messageHeight - kGap));
+
+    const CCRect button(kPanelWidth - kPadding - kButtonSize.width, kPadding, kButtonSize.width,
+                        kButtonSize.height);
+    CCLabelTTF* ok = CCLabelTTF::labelWithString("OK", kFont, kMessageFontSize);
+    ok->setColor(kButtonTextColor);
+    ok->setPosition(CCPoint(CCRect::CCRectGetMidX(button), CCRect::CCRectGetMidY(button)));
+
+    panel->addChild(rectangle(kBorderColor, CCRect(-1, -1, kPanelWidth + 2, height + 1)));
+    panel->addChild(rectangle(kPanelColor, CCRect(0, 0, kPanelWidth, height)));
+    panel->addChild(message);
+    panel->addChild(title);
+    panel->addChild(rectangle(kButtonColor, button));
+    panel->addChild(ok);
+
+    const CCSize window = CCDirector::sharedDirector()->getWinSize();
+    const CCPoint origin((window.width - kPanelWidth) / 2, window.height - height);
+    panel->setPosition(origin);
+    m_okFrame =
+        CCRect(origin.x + button.origin.x, origin.y + button.origin.y, button.size.width, button.size.height);
+    return panel;
+}
+
+void AlertSheet::draw()
+{
+    if (!m_pShown)
+    {
+        Alert front;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_alerts.empty())
+                return;
+            front = m_alerts.front();
+        }
+        m_pShown = layout(front);
+        m_pShown->retain();
+    }
+    // The engine's default drawing state, as the director sets it for the scene.
+    glPushMatrix();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    m_pShown->visit();
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
+}
+
+void AlertSheet::dismiss()
+{
+    if (m_pShown)
+        m_pShown->release();
+    m_pShown = nullptr;
+    m_okFrame = CCRect();
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_alerts.empty())
+        m_alerts.pop_front();
+}
+
+bool AlertSheet::onOkButton(const InputEvent& event) const
+{
+    const CCPoint point = CCDirector::sharedDirector()->convertToGL(CCPoint(event.x, event.y));
+    return m_pShown && CCRect::CCRectContainsPoint(m_okFrame, point);
+}
+
+// A press taken by the alert keeps its drag and release; a press that began before the alert showed ends in
+// the game.
+bool AlertSheet::handleInput(const InputEvent& event)
+{
+    switch (event.kind)
+    {
+    case InputKind::None:
+    case InputKind::WindowResized:
+    case InputKind::Quit:
+    case InputKind::MouseEntered:
+    case InputKind::MouseExited:
+        return false;
+    case InputKind::MouseDragged:
+        return m_bPressTaken;
+    case InputKind::MouseUp:
+        if (!m_bPressTaken)
+            return false;
+        m_bPressTaken = false;
+        if (m_bPressOnOk && onOkButton(event))
+            dismiss();
+        return true;
+    default:
+        break;
+    }
+    if (count() == 0)
+        return false;
+    if (event.kind == InputKind::MouseDown)
+    {
+        m_bPressTaken = true;
+        m_bPressOnOk = onOkButton(event);
+    }
+    return true;
+}
+
+} // namespace platform
+} // namespace engine2d

@@ -1,0 +1,72 @@
+// The alerts of CCMessageBox, drawn by the engine over the game scene in the game window: one at a time, at
+// the top of the window like a sheet, with the message, the title below it and one "OK" button. While one
+// shows, the window's input is the alert's; a click on OK dismisses it and the next waiting one shows.
+#ifndef ENGINE2D_PLATFORM_ALERT_SHEET_H
+#define ENGINE2D_PLATFORM_ALERT_SHEET_H
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "CCGeometry.h"
+#include "InputEvent.h"
+
+namespace engine2d
+{
+
+class CCNode;
+
+namespace platform
+{
+
+class AlertSheet
+{
+  public:
+    // Alerts waiting behind the one that shows; more are logged and dropped.
+    static constexpr std::size_t kMaxWaiting = 8;
+
+    static AlertSheet& shared();
+
+    // Any thread; never waits for the alert. False, with a log line, when it cannot be shown: there is no
+    // game window, or too many alerts wait already.
+    bool post(const std::string& message, const std::string& title);
+    // Main thread, after the frame's scene and before the buffers flip.
+    void draw();
+    // Main thread: true when the event belongs to the alert (every key and mouse event while one shows,
+    // and the rest of a press that began on it).
+    bool handleInput(const InputEvent& event);
+    // Main thread: takes the showing alert away.
+    void dismiss();
+
+    // Alerts posted and not yet dismissed, the showing one included.
+    std::size_t count() const;
+    // The OK button of the alert drawn last, in GL points; empty before an alert is drawn.
+    CCRect okButtonFrame() const { return m_okFrame; }
+
+  private:
+    struct Alert
+    {
+        std::string message;
+        std::string title;
+    };
+
+    AlertSheet() = default;
+    CCNode* layout(const Alert& alert);
+    bool onOkButton(const InputEvent& event) const;
+
+    // Filled by any thread, emptied by the main thread.
+    mutable std::mutex m_lock;
+    std::deque<Alert> m_alerts;
+
+    // Main thread only.
+    CCNode* m_pShown = nullptr; // the front alert's nodes, retained once drawn
+    CCRect m_okFrame;
+    bool m_bPressTaken = false;
+    bool m_bPressOnOk = false;
+};
+
+} // namespace platform
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,175 @@
+// CCMessageBox's alert through the real frame loop: drawn over the game scene in the game window, read back,
+// clicked away with the mouse through SDL's queue; one at a time, a bounded queue, no threads.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AlertSheet.h"
+#include "CCCommon.h"
+#include "CCLayer.h"
+#include "CCTouchDispatcher.h"
+#include "Held.h"
+#include "Pixels.h"
+#include "SdlInput.h"
+#include "TouchProbe.h"
+#include "ViewFixture.h"
+
+namespace engine2d
+{
+namespace testing
+{
+namespace
+{
+
+using platform::AlertSheet;
+
+const Rgb kGame{200, 0, 0};
+const Rgb kPanel{236, 236, 236};
+const Rgb kButton{0, 110, 230};
+
+int threadCount()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+// Dark pixels (the text) in a rectangle of the frame.
+int darkPixels(int x, int y, int width, int height)
+{
+    const std::vector<std::uint8_t> rgba = readRgba(x, y, width, height);
+    int count = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        count += rgba[i] < 100 && rgba[i + 1] < 100 && rgba[i + 2] < 100;
+    return count;
+}
+
+class AlertSheetTest : public ViewTest
+{
+  protected:
+    void SetUp() override
+    {
+        // Test runs switch the alerts off; these tests show them.
+        const char* switched = getenv("ENGINE_NO_MESSAGE_BOX");
+        m_bSwitchedOff = switched != nullptr;
+        unsetenv("ENGINE_NO_MESSAGE_BOX");
+        ViewTest::SetUp();
+        CCScene* scene = CCScene::node();
+        scene->addChild(CCLayerColor::layerWithColor(ccc4(kGame.r, kGame.g, kGame.b, 255)));
+        director->runWithScene(scene);
+        CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(game.get(), 0, true);
+        game->claims = true;
+        ASSERT_TRUE(step());
+    }
+    void TearDown() override
+    {
+        while (sheet.count() > 0)
+            sheet.dismiss();
+        CCTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
+        ViewTest::TearDown();
+        if (m_bSwitchedOff)
+            setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
+    }
+
+    // A left click at a point of the frame in GL points (the window is the design size, 960x640).
+    void clickAt(float x, float y)
+    {
+        pushMouseButton(platform::MouseButtonLeft, true, static_cast<int>(x), static_cast<int>(640 - y));
+        pushMouseButton(platform::MouseButtonLeft, false, static_cast<int>(x), static_cast<int>(640 - y));
+        step();
+    }
+    void clickOk()
+    {
+        const CCRect ok = sheet.okButtonFrame();
+        clickAt(CCRect::CCRectGetMidX(ok), CCRect::CCRectGetMidY(ok));
+    }
+
+    AlertSheet& sheet = AlertSheet::shared();
+    std::vector<std::string> log;
+    Held<TouchProbe> game{"game", log};
+    bool m_bSwitchedOff = false;
+};
+
+TEST_F(AlertSheetTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
+{
+    CCMessageBox("Get data from file(missing.png) failed!", "Notification");
+    CCMessageBox("The second message", "Notification");
+    ASSERT_TRUE(step());
+    const CCRect ok = sheet.okButtonFrame();
+    ASSERT_GT(ok.size.width, 0) << "an alert was drawn";
+    const int okX = static_cast<int>(ok.origin.x), okY = static_cast<int>(ok.origin.y);
+
+    // The panel hangs from the top of the window, centred, with the message at its top and OK at its lower
+    // right; the game is drawn around and below it.
+    EXPECT_TRUE(pixelNear(480 - 210, okY + 5, kPanel));
+    EXPECT_TRUE(pixelNear(okX + 3, okY + 3, kButton));
+    EXPECT_GT(darkPixels(480 - 200, 600, 400, 20), 20) << "the message's text";
+    EXPECT_TRUE(pixelNear(10, 630, kGame)) << "beside the panel";
+    EXPECT_TRUE(pixelNear(480, okY - 40, kGame)) << "below the panel";
+
+    // Clicks on the panel and in the game around it do nothing while the alert shows.
+    clickAt(480 - 200, okY + 5);
+    clickAt(100, 100);
+    EXPECT_EQ(sheet.count(), 2u);
+    EXPECT_TRUE(log.empty());
+
+    clickOk();
+    EXPECT_EQ(sheet.count(), 1u) << "the second alert shows";
+    EXPECT_TRUE(pixelNear(okX + 3, okY + 3, kButton));
+    clickOk();
+    EXPECT_EQ(sheet.count(), 0u);
+    EXPECT_TRUE(pixelNear(okX + 3, okY + 3, kGame)) << "the alert is gone";
+    clickAt(100, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"game:began", "game:ended"}));
+}
+
+// A press on OK that is released elsewhere does not dismiss; a press that began before the alert ends in the
+// game.
+TEST_F(AlertSheetTest, OnlyAPressAndReleaseOnOkDismisses)
+{
+    pushMouseButton(platform::MouseButtonLeft, true, 100, 500);
+    step();
+    CCMessageBox(nullptr, "Notification"); // an empty main text
+    step();
+    pushMouseButton(platform::MouseButtonLeft, false, 100, 500);
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"game:began", "game:ended"}));
+
+    const CCRect ok = sheet.okButtonFrame();
+    const int x = static_cast<int>(CCRect::CCRectGetMidX(ok)),
+              y = static_cast<int>(640 - CCRect::CCRectGetMidY(ok));
+    pushMouseButton(platform::MouseButtonLeft, true, x, y);
+    pushMouseButton(platform::MouseButtonLeft, false, x + 200, y);
+    step();
+    EXPECT_EQ(sheet.count(), 1u);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(AlertSheetTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
+{
+    const int threads = threadCount();
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 20; ++i)
+        CCMessageBox("again", "Notification");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(threadCount(), threads);
+    EXPECT_EQ(sheet.count(), AlertSheet::kMaxWaiting + 1);
+    const std::string refused = "Engine2d: CCMessageBox: 8 boxes wait already; this one is not shown\n";
+    size_t refusals = 0;
+    for (size_t at = printed.find(refused); at != std::string::npos; at = printed.find(refused, at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 20 - AlertSheet::kMaxWaiting - 1) << printed;
+}
+
+} // namespace
+} // namespace testing
+} // namespace engine2d
