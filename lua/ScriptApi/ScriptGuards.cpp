@@ -139,11 +139,8 @@ struct CheckedFunction
 };
 
 const CheckedFunction kCheckedFunctions[] = {
-    {"inherit", checkedInherit},
-    {"setpeer", checkedSetPeer},
-    {"getpeer", checkedOfObject},
-    {"takeownership", checkedOfObject},
-    {"releaseownership", checkedOfObject},
+    {"inherit", checkedInherit},        {"setpeer", checkedSetPeer},           {"getpeer", checkedOfObject},
+    {"takeownership", checkedOfObject}, {"releaseownership", checkedOfObject},
 };
 
 } // namespace

@@ -107,7 +107,8 @@ TEST_F(ClientPackagesTest, DeletedValuesAreRefusedAsArguments)
         {"a.equal, a, d", argumentError("equal", 2, dead, live)},
         {"function() return a / d end", argumentError(".div", 2, dead, live)},
         {"RkDataLogic.CInt64, d", argumentError("new", 2, dead, "[no object]")},
-        {"RkDataLogic.CNetWriter.setUserID, RkDataLogic.CNetWriter, d", argumentError("setUserID", 2, dead, live)},
+        {"RkDataLogic.CNetWriter.setUserID, RkDataLogic.CNetWriter, d",
+         argumentError("setUserID", 2, dead, live)},
         {"writer.writeInt64, writer, 'id', d", argumentError("writeInt64", 3, dead, "number")},
     };
     for (const Case& c : cases)
