@@ -74,14 +74,26 @@ int guardedCollector(lua_State* L)
     return 0;
 }
 
-void guardCollectorOf(lua_State* L, int typeTable)
+// The runtime's collection event in upvalue 1 reads the box without a test: scripts reach it as "__gc".
+int guardedCollectionEvent(lua_State* L)
 {
-    lua_pushstring(L, ".collector");
+    if (!isBox(L, 1))
+        return luaL_error(L, "a collector takes the box that Lua collects");
+    lua_settop(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+void guardField(lua_State* L, int typeTable, const char* field, lua_CFunction guard)
+{
+    lua_pushstring(L, field);
     lua_rawget(L, typeTable);
-    if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != guardedCollector)
+    if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != guard)
     {
-        lua_pushcclosure(L, guardedCollector, 1);
-        lua_pushstring(L, ".collector");
+        lua_pushcclosure(L, guard, 1);
+        lua_pushstring(L, field);
         lua_insert(L, -2);
         lua_rawset(L, typeTable);
     }
@@ -170,7 +182,10 @@ void guardCollectors(lua_State* L)
             const bool isTypeTable = lua_rawequal(L, -1, -3);
             lua_pop(L, 1);
             if (isTypeTable)
-                guardCollectorOf(L, lua_gettop(L));
+            {
+                guardField(L, lua_gettop(L), ".collector", guardedCollector);
+                guardField(L, lua_gettop(L), "__gc", guardedCollectionEvent);
+            }
         }
         lua_pop(L, 1);
     }

@@ -27,7 +27,8 @@ inline int isObjectArgument(lua_State* L, int lo, const char* type, int def, tol
 }
 
 // Every class collector of the state is wrapped so that a script that calls it on a box it still holds
-// clears that box with the object it frees. Safe to call again after more classes were registered.
+// clears that box with the object it frees, and it and the collection event refuse what is not a box. Safe
+// to call again after more classes were registered.
 void guardCollectors(lua_State* L);
 
 // tolua.inherit, setpeer, getpeer, takeownership and releaseownership refuse what is not a box (and, for

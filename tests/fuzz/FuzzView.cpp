@@ -31,6 +31,9 @@ View* openView()
     auto* opened = new View();
     engine2d::platform::WindowSettings settings;
     settings.title = "fuzz";
+    // Small, so that a frame costs little.
+    settings.width = 64;
+    settings.height = 64;
     settings.visible = false;
     settings.vsync = false;
     opened->view = engine2d::EAGLView::viewWithSettings(settings);

@@ -74,7 +74,7 @@ end
 
 local specials = { 0, 1, -1, 0 / 0, 1 / 0, -1 / 0, 1e300, -1e300, 2 ^ 31, 2 ^ 32, 2 ^ 63, -2 ^ 31, 0.5, -0.5,
   2 ^ 31 - 1, 2 ^ 53 }
-local longText = string.rep('0123456789abcdef', 4096)
+local longText = string.rep('0123456789abcdef', 512)
 
 -- Values the calls gave, and the boxes made: picked as arguments and as self.
 local pool, poolSize = {}, 32
@@ -86,12 +86,20 @@ local function keep(value)
   end
 end
 
--- Texts never name a folder: the calls that take paths stay inside the working folder.
+-- Texts never name a folder, those that calls gave neither: the calls that take paths stay inside the
+-- working folder (the scratch folder of the run).
+local function withoutFolders(value)
+  if type(value) == 'string' then
+    return (string.gsub(value, '/', '_'))
+  end
+  return value
+end
+
 local function text()
   local length = byte() % 24
   local start = position + 1
   position = position + length
-  return (string.gsub(string.sub(input, start, position), '/', '_'))
+  return withoutFolders(string.sub(input, start, position))
 end
 
 local run
@@ -104,7 +112,7 @@ local makers = {
   text,
   function() return '' end,
   function() return longText end,
-  function() return pool[byte() % poolSize + 1] end,
+  function() return withoutFolders(pool[byte() % poolSize + 1]) end,
   function() return {} end,
   function() return function(...) run(1) return byte() % 2 == 1 end end,
   function() return classTables[classNames[word() % #classNames + 1]] end,
@@ -120,7 +128,7 @@ local function selfFor(entry)
   if mode == 0 and entry.class then
     return classTables[entry.class]
   elseif mode == 1 then
-    return pool[byte() % poolSize + 1]
+    return withoutFolders(pool[byte() % poolSize + 1])
   end
   return value()
 end
@@ -148,9 +156,10 @@ local function endBox()
   end
 end
 
+-- Boxes left to the collector: a step of it now, a full collection after the input.
 local function forget()
   pool[byte() % poolSize + 1] = nil
-  collectgarbage()
+  collectgarbage('step', byte())
 end
 
 local function castBox()

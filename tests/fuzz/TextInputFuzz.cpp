@@ -102,12 +102,26 @@ void checkField(engine2d::CCTextFieldTTF* field)
         fuzz::fail("the number mode took other text");
 }
 
+// One field for the whole run, emptied for each input: making one costs more than the typing.
+engine2d::CCTextFieldTTF* emptyField()
+{
+    static engine2d::CCTextFieldTTF* s_field = []
+    {
+        fuzz::openHiddenView();
+        engine2d::CCTextFieldTTF* made =
+            engine2d::CCTextFieldTTF::textFieldWithPlaceHolder("name", "Arial", 12);
+        if (!made)
+            fuzz::fail("no text field");
+        made->retain();
+        return made;
+    }();
+    s_field->setString("");
+    return s_field;
+}
+
 void textField(Reader& in)
 {
-    fuzz::openHiddenView();
-    engine2d::CCTextFieldTTF* field = engine2d::CCTextFieldTTF::textFieldWithPlaceHolder("name", "Arial", 12);
-    if (!field)
-        fuzz::fail("no text field");
+    engine2d::CCTextFieldTTF* field = emptyField();
     const uint8_t mode = in.byte();
     field->setNumberMode(mode & 1);
     field->setMaxLength(static_cast<int8_t>(in.byte()));

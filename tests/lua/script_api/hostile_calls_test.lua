@@ -72,10 +72,12 @@ case('a collector called by a script frees nothing under a live box', function()
   eq(raises(child.getParent, child), "invalid 'self' in function 'getParent'", 'the box was cleared')
   eq(parent:getChildByTag(5):getParent(), parent, 'the engine still holds the node, seen in a new box')
 
-  for _, bad in ipairs({ {}, 5, 'x' }) do
-    eq(raises(e.CCPoint['.collector'], bad), 'a collector takes the box that Lua collects')
+  for _, collector in ipairs({ e.CCPoint['.collector'], e.CCPoint.__gc, e.CCNode.__gc }) do
+    for _, bad in ipairs({ {}, 5, 'x' }) do
+      eq(raises(collector, bad), 'a collector takes the box that Lua collects')
+    end
+    eq(raises(collector), 'a collector takes the box that Lua collects')
   end
-  eq(raises(e.CCPoint['.collector']), 'a collector takes the box that Lua collects')
 end)
 
 case('the tolua functions that take objects check them', function()
