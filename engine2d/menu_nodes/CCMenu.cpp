@@ -11,6 +11,7 @@
 #include "CCTouchDispatcher.h"
 #include "base_nodes/RGBAChildren.h"
 #include "ccCreation.h"
+#include "ccMacros.h"
 
 namespace engine2d
 {
@@ -97,6 +98,8 @@ void CCMenu::registerWithTouchDispatcher()
 
 CCMenuItem* CCMenu::itemForTouch(CCTouch* touch)
 {
+    if (!CC_CHECK(touch))
+        return nullptr;
     const CCPoint location = CCDirector::sharedDirector()->convertToGL(touch->locationInView(touch->view()));
     for (CCMenuItem* item : items())
     {

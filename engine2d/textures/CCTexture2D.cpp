@@ -8,6 +8,7 @@
 #include "CCNinePatchInfo.h"
 #include "CCTexturePVR.h"
 #include "ccMacros.h"
+#include "ccNumberConversion.h"
 #include "support/ccUtils.h"
 
 #include <cstdio>
@@ -129,9 +130,9 @@ bool CCTexture2D::initWithString(const char* text, const CCSize& dimensions, CCT
     else if (alignment == CCTextAlignmentCenter)
         align = CCImage::kAlignCenter;
     CCImage image;
-    if (!image.initWithString(text, static_cast<unsigned int>(dimensions.width),
-                              static_cast<unsigned int>(dimensions.height), align, fontName,
-                              static_cast<int>(fontSize), strokeColor))
+    if (!image.initWithString(text, ccIntegerOf<unsigned int>(dimensions.width),
+                              ccIntegerOf<unsigned int>(dimensions.height), align, fontName,
+                              ccIntegerOf<int>(fontSize), strokeColor))
         return false;
     return initWithImage(&image);
 }

@@ -126,7 +126,8 @@ bool CRkEditWindow::shouldChange(const std::string& replacement) const
     return std::all_of(replacement.begin(), replacement.end(), isDigit);
 }
 
-// Compared as unsigned, so the -1 of no limit never cuts. A limit of 1 keeps the newest character.
+// Compared as unsigned, so the -1 of no limit never cuts. A limit of 1 keeps the newest character: the last
+// one, also of a pasted text.
 void CRkEditWindow::textDidChange()
 {
     const size_t length = characterCount(m_strText);
@@ -134,7 +135,7 @@ void CRkEditWindow::textDidChange()
     if (length <= limit)
         return;
     if (limit == 1)
-        m_strText.erase(0, advance(m_strText, 0, 1));
+        m_strText.erase(0, advance(m_strText, 0, length - 1));
     else
         m_strText.erase(advance(m_strText, 0, limit));
     m_caret = m_strText.size();

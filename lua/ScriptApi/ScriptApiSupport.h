@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ScriptBoxes.h"
+#include "ScriptGuards.h"
 #include "ScriptNumber.h"
 #include "ScriptOwnership.h"
 #include "ScriptRegistration.h"

@@ -5,9 +5,10 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <type_traits>
+
+#include "ccNumberConversion.h"
 
 namespace engine2d_script
 {
@@ -25,7 +26,7 @@ class ScriptNumber
         if constexpr (std::is_same_v<T, bool>)
             return m_value != 0;
         else if constexpr (std::is_integral_v<T>)
-            return static_cast<T>(lowBits());
+            return engine2d::ccIntegerOf<T>(m_value);
         else if constexpr (std::is_same_v<T, float>)
             return toFloat();
         else
@@ -33,16 +34,6 @@ class ScriptNumber
     }
 
   private:
-    uint64_t lowBits() const
-    {
-        if (!std::isfinite(m_value))
-            return 0;
-        const double whole = std::trunc(m_value);
-        // fmod is exact: the magnitude modulo 2^64 always fits, and negation wraps in unsigned arithmetic.
-        const uint64_t magnitude = static_cast<uint64_t>(std::fmod(std::fabs(whole), 18446744073709551616.0));
-        return whole < 0 ? uint64_t(0) - magnitude : magnitude;
-    }
-
     float toFloat() const
     {
         if (m_value > FLT_MAX)

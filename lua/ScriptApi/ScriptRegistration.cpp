@@ -8,6 +8,7 @@
 #include "CCArray.h"
 #include "CCCommon.h"
 #include "ScriptBoxes.h"
+#include "ScriptGuards.h"
 #include "ScriptLookup.h"
 #include "ScriptOwnership.h"
 #include "ScriptTypeCheck.h"
@@ -227,6 +228,7 @@ void guardRuntime(lua_State* L)
     lua_pushcfunction(L, guardedCast);
     lua_setfield(L, -2, "cast");
     lua_pop(L, 1);
+    guardToluaFunctions(L);
     lua_pushboolean(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, kGuardedMark);
 }
@@ -244,6 +246,7 @@ void completeRegistration(lua_State* L)
     noteCastRoute("CCMutableArray<engine2d::CCNode*>", castRouteOf<engine2d::CCArray>());
     closeAncestors(L);
     installSafeCollectors(L);
+    guardCollectors(L);
     guardRuntime(L);
     installFastLookup(L);
     forgetUserTypes();

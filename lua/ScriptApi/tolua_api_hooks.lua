@@ -89,3 +89,10 @@ function classClass:requirecollection(t)
   end
   return required
 end
+
+-- An object argument or assigned value (not self) must hold a live object: a box whose object is gone fails
+-- its test like a value of another type.
+local outchecktype = classDeclaration.outchecktype
+function classDeclaration:outchecktype(narg)
+  return (string.gsub(outchecktype(self, narg), '([!(])tolua_isusertype%(', '%1engine2d_script::isObjectArgument('))
+end

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ScriptGuards.h"
 #include "ScriptNumber.h"
 #include "ScriptText.h"
 
@@ -64,7 +65,8 @@ RkDataLogic::CInt64 tolua_toint64number(lua_State* L, int lo, int def)
 
 int tolua_isint64divisor(lua_State* L, int lo, int def, tolua_Error* err)
 {
-    return !tolua_isvaluenil(L, lo, err) && tolua_isusertype(L, lo, "const RkDataLogic::CInt64", def, err);
+    return !tolua_isvaluenil(L, lo, err) &&
+           engine2d_script::isObjectArgument(L, lo, "const RkDataLogic::CInt64", def, err);
 }
 
 RkDataLogic::CInt64 tolua_toint64divisor(lua_State* L, int lo, int /*def*/)

@@ -140,13 +140,31 @@ void fail(const char* what, const std::string& detail)
 } // namespace fuzz
 
 // With FUZZ_WRITE_SEEDS=<folder> in the environment the target writes its seeds there and exits.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// A target without flags of its own gets none.
+__attribute__((weak)) std::vector<std::string> fuzz::targetFlags()
+{
+    return {};
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (const char* folder = getenv("FUZZ_WRITE_SEEDS"))
     {
         fuzz::SeedWriter seeds(folder);
         fuzz::writeSeeds(seeds);
         exit(0);
+    }
+    // The target's flags go after the command line's, kept for the whole run.
+    static std::vector<std::string> s_flags = fuzz::targetFlags();
+    static std::vector<char*> s_argv;
+    if (!s_flags.empty())
+    {
+        s_argv.assign(*argv, *argv + *argc);
+        for (std::string& flag : s_flags)
+            s_argv.push_back(flag.data());
+        s_argv.push_back(nullptr);
+        *argc = static_cast<int>(s_argv.size()) - 1;
+        *argv = s_argv.data();
     }
     return 0;
 }

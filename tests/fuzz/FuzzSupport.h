@@ -33,6 +33,9 @@ class SeedWriter
 // Each target defines it: the valid inputs its corpus starts from, made with our own code.
 void writeSeeds(SeedWriter& seeds);
 
+// libFuzzer flags a target adds to every run (defined by the target; none by default).
+std::vector<std::string> targetFlags();
+
 // A folder of this process only (under $TMPDIR), removed at exit.
 const std::string& scratchFolder();
 

@@ -69,7 +69,10 @@ void check(const char* call, const char* path, int directoryFd = AT_FDCWD)
         return;
     const std::string normal = lexicallyNormal(absolute(path, directoryFd));
     if (normal != g_allowed && normal.compare(0, g_allowed.size() + 1, g_allowed + "/") != 0)
+    {
+        g_allowed.clear(); // libFuzzer writes the failing input next
         fuzz::fail("a file-system change outside the output folder:", std::string(call) + " " + normal);
+    }
 }
 
 void refuse(const char* call, const char* path)

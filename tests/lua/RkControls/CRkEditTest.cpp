@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"four_cuts", 4, {"123456"}, "1234"},
         LimitCase{"four_cuts_keystrokes", 4, {"1", "2", "3", "4", "5"}, "1234"},
         LimitCase{"one_replaces", 1, {"a", "b"}, "b"},
+        LimitCase{"one_keeps_the_last_pasted", 1, {"a", "bcd"}, "d"},
         // Lengths count characters, not bytes.
         LimitCase{"characters_not_bytes", 2, {"\xE4\xB8\xAD\xE6\x96\x87", "x"}, "\xE4\xB8\xAD\xE6\x96\x87"}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });

@@ -86,6 +86,36 @@ TEST_F(ClientPackagesTest, NullInstancesNameTheNativeFunction)
         EXPECT_EQ(c.message, errorOf(c.code)) << c.code;
 }
 
+TEST_F(ClientPackagesTest, DeletedValuesAreRefusedAsArguments)
+{
+    run("a = RkDataLogic.CInt64(7)\n"
+        "d = RkDataLogic.CInt64(3) d:delete()\n"
+        "writer = RkDataLogic.CNetWriter:getInstance()");
+    const std::string dead = "RkDataLogic::CInt64";
+    const std::string live = "live const RkDataLogic::CInt64";
+    struct Case
+    {
+        const char* code;
+        std::string message;
+    } cases[] = {
+        {"function() return a + d end", argumentError(".add", 2, dead, live)},
+        {"function() return a - d end", argumentError(".sub", 2, dead, live)},
+        {"function() return a * d end", argumentError(".mul", 2, dead, live)},
+        {"function() return a == d end", argumentError(".eq", 2, dead, live)},
+        {"function() return a < d end", argumentError(".lt", 2, dead, live)},
+        {"function() return a <= d end", argumentError(".le", 2, dead, live)},
+        {"a.equal, a, d", argumentError("equal", 2, dead, live)},
+        {"function() return a / d end", argumentError(".div", 2, dead, live)},
+        {"RkDataLogic.CInt64, d", argumentError("new", 2, dead, "[no object]")},
+        {"RkDataLogic.CNetWriter.setUserID, RkDataLogic.CNetWriter, d",
+         argumentError("setUserID", 2, dead, live)},
+        {"writer.writeInt64, writer, 'id', d", argumentError("writeInt64", 3, dead, "number")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.message, errorOf(c.code)) << c.code;
+    run("expect(a:str(), '7')");
+}
+
 TEST_F(ClientPackagesTest, ZeroDivisorsRaiseALuaError)
 {
     run("a = RkDataLogic.CInt64(7)");

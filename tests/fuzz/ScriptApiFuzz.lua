@@ -1,0 +1,286 @@
+-- The script API fuzz driver: every function of every registered class and of every module the packages
+-- added, called with arguments that the fuzz input picks. Run by ScriptApiFuzz.cpp, which passes the names
+-- of the globals that were there before the packages opened (the standard libraries).
+local standard = ...
+local driver = {}
+
+-- Ends the program by design (the director's end closes the window and exits).
+local excluded = { ['engine2d::CCDirector.end'] = true }
+
+local registry = debug.getregistry()
+local cast, frame = tolua.cast, fuzz_frame
+
+-- { name, fn, class } sorted by name, so that an input means the same calls in every run.
+local entries, classNames, classTables = {}, {}, {}
+
+local function addEntry(seen, name, fn, class)
+  if type(fn) == 'function' and not seen[fn] and not excluded[name] then
+    seen[fn] = true
+    entries[#entries + 1] = { name = name, fn = fn, class = class }
+  end
+end
+
+local function collect()
+  local seen = {}
+  for name, mt in pairs(registry) do
+    if type(name) == 'string' and type(mt) == 'table' and registry[mt] == name then
+      classNames[#classNames + 1] = name
+      for key, value in pairs(mt) do
+        if type(key) == 'string' then
+          addEntry(seen, name .. '.' .. key, value, name)
+        end
+      end
+    end
+  end
+  table.sort(classNames)
+  for _, name in ipairs(classNames) do
+    classTables[name] = registry[name]
+  end
+  local function walk(prefix, t, depth)
+    for key, value in pairs(t) do
+      if type(key) == 'string' then
+        if type(value) == 'function' then
+          addEntry(seen, prefix .. key, value, nil)
+        elseif type(value) == 'table' and depth < 3 and not registry[value] then
+          walk(prefix .. key .. '.', value, depth + 1)
+        end
+      end
+    end
+  end
+  for key, value in pairs(_G) do
+    if not standard[key] then
+      if type(value) == 'function' then
+        addEntry(seen, key, value, nil)
+      elseif type(value) == 'table' then
+        walk(key .. '.', value, 1)
+      end
+    end
+  end
+  walk('tolua.', tolua, 1)
+  table.sort(entries, function(a, b) return a.name < b.name end)
+end
+
+-- The fuzz input, read a byte at a time; 0 once it is used up.
+local input, position
+
+local function byte()
+  position = position + 1
+  return string.byte(input, position) or 0
+end
+
+local function word()
+  return byte() * 256 + byte()
+end
+
+local specials = { 0, 1, -1, 0 / 0, 1 / 0, -1 / 0, 1e300, -1e300, 2 ^ 31, 2 ^ 32, 2 ^ 63, -2 ^ 31, 0.5, -0.5,
+  2 ^ 31 - 1, 2 ^ 53 }
+local longText = string.rep('0123456789abcdef', 512)
+
+-- Values the calls gave, and the boxes made: picked as arguments and as self.
+local pool, poolSize = {}, 32
+
+local function keep(value)
+  local slot = byte() % poolSize + 1
+  if value ~= nil then
+    pool[slot] = value
+  end
+end
+
+-- Texts never name a folder, those that calls gave neither: the calls that take paths stay inside the
+-- working folder (the scratch folder of the run).
+local function withoutFolders(value)
+  if type(value) == 'string' then
+    return (string.gsub(value, '/', '_'))
+  end
+  return value
+end
+
+local function text()
+  local length = byte() % 24
+  local start = position + 1
+  position = position + length
+  return withoutFolders(string.sub(input, start, position))
+end
+
+local run
+
+local makers = {
+  function() return nil end,
+  function() return byte() % 2 == 1 end,
+  function() return specials[byte() % #specials + 1] end,
+  function() return byte() - 128 end,
+  text,
+  function() return '' end,
+  function() return longText end,
+  function() return withoutFolders(pool[byte() % poolSize + 1]) end,
+  function() return {} end,
+  function() return function(...) run(1) return byte() % 2 == 1 end end,
+  function() return classTables[classNames[word() % #classNames + 1]] end,
+  function() return word() end,
+}
+
+local function value()
+  return makers[byte() % #makers + 1]()
+end
+
+local function selfFor(entry)
+  local mode = byte() % 3
+  if mode == 0 and entry.class then
+    return classTables[entry.class]
+  elseif mode == 1 then
+    return withoutFolders(pool[byte() % poolSize + 1])
+  end
+  return value()
+end
+
+local function call(entry)
+  local args = { selfFor(entry) }
+  local count = byte() % 7
+  for i = 2, count + 1 do
+    args[i] = value()
+  end
+  local results = { pcall(entry.fn, unpack(args, 1, count + 1)) }
+  if results[1] then
+    keep(results[2])
+  end
+end
+
+-- A box made to go away: released, deleted, autoreleased, or handed to its collector.
+local endings = { 'release', 'delete', 'autorelease', '.collector' }
+
+local function endBox()
+  local box = pool[byte() % poolSize + 1]
+  local how = endings[byte() % #endings + 1]
+  if type(box) == 'userdata' then
+    pcall(function() return box[how](box) end)
+  end
+end
+
+-- Boxes left to the collector: a step of it now, a full collection after the input.
+local function forget()
+  pool[byte() % poolSize + 1] = nil
+  collectgarbage('step', byte())
+end
+
+local function castBox()
+  local box = pool[byte() % poolSize + 1]
+  keep(cast(box, classNames[word() % #classNames + 1]))
+end
+
+-- The next calls from inside a scheduled function, a touch handler or a frame. The calls may change any
+-- class table, so the driver keeps what it uses from the start (as it does tolua.cast).
+local sharedScheduler = engine2d.CCScheduler.sharedScheduler
+local scheduleScriptFunc = engine2d.CCScheduler.scheduleScriptFunc
+local unscheduleScriptEntry = engine2d.CCScheduler.unscheduleScriptEntry
+local tick = engine2d.CCScheduler.tick
+local layerNode = engine2d.CCLayer.node
+local registerScriptTouchHandler = engine2d.CCLayer.registerScriptTouchHandler
+local ccTouchBegan = engine2d.CCLayer.ccTouchBegan
+local newTouch = engine2d.CCTouch.new_local
+local Layer, Touch, Scheduler = engine2d.CCLayer, engine2d.CCTouch, engine2d.CCScheduler
+
+local function scheduled(count, step)
+  local scheduler = sharedScheduler(Scheduler)
+  local id = scheduleScriptFunc(scheduler, function() run(count) end, 0, false)
+  step(scheduler)
+  unscheduleScriptEntry(sharedScheduler(Scheduler), id)
+end
+
+local contexts = {
+  function(count) scheduled(count, function(scheduler) tick(scheduler, 1 / 60) end) end,
+  function(count)
+    local layer = layerNode(Layer)
+    registerScriptTouchHandler(layer, function() run(count) return true end)
+    ccTouchBegan(layer, newTouch(Touch), nil)
+  end,
+  function(count) scheduled(count, frame) end,
+}
+
+local function inContext()
+  local context = contexts[byte() % #contexts + 1]
+  pcall(context, byte() % 4 + 1)
+end
+
+local operations = {
+  function() call(entries[word() % #entries + 1]) end,
+  function() call(entries[word() % #entries + 1]) end,
+  function() call(entries[word() % #entries + 1]) end,
+  endBox,
+  forget,
+  castBox,
+  inContext,
+}
+
+local depth = 0
+
+function run(count)
+  if depth > 3 then
+    return
+  end
+  depth = depth + 1
+  for _ = 1, count do
+    if position >= #input then
+      break
+    end
+    operations[byte() % #operations + 1]()
+  end
+  depth = depth - 1
+end
+
+function driver.run(data)
+  input, position, depth = data, 0, 0
+  run(64)
+  pool = {}
+end
+
+-- Seeds: for every class, each of its functions called on the class table and on a box of the class (made
+-- by its first function that gives one), with no argument and with one number.
+local function entryIndex(entry)
+  for i, e in ipairs(entries) do
+    if e == entry then
+      return i - 1
+    end
+  end
+end
+
+local function callBytes(index, selfMode, count, arg)
+  local bytes = { 0, math.floor(index / 256), index % 256, selfMode }
+  if selfMode == 1 then
+    bytes[#bytes + 1] = 0 -- pool slot 1
+  end
+  bytes[#bytes + 1] = count
+  if arg then
+    bytes[#bytes + 1] = 3 -- an int8
+    bytes[#bytes + 1] = arg
+  end
+  bytes[#bytes + 1] = 0 -- pool slot 1 keeps the result
+  return bytes
+end
+
+function driver.seeds()
+  local byClass = {}
+  for _, entry in ipairs(entries) do
+    local class = entry.class or string.match(entry.name, '^(.-)%.[^.]*$') or entry.name
+    byClass[class] = byClass[class] or {}
+    table.insert(byClass[class], entry)
+  end
+  local seeds = {}
+  for class, list in pairs(byClass) do
+    local bytes = {}
+    for _, entry in ipairs(list) do
+      for _, b in ipairs(callBytes(entryIndex(entry), 0, 0)) do bytes[#bytes + 1] = b end
+      for _, b in ipairs(callBytes(entryIndex(entry), 1, 1, 129)) do bytes[#bytes + 1] = b end
+    end
+    local chars = {}
+    for i, b in ipairs(bytes) do chars[i] = string.char(b) end
+    seeds[string.gsub(class, '[^%w]', '_')] = table.concat(chars)
+  end
+  return seeds
+end
+
+function driver.count()
+  return #entries, #classNames
+end
+
+collect()
+return driver
