@@ -55,12 +55,12 @@ CUpdateEngine* CUpdateEngine::instance()
 CUpdateEngine::CUpdateEngine()
     : m_nProductID(0), m_nProgramVer(0), m_nMobileType(0), m_nTryCount(1), m_nWidth(0), m_nHeight(0),
       m_strWritableDir(getDocumentFilePath(getBundleIdentifier().c_str())),
+      m_nStallBytesPerSecond(kStallBytesPerSecond), m_nStallSeconds(kStallSeconds),
       m_installer(m_strWritableDir, getDocumentFilePath("update-staging")), m_nFilesVersion(0),
-      m_nStallBytesPerSecond(kStallBytesPerSecond), m_nStallSeconds(kStallSeconds), m_bFinished(false),
-      m_pCallback(nullptr), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false), m_nPhase(kPhaseIdle),
-      m_nCheckStatus(kStatusNone), m_bProgramUpdate(false), m_nDownloadStatus(kStatusNone),
-      m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0), m_nResVer(0), m_bHasPending(false),
-      m_bResVerHeld(false)
+      m_bFinished(false), m_pCallback(nullptr), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false),
+      m_nPhase(kPhaseIdle), m_nCheckStatus(kStatusNone), m_bProgramUpdate(false),
+      m_nDownloadStatus(kStatusNone), m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0), m_nResVer(0),
+      m_bHasPending(false), m_bResVerHeld(false)
 {
     readConfigIni();
     completeInterruptedInstall();

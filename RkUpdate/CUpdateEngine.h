@@ -142,7 +142,8 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     void onFinished();
     void report(int kind, int count = 0, DownLoadInfo* package = nullptr);
 
-    // Set on the main thread before the worker starts (update.ini, the window, the folders), read-only after.
+    // Set on the main thread before the worker starts (update.ini, the window, the folders, the stall limit),
+    // read-only after.
     int m_nProductID;
     int m_nProgramVer;
     int m_nMobileType;
@@ -155,6 +156,8 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     int m_nWidth;
     int m_nHeight;
     std::string m_strWritableDir;
+    int m_nStallBytesPerSecond; // setStallLimit, before start
+    int m_nStallSeconds;
     // Stateless: stages on a transfer thread, applies on the main thread, never both at once (the next
     // transfer starts only after the staged package is in place).
     CPackageInstaller m_installer;
@@ -163,8 +166,6 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     int m_nFilesVersion;
 
     // The main thread's only.
-    int m_nStallBytesPerSecond;
-    int m_nStallSeconds;
     bool m_bFinished;
     UpdateCallback m_pCallback;
     pthread_t m_worker;
