@@ -91,6 +91,15 @@ class UpdateEngineTest : public updatetest::UpdateTest
         package.size = static_cast<int32_t>(readFile(path).size());
         return package;
     }
+    // A package fetched from a page of the server other than its files.
+    Package pagePackage(const std::string& fileName, int32_t size, const std::string& page) const
+    {
+        Package package;
+        package.fileName = fileName;
+        package.size = size;
+        package.url = m_server->url(page);
+        return package;
+    }
     int fetches(const std::string& name) const { return gets("/file/" + name); }
     // How often the server was asked for the path, its query included.
     int gets(const std::string& path) const
@@ -299,11 +308,7 @@ TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdate)
 TEST_F(UpdateEngineTest, ProgressIsReportedWhileATransferRuns)
 {
     configure();
-    Package stalled;
-    stalled.fileName = "stalled.zip";
-    stalled.size = 1000;
-    stalled.url = m_server->url("/stall/1500");
-    serve("answer", AnswerBuilder::answer({stalled}));
+    serve("answer", AnswerBuilder::answer({pagePackage("stalled.zip", 1000, "/stall/1500")}));
 
     std::unique_ptr<CUpdateEngine> engine = run();
     bool progressed = false;
@@ -502,12 +507,8 @@ TEST_F(UpdateEngineTest, BrokenArchivesDeleteNothing)
 TEST_F(UpdateEngineTest, PackageRunningPastItsSizeIsAFailedTry)
 {
     configure();
-    Package endless;
-    endless.fileName = "endless.zip";
-    endless.size = 145;
-    endless.url = m_server->url("/endless");
     Package after = zipPackage("after.zip", {{"after.txt", "x"}});
-    serve("answer", AnswerBuilder::answer({endless, after}));
+    serve("answer", AnswerBuilder::answer({pagePackage("endless.zip", 145, "/endless"), after}));
 
     std::unique_ptr<CUpdateEngine> engine = run();
 
