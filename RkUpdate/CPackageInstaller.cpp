@@ -189,19 +189,25 @@ bool CPackageInstaller::complete(InstallJournal& journal) const
         return false;
     if (!journal.bMoving)
     {
-        if (!createDirs(m_strJournalPath.c_str()) || !writeJournalFile(m_strJournalPath, journal))
-        {
-            printf("CPackageInstaller: cannot write the install journal %s\n", m_strJournalPath.c_str());
+        if (!record(journal))
             return false;
-        }
         for (const std::string& path : doomed)
             if (exists(path))
                 ok = deleteFileOrDirectory(path.c_str()) && ok;
         // Once the move has begun, deleting again would remove files it has put in place.
         journal.bMoving = true;
-        ok = writeJournalFile(m_strJournalPath, journal) && ok;
+        ok = record(journal) && ok;
     }
     return createDirs((targetRoot + "/").c_str()) && moveStaged(std::string(), targetRoot) && ok;
+}
+
+// The listed paths may have taken the journal's folder with them.
+bool CPackageInstaller::record(const InstallJournal& journal) const
+{
+    if (createDirs(m_strJournalPath.c_str()) && writeJournalFile(m_strJournalPath, journal))
+        return true;
+    printf("CPackageInstaller: cannot write the install journal %s\n", m_strJournalPath.c_str());
+    return false;
 }
 
 void CPackageInstaller::discardStaging() const

@@ -45,6 +45,7 @@ class CPackageInstaller
   private:
     // The journal's install from where it stopped: the deletions while they are not all done, then the move.
     bool complete(InstallJournal& journal) const;
+    bool record(const InstallJournal& journal) const;
     bool moveStaged(const std::string& relative, const std::string& targetRoot) const;
     void discardStaging() const;
 
