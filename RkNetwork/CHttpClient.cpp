@@ -91,7 +91,7 @@ CHttpClient::CHttpClient(CHttpSession* session)
     : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
       m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
       m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false),
-      m_bCancel(false), m_nTimeout(15), m_pNotify(nullptr)
+      m_bCancel(false), m_nTimeout(15), m_nLowSpeedBytes(0), m_nLowSpeedSeconds(0), m_pNotify(nullptr)
 {
     GlobalInit();
     InitHandle();
@@ -156,6 +156,13 @@ void CHttpClient::SetTimeout(int seconds)
         m_nTimeout = seconds;
 }
 
+void CHttpClient::SetLowSpeedLimit(int bytesPerSecond, int seconds)
+{
+    const bool on = bytesPerSecond > 0 && seconds > 0;
+    m_nLowSpeedBytes = on ? bytesPerSecond : 0;
+    m_nLowSpeedSeconds = on ? seconds : 0;
+}
+
 void CHttpClient::SetHttpProxy(const char* host, int port)
 {
     m_strHttpProxyHost = std::string(host ? host : "").substr(0, kMaxHostLength);
@@ -206,6 +213,7 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     if (!m_pCurl)
         return false;
     response->SetRequestUrl(url);
+    response->SetCutAtCap(false);
     if (!response->IsFileTarget())
         transfer.nRoomLeft = info.nMaxBodyBytes;
     else if (response->GetMaxFileSize() > 0)
@@ -226,6 +234,8 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     if (info.bProxyNtlm)
         curl_easy_setopt(m_pCurl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NTLM));
     curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, static_cast<long>(m_nTimeout));
+    curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(m_nLowSpeedBytes));
+    curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_nLowSpeedSeconds));
     curl_easy_setopt(m_pCurl, CURLOPT_RANGE, nullptr);
     const char* protocols = m_bHttpsOnly ? "https" : "http,https";
     curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, protocols);
@@ -505,6 +515,12 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
         transfer->bStatusChecked = true;
     }
     RkSystem::CStream* stream = response->GetStream();
+    if (!stream && response->IsFileTarget())
+    {
+        // Dropping the bytes would report a download that stored nothing as done.
+        printf("CHttpClient: cannot open %s for writing; the transfer is stopped\n", response->GetFileName());
+        return 0;
+    }
     if (!stream)
         return bytes;
     if (bytes > static_cast<size_t>(INT_MAX))
@@ -514,6 +530,7 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
         if (static_cast<long long>(bytes) > transfer->nRoomLeft)
         {
             printf("CHttpClient: the answer is longer than its cap; the transfer is stopped\n");
+            response->SetCutAtCap(true);
             return 0;
         }
         transfer->nRoomLeft -= static_cast<long long>(bytes);

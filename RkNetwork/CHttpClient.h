@@ -51,6 +51,9 @@ class CHttpClient
     // Seconds for the whole transfer, 0 = no limit; negative values are ignored.
     void SetTimeout(int seconds);
     int GetTimeout() const { return m_nTimeout; }
+    // A transfer slower than bytesPerSecond for seconds on end fails as timed out; 0 (the default) = no
+    // limit.
+    void SetLowSpeedLimit(int bytesPerSecond, int seconds);
     // Threaded GETs report progress 0..10000.
     void SetProgressNotify(bool on) { m_bProgressNotify = on; }
     bool GetProgressNotify() const { return m_bProgressNotify; }
@@ -110,6 +113,8 @@ class CHttpClient
     std::atomic<bool> m_bInWorker;
     std::atomic<bool> m_bCancel;
     int m_nTimeout;
+    int m_nLowSpeedBytes;
+    int m_nLowSpeedSeconds;
     std::string m_strLastUrl;
     INetStatusNotify* m_pNotify;
 };

@@ -26,7 +26,7 @@ void replaceCopy(char*& field, const char* text)
 CHttpClientResponse::CHttpClientResponse()
     : m_nDataLength(0), m_pData(nullptr), m_pszRequestUrl(nullptr), m_pszEffectiveUrl(nullptr),
       m_pStream(nullptr), m_bStreamFromFile(false), m_bResume(false), m_nResumeOffset(0), m_nMaxFileSize(0),
-      m_nStatusCode(200)
+      m_bCutAtCap(false), m_nStatusCode(200)
 {
     m_szContentType[0] = 0;
     m_szFileName[0] = 0;

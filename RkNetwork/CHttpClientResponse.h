@@ -36,6 +36,9 @@ class CHttpClientResponse
     // The most bytes a download may make the file hold (resumed part included); 0: no cap.
     void SetMaxFileSize(long long size) { m_nMaxFileSize = size < 0 ? 0 : size; }
     long long GetMaxFileSize() const { return m_nMaxFileSize; }
+    // The last transfer into this response was stopped because the answer was longer than its cap.
+    bool WasCutAtCap() const { return m_bCutAtCap; }
+    void SetCutAtCap(bool cut) { m_bCutAtCap = cut; }
 
     int GetStatusCode() const { return m_nStatusCode; }
     void SetStatusCode(int code) { m_nStatusCode = code; }
@@ -70,6 +73,7 @@ class CHttpClientResponse
     bool m_bResume;
     int m_nResumeOffset;
     long long m_nMaxFileSize;
+    bool m_bCutAtCap;
     int m_nStatusCode;
 };
 

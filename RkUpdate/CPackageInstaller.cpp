@@ -79,7 +79,30 @@ bool ensureDirectory(const std::string& path)
     return mkdir(path.c_str(), 0777) == 0;
 }
 
+bool readWholeFile(const std::string& path, std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.append(chunk, got);
+    const bool ok = ferror(file) == 0;
+    fclose(file);
+    return ok;
+}
+
 } // namespace
+
+const char* const CPackageInstaller::kJournalName = "update/install.journal";
+
+CPackageInstaller::CPackageInstaller(const std::string& writableDir, const std::string& stagingDir,
+                                     uint64_t maxUnpackedBytes)
+    : m_strWritableDir(writableDir), m_strStagingDir(stagingDir),
+      m_strJournalPath(writableDir + "/" + kJournalName), m_nMaxUnpackedBytes(maxUnpackedBytes)
+{
+}
 
 bool CPackageInstaller::stage(const std::string& archivePath) const
 {
@@ -99,12 +122,55 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
     return true;
 }
 
-bool CPackageInstaller::apply(const DownLoadInfo& package) const
+bool CPackageInstaller::apply(const DownLoadInfo& package, int resVer) const
+{
+    InstallJournal journal;
+    journal.resVer = resVer;
+    journal.fileName = package.fileName;
+    journal.unzipDir = package.unzipDir;
+    journal.deleteList = package.deleteList;
+    return complete(journal);
+}
+
+bool CPackageInstaller::resume(int& resVer) const
+{
+    std::string bytes;
+    if (!readWholeFile(m_strJournalPath, bytes))
+    {
+        discardStaging();
+        return false;
+    }
+    InstallJournal journal;
+    if (!decodeJournal(bytes, journal))
+    {
+        printf("CPackageInstaller: the install journal %s is damaged; its install is dropped\n",
+               m_strJournalPath.c_str());
+        finish();
+        return false;
+    }
+    printf("CPackageInstaller: completing the interrupted install of %s\n", journal.fileName.c_str());
+    if (!complete(journal))
+    {
+        printf("CPackageInstaller: the install of %s could not be completed\n", journal.fileName.c_str());
+        finish();
+        return false;
+    }
+    resVer = journal.resVer;
+    return true;
+}
+
+void CPackageInstaller::finish() const
+{
+    remove(m_strJournalPath.c_str());
+    discardStaging();
+}
+
+bool CPackageInstaller::complete(InstallJournal& journal) const
 {
     // Every path is resolved before anything changes: one refused path leaves the folder as it was.
     std::vector<std::string> doomed;
     bool ok = true;
-    for (const std::string& name : package.deleteList)
+    for (const std::string& name : journal.deleteList)
     {
         doomed.push_back(resolveDataPath(m_strWritableDir, name, false));
         if (doomed.back().empty())
@@ -113,21 +179,35 @@ bool CPackageInstaller::apply(const DownLoadInfo& package) const
             ok = false;
         }
     }
-    const std::string targetRoot = resolveDataPath(m_strWritableDir, package.unzipDir, true);
+    const std::string targetRoot = resolveDataPath(m_strWritableDir, journal.unzipDir, true);
     if (targetRoot.empty())
     {
-        printf("CPackageInstaller: refused unpack folder %s\n", package.unzipDir.c_str());
+        printf("CPackageInstaller: refused unpack folder %s\n", journal.unzipDir.c_str());
         ok = false;
     }
-    if (ok)
+    if (!ok)
+        return false;
+    if (!journal.bMoving)
     {
+        if (!record(journal))
+            return false;
         for (const std::string& path : doomed)
             if (exists(path))
                 ok = deleteFileOrDirectory(path.c_str()) && ok;
-        ok = createDirs((targetRoot + "/").c_str()) && moveStaged(std::string(), targetRoot) && ok;
+        // Once the move has begun, deleting again would remove files it has put in place.
+        journal.bMoving = true;
+        ok = record(journal) && ok;
     }
-    discardStaging();
-    return ok;
+    return createDirs((targetRoot + "/").c_str()) && moveStaged(std::string(), targetRoot) && ok;
+}
+
+// The listed paths may have taken the journal's folder with them.
+bool CPackageInstaller::record(const InstallJournal& journal) const
+{
+    if (createDirs(m_strJournalPath.c_str()) && writeJournalFile(m_strJournalPath, journal))
+        return true;
+    printf("CPackageInstaller: cannot write the install journal %s\n", m_strJournalPath.c_str());
+    return false;
 }
 
 void CPackageInstaller::discardStaging() const

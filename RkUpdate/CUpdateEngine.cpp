@@ -1,7 +1,9 @@
 // The resource updater: worker, check, downloads and the main-thread tick.
 #include "CUpdateEngine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "CCDirector.h"
 #include "CHttpClient.h"
@@ -51,15 +53,17 @@ CUpdateEngine* CUpdateEngine::instance()
 }
 
 CUpdateEngine::CUpdateEngine()
-    : m_nProductID(0), m_nProgramVer(0), m_nResVer(0), m_nMobileType(0), m_nTryCount(1), m_nWidth(0),
-      m_nHeight(0), m_nFilesVersion(0), m_bProgramUpdate(false), m_nPhase(0), m_nCheckStatus(kStatusNone),
-      m_nDownloadStatus(kStatusNone), m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0),
-      m_bFinished(false), m_pCallback(nullptr),
+    : m_nProductID(0), m_nProgramVer(0), m_nMobileType(0), m_nTryCount(1), m_nWidth(0), m_nHeight(0),
       m_strWritableDir(getDocumentFilePath(getBundleIdentifier().c_str())),
-      m_installer(m_strWritableDir, getDocumentFilePath("update-staging")), m_bHasPending(false),
-      m_bResVerHeld(false), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false)
+      m_nStallBytesPerSecond(kStallBytesPerSecond), m_nStallSeconds(kStallSeconds),
+      m_installer(m_strWritableDir, getDocumentFilePath("update-staging")), m_nFilesVersion(0),
+      m_bFinished(false), m_pCallback(nullptr), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false),
+      m_nPhase(kPhaseIdle), m_nCheckStatus(kStatusNone), m_bProgramUpdate(false),
+      m_nDownloadStatus(kStatusNone), m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0), m_nResVer(0),
+      m_bHasPending(false), m_bResVerHeld(false)
 {
     readConfigIni();
+    completeInterruptedInstall();
     const engine2d::CCSize size = engine2d::CCDirector::sharedDirector()->getWinSizeInPixels();
     const int width = static_cast<int>(size.width);
     const int height = static_cast<int>(size.height);
@@ -72,6 +76,22 @@ CUpdateEngine::~CUpdateEngine()
     joinWorker();
     m_check.reset();
     m_download.reset();
+}
+
+void CUpdateEngine::completeInterruptedInstall()
+{
+    int resVer = 0;
+    if (!m_installer.resume(resVer))
+        return;
+    m_nResVer = resVer;
+    writeConfigIni();
+    m_installer.finish();
+}
+
+void CUpdateEngine::setStallLimit(int bytesPerSecond, int seconds)
+{
+    m_nStallBytesPerSecond = bytesPerSecond;
+    m_nStallSeconds = seconds;
 }
 
 void CUpdateEngine::start()
@@ -120,7 +140,7 @@ void CUpdateEngine::doGetUpdateInfo()
     if (m_check.client->AsyncPost(m_strUrl.c_str(), body.data(), static_cast<int>(body.size()),
                                   m_check.response.get(), false) != 0)
         m_nCheckStatus = RkNetwork::nsFailed;
-    m_nPhase = 1;
+    m_nPhase = kPhaseChecking;
     printf("CUpdateEngine::doGetUpdateInfo end\n");
 }
 
@@ -146,14 +166,14 @@ void CUpdateEngine::joinWorker()
 
 void CUpdateEngine::tick(engine2d::ccTime)
 {
-    int phase = getPhase();
+    const UpdatePhase phase = getPhase();
     // Setting the phase is the worker's last step: the updater may live to the end of the process, so its
     // thread is joined here rather than only when it is destroyed.
-    if (phase != 0)
+    if (phase != kPhaseIdle)
         joinWorker();
-    if (phase == 1)
+    if (phase == kPhaseChecking)
         processNetReslt();
-    else if (phase == 2)
+    else if (phase == kPhaseDownloading)
         processDownloadState();
 }
 
@@ -199,7 +219,7 @@ void CUpdateEngine::processNetReslt()
 
 void CUpdateEngine::downloadNext()
 {
-    m_nPhase = 2;
+    m_nPhase = kPhaseDownloading;
     m_download.reset();
     while (!m_listDownLoadInfo.empty())
     {
@@ -212,20 +232,41 @@ void CUpdateEngine::downloadNext()
         }
         if (isDirectory(path.c_str()) < 0)
             createDirs(path.c_str());
+        if (!canStore(path))
+        {
+            // Every later package is stored in the same folder: fetching them would only fail the same way.
+            while (!m_listDownLoadInfo.empty())
+                dropHead("the data folder cannot be written");
+            return;
+        }
         m_download.session.reset(new RkNetwork::CHttpSession());
         m_download.response.reset(new RkNetwork::CHttpClientResponse());
         m_download.response->SetFileName(path.c_str());
         m_download.response->SetResume(true);
+        m_download.response->SetMaxFileSize(head.size + kPackageSizeSlackBytes);
         m_download.notify.reset(new CUpdateDownLoadFile(this, &head));
         m_download.client.reset(new RkNetwork::CHttpClient(m_download.session.get()));
         m_download.client->SetNotify(m_download.notify.get());
         m_download.client->SetProgressNotify(true);
+        // No time-out, which would cut slow links; a transfer that stops making progress ends instead.
         m_download.client->SetTimeout(0);
+        m_download.client->SetLowSpeedLimit(m_nStallBytesPerSecond, m_nStallSeconds);
         m_download.client->SetHttpsOnly(true);
         if (m_download.client->AsyncGet(head.url.c_str(), m_download.response.get()) != 0)
             m_nDownloadStatus = RkNetwork::nsFailed;
         return;
     }
+}
+
+// Opened as the download will open it; a folder that cannot be written is said once, before any fetch.
+bool CUpdateEngine::canStore(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "ab");
+    if (file != nullptr)
+        return fclose(file) == 0;
+    printf("CUpdateEngine: cannot write %s (%s): the data folder is not writable, no package is fetched\n",
+           path.c_str(), strerror(errno));
+    return false;
 }
 
 void CUpdateEngine::onDownloadProgress(const DownLoadInfo* package, int progress)
@@ -248,10 +289,44 @@ void CUpdateEngine::onDownloadDone(RkNetwork::CHttpClientResponse* response)
     checkFileInfo();
 }
 
-void CUpdateEngine::onDownloadFailed(int status)
+void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response)
 {
+    const bool tooLong = response->WasCutAtCap();
+    // The transfers of packages have no time-out: a timed-out one made no progress for the stall window.
+    const bool stalled = status == RkNetwork::nsTimeOut;
+    if (tooLong)
+        discardPart(response);
     CAutoLock lock(m_lock);
-    m_nDownloadStatus = status;
+    if (!tooLong && !stalled)
+    {
+        m_nDownloadStatus = status;
+        return;
+    }
+    m_nCurrentSize = 0;
+    const DownLoadInfo& head = m_listDownLoadInfo.front();
+    if (tooLong)
+        printf("CUpdateEngine: package %s runs past its announced %lld bytes; its part is deleted\n",
+               head.fileName.c_str(), static_cast<long long>(head.size));
+    else
+        printf("CUpdateEngine: package %s made no progress for %d s; its transfer is ended\n",
+               head.fileName.c_str(), m_nStallSeconds);
+    countFailedTry(tooLong ? "it ran past its announced size" : "its transfer stalled");
+    m_nDownloadStatus = RkNetwork::nsDone;
+}
+
+void CUpdateEngine::discardPart(RkNetwork::CHttpClientResponse* response)
+{
+    const std::string path = response->GetFileName();
+    response->SetStream(nullptr);
+    remove(path.c_str());
+}
+
+void CUpdateEngine::countFailedTry(const char* why)
+{
+    DownLoadInfo& head = m_listDownLoadInfo.front();
+    ++head.tries;
+    if (head.tries > m_nTryCount)
+        dropHead(why);
 }
 
 void CUpdateEngine::checkFileInfo()
@@ -271,8 +346,9 @@ void CUpdateEngine::checkFileInfo()
     const bool staged = verified && m_installer.stage(path);
     if (!verified)
         printf("MD5String Error\n");
-    if (!staged)
-        remove(path.c_str());
+    // Staged or not, the stored file has done its part: a kill before the install begins discards the
+    // staged files, and the next run fetches the package again.
+    remove(path.c_str());
 
     CAutoLock lock(m_lock);
     if (staged)
@@ -288,11 +364,8 @@ void CUpdateEngine::checkFileInfo()
     }
     else
     {
-        DownLoadInfo& front = m_listDownLoadInfo.front();
-        ++front.tries;
-        m_nDownloadedSize -= front.size;
-        if (front.tries > m_nTryCount)
-            dropHead("its digest did not match");
+        m_nDownloadedSize -= m_listDownLoadInfo.front().size;
+        countFailedTry("its digest did not match");
     }
     m_nDownloadStatus = RkNetwork::nsDone;
     printf("CUpdateEngine::checkFileInfo() end\n");
@@ -301,20 +374,21 @@ void CUpdateEngine::checkFileInfo()
 void CUpdateEngine::applyPendingPackage()
 {
     DownLoadInfo package;
+    int resVer = 0;
     {
         CAutoLock lock(m_lock);
         if (!m_bHasPending)
             return;
         m_bHasPending = false;
         package = std::move(m_pending);
+        resVer = m_bResVerHeld ? m_nResVer : package.resVer;
     }
     const std::string path = getDataFilePath(package.fileName);
     const std::string savePath = joinDataPath(m_strWritableDir, package.unzipDir, true);
-    const bool applied = m_installer.apply(package);
-    remove(path.c_str());
-    CAutoLock lock(m_lock);
-    if (!applied)
+    if (!m_installer.apply(package, resVer))
     {
+        m_installer.finish();
+        CAutoLock lock(m_lock);
         printf("UnZip Error fullPath = %s  savePath=%s\n", path.c_str(), savePath.c_str());
         m_bResVerHeld = true;
         m_listNotApplied.push_back(package.fileName);
@@ -322,9 +396,13 @@ void CUpdateEngine::applyPendingPackage()
                package.fileName.c_str());
         return;
     }
-    if (!m_bResVerHeld)
-        m_nResVer = package.resVer;
-    writeConfigIni();
+    {
+        CAutoLock lock(m_lock);
+        m_nResVer = resVer;
+        writeConfigIni();
+    }
+    // Only now: a kill before this point is completed from the journal at the next start.
+    m_installer.finish();
     printf("UnZip Success fullPath = %s  savePath=%s\n", path.c_str(), savePath.c_str());
 }
 
@@ -432,7 +510,7 @@ std::string CUpdateEngine::getDataFilePath(const std::string& name) const
     return joinDataPath(m_strWritableDir, name, false);
 }
 
-int CUpdateEngine::getPhase()
+UpdatePhase CUpdateEngine::getPhase()
 {
     return lockedCopy(m_nPhase);
 }

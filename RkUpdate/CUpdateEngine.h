@@ -41,13 +41,31 @@ enum UpdateEventKind
     kUpdateFinished = 6
 };
 
+// What the tick does: nothing, turn the check's result into events, or drive the downloads.
+enum UpdatePhase
+{
+    kPhaseIdle = 0,
+    kPhaseChecking = 1,
+    kPhaseDownloading = 2
+};
+
+// Threads: the main thread calls every public operation but the transfer threads' four below and runs the
+// events; one worker hashes the files and sends the check; each transfer runs on a thread of the HTTP client.
+// The fields below are grouped by who writes them and what guards them.
 class CUpdateEngine : public engine2d::SelectorProtocol
 {
   public:
+    // A package transfer that brings less than this many bytes a second for this long ends as a failed try.
+    static const int kStallBytesPerSecond = 1;
+    static const int kStallSeconds = 60;
+    // How far a package may run past its announced size before the transfer is stopped as a failed try.
+    static const int64_t kPackageSizeSlackBytes = 64 * 1024;
+
     // The program's one engine, made on the first call and kept until the process ends.
     static CUpdateEngine* instance();
 
-    // Reads update/update.ini and the director's window size. Further engines serve tests.
+    // Reads update/update.ini and the director's window size, and completes an install that a kill cut
+    // short. Further engines serve tests.
     CUpdateEngine();
     // Waits for the worker and any transfer still running.
     ~CUpdateEngine();
@@ -55,15 +73,19 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     CUpdateEngine& operator=(const CUpdateEngine&) = delete;
 
     void setCallback(UpdateCallback callback) { m_pCallback = callback; }
+    // Before start: the low-speed limit of the package transfers (tests shorten it).
+    void setStallLimit(int bytesPerSecond, int seconds);
     // Starts the worker that hashes the files and sends the check, then reports kind 0.
     void start();
-    // Every frame: phase 1 turns the check's result into events, phase 2 drives the downloads.
+    // Every frame: the checking phase turns the check's result into events, the downloading phase drives
+    // the downloads.
     void tick(engine2d::ccTime dt) override;
 
     int64_t getTotalSize();
     int64_t getDownloadedSize();
     int64_t getCurrentFileSize();
-    // The head of the queue, or null.
+    // The head of the queue, or null. The pointer is valid only until the next tick, and a transfer thread
+    // may change the package meanwhile: read it only inside an event (the engine reports under its lock).
     DownLoadInfo* getCurrentDownLoadInfo();
     std::string getProgramUrl();
     std::string getProgramInfo();
@@ -77,9 +99,9 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     // Transfer threads (CUpdateDownLoadFile): progress, completion (verify and stage) or failure.
     void onDownloadProgress(const DownLoadInfo* package, int progress);
     void onDownloadDone(RkNetwork::CHttpClientResponse* response);
-    void onDownloadFailed(int status);
+    void onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response);
 
-    int getPhase();
+    UpdatePhase getPhase();
     int getResVer();
 
   private:
@@ -106,19 +128,24 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     void joinWorker();
     void readConfigIni();
     void writeConfigIni();
+    void completeInterruptedInstall();
     void doGetUpdateInfo();
     void processNetReslt();
     void processDownloadState();
     void downloadNext();
+    bool canStore(const std::string& path);
     void applyPendingPackage();
     void checkFileInfo();
+    void discardPart(RkNetwork::CHttpClientResponse* response);
+    void countFailedTry(const char* why);
     void dropHead(const char* why);
     void onFinished();
     void report(int kind, int count = 0, DownLoadInfo* package = nullptr);
 
+    // Set on the main thread before the worker starts (update.ini, the window, the folders, the stall limit),
+    // read-only after.
     int m_nProductID;
     int m_nProgramVer;
-    int m_nResVer;
     int m_nMobileType;
     int m_nTryCount;
     std::string m_strUrl;
@@ -128,35 +155,47 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     std::string m_strProgressForegroundImage;
     int m_nWidth;
     int m_nHeight;
+    std::string m_strWritableDir;
+    int m_nStallBytesPerSecond; // setStallLimit, before start
+    int m_nStallSeconds;
+    // Stateless: stages on a transfer thread, applies on the main thread, never both at once (the next
+    // transfer starts only after the staged package is in place).
+    CPackageInstaller m_installer;
+
+    // The worker's only.
     int m_nFilesVersion;
-    std::list<DownLoadInfo> m_listDownLoadInfo;
+
+    // The main thread's only.
+    bool m_bFinished;
+    UpdateCallback m_pCallback;
+    pthread_t m_worker;
+    bool m_bWorkerStarted;
+    bool m_bWorkerJoined;
+    // Made in downloadNext; its response is the transfer thread's while the transfer runs.
+    Transfer m_download;
+
+    // Under m_lock: written by the worker or a transfer thread and read on the main thread, or the other
+    // way round. A status is written last, in the same locked section as the data it announces.
+    RkSystem::CThreadMutex m_lock;
+    UpdatePhase m_nPhase;                       // the worker sets it once, then the main thread
+    Transfer m_check;                           // made by the worker, freed by the main thread
+    int m_nCheckStatus;                         // the check's transfer thread, -1 none
+    std::list<DownLoadInfo> m_listDownLoadInfo; // the check fills it, checkFileInfo drops the head
     bool m_bProgramUpdate;
     std::string m_strProgramUrl;
     std::string m_strProgramInfo;
-    int m_nPhase;
-    int m_nCheckStatus;
-    int m_nDownloadStatus;
+    int m_nDownloadStatus; // the package's transfer thread, -1 none
     int64_t m_nDownloadedSize;
     int64_t m_nCurrentSize;
-    int64_t m_nTotalSize;
-    bool m_bFinished;
-    UpdateCallback m_pCallback;
-
-    std::string m_strWritableDir;
-    CPackageInstaller m_installer;
-    // A verified package unpacked into staging, waiting for the main thread to put it in place.
+    int64_t m_nTotalSize; // the main thread's cache; the check resets it
+    int m_nResVer;        // the main thread, once a package is in place; the worker sends it
+    // A verified package unpacked into staging (transfer thread), waiting for the main thread to put it
+    // in place.
     bool m_bHasPending;
     DownLoadInfo m_pending;
     // Once a package is not applied, later ones leave ResVer alone, so the next run asks for it again.
     bool m_bResVerHeld;
     std::list<std::string> m_listNotApplied;
-
-    pthread_t m_worker;
-    bool m_bWorkerStarted;
-    bool m_bWorkerJoined;
-    Transfer m_check;
-    Transfer m_download;
-    RkSystem::CThreadMutex m_lock;
 };
 
 } // namespace RkUpdate

@@ -35,7 +35,7 @@ void CUpdateDownLoadFile::OnNetStatus(RkNetwork::HttpThreadInfo* info)
         m_pEngine->onDownloadDone(info->pResponse);
         break;
     default:
-        m_pEngine->onDownloadFailed(info->nStatus);
+        m_pEngine->onDownloadFailed(info->nStatus, info->pResponse);
         break;
     }
 }

@@ -120,7 +120,7 @@ void CKelUpdateEngine::onEvent(int kind)
     case RkUpdate::kUpdatePackagesFound:
     case RkUpdate::kUpdateProgress:
     {
-        // The updater reports under its lock, so the head stays put while its text is copied.
+        // Copied inside the event, as the head's pointer rule asks.
         const RkUpdate::DownLoadInfo* head = RkUpdate::CUpdateEngine::instance()->getCurrentDownLoadInfo();
         showProgress(head ? head->strUpdateInfo : std::string(), downloadRatio());
         break;

@@ -177,6 +177,7 @@ TEST_F(HttpClientTest, DownloadsStopAtTheirCap)
     response.SetFileName(path.c_str());
     response.SetMaxFileSize(4096);
     EXPECT_EQ(CURLE_WRITE_ERROR, client.Get(server.url("/endless").c_str(), &response));
+    EXPECT_TRUE(response.WasCutAtCap());
     response.SetStream(nullptr);
     EXPECT_LE(readFile(path).size(), 4096u);
 
@@ -186,8 +187,36 @@ TEST_F(HttpClientTest, DownloadsStopAtTheirCap)
     resumed.SetResume(true);
     resumed.SetMaxFileSize(5000);
     EXPECT_EQ(CURLE_WRITE_ERROR, client.Get(server.url("/bytes/6000").c_str(), &resumed));
+    EXPECT_TRUE(resumed.WasCutAtCap());
     resumed.SetStream(nullptr);
     EXPECT_LE(readFile(path).size(), 5000u);
+
+    temp.writeFile("capped.bin", "");
+    EXPECT_EQ(CURLE_OK, client.Get(server.url("/bytes/5000").c_str(), &resumed));
+    EXPECT_FALSE(resumed.WasCutAtCap());
+}
+
+// A file that cannot be opened fails the download rather than dropping the bytes and reporting success.
+TEST_F(HttpClientTest, DownloadIntoAFileThatCannotBeOpenedFails)
+{
+    const std::string blocker = temp.writeFile("blocker", "a file where a folder should be");
+    CHttpClientResponse response;
+    response.SetFileName((blocker + "/x.bin").c_str());
+    EXPECT_EQ(CURLE_WRITE_ERROR, client.Get(server.url("/bytes/100").c_str(), &response));
+}
+
+// The low-speed limit ends a transfer that stopped sending, not one that sends slowly but keeps going (160
+// bytes/s here, for about 2 s).
+TEST_F(HttpClientTest, LowSpeedLimitEndsOnlyAStalledTransfer)
+{
+    client.SetTimeout(0);
+    client.SetLowSpeedLimit(100, 1);
+    MemoryResponse stalled;
+    EXPECT_EQ(CURLE_OPERATION_TIMEDOUT, client.Get(server.url("/bytes/1000?stall=5000").c_str(), &stalled));
+    EXPECT_EQ(patternBytes(10), bodyOf(stalled));
+    MemoryResponse slow;
+    EXPECT_EQ(CURLE_OK, client.Get(server.url("/bytes/300?trickle=400").c_str(), &slow));
+    EXPECT_EQ(patternBytes(300), bodyOf(slow));
 }
 
 // A 206 that does not continue where the file ends would splice the wrong bytes in: the file starts over.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CPackageInstaller.h"
+#include "InstallJournal.h"
 #include "UpdateTestSupport.h"
 
 using namespace RkUpdate;
@@ -42,10 +43,91 @@ TEST_F(PackageInstallerTest, DeletesThenMovesTheStagedFilesIntoPlace)
     DownLoadInfo package;
     package.unzipDir = "res/sub";
     package.deleteList = {"gone", "never/there"};
-    EXPECT_TRUE(installer.apply(package));
-    EXPECT_EQ((std::set<std::string>{"res/", "res/sub/", "res/sub/a.txt", "res/sub/other.txt",
-                                     "res/sub/deep/", "res/sub/deep/b.txt"}),
-              treeBelow(writable()));
+    EXPECT_TRUE(installer.apply(package, 7));
     EXPECT_EQ("new a", readFile(writable("res/sub/a.txt")));
+    // Until the version is recorded the journal stands: a start now would complete the install again.
+    EXPECT_TRUE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+    installer.finish();
+    EXPECT_EQ((std::set<std::string>{"res/", "res/sub/", "res/sub/a.txt", "res/sub/other.txt",
+                                     "res/sub/deep/", "res/sub/deep/b.txt", "update/"}),
+              treeBelow(writable()));
     EXPECT_FALSE(updatetest::exists(staging()));
+}
+
+// A start finds the journal of a cut install: from the deletions, or from the move, which deletes nothing
+// the move has already put in place.
+TEST_F(PackageInstallerTest, ResumeCompletesAJournalledInstall)
+{
+    for (bool moving : {false, true})
+    {
+        SCOPED_TRACE(moving);
+        SetUp();
+        writeWritable("res/a.txt", "old a");
+        writeWritable("res/gone.txt", "gone");
+        updatetest::writeZip(archive(), {{"res/a.txt", "new a"}, {"res/b.txt", "new b"}});
+        const CPackageInstaller installer(writable(), staging());
+        ASSERT_TRUE(installer.stage(archive()));
+        if (moving)
+            writeWritable("res/b.txt", "moved in before the kill");
+        InstallJournal journal;
+        journal.bMoving = moving;
+        journal.resVer = 12;
+        journal.fileName = "p.zip";
+        journal.deleteList = {"res/gone.txt", "res/b.txt"};
+        writeWritable(CPackageInstaller::kJournalName, encodeJournal(journal));
+
+        int resVer = 0;
+        EXPECT_TRUE(installer.resume(resVer));
+        EXPECT_EQ(12, resVer);
+        EXPECT_EQ("new a", readFile(writable("res/a.txt")));
+        EXPECT_EQ("new b", readFile(writable("res/b.txt")));
+        EXPECT_EQ(moving, updatetest::exists(writable("res/gone.txt")));
+        installer.finish();
+    }
+}
+
+// Without a journal the staged files are left over from before the install began: discarded, nothing
+// moved. A damaged journal, or one naming a path outside the folder, completes nothing.
+TEST_F(PackageInstallerTest, ResumeWithoutAGoodJournalChangesNothing)
+{
+    const std::string journalPath = writable(CPackageInstaller::kJournalName);
+    InstallJournal outside;
+    outside.deleteList = {"../victim.txt"};
+    const std::string whole = encodeJournal(InstallJournal());
+    const std::string journals[] = {"", whole.substr(0, whole.size() - 1), "not a journal\n",
+                                    encodeJournal(outside)};
+    for (const std::string& journal : journals)
+    {
+        SCOPED_TRACE(journal);
+        SetUp();
+        writeWritable("keep.txt", "keep");
+        updatetest::writeZip(archive(), {{"keep.txt", "new"}});
+        const CPackageInstaller installer(writable(), staging());
+        ASSERT_TRUE(installer.stage(archive()));
+        if (!journal.empty())
+            writeWritable(CPackageInstaller::kJournalName, journal);
+        int resVer = -5;
+        EXPECT_FALSE(installer.resume(resVer));
+        EXPECT_EQ(-5, resVer);
+        EXPECT_EQ("keep", readFile(writable("keep.txt")));
+        EXPECT_FALSE(updatetest::exists(staging()));
+        EXPECT_FALSE(updatetest::exists(journalPath));
+    }
+}
+
+TEST(InstallJournalTest, EncodedJournalsDecodeToThemselves)
+{
+    InstallJournal journal;
+    journal.bMoving = true;
+    journal.resVer = -3;
+    journal.fileName = "dl/p.zip";
+    journal.unzipDir = "res\nwith a line feed";
+    journal.deleteList = {"a", std::string("b\0c", 3)};
+    InstallJournal decoded;
+    ASSERT_TRUE(decodeJournal(encodeJournal(journal), decoded));
+    EXPECT_EQ(journal.bMoving, decoded.bMoving);
+    EXPECT_EQ(journal.resVer, decoded.resVer);
+    EXPECT_EQ(journal.fileName, decoded.fileName);
+    EXPECT_EQ(journal.unzipDir, decoded.unzipDir);
+    EXPECT_EQ(journal.deleteList, decoded.deleteList);
 }

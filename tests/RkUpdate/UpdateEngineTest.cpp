@@ -91,12 +91,23 @@ class UpdateEngineTest : public updatetest::UpdateTest
         package.size = static_cast<int32_t>(readFile(path).size());
         return package;
     }
-    int fetches(const std::string& name) const
+    // A package fetched from a page of the server other than its files.
+    Package pagePackage(const std::string& fileName, int32_t size, const std::string& page) const
+    {
+        Package package;
+        package.fileName = fileName;
+        package.size = size;
+        package.url = m_server->url(page);
+        return package;
+    }
+    int fetches(const std::string& name) const { return gets("/file/" + name); }
+    // How often the server was asked for the path, its query included.
+    int gets(const std::string& path) const
     {
         const std::string log = readFile(m_served.pathOf("requests.log"));
+        const std::string line = "GET " + path + "\n";
         int count = 0;
-        for (size_t at = log.find("GET /file/" + name + "\n"); at != std::string::npos;
-             at = log.find("GET /file/" + name + "\n", at + 1))
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
             ++count;
         return count;
     }
@@ -106,6 +117,8 @@ class UpdateEngineTest : public updatetest::UpdateTest
     {
         std::unique_ptr<CUpdateEngine> engine(new CUpdateEngine());
         engine->setCallback(&recordEvent);
+        if (m_stallSeconds > 0)
+            engine->setStallLimit(m_stallBytesPerSecond, m_stallSeconds);
         engine->start();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!over() && std::chrono::steady_clock::now() < end)
@@ -136,10 +149,33 @@ class UpdateEngineTest : public updatetest::UpdateTest
         return false;
     }
 
+    int m_stallBytesPerSecond = 0;
+    int m_stallSeconds = 0; // 0: the engine's own stall window
     engine2d::testing::TempDir m_certs;
     engine2d::testing::TempDir m_served;
     std::unique_ptr<nettest::LocalHttpServer> m_server;
 };
+
+// Bytes that deflate hardly shrinks, so that a zip of them is about as long as they are.
+std::string noiseBytes(size_t count)
+{
+    std::string bytes;
+    uint32_t state = 12345;
+    for (size_t i = 0; i < count; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 std::string windowHeader()
 {
@@ -272,11 +308,7 @@ TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdate)
 TEST_F(UpdateEngineTest, ProgressIsReportedWhileATransferRuns)
 {
     configure();
-    Package stalled;
-    stalled.fileName = "stalled.zip";
-    stalled.size = 1000;
-    stalled.url = m_server->url("/stall/1500");
-    serve("answer", AnswerBuilder::answer({stalled}));
+    serve("answer", AnswerBuilder::answer({pagePackage("stalled.zip", 1000, "/stall/1500")}));
 
     std::unique_ptr<CUpdateEngine> engine = run();
     bool progressed = false;
@@ -468,4 +500,70 @@ TEST_F(UpdateEngineTest, BrokenArchivesDeleteNothing)
         EXPECT_FALSE(updatetest::exists(m_outside.pathOf("escape.txt")));
         EXPECT_EQ(std::list<std::string>{"a.zip"}, engine->getNotAppliedPackages());
     }
+}
+
+// An answer that runs on past the announced 145 bytes is stopped a little past them; each time is a failed
+// try (fetched TryCount + 1 times), no part stays on disk, and the next package still comes.
+TEST_F(UpdateEngineTest, PackageRunningPastItsSizeIsAFailedTry)
+{
+    configure();
+    Package after = zipPackage("after.zip", {{"after.txt", "x"}});
+    serve("answer", AnswerBuilder::answer({pagePackage("endless.zip", 145, "/endless"), after}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(2, gets("/endless"));
+    EXPECT_FALSE(updatetest::exists(writable("endless.zip")));
+    EXPECT_EQ("x", readFile(writable("after.txt")));
+    EXPECT_EQ(std::list<std::string>{"endless.zip"}, engine->getNotAppliedPackages());
+    EXPECT_EQ(0, engine->getDownloadedSize() - after.size);
+}
+
+// With a stall window of 1 s: a transfer that sends 10 bytes and then nothing ends as a failed try with its
+// own log line (fetched twice, then dropped); one that sends slowly (about 200 bytes/s for 2 s) completes.
+TEST_F(UpdateEngineTest, StalledTransferIsAFailedTryAndASlowOneCompletes)
+{
+    configure();
+    m_stallBytesPerSecond = 100;
+    m_stallSeconds = 1;
+    Package stalled = zipPackage("stalled.zip", {{"stalled.txt", "s"}});
+    stalled.url += "?stall=20000";
+    Package slow = zipPackage("slow.zip", {{"slow.txt", noiseBytes(400)}});
+    slow.url += "?trickle=300";
+    serve("answer", AnswerBuilder::answer({stalled, slow}));
+
+    ::testing::internal::CaptureStdout();
+    std::unique_ptr<CUpdateEngine> engine = run();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(2, gets("/file/stalled.zip?stall=20000"));
+    EXPECT_EQ(2, occurrences(log, "package stalled.zip made no progress for 1 s; its transfer is ended"));
+    EXPECT_EQ(std::list<std::string>{"stalled.zip"}, engine->getNotAppliedPackages());
+    EXPECT_EQ(noiseBytes(400), readFile(writable("slow.txt")));
+}
+
+// A data folder that cannot be written (a file where the package's folder should be: tests run as root, which
+// a read-only mode does not stop) is said once, and nothing is fetched that could not be stored.
+TEST_F(UpdateEngineTest, UnwritableDataFolderIsSaidOnceAndNothingIsFetched)
+{
+    configure();
+    writeWritable("dl", "a file where a folder should be");
+    Package first = zipPackage("one.zip", {{"one.txt", "1"}});
+    first.fileName = "dl/one.zip";
+    Package second = zipPackage("two.zip", {{"two.txt", "2"}});
+    second.fileName = "dl/two.zip";
+    serve("answer", AnswerBuilder::answer({first, second}));
+
+    ::testing::internal::CaptureStdout();
+    std::unique_ptr<CUpdateEngine> engine = run();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(0, fetches("one.zip") + fetches("two.zip"));
+    EXPECT_EQ(1, occurrences(log, "the data folder is not writable"));
+    EXPECT_EQ(0, occurrences(log, "MD5String Error"));
+    EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), engine->getNotAppliedPackages());
+    EXPECT_EQ(4, engine->getResVer());
 }

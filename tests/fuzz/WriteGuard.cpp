@@ -1,16 +1,13 @@
-// Stops the run at the first file-system change outside an allowed folder, before it happens. The calls
-// that change files are defined here, ahead of the C library's, and forward to it once the path is checked.
+// Stops the run at the first file-system change outside an allowed folder, before it happens.
 #include "WriteGuard.h"
 
+#include "FileChangeHook.h"
 #include "FuzzSupport.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -81,22 +78,12 @@ void refuse(const char* call, const char* path)
         fuzz::fail("a link made while unpacking:", std::string(call) + " " + (path ? path : ""));
 }
 
-bool changes(int flags)
+void onChange(const char* call, const char* path, int directoryFd)
 {
-    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0;
-}
-
-bool changes(const char* mode)
-{
-    return mode && std::strpbrk(mode, "wa+") != nullptr;
-}
-
-template <typename Function> Function next(const char* name)
-{
-    void* found = dlsym(RTLD_NEXT, name);
-    if (found == nullptr)
-        fuzz::fail("no C library function", name);
-    return reinterpret_cast<Function>(found);
+    if (strcmp(call, "symlink") == 0 || strcmp(call, "link") == 0)
+        refuse(call, path);
+    else
+        check(call, path, directoryFd);
 }
 
 } // namespace
@@ -107,114 +94,13 @@ namespace fuzz
 WriteGuard::WriteGuard(const std::string& folder)
 {
     g_allowed = lexicallyNormal(absolute(folder.c_str()));
+    testfiles::setFileChangeHook(&onChange);
 }
 
 WriteGuard::~WriteGuard()
 {
+    testfiles::setFileChangeHook(nullptr);
     g_allowed.clear();
 }
 
 } // namespace fuzz
-
-// An optional mode argument follows the flags when a file may be created.
-#define FORWARD_OPEN(name, ...)                                                                              \
-    va_list arguments;                                                                                       \
-    va_start(arguments, flags);                                                                              \
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(arguments, mode_t) : 0;                           \
-    va_end(arguments);                                                                                       \
-    return next<int (*)(...)>(name)(__VA_ARGS__, mode)
-
-extern "C"
-{
-
-    int open(const char* path, int flags, ...)
-    {
-        if (changes(flags))
-            check("open", path);
-        FORWARD_OPEN("open", path, flags);
-    }
-
-    int open64(const char* path, int flags, ...)
-    {
-        if (changes(flags))
-            check("open64", path);
-        FORWARD_OPEN("open64", path, flags);
-    }
-
-    int openat(int directoryFd, const char* path, int flags, ...)
-    {
-        if (changes(flags))
-            check("openat", path, directoryFd);
-        FORWARD_OPEN("openat", directoryFd, path, flags);
-    }
-
-    int creat(const char* path, mode_t mode)
-    {
-        check("creat", path);
-        return next<int (*)(const char*, mode_t)>("creat")(path, mode);
-    }
-
-    FILE* fopen(const char* path, const char* mode)
-    {
-        if (changes(mode))
-            check("fopen", path);
-        return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
-    }
-
-    FILE* fopen64(const char* path, const char* mode)
-    {
-        if (changes(mode))
-            check("fopen64", path);
-        return next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
-    }
-
-    int mkdir(const char* path, mode_t mode)
-    {
-        check("mkdir", path);
-        return next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
-    }
-
-    int rename(const char* from, const char* to)
-    {
-        check("rename", from);
-        check("rename", to);
-        return next<int (*)(const char*, const char*)>("rename")(from, to);
-    }
-
-    int unlink(const char* path)
-    {
-        check("unlink", path);
-        return next<int (*)(const char*)>("unlink")(path);
-    }
-
-    int remove(const char* path)
-    {
-        check("remove", path);
-        return next<int (*)(const char*)>("remove")(path);
-    }
-
-    int rmdir(const char* path)
-    {
-        check("rmdir", path);
-        return next<int (*)(const char*)>("rmdir")(path);
-    }
-
-    int truncate(const char* path, off_t length)
-    {
-        check("truncate", path);
-        return next<int (*)(const char*, off_t)>("truncate")(path, length);
-    }
-
-    int symlink(const char* target, const char* path)
-    {
-        refuse("symlink", path);
-        return next<int (*)(const char*, const char*)>("symlink")(target, path);
-    }
-
-    int link(const char* target, const char* path)
-    {
-        refuse("link", path);
-        return next<int (*)(const char*, const char*)>("link")(target, path);
-    }
-
-} // extern "C"

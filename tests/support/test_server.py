@@ -9,7 +9,9 @@ Endpoints (GET and POST):
   /status/N         status N, body "status N"
   /bytes/N          N pattern bytes (i % 251); honours "Range: bytes=S-" with 206
                     (?norange: ignores Range; ?close: no length, ends with the connection;
-                    ?badrange: answers a Range with 206 and the whole body from byte 0)
+                    ?badrange: answers a Range with 206 and the whole body from byte 0;
+                    ?stall=MS: sends 10 bytes of the body, waits MS milliseconds, closes;
+                    ?trickle=MS: sends 64 bytes every MS milliseconds)
   /slow/MS          waits MS milliseconds, then answers "slow"
   /stall/MS         status 200 with a 1000-byte length, sends 10 bytes, waits MS milliseconds
   /gzip/N           N pattern bytes, gzip-encoded; /gzip2/N encodes them twice
@@ -161,7 +163,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_header("Content-Length", str(total - first))
         self.end_headers()
-        self.wfile.write(body[first:])
+        self.send_paced(body[first:], query)
+
+    def send_paced(self, body, query):
+        if "stall" in query:
+            self.wfile.write(body[:10])
+            self.wfile.flush()
+            time.sleep(int(query["stall"][0]) / 1000.0)
+            self.close_connection = True
+            return
+        pause = int(query["trickle"][0]) / 1000.0 if "trickle" in query else 0
+        step = 64 if pause else max(len(body), 1)
+        for start in range(0, len(body), step):
+            self.wfile.write(body[start:start + step])
+            self.wfile.flush()
+            if pause and start + step < len(body):
+                time.sleep(pause)
 
 
 def main():

@@ -1,0 +1,140 @@
+// The install journal: a first line, then "key length:bytes" fields, each ending in a line feed.
+#include "InstallJournal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace RkUpdate
+{
+
+namespace
+{
+
+const char* const kFirstLine = "rkupdate install journal 1\n";
+// A data path is far shorter; this only keeps a damaged length from meaning anything.
+const size_t kMaxFieldBytes = 4096;
+
+void putField(std::string& out, const char* key, const std::string& value)
+{
+    out += key;
+    out += " " + std::to_string(value.size()) + ":" + value + "\n";
+}
+
+class JournalReader
+{
+  public:
+    explicit JournalReader(const std::string& bytes) : m_bytes(bytes), m_at(0) {}
+
+    bool atEnd() const { return m_at == m_bytes.size(); }
+    bool expect(const std::string& text)
+    {
+        if (m_bytes.compare(m_at, text.size(), text) != 0)
+            return false;
+        m_at += text.size();
+        return true;
+    }
+    // "key length:bytes\n"; false when the bytes are not that.
+    bool field(std::string& key, std::string& value)
+    {
+        const size_t space = m_bytes.find(' ', m_at);
+        const size_t colon = m_bytes.find(':', m_at);
+        if (space == std::string::npos || colon == std::string::npos || colon < space)
+            return false;
+        key = m_bytes.substr(m_at, space - m_at);
+        const std::string digits = m_bytes.substr(space + 1, colon - space - 1);
+        if (digits.empty() || digits.size() > 4 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const size_t length = static_cast<size_t>(atoi(digits.c_str()));
+        if (length > kMaxFieldBytes || m_bytes.size() - (colon + 1) < length + 1 ||
+            m_bytes[colon + 1 + length] != '\n')
+            return false;
+        value = m_bytes.substr(colon + 1, length);
+        m_at = colon + 2 + length;
+        return true;
+    }
+
+  private:
+    const std::string& m_bytes;
+    size_t m_at;
+};
+
+bool parseInt(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("-0123456789") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    const long parsed = strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || parsed < -2147483647L - 1 || parsed > 2147483647L)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool applyField(const std::string& key, const std::string& value, InstallJournal& journal)
+{
+    if (key == "state" && (value == "delete" || value == "move"))
+        journal.bMoving = value == "move";
+    else if (key == "resVer")
+        return parseInt(value, journal.resVer);
+    else if (key == "fileName")
+        journal.fileName = value;
+    else if (key == "unzipDir")
+        journal.unzipDir = value;
+    else if (key == "delete")
+        journal.deleteList.push_back(value);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::string encodeJournal(const InstallJournal& journal)
+{
+    std::string out = kFirstLine;
+    putField(out, "state", journal.bMoving ? "move" : "delete");
+    putField(out, "resVer", std::to_string(journal.resVer));
+    putField(out, "fileName", journal.fileName);
+    putField(out, "unzipDir", journal.unzipDir);
+    for (const std::string& path : journal.deleteList)
+        putField(out, "delete", path);
+    return out;
+}
+
+bool decodeJournal(const std::string& bytes, InstallJournal& journal)
+{
+    journal = InstallJournal();
+    JournalReader reader(bytes);
+    if (!reader.expect(kFirstLine))
+        return false;
+    // The fields encodeJournal writes first: a journal cut anywhere misses one of them or a line end.
+    const char* const required[] = {"state", "resVer", "fileName", "unzipDir"};
+    std::string key, value;
+    for (const char* name : required)
+        if (!reader.field(key, value) || key != name || !applyField(key, value, journal))
+            return false;
+    while (!reader.atEnd())
+        if (!reader.field(key, value) || key != "delete" || !applyField(key, value, journal))
+            return false;
+    return true;
+}
+
+bool writeJournalFile(const std::string& path, const InstallJournal& journal)
+{
+    const std::string bytes = encodeJournal(journal);
+    const std::string temporary = path + ".new";
+    FILE* file = fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && fflush(file) == 0 &&
+                   fsync(fileno(file)) == 0;
+    written = fclose(file) == 0 && written;
+    if (written && rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    remove(temporary.c_str());
+    return false;
+}
+
+} // namespace RkUpdate

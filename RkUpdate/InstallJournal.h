@@ -1,0 +1,31 @@
+// The record of an install under way, kept on disk until the install has ended, so that an install cut by a
+// kill is completed at the next start.
+#ifndef RKUPDATE_INSTALLJOURNAL_H
+#define RKUPDATE_INSTALLJOURNAL_H
+
+#include <list>
+#include <string>
+
+namespace RkUpdate
+{
+
+struct InstallJournal
+{
+    // False while the listed paths are deleted; true once only the move is left, which may be repeated.
+    bool bMoving = false;
+    int resVer = 0; // the resource version to record once the install has ended
+    std::string fileName;
+    std::string unzipDir;
+    std::list<std::string> deleteList;
+};
+
+std::string encodeJournal(const InstallJournal& journal);
+// False for anything encodeJournal does not make: a damaged or foreign file.
+bool decodeJournal(const std::string& bytes, InstallJournal& journal);
+
+// Written whole to path + ".new", synced, then renamed over path, so the file is always one whole journal.
+bool writeJournalFile(const std::string& path, const InstallJournal& journal);
+
+} // namespace RkUpdate
+
+#endif
