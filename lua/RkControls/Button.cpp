@@ -7,6 +7,7 @@
 #include "CCSprite.h"
 #include "CCTexture2D.h"
 #include "CCTouchDispatcher.h"
+#include "CxScriptHooks.h"
 #include "WidgetFont.h"
 #include "ccCreation.h"
 
@@ -19,8 +20,6 @@ namespace
 const float kDefaultFontSize = 24;
 // How much narrower than the button a wrapped label is.
 const float kWrapMargin = 5;
-
-Button::HandlerCaller s_handlerCaller = nullptr;
 
 // Stores a non-empty name; a null or empty one is logged and keeps the previous name.
 void registerEventHandler(std::string& stored, const char* name, int line)
@@ -64,11 +63,6 @@ void ButtonEventListener::registerMoveHandler(const char* name)
 void ButtonEventListener::registerReleaseHandler(const char* name)
 {
     registerEventHandler(m_strReleaseHandler, name, __LINE__);
-}
-
-void Button::setHandlerCaller(HandlerCaller caller)
-{
-    s_handlerCaller = caller;
 }
 
 Button::Button()
@@ -355,11 +349,13 @@ void Button::registerWithTouchDispatcher()
     engine2d::CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
 }
 
+// A named handler takes the listener's place whenever the hook is installed, also when the call fails.
 bool Button::callHandler(const std::string& name, engine2d::CCTouch* pTouch)
 {
-    if (name.empty() || !s_handlerCaller)
+    const auto buttonTouch = scriptHooks().buttonTouch;
+    if (name.empty() || !buttonTouch)
         return false;
-    s_handlerCaller(name, this, pTouch);
+    buttonTouch(name, this, pTouch);
     return true;
 }
 

@@ -64,11 +64,6 @@ class Button : public engine2d::CCLayerColor
     static constexpr int kTouchPriority = INT_MIN + 2;
     static constexpr int kLabelZ = 100;
 
-    // Calls the named global function with the button and the touch; false when it did not run. The script
-    // module installs it.
-    typedef bool (*HandlerCaller)(const std::string& name, Button* pButton, engine2d::CCTouch* pTouch);
-    static void setHandlerCaller(HandlerCaller caller);
-
     Button();
     ~Button() override;
 

@@ -17,11 +17,6 @@ namespace RkCxControl
 class MessageBoxCallback
 {
   public:
-    // Calls the named global function with the result as decimal text and the data; false when it did not
-    // run. The script module installs it.
-    typedef bool (*HandlerCaller)(const std::string& name, unsigned result, void* pData);
-    static void setHandlerCaller(HandlerCaller caller);
-
     virtual ~MessageBoxCallback() = default;
     virtual void callback(int /*result*/, void* /*pData*/) {}
     // A null or empty name keeps the previous one and is logged.

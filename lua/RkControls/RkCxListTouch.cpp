@@ -7,7 +7,7 @@
 #include "CCScriptSupport.h"
 #include "CCTouch.h"
 #include "CxNumbers.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "RkCxList.h"
 #include "RkCxListItem.h"
 

@@ -13,7 +13,7 @@
 #include "CCPointExtension.h"
 #include "CCTouch.h"
 #include "CxNumbers.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "RkListView.h"
 #include "RkListViewCell.h"
 

@@ -8,6 +8,7 @@
 #include "Button.h"
 #include "CCLabelTTF.h"
 #include "CCSprite.h"
+#include "CxScriptHooks.h"
 #include "WidgetFixture.h"
 
 using namespace engine2d;
@@ -60,10 +61,11 @@ class ButtonTest : public WidgetTest
     {
         WidgetTest::SetUp();
         s_pScriptLog = &log;
+        m_savedHooks = scriptHooks();
     }
     void TearDown() override
     {
-        Button::setHandlerCaller(nullptr);
+        installScriptHooks(m_savedHooks);
         s_pScriptLog = nullptr;
         WidgetTest::TearDown();
     }
@@ -97,6 +99,7 @@ class ButtonTest : public WidgetTest
 
     std::vector<std::string> log;
     Recorder recorder{log};
+    ScriptHooks m_savedHooks;
 };
 
 typedef std::vector<std::string> Log;
@@ -187,7 +190,9 @@ TEST_F(ButtonTest, HighlightedAndSelectedLooks)
 
 TEST_F(ButtonTest, NamedHandlersTakeThePlaceOfTheListenersOperations)
 {
-    Button::setHandlerCaller(&recordScriptCall);
+    ScriptHooks hooks = scriptHooks();
+    hooks.buttonTouch = &recordScriptCall;
+    installScriptHooks(hooks);
     addButton();
     recorder.registerClickHandler("on_click");
     recorder.registerPressHandler("on_press");
