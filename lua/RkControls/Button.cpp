@@ -68,9 +68,10 @@ void ButtonEventListener::registerReleaseHandler(const char* name)
 Button::Button()
     : m_bOwnsClickListener(false), m_bOwnsEventListener(false), m_pLabel(nullptr),
       m_strFontName(kWidgetFontName), m_fFontSize(kDefaultFontSize), m_tLabelColor(engine2d::ccc3(0, 0, 0)),
-      m_nHorizontalAlignment(1), m_nVerticalAlignment(4), m_pNormalSprite(nullptr), m_pPressedSprite(nullptr),
-      m_bHighlighted(false), m_fPaddingLeft(0), m_fPaddingTop(0), m_fPaddingRight(0), m_fPaddingBottom(0),
-      m_bSelected(false), m_pClickListener(nullptr), m_pEventListener(nullptr)
+      m_nHorizontalAlignment(kAlignCentre), m_nVerticalAlignment(kAlignMiddle), m_pNormalSprite(nullptr),
+      m_pPressedSprite(nullptr), m_bHighlighted(false), m_fPaddingLeft(0), m_fPaddingTop(0),
+      m_fPaddingRight(0), m_fPaddingBottom(0), m_bSelected(false), m_pClickListener(nullptr),
+      m_pEventListener(nullptr)
 {
 }
 
@@ -249,12 +250,12 @@ void Button::layoutLabel()
     if (!m_pLabel)
         return;
     const engine2d::CCSize button = getContentSize(), label = m_pLabel->getContentSize();
-    float x = m_nHorizontalAlignment == 0   ? 0
-              : m_nHorizontalAlignment == 1 ? (button.width - label.width) * 0.5f
-                                            : button.width - label.width;
-    float y = m_nVerticalAlignment == 3   ? button.height - label.height
-              : m_nVerticalAlignment == 4 ? (button.height - label.height) * 0.5f
-                                          : 0;
+    float x = m_nHorizontalAlignment == kAlignLeft     ? 0
+              : m_nHorizontalAlignment == kAlignCentre ? (button.width - label.width) * 0.5f
+                                                       : button.width - label.width;
+    float y = m_nVerticalAlignment == kAlignTop      ? button.height - label.height
+              : m_nVerticalAlignment == kAlignMiddle ? (button.height - label.height) * 0.5f
+                                                     : 0;
     x += m_fPaddingLeft - m_fPaddingRight;
     y += m_fPaddingBottom - m_fPaddingTop;
     m_pLabel->setPosition(engine2d::CCPoint(x, y));

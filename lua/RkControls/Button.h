@@ -64,6 +64,15 @@ class Button : public engine2d::CCLayerColor
     static constexpr int kTouchPriority = INT_MIN + 2;
     static constexpr int kLabelZ = 100;
 
+    // The label's alignments; any other horizontal value is right, any other vertical value bottom.
+    enum LabelAlignment
+    {
+        kAlignLeft = 0,
+        kAlignCentre = 1,
+        kAlignTop = 3,
+        kAlignMiddle = 4,
+    };
+
     Button();
     ~Button() override;
 
@@ -109,7 +118,7 @@ class Button : public engine2d::CCLayerColor
     void setFont(const char* fontName, float fontSize);
     // An empty text is ignored; a button made without a text gets no label.
     void setText(const char* text);
-    // Horizontal 0 left, 1 centre, else right; vertical 3 top, 4 middle, else bottom.
+    // Horizontal and vertical LabelAlignment values (centre and middle at first).
     void setAlignment(int nHorizontal, int nVertical);
     void setPadding(float fLeft, float fTop, float fRight, float fBottom);
 
