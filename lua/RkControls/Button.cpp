@@ -32,6 +32,17 @@ void registerEventHandler(std::string& stored, const char* name, int line)
     stored = name;
 }
 
+// The listener in use becomes pListener, held by `owned` when the button owns it; a listener held before is
+// deleted unless it is the same one.
+template <class Listener>
+void useListener(Listener*& inUse, std::unique_ptr<Listener>& owned, Listener* pListener, bool bOwns)
+{
+    if (owned.get() == pListener)
+        owned.release();
+    owned.reset(bOwns ? pListener : nullptr);
+    inUse = pListener;
+}
+
 engine2d::CCSprite* newImageSprite(engine2d::CCTexture2D* pTexture, const engine2d::CCRect& rect)
 {
     auto* sprite = new engine2d::CCSprite();
@@ -66,22 +77,15 @@ void ButtonEventListener::registerReleaseHandler(const char* name)
 }
 
 Button::Button()
-    : m_bOwnsClickListener(false), m_bOwnsEventListener(false), m_pLabel(nullptr),
-      m_strFontName(kWidgetFontName), m_fFontSize(kDefaultFontSize), m_tLabelColor(engine2d::ccc3(0, 0, 0)),
-      m_nHorizontalAlignment(kAlignCentre), m_nVerticalAlignment(kAlignMiddle), m_pNormalSprite(nullptr),
-      m_pPressedSprite(nullptr), m_bHighlighted(false), m_fPaddingLeft(0), m_fPaddingTop(0),
-      m_fPaddingRight(0), m_fPaddingBottom(0), m_bSelected(false), m_pClickListener(nullptr),
-      m_pEventListener(nullptr)
+    : m_pLabel(nullptr), m_strFontName(kWidgetFontName), m_fFontSize(kDefaultFontSize),
+      m_tLabelColor(engine2d::ccc3(0, 0, 0)), m_nHorizontalAlignment(kAlignCentre),
+      m_nVerticalAlignment(kAlignMiddle), m_pNormalSprite(nullptr), m_pPressedSprite(nullptr),
+      m_bHighlighted(false), m_fPaddingLeft(0), m_fPaddingTop(0), m_fPaddingRight(0), m_fPaddingBottom(0),
+      m_bSelected(false), m_pClickListener(nullptr), m_pEventListener(nullptr)
 {
 }
 
-Button::~Button()
-{
-    if (m_bOwnsClickListener)
-        delete m_pClickListener;
-    if (m_bOwnsEventListener)
-        delete m_pEventListener;
-}
+Button::~Button() = default;
 
 // ---- creation ----
 
@@ -224,14 +228,12 @@ void Button::showPressed(bool bPressed)
 
 void Button::setButtonListener(ButtonListener* pListener, bool bOwns)
 {
-    m_pClickListener = pListener;
-    m_bOwnsClickListener = bOwns;
+    useListener(m_pClickListener, m_pOwnedClickListener, pListener, bOwns);
 }
 
 void Button::setButtonEventListener(ButtonEventListener* pListener, bool bOwns)
 {
-    m_pEventListener = pListener;
-    m_bOwnsEventListener = bOwns;
+    useListener(m_pEventListener, m_pOwnedEventListener, pListener, bOwns);
 }
 
 // ---- label ----

@@ -6,6 +6,7 @@
 #define RKCONTROLS_BUTTON_H
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "CCLayer.h"
@@ -108,7 +109,7 @@ class Button : public engine2d::CCLayerColor
     // The look a touch returns to: the pressed image when selected.
     void setSelected(bool bSelected);
     bool isSelected() const { return m_bSelected; }
-    // The button deletes a listener it owns when it is destroyed.
+    // The button deletes a listener it owns when it is destroyed or given another one.
     void setButtonListener(ButtonListener* pListener, bool bOwns);
     void setButtonEventListener(ButtonEventListener* pListener, bool bOwns);
 
@@ -150,8 +151,6 @@ class Button : public engine2d::CCLayerColor
     void reportEvent(const std::string& handler, EventOperation operation, engine2d::CCTouch* pTouch);
     bool callHandler(const std::string& name, engine2d::CCTouch* pTouch);
 
-    bool m_bOwnsClickListener;
-    bool m_bOwnsEventListener;
     engine2d::CCLabelTTF* m_pLabel;
     std::string m_strFontName;
     float m_fFontSize;
@@ -169,6 +168,9 @@ class Button : public engine2d::CCLayerColor
     bool m_bSelected;
     ButtonListener* m_pClickListener;
     ButtonEventListener* m_pEventListener;
+    // The listeners in use when the button owns them, else null.
+    std::unique_ptr<ButtonListener> m_pOwnedClickListener;
+    std::unique_ptr<ButtonEventListener> m_pOwnedEventListener;
 };
 
 } // namespace RkCxControl

@@ -85,15 +85,11 @@ void MessageBoxCallback::deliver(int result, void* pData)
 RkMessageBox::RkMessageBox(engine2d::CCNode* pParent, MessageBoxCallback* pCallback, void* pData,
                            bool bOwnsCallback)
     : m_pParent(pParent), m_pFirstButton(nullptr), m_pSecondButton(nullptr), m_pCallback(pCallback),
-      m_pData(pData), m_pResult(nullptr), m_bOwnsCallback(bOwnsCallback)
+      m_pOwnedCallback(bOwnsCallback ? pCallback : nullptr), m_pData(pData), m_pResult(nullptr)
 {
 }
 
-RkMessageBox::~RkMessageBox()
-{
-    if (m_bOwnsCallback)
-        delete m_pCallback;
-}
+RkMessageBox::~RkMessageBox() = default;
 
 void RkMessageBox::setOkBtnText(const char* szText)
 {

@@ -5,6 +5,7 @@
 #define RKCONTROLS_MESSAGEBOX_H
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "Button.h"
@@ -77,9 +78,10 @@ class RkMessageBox : public ContainerLayer, public ButtonListener
     Button* m_pFirstButton;
     Button* m_pSecondButton;
     MessageBoxCallback* m_pCallback;
+    // The callback when the box owns it, else null.
+    std::unique_ptr<MessageBoxCallback> m_pOwnedCallback;
     void* m_pData;
     int* m_pResult;
-    bool m_bOwnsCallback;
     std::string m_strLeftText;
     std::string m_strRightText;
     std::string m_strOkText;

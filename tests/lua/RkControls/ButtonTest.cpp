@@ -228,6 +228,22 @@ TEST_F(ButtonTest, TransparencyOwnedListenersAndMissingImages)
     EXPECT_EQ(CCSize(30, 10), sized->getContentSize());
 }
 
+TEST_F(ButtonTest, AnOwnedListenerIsDeletedWhenAnotherTakesItsPlace)
+{
+    Button* owner = Button::buttonWithTextures(solidTexture(8, 8, kRed), nullptr, "", CCRect(0, 0, 8, 8));
+    ASSERT_NE(nullptr, owner);
+    bool firstDeleted = false, secondDeleted = false;
+    auto* first = new Recorder(log, &firstDeleted);
+    owner->setButtonEventListener(first, true);
+    owner->setButtonEventListener(first, true);
+    EXPECT_FALSE(firstDeleted) << "the same listener again stays";
+    owner->setButtonEventListener(new Recorder(log, &secondDeleted), true);
+    EXPECT_TRUE(firstDeleted);
+    owner->setButtonEventListener(&recorder, false);
+    EXPECT_TRUE(secondDeleted);
+    step();
+}
+
 } // namespace
 } // namespace testing
 } // namespace RkCxControl
