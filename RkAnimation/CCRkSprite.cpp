@@ -7,8 +7,8 @@
 #include "CCTextureCache.h"
 #include "CFileHelper.h"
 #include "CRkAniGroup.h"
+#include "CxScriptHooks.h"
 #include "DesktopPaths.h"
-#include "LuaHost.h"
 #include "ccMacros.h"
 
 namespace RkAnimation
@@ -171,8 +171,8 @@ void CCRkSprite::runFrameCallback(int event)
     retain();
     autorelease();
     const std::string name = m_strFrameCallback;
-    RkDataLogic::LuaHost::sharedLuaHost()->executeSpriteHandler(name, this, m_nAniIndex, m_nFrameIndex,
-                                                                event);
+    RkCxControl::callScriptHook(RkCxControl::scriptHooks().spriteFrame, name, this, m_nAniIndex,
+                                m_nFrameIndex, event);
 }
 
 } // namespace RkAnimation

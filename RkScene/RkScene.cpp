@@ -9,7 +9,7 @@
 #include "CDataRequest.h"
 #include "CNetReader.h"
 #include "CSceneRegistry.h"
-#include "LuaHost.h"
+#include "CxScriptHooks.h"
 #include "Stream.h"
 
 namespace RkCxControl
@@ -107,20 +107,20 @@ void RkScene::execCallback(int id, int status, RkSystem::CStream* stream, void* 
 {
     if (m_strCallback.empty())
         return;
-    RkDataLogic::LuaHost* host = RkDataLogic::LuaHost::sharedLuaHost();
+    const ScriptHooks& hooks = scriptHooks();
     // A handler may drop the script's last reference to the scene: it stays alive for the whole delivery.
     retain();
     if (status != kAnswerComplete)
     {
-        host->executeSceneHandler(s_strNetErrorFunc, this, id);
+        callScriptHook(hooks.sceneHandler, s_strNetErrorFunc, this, id);
     }
     else if (readAnswerHeader(stream))
     {
         bool deliver = true;
-        host->executeSceneHandlerWithResult(s_strNetCommonDataFunc, this, deliver);
+        callScriptHook(hooks.sceneHandlerWithResult, s_strNetCommonDataFunc, this, deliver);
         if (deliver)
-            host->executeSceneResponseHandler(m_strCallback, id, status, param, this);
-        host->executeSceneHandler(s_strNetDecodeEnd, this, id);
+            callScriptHook(hooks.sceneResponseHandler, m_strCallback, id, status, param, this);
+        callScriptHook(hooks.sceneHandler, s_strNetDecodeEnd, this, id);
     }
     release();
 }

@@ -69,8 +69,10 @@ CCGridBase* CCGridAction::getGrid()
 
 CCObject* CCGridAction::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCGridAction* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCGridAction> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCGridAction::startWithTarget(CCNode* pTarget)

@@ -93,9 +93,10 @@ bool CCWaves3D::initWithWaves(int wav, float amp, const ccGridSize& gridSize, cc
 
 CCObject* CCWaves3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCWaves3D* pCopy)
-                          { pCopy->initWithWaves(m_nWaves, m_fAmplitude, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCWaves3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithWaves(m_nWaves, m_fAmplitude, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCWaves3D::update(ccTime time)
@@ -131,8 +132,10 @@ bool CCFlipX3D::initWithSize(const ccGridSize& gridSize, ccTime duration)
 
 CCObject* CCFlipX3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCFlipX3D* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCFlipX3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCFlipX3D::update(ccTime time)
@@ -160,8 +163,10 @@ CCFlipY3D* CCFlipY3D::actionWithDuration(ccTime duration)
 
 CCObject* CCFlipY3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCFlipY3D* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCFlipY3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCFlipY3D::update(ccTime time)
@@ -214,9 +219,10 @@ void CCLens3D::setPosition(const CCPoint& position)
 
 CCObject* CCLens3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCLens3D* pCopy)
-                          { pCopy->initWithPosition(m_position, m_fRadius, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCLens3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithPosition(m_position, m_fRadius, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCLens3D::update(ccTime time)
@@ -270,11 +276,10 @@ void CCRipple3D::setPosition(const CCPoint& position)
 
 CCObject* CCRipple3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCRipple3D* pCopy) {
-                              pCopy->initWithPosition(m_position, m_fRadius, m_nWaves, m_fAmplitude,
-                                                      m_sGridSize, m_fDuration);
-                          });
+    CCCopyInto<CCRipple3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithPosition(m_position, m_fRadius, m_nWaves, m_fAmplitude, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCRipple3D::update(ccTime time)
@@ -314,9 +319,10 @@ bool CCShaky3D::initWithRange(int range, bool shakeZ, const ccGridSize& gridSize
 
 CCObject* CCShaky3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCShaky3D* pCopy)
-                          { pCopy->initWithRange(m_nRandrange, m_bShakeZ, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCShaky3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithRange(m_nRandrange, m_bShakeZ, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCShaky3D::update(ccTime time)
@@ -353,9 +359,10 @@ bool CCLiquid::initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccT
 
 CCObject* CCLiquid::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCLiquid* pCopy)
-                          { pCopy->initWithWaves(m_nWaves, m_fAmplitude, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCLiquid> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithWaves(m_nWaves, m_fAmplitude, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCLiquid::update(ccTime time)
@@ -395,10 +402,10 @@ bool CCWaves::initWithWaves(int wav, float amp, bool h, bool v, const ccGridSize
 
 CCObject* CCWaves::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(
-        this, pZone,
-        [this](CCWaves* pCopy)
-        { pCopy->initWithWaves(m_nWaves, m_fAmplitude, m_bSwayY, m_bSwayX, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCWaves> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithWaves(m_nWaves, m_fAmplitude, m_bSwayY, m_bSwayX, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCWaves::update(ccTime time)
@@ -444,10 +451,10 @@ void CCTwirl::setPosition(const CCPoint& position)
 
 CCObject* CCTwirl::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(
-        this, pZone,
-        [this](CCTwirl* pCopy)
-        { pCopy->initWithPosition(m_position, m_nTwirls, m_fAmplitude, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCTwirl> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithPosition(m_position, m_nTwirls, m_fAmplitude, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCTwirl::update(ccTime time)

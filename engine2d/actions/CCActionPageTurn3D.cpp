@@ -42,8 +42,10 @@ CCPageTurn3D* CCPageTurn3D::actionWithSize(const ccGridSize& gridSize, ccTime ti
 
 CCObject* CCPageTurn3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCPageTurn3D* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCPageTurn3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCPageTurn3D::update(ccTime time)

@@ -122,9 +122,10 @@ bool CCShakyTiles3D::initWithRange(int nRange, bool bShakeZ, const ccGridSize& g
 
 CCObject* CCShakyTiles3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCShakyTiles3D* pCopy)
-                          { pCopy->initWithRange(m_nRandrange, m_bShakeZ, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCShakyTiles3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithRange(m_nRandrange, m_bShakeZ, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCShakyTiles3D::update(ccTime time)
@@ -161,9 +162,10 @@ bool CCShatteredTiles3D::initWithRange(int nRange, bool bShatterZ, const ccGridS
 
 CCObject* CCShatteredTiles3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCShatteredTiles3D* pCopy)
-                          { pCopy->initWithRange(m_nRandrange, m_bShatterZ, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCShatteredTiles3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithRange(m_nRandrange, m_bShatterZ, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCShatteredTiles3D::update(ccTime time)
@@ -231,9 +233,10 @@ void CCShuffleTiles::placeTile(const ccGridSize& pos, Tile* t)
 
 CCObject* CCShuffleTiles::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCShuffleTiles* pCopy)
-                          { pCopy->initWithSeed(m_nSeed, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCShuffleTiles> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSeed(m_nSeed, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCShuffleTiles::startWithTarget(CCNode* pTarget)
@@ -312,8 +315,10 @@ void CCFadeOutTRTiles::transformTile(const ccGridSize& pos, float distance)
 
 CCObject* CCFadeOutTRTiles::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCFadeOutTRTiles* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCFadeOutTRTiles> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCFadeOutTRTiles::update(ccTime time)
@@ -349,8 +354,10 @@ float CCFadeOutBLTiles::testFunc(const ccGridSize& pos, ccTime time)
 
 CCObject* CCFadeOutBLTiles::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCFadeOutBLTiles* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCFadeOutBLTiles> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 CCFadeOutUpTiles* CCFadeOutUpTiles::actionWithSize(const ccGridSize& gridSize, ccTime time)
@@ -383,8 +390,10 @@ void CCFadeOutUpTiles::transformTile(const ccGridSize& pos, float distance)
 
 CCObject* CCFadeOutUpTiles::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCFadeOutUpTiles* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCFadeOutUpTiles> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 CCFadeOutDownTiles* CCFadeOutDownTiles::actionWithSize(const ccGridSize& gridSize, ccTime time)
@@ -403,8 +412,10 @@ float CCFadeOutDownTiles::testFunc(const ccGridSize& pos, ccTime time)
 
 CCObject* CCFadeOutDownTiles::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(
-        this, pZone, [this](CCFadeOutDownTiles* pCopy) { pCopy->initWithSize(m_sGridSize, m_fDuration); });
+    CCCopyInto<CCFadeOutDownTiles> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSize(m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 // ---- turning tiles off
@@ -447,9 +458,10 @@ void CCTurnOffTiles::turnOffTile(const ccGridSize& pos)
 
 CCObject* CCTurnOffTiles::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCTurnOffTiles* pCopy)
-                          { pCopy->initWithSeed(m_nSeed, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCTurnOffTiles> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithSeed(m_nSeed, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCTurnOffTiles::startWithTarget(CCNode* pTarget)
@@ -491,9 +503,10 @@ bool CCWavesTiles3D::initWithWaves(int wav, float amp, const ccGridSize& gridSiz
 
 CCObject* CCWavesTiles3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCWavesTiles3D* pCopy)
-                          { pCopy->initWithWaves(m_nWaves, m_fAmplitude, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCWavesTiles3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithWaves(m_nWaves, m_fAmplitude, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCWavesTiles3D::update(ccTime time)
@@ -528,9 +541,10 @@ bool CCJumpTiles3D::initWithJumps(int j, float amp, const ccGridSize& gridSize, 
 
 CCObject* CCJumpTiles3D::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCJumpTiles3D* pCopy)
-                          { pCopy->initWithJumps(m_nJumps, m_fAmplitude, m_sGridSize, m_fDuration); });
+    CCCopyInto<CCJumpTiles3D> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithJumps(m_nJumps, m_fAmplitude, m_sGridSize, m_fDuration);
+    return copy.object();
 }
 
 void CCJumpTiles3D::update(ccTime time)
@@ -564,8 +578,10 @@ bool CCSplitRows::initWithRows(int nRows, ccTime duration)
 
 CCObject* CCSplitRows::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCSplitRows* pCopy) { pCopy->initWithRows(m_nRows, m_fDuration); });
+    CCCopyInto<CCSplitRows> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithRows(m_nRows, m_fDuration);
+    return copy.object();
 }
 
 void CCSplitRows::startWithTarget(CCNode* pTarget)
@@ -601,8 +617,10 @@ bool CCSplitCols::initWithCols(int nCols, ccTime duration)
 
 CCObject* CCSplitCols::copyWithZone(CCZone* pZone)
 {
-    return copyGridEffect(this, pZone,
-                          [this](CCSplitCols* pCopy) { pCopy->initWithCols(m_nCols, m_fDuration); });
+    CCCopyInto<CCSplitCols> copy(pZone);
+    CCActionInterval::copyWithZone(copy.zone());
+    copy.object()->initWithCols(m_nCols, m_fDuration);
+    return copy.object();
 }
 
 void CCSplitCols::startWithTarget(CCNode* pTarget)

@@ -45,16 +45,6 @@ class CCGridAction : public CCActionInterval
     ccGridSize m_sGridSize;
 };
 
-// The copy pattern of the grid effects: the copy (the zone's object or a new T), the interval copy, then the
-// class's init with the stored construction parameters.
-template <class T, class Init> CCObject* copyGridEffect(T* pSource, CCZone* pZone, Init init)
-{
-    CCCopyInto<T> copy(pZone);
-    pSource->CCActionInterval::copyWithZone(copy.zone());
-    init(copy.object());
-    return copy.object();
-}
-
 // Vertex effects. The accessors work on the target's current vertex grid: without one, or for a corner
 // outside it, they read zero and write nothing.
 class CCGrid3DAction : public CCGridAction

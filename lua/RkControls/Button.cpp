@@ -7,6 +7,7 @@
 #include "CCSprite.h"
 #include "CCTexture2D.h"
 #include "CCTouchDispatcher.h"
+#include "CxScriptHooks.h"
 #include "WidgetFont.h"
 #include "ccCreation.h"
 
@@ -20,8 +21,6 @@ const float kDefaultFontSize = 24;
 // How much narrower than the button a wrapped label is.
 const float kWrapMargin = 5;
 
-Button::HandlerCaller s_handlerCaller = nullptr;
-
 // Stores a non-empty name; a null or empty one is logged and keeps the previous name.
 void registerEventHandler(std::string& stored, const char* name, int line)
 {
@@ -31,6 +30,17 @@ void registerEventHandler(std::string& stored, const char* name, int line)
         return;
     }
     stored = name;
+}
+
+// The listener in use becomes pListener, held by `owned` when the button owns it; a listener held before is
+// deleted unless it is the same one.
+template <class Listener>
+void useListener(Listener*& inUse, std::unique_ptr<Listener>& owned, Listener* pListener, bool bOwns)
+{
+    if (owned.get() == pListener)
+        owned.release();
+    owned.reset(bOwns ? pListener : nullptr);
+    inUse = pListener;
 }
 
 engine2d::CCSprite* newImageSprite(engine2d::CCTexture2D* pTexture, const engine2d::CCRect& rect)
@@ -66,27 +76,16 @@ void ButtonEventListener::registerReleaseHandler(const char* name)
     registerEventHandler(m_strReleaseHandler, name, __LINE__);
 }
 
-void Button::setHandlerCaller(HandlerCaller caller)
-{
-    s_handlerCaller = caller;
-}
-
 Button::Button()
-    : m_bOwnsClickListener(false), m_bOwnsEventListener(false), m_pLabel(nullptr),
-      m_strFontName(kWidgetFontName), m_fFontSize(kDefaultFontSize), m_tLabelColor(engine2d::ccc3(0, 0, 0)),
-      m_nHorizontalAlignment(1), m_nVerticalAlignment(4), m_pNormalSprite(nullptr), m_pPressedSprite(nullptr),
+    : m_pLabel(nullptr), m_strFontName(kWidgetFontName), m_fFontSize(kDefaultFontSize),
+      m_tLabelColor(engine2d::ccc3(0, 0, 0)), m_nHorizontalAlignment(kAlignCentre),
+      m_nVerticalAlignment(kAlignMiddle), m_pNormalSprite(nullptr), m_pPressedSprite(nullptr),
       m_bHighlighted(false), m_fPaddingLeft(0), m_fPaddingTop(0), m_fPaddingRight(0), m_fPaddingBottom(0),
       m_bSelected(false), m_pClickListener(nullptr), m_pEventListener(nullptr)
 {
 }
 
-Button::~Button()
-{
-    if (m_bOwnsClickListener)
-        delete m_pClickListener;
-    if (m_bOwnsEventListener)
-        delete m_pEventListener;
-}
+Button::~Button() = default;
 
 // ---- creation ----
 
@@ -229,14 +228,12 @@ void Button::showPressed(bool bPressed)
 
 void Button::setButtonListener(ButtonListener* pListener, bool bOwns)
 {
-    m_pClickListener = pListener;
-    m_bOwnsClickListener = bOwns;
+    useListener(m_pClickListener, m_pOwnedClickListener, pListener, bOwns);
 }
 
 void Button::setButtonEventListener(ButtonEventListener* pListener, bool bOwns)
 {
-    m_pEventListener = pListener;
-    m_bOwnsEventListener = bOwns;
+    useListener(m_pEventListener, m_pOwnedEventListener, pListener, bOwns);
 }
 
 // ---- label ----
@@ -255,12 +252,12 @@ void Button::layoutLabel()
     if (!m_pLabel)
         return;
     const engine2d::CCSize button = getContentSize(), label = m_pLabel->getContentSize();
-    float x = m_nHorizontalAlignment == 0   ? 0
-              : m_nHorizontalAlignment == 1 ? (button.width - label.width) * 0.5f
-                                            : button.width - label.width;
-    float y = m_nVerticalAlignment == 3   ? button.height - label.height
-              : m_nVerticalAlignment == 4 ? (button.height - label.height) * 0.5f
-                                          : 0;
+    float x = m_nHorizontalAlignment == kAlignLeft     ? 0
+              : m_nHorizontalAlignment == kAlignCentre ? (button.width - label.width) * 0.5f
+                                                       : button.width - label.width;
+    float y = m_nVerticalAlignment == kAlignTop      ? button.height - label.height
+              : m_nVerticalAlignment == kAlignMiddle ? (button.height - label.height) * 0.5f
+                                                     : 0;
     x += m_fPaddingLeft - m_fPaddingRight;
     y += m_fPaddingBottom - m_fPaddingTop;
     m_pLabel->setPosition(engine2d::CCPoint(x, y));
@@ -355,11 +352,13 @@ void Button::registerWithTouchDispatcher()
     engine2d::CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
 }
 
+// A named handler takes the listener's place whenever the hook is installed, also when the call fails.
 bool Button::callHandler(const std::string& name, engine2d::CCTouch* pTouch)
 {
-    if (name.empty() || !s_handlerCaller)
+    const auto buttonTouch = scriptHooks().buttonTouch;
+    if (name.empty() || !buttonTouch)
         return false;
-    s_handlerCaller(name, this, pTouch);
+    buttonTouch(name, this, pTouch);
     return true;
 }
 

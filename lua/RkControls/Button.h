@@ -6,6 +6,7 @@
 #define RKCONTROLS_BUTTON_H
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "CCLayer.h"
@@ -64,10 +65,14 @@ class Button : public engine2d::CCLayerColor
     static constexpr int kTouchPriority = INT_MIN + 2;
     static constexpr int kLabelZ = 100;
 
-    // Calls the named global function with the button and the touch; false when it did not run. The script
-    // module installs it.
-    typedef bool (*HandlerCaller)(const std::string& name, Button* pButton, engine2d::CCTouch* pTouch);
-    static void setHandlerCaller(HandlerCaller caller);
+    // The label's alignments; any other horizontal value is right, any other vertical value bottom.
+    enum LabelAlignment
+    {
+        kAlignLeft = 0,
+        kAlignCentre = 1,
+        kAlignTop = 3,
+        kAlignMiddle = 4,
+    };
 
     Button();
     ~Button() override;
@@ -104,7 +109,7 @@ class Button : public engine2d::CCLayerColor
     // The look a touch returns to: the pressed image when selected.
     void setSelected(bool bSelected);
     bool isSelected() const { return m_bSelected; }
-    // The button deletes a listener it owns when it is destroyed.
+    // The button deletes a listener it owns when it is destroyed or given another one.
     void setButtonListener(ButtonListener* pListener, bool bOwns);
     void setButtonEventListener(ButtonEventListener* pListener, bool bOwns);
 
@@ -114,7 +119,7 @@ class Button : public engine2d::CCLayerColor
     void setFont(const char* fontName, float fontSize);
     // An empty text is ignored; a button made without a text gets no label.
     void setText(const char* text);
-    // Horizontal 0 left, 1 centre, else right; vertical 3 top, 4 middle, else bottom.
+    // Horizontal and vertical LabelAlignment values (centre and middle at first).
     void setAlignment(int nHorizontal, int nVertical);
     void setPadding(float fLeft, float fTop, float fRight, float fBottom);
 
@@ -146,8 +151,6 @@ class Button : public engine2d::CCLayerColor
     void reportEvent(const std::string& handler, EventOperation operation, engine2d::CCTouch* pTouch);
     bool callHandler(const std::string& name, engine2d::CCTouch* pTouch);
 
-    bool m_bOwnsClickListener;
-    bool m_bOwnsEventListener;
     engine2d::CCLabelTTF* m_pLabel;
     std::string m_strFontName;
     float m_fFontSize;
@@ -165,6 +168,9 @@ class Button : public engine2d::CCLayerColor
     bool m_bSelected;
     ButtonListener* m_pClickListener;
     ButtonEventListener* m_pEventListener;
+    // The listeners in use when the button owns them, else null.
+    std::unique_ptr<ButtonListener> m_pOwnedClickListener;
+    std::unique_ptr<ButtonEventListener> m_pOwnedEventListener;
 };
 
 } // namespace RkCxControl

@@ -6,6 +6,7 @@
 #include "CCLabelTTF.h"
 #include "CCSprite.h"
 #include "CCTouchDispatcher.h"
+#include "CxScriptHooks.h"
 #include "WidgetFont.h"
 #include "ccMacros.h"
 
@@ -33,7 +34,6 @@ std::string s_strBackground = "imageupdate/msg_bg.png";
 ImagePair s_leftImages = {"imageupdate/msg_left_btn_nor.png", "imageupdate/msg_left_btn_down.png"};
 ImagePair s_rightImages = {"imageupdate/msg_right_btn_nor.png", "imageupdate/msg_right_btn_down.png"};
 ImagePair s_okImages = {"imageupdate/msg_ok_btn_nor.png", "imageupdate/msg_ok_btn_down.png"};
-MessageBoxCallback::HandlerCaller s_handlerCaller = nullptr;
 
 void storeImages(ImagePair& images, const char* normal, const char* pressed)
 {
@@ -60,11 +60,6 @@ engine2d::CCLabelTTF* textLabel(const char* text, float width)
 
 } // namespace
 
-void MessageBoxCallback::setHandlerCaller(HandlerCaller caller)
-{
-    s_handlerCaller = caller;
-}
-
 void MessageBoxCallback::registerCallback(const char* name)
 {
     if (!name || !*name)
@@ -84,22 +79,17 @@ void MessageBoxCallback::deliver(int result, void* pData)
     }
     // A handler may register another name.
     const std::string name = m_strHandler;
-    if (s_handlerCaller)
-        s_handlerCaller(name, static_cast<unsigned>(result), pData);
+    callScriptHook(scriptHooks().messageBoxResult, name, static_cast<unsigned>(result), pData);
 }
 
 RkMessageBox::RkMessageBox(engine2d::CCNode* pParent, MessageBoxCallback* pCallback, void* pData,
                            bool bOwnsCallback)
     : m_pParent(pParent), m_pFirstButton(nullptr), m_pSecondButton(nullptr), m_pCallback(pCallback),
-      m_pData(pData), m_pResult(nullptr), m_bOwnsCallback(bOwnsCallback)
+      m_pOwnedCallback(bOwnsCallback ? pCallback : nullptr), m_pData(pData), m_pResult(nullptr)
 {
 }
 
-RkMessageBox::~RkMessageBox()
-{
-    if (m_bOwnsCallback)
-        delete m_pCallback;
-}
+RkMessageBox::~RkMessageBox() = default;
 
 void RkMessageBox::setOkBtnText(const char* szText)
 {

@@ -5,6 +5,7 @@
 #define RKCONTROLS_MESSAGEBOX_H
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "Button.h"
@@ -17,11 +18,6 @@ namespace RkCxControl
 class MessageBoxCallback
 {
   public:
-    // Calls the named global function with the result as decimal text and the data; false when it did not
-    // run. The script module installs it.
-    typedef bool (*HandlerCaller)(const std::string& name, unsigned result, void* pData);
-    static void setHandlerCaller(HandlerCaller caller);
-
     virtual ~MessageBoxCallback() = default;
     virtual void callback(int /*result*/, void* /*pData*/) {}
     // A null or empty name keeps the previous one and is logged.
@@ -82,9 +78,10 @@ class RkMessageBox : public ContainerLayer, public ButtonListener
     Button* m_pFirstButton;
     Button* m_pSecondButton;
     MessageBoxCallback* m_pCallback;
+    // The callback when the box owns it, else null.
+    std::unique_ptr<MessageBoxCallback> m_pOwnedCallback;
     void* m_pData;
     int* m_pResult;
-    bool m_bOwnsCallback;
     std::string m_strLeftText;
     std::string m_strRightText;
     std::string m_strOkText;

@@ -7,7 +7,7 @@
 #include "CCScriptSupport.h"
 #include "CCTouch.h"
 #include "CxNumbers.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "RkCxList.h"
 #include "RkCxListItem.h"
 
@@ -176,6 +176,10 @@ void RkCxList::ccTouchEnded(CCTouch*, CCEvent*)
     release();
 }
 
+// Mirrors releaseVertical, but the horizontal list's rules differ and scripts' lists rely on both: a long
+// pull past the start turns to page 0, the page turn towards the end divides by row width and rows per page
+// (not by the truncated page span), and the target is held between the end and 0 whichever way the drag
+// went (page mode may pass the end by a page less one row).
 void RkCxList::releaseHorizontal()
 {
     const float x = m_pInnerLayer->getPosition().x;
@@ -228,6 +232,9 @@ void RkCxList::releaseHorizontal()
     scrollTo(target);
 }
 
+// Mirrors releaseHorizontal, but the vertical list's rules differ and scripts' lists rely on both: the drag
+// of the same sign goes towards the start, a pull past the start always scrolls back, both page turns divide
+// by the page span, and the target is held only on the side the drag went to.
 void RkCxList::releaseVertical()
 {
     const float y = m_pInnerLayer->getPosition().y;

@@ -4,6 +4,7 @@
 
 #include "CCScriptSupport.h"
 #include "CCTouchDispatcher.h"
+#include "CxScriptHooks.h"
 
 namespace RkCxControl
 {
@@ -13,8 +14,6 @@ namespace
 
 // Touch priority of a layer with touch handlers; engine menus share it.
 const int kTouchHandlerPriority = -128;
-
-RkLayer::TouchBeganCaller s_pTouchBeganCaller = nullptr;
 
 std::string nameOrEmpty(const char* name)
 {
@@ -27,11 +26,6 @@ engine2d::CCScriptEngineProtocol* scriptEngine()
 }
 
 } // namespace
-
-void RkLayer::setTouchBeganCaller(TouchBeganCaller caller)
-{
-    s_pTouchBeganCaller = caller;
-}
 
 RkLayer::RkLayer() : m_bHasTouchHandlers(false) {}
 
@@ -108,8 +102,8 @@ void RkLayer::onExit()
 bool RkLayer::ccTouchBegan(engine2d::CCTouch* pTouch, engine2d::CCEvent*)
 {
     bool claimed = false;
-    if (!m_strTouchBegan.empty() && s_pTouchBeganCaller)
-        s_pTouchBeganCaller(m_strTouchBegan, pTouch, claimed);
+    if (!m_strTouchBegan.empty())
+        callScriptHook(scriptHooks().layerTouchBegan, m_strTouchBegan, pTouch, claimed);
     return claimed;
 }
 

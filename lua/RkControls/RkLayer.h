@@ -13,11 +13,6 @@ namespace RkCxControl
 class RkLayer : public engine2d::CCLayer
 {
   public:
-    // Calls the named global function with the touch and sets `claimed` to the truth value of its result;
-    // false when it did not run. The script module installs it.
-    typedef bool (*TouchBeganCaller)(const std::string& name, engine2d::CCTouch* pTouch, bool& claimed);
-    static void setTouchBeganCaller(TouchBeganCaller caller);
-
     RkLayer();
     ~RkLayer() override;
 

@@ -13,7 +13,7 @@
 #include "CCPointExtension.h"
 #include "CCTouch.h"
 #include "CxNumbers.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "RkListView.h"
 #include "RkListViewCell.h"
 
@@ -298,7 +298,9 @@ void RkListView::fling(float fDistance)
 }
 
 // Appends cells while the last one would leave a gap at the far edge, then stops the fling at a cell edge;
-// at the last row the end may pass the far edge by a fifth of the cell only.
+// at the last row the end may pass the far edge by a fifth of the cell only. Mirrors fitFlingTowardsStart
+// except at that row, where the view's rules differ by axis: vertical halves the duration and has one limit,
+// horizontal keeps it and also holds the last cell's right edge inside the view.
 float RkListView::fitFlingTowardsEnd(float fDistance)
 {
     const CCSize& view = getContentSize();
@@ -335,6 +337,9 @@ float RkListView::fitFlingTowardsEnd(float fDistance)
     return fDistance;
 }
 
+// Prepends cells as fitFlingTowardsEnd appends them. At row 0 the rules differ by axis as there: vertical
+// halves the duration and has one limit, horizontal keeps it and then aligns a first cell that starts left of
+// the view.
 float RkListView::fitFlingTowardsStart(float fDistance)
 {
     const CCSize& view = getContentSize();

@@ -10,10 +10,10 @@
 #include "CCDirector.h"
 #include "CCSet.h"
 #include "CCTouch.h"
+#include "CxScriptHooks.h"
+#include "LuaHost.h"
 #include "LuaModuleLoader.h"
 #include "LuaStackSupport.h"
-#include "MessageBox.h"
-#include "RkLayer.h"
 #include "ScriptApi.h"
 #include "tolua_refid.h"
 
@@ -222,36 +222,70 @@ template <class Visit> void forEachTouch(engine2d::CCSet* touches, Visit visit)
             visit(touch);
 }
 
-} // namespace
+// ---- the widgets' script hooks ----
 
-// ---- life and set-up ----
-
-// Script layers call their began handler, whose result claims the touch, through the shared module.
-static bool callLayerTouchBegan(const std::string& name, engine2d::CCTouch* touch, bool& claimed)
+// The layer's, the button's and the box's calls go to the shared module, and do nothing once it is purged.
+bool callLayerTouchBegan(const std::string& name, engine2d::CCTouch* touch, bool& claimed)
 {
     return s_pSharedModule != nullptr && s_pSharedModule->executeTouchBeganHandler(name, touch, claimed);
 }
 
-// Push buttons and message-box callbacks call their named handlers through the shared module.
-static bool callButtonHandler(const std::string& name, RkCxControl::Button* button, engine2d::CCTouch* touch)
+bool callButtonHandler(const std::string& name, RkCxControl::Button* button, engine2d::CCTouch* touch)
 {
     return s_pSharedModule != nullptr && s_pSharedModule->executeButtonTouchHandler(name, button, touch);
 }
 
-static bool callMessageBoxHandler(const std::string& name, unsigned result, void* data)
+bool callMessageBoxHandler(const std::string& name, unsigned result, void* data)
 {
     return s_pSharedModule != nullptr && s_pSharedModule->executeCallFuncUintData(name, result, data);
 }
 
+// The scene's and the sprite's calls go to the Lua host.
+bool callSceneHandler(const std::string& name, engine2d::CCScene* scene, int value)
+{
+    return RkDataLogic::LuaHost::sharedLuaHost()->executeSceneHandler(name, scene, value);
+}
+
+bool callSceneHandlerWithResult(const std::string& name, engine2d::CCScene* scene, bool& result)
+{
+    return RkDataLogic::LuaHost::sharedLuaHost()->executeSceneHandlerWithResult(name, scene, result);
+}
+
+bool callSceneResponseHandler(const std::string& name, int requestId, int status, void* param,
+                              engine2d::CCScene* scene)
+{
+    return RkDataLogic::LuaHost::sharedLuaHost()->executeSceneResponseHandler(name, requestId, status, param,
+                                                                              scene);
+}
+
+bool callSpriteHandler(const std::string& name, RkAnimation::CCRkSprite* sprite, int animation, int frame,
+                       int event)
+{
+    return RkDataLogic::LuaHost::sharedLuaHost()->executeSpriteHandler(name, sprite, animation, frame, event);
+}
+
+// The clock stays as it is.
+void installWidgetHooks()
+{
+    RkCxControl::ScriptHooks hooks = RkCxControl::scriptHooks();
+    hooks.layerTouchBegan = &callLayerTouchBegan;
+    hooks.buttonTouch = &callButtonHandler;
+    hooks.messageBoxResult = &callMessageBoxHandler;
+    hooks.sceneHandler = &callSceneHandler;
+    hooks.sceneHandlerWithResult = &callSceneHandlerWithResult;
+    hooks.sceneResponseHandler = &callSceneResponseHandler;
+    hooks.spriteFrame = &callSpriteHandler;
+    RkCxControl::installScriptHooks(hooks);
+}
+
+} // namespace
+
+// ---- life and set-up ----
+
 CCLuaScriptModule* CCLuaScriptModule::sharedLuaScriptModule()
 {
     if (s_pSharedModule == nullptr)
-    {
         s_pSharedModule = new CCLuaScriptModule();
-        RkCxControl::RkLayer::setTouchBeganCaller(&callLayerTouchBegan);
-        RkCxControl::Button::setHandlerCaller(&callButtonHandler);
-        RkCxControl::MessageBoxCallback::setHandlerCaller(&callMessageBoxHandler);
-    }
     return s_pSharedModule;
 }
 
@@ -275,6 +309,7 @@ CCLuaScriptModule::~CCLuaScriptModule()
 int CCLuaScriptModule::initWithLuaState(lua_State* L)
 {
     m_pLuaState = L;
+    installWidgetHooks();
     tolua_ScriptApi_open(L);
     return tolua_AudioApi_open(L);
 }
@@ -285,6 +320,7 @@ bool CCLuaScriptModule::init()
         return false;
     m_bOwnsState = true;
     m_pLuaState = luaL_newstate();
+    installWidgetHooks();
     luaL_openlibs(m_pLuaState);
     tolua_ScriptApi_open(m_pLuaState);
     tolua_AudioApi_open(m_pLuaState);

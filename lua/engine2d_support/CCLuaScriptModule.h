@@ -31,6 +31,7 @@ class CCLuaScriptModule : public engine2d::CCObject
     ~CCLuaScriptModule() override;
 
     // Adopts the state and registers the engine's and the audio script API in it; the audio API's result.
+    // Both inits install the widgets' script hooks (CxScriptHooks.h).
     int initWithLuaState(lua_State* L);
     // Makes a state of its own (standard libraries, script API, reference-id tables).
     bool init();

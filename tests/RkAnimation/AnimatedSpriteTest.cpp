@@ -10,11 +10,11 @@
 #include "AnimationFixtures.h"
 #include "CCRkSprite.h"
 #include "CCArray.h"
+#include "CCLuaScriptModule.h"
 #include "CRkAniGroup.h"
 #include "SprFile.h"
 #include "ClientPackages.h"
 #include "LuaHost.h"
-#include "ScriptApi.h"
 #include "tolua++.h"
 
 namespace
@@ -41,7 +41,9 @@ class AnimatedSprite : public animtest::AnimationGlTest
     {
         AnimationGlTest::SetUp();
         L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
-        tolua_ScriptApi_open(L);
+        CCLuaScriptModule* module = CCLuaScriptModule::sharedLuaScriptModule();
+        if (module->getLuaState() == nullptr)
+            module->initWithLuaState(L);
         tolua_RkAnimation_open(L);
         run("events = {} "
             "function onFrame(sprite, ani, frame, event) "

@@ -8,6 +8,7 @@
 #include "Button.h"
 #include "CCLabelTTF.h"
 #include "CCSprite.h"
+#include "CxScriptHooks.h"
 #include "WidgetFixture.h"
 
 using namespace engine2d;
@@ -60,10 +61,11 @@ class ButtonTest : public WidgetTest
     {
         WidgetTest::SetUp();
         s_pScriptLog = &log;
+        m_savedHooks = scriptHooks();
     }
     void TearDown() override
     {
-        Button::setHandlerCaller(nullptr);
+        installScriptHooks(m_savedHooks);
         s_pScriptLog = nullptr;
         WidgetTest::TearDown();
     }
@@ -97,6 +99,7 @@ class ButtonTest : public WidgetTest
 
     std::vector<std::string> log;
     Recorder recorder{log};
+    ScriptHooks m_savedHooks;
 };
 
 typedef std::vector<std::string> Log;
@@ -187,7 +190,9 @@ TEST_F(ButtonTest, HighlightedAndSelectedLooks)
 
 TEST_F(ButtonTest, NamedHandlersTakeThePlaceOfTheListenersOperations)
 {
-    Button::setHandlerCaller(&recordScriptCall);
+    ScriptHooks hooks = scriptHooks();
+    hooks.buttonTouch = &recordScriptCall;
+    installScriptHooks(hooks);
     addButton();
     recorder.registerClickHandler("on_click");
     recorder.registerPressHandler("on_press");
@@ -221,6 +226,22 @@ TEST_F(ButtonTest, TransparencyOwnedListenersAndMissingImages)
     Button* sized = Button::buttonWithFiles("/no/such/normal.png", nullptr, "", CCRect(0, 0, 30, 10));
     ASSERT_NE(nullptr, sized) << "a rectangle gives the size without images";
     EXPECT_EQ(CCSize(30, 10), sized->getContentSize());
+}
+
+TEST_F(ButtonTest, AnOwnedListenerIsDeletedWhenAnotherTakesItsPlace)
+{
+    Button* owner = Button::buttonWithTextures(solidTexture(8, 8, kRed), nullptr, "", CCRect(0, 0, 8, 8));
+    ASSERT_NE(nullptr, owner);
+    bool firstDeleted = false, secondDeleted = false;
+    auto* first = new Recorder(log, &firstDeleted);
+    owner->setButtonEventListener(first, true);
+    owner->setButtonEventListener(first, true);
+    EXPECT_FALSE(firstDeleted) << "the same listener again stays";
+    owner->setButtonEventListener(new Recorder(log, &secondDeleted), true);
+    EXPECT_TRUE(firstDeleted);
+    owner->setButtonEventListener(&recorder, false);
+    EXPECT_TRUE(secondDeleted);
+    step();
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 #include "CCActionManager.h"
 #include "CCTouch.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "HandClock.h"
 #include "RkCxList.h"
 #include "RkCxListItem.h"

@@ -8,7 +8,7 @@
 
 #include "CCArray.h"
 #include "CCMenuItem.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "HandClock.h"
 #include "RkListView.h"
 #include "RkListViewCell.h"

@@ -12,7 +12,7 @@
 #include "CCMenuItem.h"
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "ImageFixtures.h"
 #include "RkCxListItem.h"
 #include "RkTextureWatcher.h"

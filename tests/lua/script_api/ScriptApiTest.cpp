@@ -19,7 +19,7 @@
 #include "CCTouchDispatcher.h"
 #include "ImageFixtures.h"
 #include "CCUserDefault.h"
-#include "CxProcessorClock.h"
+#include "CxScriptHooks.h"
 #include "LuaCaseScripts.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"

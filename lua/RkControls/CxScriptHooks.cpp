@@ -1,5 +1,5 @@
-// The lists' processor clock.
-#include "CxProcessorClock.h"
+// The widgets' script hooks and processor clock.
+#include "CxScriptHooks.h"
 
 namespace RkCxControl
 {
@@ -7,18 +7,28 @@ namespace RkCxControl
 namespace
 {
 
-ProcessorClock s_clock = nullptr;
+ScriptHooks s_hooks;
 
 } // namespace
 
+const ScriptHooks& scriptHooks()
+{
+    return s_hooks;
+}
+
+void installScriptHooks(const ScriptHooks& hooks)
+{
+    s_hooks = hooks;
+}
+
 std::clock_t processorClock()
 {
-    return s_clock ? s_clock() : std::clock();
+    return s_hooks.processorClock ? s_hooks.processorClock() : std::clock();
 }
 
 void setProcessorClock(ProcessorClock clock)
 {
-    s_clock = clock;
+    s_hooks.processorClock = clock;
 }
 
 std::int32_t processorTicksSince(std::clock_t start)
