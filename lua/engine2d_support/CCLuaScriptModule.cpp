@@ -16,6 +16,7 @@
 #include "tolua_refid.h"
 
 using engine2d::CCLogMessage;
+using engine2d::luaOpenScriptLibraries;
 using engine2d::luaPushObject;
 
 namespace
@@ -268,7 +269,7 @@ bool CCLuaScriptModule::init()
         return false;
     m_bOwnsState = true;
     m_pLuaState = luaL_newstate();
-    luaL_openlibs(m_pLuaState);
+    luaOpenScriptLibraries(m_pLuaState);
     tolua_ScriptApi_open(m_pLuaState);
     tolua_AudioApi_open(m_pLuaState);
     tolua_refid_open(m_pLuaState);

@@ -4,10 +4,75 @@
 #include <cstdio>
 
 #include "CCCommon.h"
+#include "lualib.h"
 #include "tolua++.h"
 
 namespace engine2d
 {
+
+namespace
+{
+
+const luaL_Reg kScriptLibraries[] = {
+    {"", luaopen_base},
+    {LUA_LOADLIBNAME, luaopen_package},
+    {LUA_TABLIBNAME, luaopen_table},
+    {LUA_IOLIBNAME, luaopen_io},
+    {LUA_OSLIBNAME, luaopen_os},
+    {LUA_STRLIBNAME, luaopen_string},
+    {LUA_MATHLIBNAME, luaopen_math},
+    {LUA_DBLIBNAME, luaopen_debug},
+};
+
+// A library's open function runs as a Lua call: it uses the environment of the running function.
+void openLibrary(lua_State* L, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
+
+#ifdef LUA_JITLIBNAME
+// Empties the table on top of the stack.
+void clearTable(lua_State* L)
+{
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0)
+    {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+    }
+}
+
+// LuaJIT's library switches its compiler on as it opens; then it leaves the state again: its global, its
+// loaded module and the submodules it preloads (jit.util, jit.profile; nothing else is preloaded yet).
+void switchOnCompiler(lua_State* L)
+{
+    openLibrary(L, luaopen_jit, LUA_JITLIBNAME);
+    lua_pushnil(L);
+    lua_setglobal(L, LUA_JITLIBNAME);
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    lua_getfield(L, -1, "loaded");
+    lua_pushnil(L);
+    lua_setfield(L, -2, LUA_JITLIBNAME);
+    lua_getfield(L, -2, "preload");
+    clearTable(L);
+    lua_pop(L, 3);
+}
+#endif
+
+} // namespace
+
+void luaOpenScriptLibraries(lua_State* L)
+{
+    for (const luaL_Reg& library : kScriptLibraries)
+        openLibrary(L, library.func, library.name);
+#ifdef LUA_JITLIBNAME
+    switchOnCompiler(L);
+#endif
+}
 
 bool luaPushNamedValue(lua_State* L, const std::string& name)
 {
