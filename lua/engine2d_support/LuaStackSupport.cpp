@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "CCCommon.h"
-#include "lualib.h"
+#include "lua.hpp"
 #include "tolua++.h"
 
 namespace engine2d
