@@ -33,33 +33,26 @@ void openLibrary(lua_State* L, lua_CFunction open, const char* name)
 }
 
 #ifdef LUA_JITLIBNAME
-// Empties the table on top of the stack.
-void clearTable(lua_State* L)
-{
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0)
-    {
-        lua_pop(L, 1);
-        lua_pushvalue(L, -1);
-        lua_pushnil(L);
-        lua_rawset(L, -4);
-    }
-}
-
-// LuaJIT's library switches its compiler on as it opens; then it leaves the state again: its global, its
-// loaded module and the submodules it preloads (jit.util, jit.profile; nothing else is preloaded yet).
+// LuaJIT's library switches its compiler on as it opens; then it leaves the state again: its global, and its
+// module and submodules in the loaded and preloaded modules.
 void switchOnCompiler(lua_State* L)
 {
     openLibrary(L, luaopen_jit, LUA_JITLIBNAME);
     lua_pushnil(L);
     lua_setglobal(L, LUA_JITLIBNAME);
     lua_getglobal(L, LUA_LOADLIBNAME);
-    lua_getfield(L, -1, "loaded");
-    lua_pushnil(L);
-    lua_setfield(L, -2, LUA_JITLIBNAME);
-    lua_getfield(L, -2, "preload");
-    clearTable(L);
-    lua_pop(L, 3);
+    for (const char* table : {"loaded", "preload"})
+    {
+        lua_getfield(L, -1, table);
+        for (const char* module :
+             {LUA_JITLIBNAME, LUA_JITLIBNAME ".opt", LUA_JITLIBNAME ".util", LUA_JITLIBNAME ".profile"})
+        {
+            lua_pushnil(L);
+            lua_setfield(L, -2, module);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 #endif
 

@@ -114,13 +114,13 @@ TEST_F(LuaHostTest, ScriptsReachLua51sLibrariesAndNoInterpreterExtras)
         "for _, name in ipairs{'coroutine', 'package', 'table', 'io', 'os', 'string', 'math', 'debug'} do\n"
         "  seen[#seen + 1] = type(_G[name])\n"
         "end\n"
-        "for _, name in ipairs{'ffi', 'jit', 'jit.util', 'jit.profile', 'bit'} do\n"
+        "for _, name in ipairs{'ffi', 'jit', 'jit.opt', 'jit.util', 'jit.profile', 'bit'} do\n"
         "  seen[#seen + 1] = tostring(pcall(require, name)) .. '/' .. tostring(package.loaded[name])\n"
         "end\n"
         "result = table.concat(seen, ' ') .. ' ' .. tostring(rawget(_G, 'jit')) .. ' ' ..\n"
         "  tostring(rawget(_G, 'bit')) .. ' ' .. tostring(next(package.preload))";
     const std::string expected = "table table table table table table table table false/nil false/nil "
-                                 "false/nil false/nil false/nil nil nil nil";
+                                 "false/nil false/nil false/nil false/nil nil nil nil";
     lua_State* own = luaL_newstate();
     engine2d::luaOpenScriptLibraries(own);
     for (lua_State* S : {L, own})
