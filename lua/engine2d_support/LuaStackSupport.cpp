@@ -33,26 +33,28 @@ void openLibrary(lua_State* L, lua_CFunction open, const char* name)
 }
 
 #ifdef LUA_JITLIBNAME
-// LuaJIT's library switches its compiler on as it opens; then it leaves the state again: its global, and its
-// module and submodules in the loaded and preloaded modules.
+// LuaJIT's library switches its compiler on as it opens; then it leaves the state again (its global and its
+// loaded modules), and so does every module that LuaJIT's libraries preloaded (jit.util, string.buffer, ...).
 void switchOnCompiler(lua_State* L)
 {
     openLibrary(L, luaopen_jit, LUA_JITLIBNAME);
     lua_pushnil(L);
     lua_setglobal(L, LUA_JITLIBNAME);
     lua_getglobal(L, LUA_LOADLIBNAME);
-    for (const char* table : {"loaded", "preload"})
+    lua_getfield(L, -1, "loaded");
+    for (const char* module : {LUA_JITLIBNAME, LUA_JITLIBNAME ".opt"})
     {
-        lua_getfield(L, -1, table);
-        for (const char* module :
-             {LUA_JITLIBNAME, LUA_JITLIBNAME ".opt", LUA_JITLIBNAME ".util", LUA_JITLIBNAME ".profile"})
-        {
-            lua_pushnil(L);
-            lua_setfield(L, -2, module);
-        }
-        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_setfield(L, -2, module);
     }
-    lua_pop(L, 1);
+    lua_getfield(L, -2, "preload"); // also the registry's: emptied in place
+    while (lua_pushnil(L), lua_next(L, -2) != 0)
+    {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 3);
 }
 #endif
 
