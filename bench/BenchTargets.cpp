@@ -35,6 +35,13 @@ bool report(const std::string& what, double ratio, double limit)
     return met;
 }
 
+bool reportNs(const std::string& what, double ns, double limit)
+{
+    const bool met = ns > 0.0 && ns <= limit;
+    std::printf("%-52s %6.0f ns (limit %.0f ns)  %s\n", what.c_str(), ns, limit, met ? "met" : "MISSED");
+    return met;
+}
+
 bool printRatioTarget(const RatioTarget& target, const TargetFigures& figures)
 {
     bool allMet = true;
@@ -67,8 +74,10 @@ bool printTargets(const TargetFigures& figures)
         plainNs = call.first.compare(0, 6, "plain:") == 0 ? call.second : plainNs;
     for (const auto& call : figures.callNs)
     {
-        if (call.first.compare(0, 6, "plain:") != 0)
-            allMet = report(call.first + " against a plain Lua method", call.second / plainNs, 2.5) && allMet;
+        if (call.first.compare(0, 6, "fresh:") == 0)
+            allMet = reportNs(call.first + " made and collected", call.second, 300.0) && allMet;
+        else if (call.first.compare(0, 6, "plain:") != 0)
+            allMet = report(call.first + " against a plain Lua method", call.second / plainNs, 1.5) && allMet;
     }
     return allMet;
 }

@@ -3,10 +3,18 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 
+# The interpreter behind the script host: LuaJIT or the reference Lua 5.1, with the same language and C API
+# (the tolua++ runtime uses only that API, so one runtime serves both).
+option(ENGINE_LUAJIT "Run scripts on LuaJIT instead of the reference Lua 5.1 interpreter" OFF)
+set(_engine_lua lua5.1)
+if(ENGINE_LUAJIT)
+  set(_engine_lua luajit)
+endif()
+
 set(_engine_pkgs
   sdl2=sdl2
   sdl2_mixer=SDL2_mixer
-  lua=lua5.1
+  lua=${_engine_lua}
   zlib=zlib
   minizip=minizip
   curl=libcurl

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   xvfb xauth
-  liblua5.1-0-dev libtolua++5.1-dev
+  liblua5.1-0-dev libluajit-5.1-dev libtolua++5.1-dev
   zlib1g-dev libminizip-dev libcurl4-openssl-dev
   libxml2-dev libtinyxml-dev uthash-dev
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev

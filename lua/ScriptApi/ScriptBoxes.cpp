@@ -2,6 +2,7 @@
 #include "ScriptBoxes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,13 +30,18 @@ struct WatchedState
 
 // Never destroyed: engine objects die during the program's exit too, after static destructors ran.
 auto& s_states = *new std::vector<WatchedState>();
-// Engine objects are destroyed on worker threads too; only the thread that runs the scripts has boxes.
-std::thread::id s_scriptThread;
+// Engine objects are destroyed on worker threads too, which read this while the script thread runs.
+std::atomic<std::thread::id> s_scriptThread;
 auto& s_partsOf = *new std::unordered_map<const void*, std::vector<const void*>>();
 auto& s_ownerOf = *new std::unordered_map<const void*, const void*>();
 // Addresses that may have boxes of more than one class family: a part at its owner's address, a value
 // that an interface of another family may reach.
 auto& s_shared = *new std::unordered_set<const void*>();
+
+bool onScriptThread()
+{
+    return std::this_thread::get_id() == s_scriptThread.load(std::memory_order_relaxed);
+}
 
 WatchedState* findState(lua_State* L)
 {
@@ -153,11 +159,6 @@ void clearBoxes(const WatchedState& state, const void* address)
     clearCollectionMark(state, address);
 }
 
-bool onScriptThread()
-{
-    return !s_states.empty() && std::this_thread::get_id() == s_scriptThread;
-}
-
 void clearEverywhere(const void* address)
 {
     for (const WatchedState& state : s_states)
@@ -181,6 +182,8 @@ void forgetParts(const void* owner)
 
 void objectDestroyed(engine2d::CCObject* pObject)
 {
+    if (!onScriptThread())
+        return;
     forgetReferences(pObject);
     forgetAddress(pObject);
 }
@@ -189,7 +192,7 @@ void objectDestroyed(engine2d::CCObject* pObject)
 
 void watchState(lua_State* L)
 {
-    s_scriptThread = std::this_thread::get_id();
+    s_scriptThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     engine2d::CCObject::setDestroyObserver(objectDestroyed);
     engine2d::CCObject::setNativeDestroyObserver(forgetAddress);
     WatchedState* state = findState(L);

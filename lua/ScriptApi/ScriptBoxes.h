@@ -1,5 +1,10 @@
 // The Lua boxes of native objects: every box of an address is cleared when the object there goes away, so a
 // script that keeps one gets the "invalid 'self'" error instead of reaching freed memory.
+//
+// Thread rule of these tables and of the ownership tables (ScriptOwnership.h): they belong to the script
+// thread, the thread that last started a watch. Every entry point acts there only; a destroy notice from
+// another thread is dropped whole. Such an object holds no script reference (one would have kept it alive);
+// a box that a script still holds of it is not cleared.
 #ifndef SCRIPT_BOXES_H
 #define SCRIPT_BOXES_H
 

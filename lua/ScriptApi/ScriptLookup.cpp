@@ -111,7 +111,8 @@ int runtimeEvent(lua_State* L, int arguments, int results)
 
 // The class table whose event the runtime is handling. The runtime hands a class table's event on to the
 // event of the metatable's metatable, and skips that call where it finds its own event there; ours stand in
-// its place there, so they skip it the same way.
+// its place there, so they skip it the same way. One marker for the process: it assumes that each state runs
+// on one thread, and all of them on the same one (the script thread of ScriptBoxes.h).
 const void* s_tableInRuntime = nullptr;
 
 // The runtime's event for a class table (index 1).

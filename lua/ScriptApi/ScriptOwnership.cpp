@@ -1,9 +1,7 @@
 // The script's own references to engine objects and the native values it made.
 #include "ScriptOwnership.h"
 
-#include <unordered_map>
-#include <unordered_set>
-
+#include "AddressTable.h"
 #include "ScriptBoxes.h"
 #include "lua.hpp"
 
@@ -14,13 +12,18 @@ namespace
 {
 
 // Never destroyed: engine objects die during the program's exit too, after static destructors ran.
-auto& s_references = *new std::unordered_map<const engine2d::CCObject*, unsigned int>();
-auto& s_ownedValues = *new std::unordered_map<const void*, void (*)(void*)>();
-auto& s_handedOver = *new std::unordered_set<const void*>();
+auto& s_references = *new AddressTable<unsigned int>();
 
-// What a value made for a script costs in native memory beside its own size: its allocation's header and
-// its row in the ownership table.
-const std::size_t kBookkeepingBytes = 64;
+struct OwnedValue
+{
+    void (*pfnDelete)(void*);
+    bool handedOver;
+};
+auto& s_ownedValues = *new AddressTable<OwnedValue>();
+
+// What a value made for a script costs in native memory beside its own size: its allocation's header (its
+// row in the ownership table is part of an array).
+const std::size_t kBookkeepingBytes = 16;
 // The collector is told in steps of this much native memory.
 const std::size_t kStepBytes = 64 * 1024;
 std::size_t s_uncountedBytes = 0;
@@ -28,11 +31,11 @@ std::size_t s_uncountedBytes = 0;
 // Takes one of the script's references away; false when it has none.
 bool takeReference(const engine2d::CCObject* pObject)
 {
-    auto held = s_references.find(pObject);
-    if (held == s_references.end())
+    unsigned int* held = s_references.find(pObject);
+    if (!held)
         return false;
-    if (--held->second == 0)
-        s_references.erase(held);
+    if (--*held == 0)
+        s_references.erase(pObject);
     return true;
 }
 
@@ -99,8 +102,8 @@ void collectReference(engine2d::CCObject* pObject)
 
 unsigned int scriptReferences(const engine2d::CCObject* pObject)
 {
-    auto held = s_references.find(pObject);
-    return held == s_references.end() ? 0 : held->second;
+    const unsigned int* held = s_references.find(pObject);
+    return held ? *held : 0;
 }
 
 void forgetReferences(const engine2d::CCObject* pObject)
@@ -110,15 +113,15 @@ void forgetReferences(const engine2d::CCObject* pObject)
 
 void adoptOwned(void* pValue, void (*pfnDelete)(void*), bool isInterface)
 {
-    s_ownedValues[pValue] = pfnDelete;
+    s_ownedValues[pValue] = OwnedValue{pfnDelete, false};
     if (isInterface)
         noteShared(pValue);
 }
 
 void handOverOwned(const void* pValue)
 {
-    if (s_ownedValues.count(pValue))
-        s_handedOver.insert(pValue);
+    if (OwnedValue* owned = s_ownedValues.find(pValue))
+        owned->handedOver = true;
 }
 
 namespace
@@ -126,11 +129,11 @@ namespace
 
 void freeOwned(const void* pValue, void (*forget)(const void*))
 {
-    auto owned = s_ownedValues.find(pValue);
-    if (owned == s_ownedValues.end() || s_handedOver.count(pValue))
+    const OwnedValue* owned = s_ownedValues.find(pValue);
+    if (!owned || owned->handedOver)
         return;
-    void (*pfnDelete)(void*) = owned->second;
-    s_ownedValues.erase(owned);
+    void (*pfnDelete)(void*) = owned->pfnDelete;
+    s_ownedValues.erase(pValue);
     forget(pValue);
     pfnDelete(const_cast<void*>(pValue));
 }
@@ -144,9 +147,10 @@ void collectOwned(const void* pValue)
 
 void deleteOwned(lua_State* L, const void* pValue)
 {
-    if (s_ownedValues.find(pValue) == s_ownedValues.end())
+    const OwnedValue* owned = s_ownedValues.find(pValue);
+    if (!owned)
         luaL_error(L, "refused 'delete': the script does not own this object");
-    if (s_handedOver.count(pValue))
+    if (owned->handedOver)
         luaL_error(L, "refused 'delete': the engine still holds this object");
     freeOwned(pValue, forgetAddress);
 }

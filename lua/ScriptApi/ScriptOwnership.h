@@ -1,6 +1,15 @@
 // What scripts own. Of an engine object a script owns only the references it took (constructors, copies,
 // retain), so no script call can free an object that the engine still holds; of other native values it owns
 // only what a constructor or a by-value result made for it. Refusals raise a Lua error.
+//
+// A script value's life: a constructor row, a by-value result or a result marked owned makes it, and
+// adoptNew adopts it (an engine object gives the script one reference; another value is entered with its
+// deleter), before its box gets the runtime's collection mark. A value that the engine takes without a
+// count (a touch delegate) is handed over: from then on nothing of the script frees it. It ends when its
+// box is collected (collect: the script's reference is given up, or the owned value deleted and the boxes
+// of its parts cleared), when the script deletes it (refused while the engine holds it), or, for an engine
+// object, at its last release wherever that happens: its destroy notice forgets the script's references
+// and clears every box of it and of its parts (on the script thread only, ScriptBoxes.h).
 #ifndef SCRIPT_OWNERSHIP_H
 #define SCRIPT_OWNERSHIP_H
 

@@ -18,6 +18,7 @@
 #include "tolua_refid.h"
 
 using engine2d::CCLogMessage;
+using engine2d::luaOpenScriptLibraries;
 using engine2d::luaPushObject;
 
 namespace
@@ -321,7 +322,7 @@ bool CCLuaScriptModule::init()
     m_bOwnsState = true;
     m_pLuaState = luaL_newstate();
     installWidgetHooks();
-    luaL_openlibs(m_pLuaState);
+    luaOpenScriptLibraries(m_pLuaState);
     tolua_ScriptApi_open(m_pLuaState);
     tolua_AudioApi_open(m_pLuaState);
     tolua_refid_open(m_pLuaState);

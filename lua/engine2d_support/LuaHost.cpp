@@ -39,7 +39,7 @@ LuaHost* LuaHost::sharedLuaHost()
 LuaHost::LuaHost() : m_pLuaState(luaL_newstate())
 {
     tolua_refid_open(m_pLuaState);
-    luaL_openlibs(m_pLuaState);
+    engine2d::luaOpenScriptLibraries(m_pLuaState);
     closeDefaultSearchPaths(m_pLuaState);
     addLuaLoader(lua_module_loader);
 }

@@ -4,10 +4,70 @@
 #include <cstdio>
 
 #include "CCCommon.h"
+#include "lua.hpp"
 #include "tolua++.h"
 
 namespace engine2d
 {
+
+namespace
+{
+
+const luaL_Reg kScriptLibraries[] = {
+    {"", luaopen_base},
+    {LUA_LOADLIBNAME, luaopen_package},
+    {LUA_TABLIBNAME, luaopen_table},
+    {LUA_IOLIBNAME, luaopen_io},
+    {LUA_OSLIBNAME, luaopen_os},
+    {LUA_STRLIBNAME, luaopen_string},
+    {LUA_MATHLIBNAME, luaopen_math},
+    {LUA_DBLIBNAME, luaopen_debug},
+};
+
+// A library's open function runs as a Lua call: it uses the environment of the running function.
+void openLibrary(lua_State* L, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
+
+#ifdef LUA_JITLIBNAME
+// LuaJIT's library switches its compiler on as it opens; then it leaves the state again (its global and its
+// loaded modules), and so does every module that LuaJIT's libraries preloaded (jit.util, string.buffer, ...).
+void switchOnCompiler(lua_State* L)
+{
+    openLibrary(L, luaopen_jit, LUA_JITLIBNAME);
+    lua_pushnil(L);
+    lua_setglobal(L, LUA_JITLIBNAME);
+    lua_getglobal(L, LUA_LOADLIBNAME);
+    lua_getfield(L, -1, "loaded");
+    for (const char* module : {LUA_JITLIBNAME, LUA_JITLIBNAME ".opt"})
+    {
+        lua_pushnil(L);
+        lua_setfield(L, -2, module);
+    }
+    lua_getfield(L, -2, "preload"); // also the registry's: emptied in place
+    while (lua_pushnil(L), lua_next(L, -2) != 0)
+    {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 3);
+}
+#endif
+
+} // namespace
+
+void luaOpenScriptLibraries(lua_State* L)
+{
+    for (const luaL_Reg& library : kScriptLibraries)
+        openLibrary(L, library.func, library.name);
+#ifdef LUA_JITLIBNAME
+    switchOnCompiler(L);
+#endif
+}
 
 bool luaPushNamedValue(lua_State* L, const std::string& name)
 {

@@ -1,4 +1,5 @@
-// Stack helpers shared by the Lua host and the script module: handler lookup by name, object pushes.
+// Stack helpers shared by the Lua host and the script module: the standard libraries, handler lookup by
+// name, object pushes.
 #ifndef ENGINE2D_LUA_STACK_SUPPORT_H
 #define ENGINE2D_LUA_STACK_SUPPORT_H
 
@@ -8,6 +9,10 @@ struct lua_State;
 
 namespace engine2d
 {
+
+// Opens the standard libraries of Lua 5.1 (base, package, table, io, os, string, math, debug) and no other:
+// on LuaJIT its compiler is switched on, but neither its `jit` and `bit` libraries nor `ffi` can be reached.
+void luaOpenScriptLibraries(lua_State* L);
 
 // Pushes the value a handler name denotes: the global "f", or the field f of the global table t for "t.f"
 // and "t:f" (split at the first "." else the first ":", one level, no self). A missing table gives nil.

@@ -9,6 +9,7 @@
 #include "CCPlatformPaths.h"
 #include "LuaHost.h"
 #include "LuaModuleLoader.h"
+#include "LuaStackSupport.h"
 #include "ScriptScramble.h"
 #include "TestSupport.h"
 #include "tolua++.h"
@@ -104,6 +105,33 @@ TEST_F(LuaHostTest, SearcherSitsAfterThePreloadSearcherAndDefaultPathsAreClosed)
     const std::string error = requireError("cwdmodule");
     ASSERT_EQ(0, chdir(previous));
     EXPECT_NE(std::string::npos, error.find("module 'cwdmodule' not found")) << error;
+}
+
+// Both of the program's states open the libraries alike: the host's, and a script module's own.
+TEST_F(LuaHostTest, ScriptsReachLua51sLibrariesAndNoInterpreterExtras)
+{
+    const char* const check =
+        "local seen = {}\n"
+        "for _, name in ipairs{'coroutine', 'package', 'table', 'io', 'os', 'string', 'math', 'debug'} do\n"
+        "  seen[#seen + 1] = type(_G[name])\n"
+        "end\n"
+        "for _, name in ipairs{'ffi', 'jit', 'jit.opt', 'jit.util', 'jit.profile', 'bit'} do\n"
+        "  seen[#seen + 1] = tostring(pcall(require, name)) .. '/' .. tostring(package.loaded[name])\n"
+        "end\n"
+        "result = table.concat(seen, ' ') .. ' ' .. tostring(rawget(_G, 'jit')) .. ' ' ..\n"
+        "  tostring(rawget(_G, 'bit')) .. ' ' .. tostring(next(package.preload))";
+    const std::string expected = "table table table table table table table table false/nil false/nil "
+                                 "false/nil false/nil false/nil false/nil nil nil nil";
+    lua_State* own = luaL_newstate();
+    engine2d::luaOpenScriptLibraries(own);
+    for (lua_State* S : {L, own})
+    {
+        ASSERT_EQ(0, luaL_dostring(S, check)) << lua_tostring(S, -1);
+        lua_getglobal(S, "result");
+        EXPECT_EQ(expected, lua_tostring(S, -1));
+        lua_settop(S, 0);
+    }
+    lua_close(own);
 }
 
 TEST_F(LuaHostTest, PackagePathTemplatesComeBeforeTheBundle)
