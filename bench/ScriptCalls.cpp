@@ -28,6 +28,7 @@ local forms = {
   {'node:setRotation(i)', function() for i = 1, calls do node:setRotation(i) end end},
   {'node:getRotation()', function() for i = 1, calls do node:getRotation() end end},
   {'node:setPosition(p)', function() for i = 1, calls do node:setPosition(point) end end},
+  {'CCPointMake(i,i)', function() for i = 1, calls do e.CCPointMake(i, i) end end},
 }
 for _, form in ipairs(forms) do
   form[2]()

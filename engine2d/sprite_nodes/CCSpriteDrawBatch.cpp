@@ -42,7 +42,8 @@ void keepCorner(const GLfloat* matrix, const ccV3F_C4B_T2F& corner)
 
 void growIndices(size_t quads)
 {
-    for (GLuint first = static_cast<GLuint>(s_indices.size() / 6 * 4); s_indices.size() < quads * 6; first += 4)
+    for (GLuint first = static_cast<GLuint>(s_indices.size() / 6 * 4); s_indices.size() < quads * 6;
+         first += 4)
     {
         const GLuint quad[6] = {first, first + 1, first + 2, first + 2, first + 1, first + 3};
         s_indices.insert(s_indices.end(), quad, quad + 6);

@@ -14,7 +14,8 @@ struct ccV3F_C4B_T2F_Quad;
 namespace SpriteDrawBatch
 {
 
-// A CCSprite of that very class: its draw is the sprite's own and its visit the node's, so it may join a batch.
+// A CCSprite of that very class: its draw is the sprite's own and its visit the node's, so it may join a
+// batch.
 bool isPlainSprite(const CCNode* pNode);
 
 // Keeps the quad moved by the column-major model-view matrix, after drawing what was kept for another texture
