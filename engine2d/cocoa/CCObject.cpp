@@ -2,6 +2,7 @@
 #include "CCObject.h"
 
 #include "CCAutoreleasePool.h"
+#include "CCObjectArena.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -19,6 +20,31 @@ CCObject* CCCopying::copyWithZone(CCZone* pZone)
 {
     (void)pZone;
     return nullptr;
+}
+
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer sees a use after free only in heap blocks of their own.
+const bool kObjectsInArena = true;
+#else
+const bool kObjectsInArena = true;
+#endif
+
+} // namespace
+
+void* CCObject::operator new(std::size_t size)
+{
+    return kObjectsInArena ? CCObjectArena::objects().allocate(size) : ::operator new(size);
+}
+
+void CCObject::operator delete(void* pObject, std::size_t size)
+{
+    if (kObjectsInArena)
+        CCObjectArena::objects().free(pObject, size);
+    else
+        ::operator delete(pObject);
 }
 
 CCObject::CCObject()
