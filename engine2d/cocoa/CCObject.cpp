@@ -25,9 +25,17 @@ CCObject* CCCopying::copyWithZone(CCZone* pZone)
 namespace
 {
 
+// The address sanitizer sees a use after free (and its leak check the objects' links) only in heap blocks of
+// their own: its builds (GCC's macro, clang's feature test) give objects those.
 #if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer sees a use after free only in heap blocks of their own.
-const bool kObjectsInArena = true;
+#define ENGINE_OBJECTS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_OBJECTS_ON_HEAP 1
+#endif
+#endif
+#ifdef ENGINE_OBJECTS_ON_HEAP
+const bool kObjectsInArena = false;
 #else
 const bool kObjectsInArena = true;
 #endif

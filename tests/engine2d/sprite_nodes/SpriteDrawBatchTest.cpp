@@ -218,7 +218,7 @@ TEST_F(SpriteDrawBatchTest, AMixedSceneDrawsTheSamePixelsBatchedAsSpriteBySprite
     CCSprite* pGridded = cell(1, 1, 400, 100, 0, 3);
     pGridded->addChild(cell(0, 0, 0, 0));
     CCGridBase* pGrid = CCGrid3D::gridWithGridSize(ccg(4, 4));
-    pGrid->setActive(true);
+    pGrid->setIsActive(true);
     pGridded->setGrid(pGrid);
     pRoot->addChild(pGridded);
     pRoot->addChild(cell(0, 1, 410, 110, 0, 2));
@@ -330,7 +330,7 @@ const DrawCase kDrawCases[] = {
          addRow(p, 3, 50);
          CCNode* pGridded = CCNode::node();
          CCGridBase* pGrid = CCGrid3D::gridWithGridSize(ccg(2, 2));
-         pGrid->setActive(true);
+         pGrid->setIsActive(true);
          pGridded->setGrid(pGrid);
          addRow(pGridded, 2, 60);
          p->addChild(pGridded);
