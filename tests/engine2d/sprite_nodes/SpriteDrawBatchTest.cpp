@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -153,21 +154,32 @@ class SpriteDrawBatchTest : public testing::SpriteGlTest
         return testing::readRgba(0, 0, kWidth, kHeight);
     }
 
-    // Draws the root both ways: the same pixels, and the draws batching takes.
+    // Draws the root both ways: the same pixels, and the draws batching takes. Corners moved on the CPU
+    // round apart from GL's own transform in the last bits, which can turn a filtered texel by one step.
+    static const int kRounding = 1;
     int batchedDraws(CCNode* pRoot)
     {
         int unbatchedDraws = 0, draws = 0;
         const std::vector<std::uint8_t> unbatched = drawn(pRoot, false, &unbatchedDraws);
         const std::vector<std::uint8_t> batched = drawn(pRoot, true, &draws);
-        size_t lit = 0, different = 0;
+        size_t lit = 0, different = 0, firstDifferent = 0;
         for (size_t i = 0; i < unbatched.size(); i += 4)
         {
             lit += unbatched[i] || unbatched[i + 1] || unbatched[i + 2];
-            different += unbatched[i] != batched[i] || unbatched[i + 1] != batched[i + 1] ||
-                         unbatched[i + 2] != batched[i + 2];
+            bool bDifferent = false;
+            for (size_t c = 0; c < 3; ++c)
+                bDifferent = bDifferent || std::abs(unbatched[i + c] - batched[i + c]) > kRounding;
+            firstDifferent = bDifferent && !different ? i : firstDifferent;
+            different += bDifferent;
         }
         EXPECT_GT(lit, 0u) << "the scene is drawn";
-        EXPECT_EQ(different, 0u) << "of " << lit << " lit pixels";
+        const size_t x = firstDifferent / 4 % kWidth, y = firstDifferent / 4 / kWidth;
+        EXPECT_EQ(different, 0u) << "of " << lit << " lit pixels; the first at (" << x << ", " << y
+                                 << "): " << int(unbatched[firstDifferent]) << " "
+                                 << int(unbatched[firstDifferent + 1]) << " "
+                                 << int(unbatched[firstDifferent + 2]) << " against "
+                                 << int(batched[firstDifferent]) << " " << int(batched[firstDifferent + 1])
+                                 << " " << int(batched[firstDifferent + 2]);
         return draws;
     }
 };
