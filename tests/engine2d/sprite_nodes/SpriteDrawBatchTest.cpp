@@ -84,7 +84,7 @@ class Clipped : public CCNode
     void visit() override
     {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(300, 300, 40, 40);
+        glScissor(20, 300, 30, 40);
         CCNode::visit();
         glDisable(GL_SCISSOR_TEST);
     }
@@ -350,6 +350,17 @@ const DrawCase kDrawCases[] = {
      },
      // the row before, the row in the grid, the grid's own draw, the row after
      4},
+    {"AClipEndsTheBatch",
+     [](CCNode* p)
+     {
+         addRow(p, 3, 320);
+         Clipped* pClipped = new Clipped();
+         pClipped->autorelease();
+         addRow(pClipped, 3, 330);
+         p->addChild(pClipped);
+         addRow(p, 3, 325);
+     },
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Neighbours, SpriteDrawBatchCount, ::testing::ValuesIn(kDrawCases),
