@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 namespace bench
 {
@@ -93,9 +94,75 @@ void printPresentedAt(double presentedMs)
     std::fflush(stdout);
 }
 
-std::vector<unsigned char> whiteTexels(int side)
+namespace
 {
-    return std::vector<unsigned char>(static_cast<size_t>(side) * side * 4, 255);
+
+// The minimal standard generator, in doubles as Lua computes it (its % is a - floor(a / b) * b).
+double nextRandom(BounceScene& scene)
+{
+    const double modulus = 2147483647;
+    const double product = scene.seed * 16807;
+    scene.seed = product - std::floor(product / modulus) * modulus;
+    return scene.seed / modulus;
+}
+
+// One axis of a sprite: moved by a step and reflected off the low and high edges.
+void bounceAxis(double& position, double& velocity, double low, double high)
+{
+    double next = position + velocity * kBounceStep;
+    if (next < low)
+    {
+        next = 2 * low - next;
+        velocity = -velocity;
+    }
+    else if (next > high)
+    {
+        next = 2 * high - next;
+        velocity = -velocity;
+    }
+    position = next;
+}
+
+} // namespace
+
+void startBounce(BounceScene& scene, int side, int count)
+{
+    scene.half = side / 2.0;
+    for (std::vector<double>* pColumn : {&scene.x, &scene.y, &scene.vx, &scene.vy, &scene.angle, &scene.spin})
+        pColumn->resize(count);
+    for (int i = 0; i < count; ++i)
+    {
+        scene.x[i] = scene.half + nextRandom(scene) * (kWindowWidth - 2 * scene.half);
+        scene.y[i] = scene.half + nextRandom(scene) * (kWindowHeight - 2 * scene.half);
+        scene.vx[i] = (nextRandom(scene) - 0.5) * 2 * kBounceMaxSpeed;
+        scene.vy[i] = (nextRandom(scene) - 0.5) * 2 * kBounceMaxSpeed;
+        scene.angle[i] = nextRandom(scene) * 360;
+        scene.spin[i] = (nextRandom(scene) - 0.5) * 2 * kBounceMaxSpin;
+    }
+}
+
+void stepBounce(BounceScene& scene)
+{
+    for (size_t i = 0; i < scene.x.size(); ++i)
+    {
+        bounceAxis(scene.x[i], scene.vx[i], scene.half, kWindowWidth - scene.half);
+        bounceAxis(scene.y[i], scene.vy[i], scene.half, kWindowHeight - scene.half);
+        scene.angle[i] = scene.angle[i] + scene.spin[i] * kBounceStep;
+    }
+}
+
+double bounceChecksum(const BounceScene& scene)
+{
+    double sum = 0;
+    for (size_t i = 0; i < scene.x.size(); ++i)
+        sum += static_cast<double>(static_cast<float>(scene.x[i])) + static_cast<float>(scene.y[i]);
+    return sum;
+}
+
+void printChecksum(double checksum)
+{
+    std::printf("checksum=%.4f\n", checksum);
+    std::fflush(stdout);
 }
 
 } // namespace bench

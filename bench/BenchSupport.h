@@ -15,6 +15,27 @@ constexpr int kWindowHeight = 640;
 constexpr float kSway = 64.0f;
 constexpr int kSwayFrames = 30;
 
+// The game-loop scene: sprites that bounce off the window's edges and turn, started from a seeded generator
+// and moved by a fixed step each frame. The engine runs it in Lua; BounceScene is the same arithmetic in C++.
+constexpr double kBounceStep = 1.0 / 60;
+constexpr double kBounceSeed = 20261216;
+constexpr double kBounceMaxSpeed = 240; // pixels a second along each axis
+constexpr double kBounceMaxSpin = 180;  // degrees a second
+
+struct BounceScene
+{
+    std::vector<double> x, y, vx, vy, angle, spin;
+    double seed = kBounceSeed;
+    double half = 0; // half the sprite's side: the centre keeps this far inside the window
+};
+
+void startBounce(BounceScene& scene, int side, int count);
+void stepBounce(BounceScene& scene);
+// The sum of every sprite's x and y as the engine keeps them (single precision).
+double bounceChecksum(const BounceScene& scene);
+// "checksum=<sum>": the engine's and the floor's must be equal.
+void printChecksum(double checksum);
+
 // One run: `program MODE SIDE COUNT [WARMUP FRAMES]`, or `program startup` / `program calls`.
 struct RunOptions
 {
@@ -51,9 +72,6 @@ struct FrameTimes
 void printRunResult(const FrameTimes& times, double setupMs);
 // "presented=<ms>": the monotonic time at which the second frame was presented.
 void printPresentedAt(double presentedMs);
-
-// A white, fully opaque RGBA texture of side x side texels.
-std::vector<unsigned char> whiteTexels(int side);
 
 } // namespace bench
 

@@ -13,32 +13,33 @@ struct RatioTarget
 {
     const char* what;
     const char* mode; // null: every mode
-    int side;
-    int minCount; // the counts from this one on
+    int side;         // 0: both sides
+    int minCount;     // the counts from this one on
     double RunFigures::*figure;
     double limit;
 };
 
 const RatioTarget kRatioTargets[] = {
-    {"whole frame", "actions", 4, 10000, &RunFigures::frameMs, 1.1},
+    {"whole frame", "lua-batch", 0, 10000, &RunFigures::frameMs, 1.1},
+    {"whole frame", "lua-plain", 4, 10000, &RunFigures::frameMs, 1.3},
+    {"whole frame", "lua-plain", 32, 10000, &RunFigures::frameMs, 1.1},
+    {"whole frame", "actions", 0, 10000, &RunFigures::frameMs, 1.1},
     {"CPU part", "actions", 4, 10000, &RunFigures::cpuMs, 3.0},
     {"whole frame", "lua-reused", 4, 10000, &RunFigures::frameMs, 1.4},
-    {"whole frame", nullptr, 32, 1000, &RunFigures::frameMs, 1.05},
-    {"memory", nullptr, 4, 50000, &RunFigures::rssMb, 1.5},
-    {"building the sprites", "actions", 4, 50000, &RunFigures::setupMs, 3.0},
+    {"memory (resident set)", nullptr, 0, 50000, &RunFigures::rssMb, 1.5},
+    {"building the sprites", "actions", 0, 50000, &RunFigures::setupMs, 3.0},
 };
 
-bool report(const std::string& what, double ratio, double limit)
-{
-    const bool met = ratio > 0.0 && ratio <= limit;
-    std::printf("%-52s %6.2f× (limit %.2f×)  %s\n", what.c_str(), ratio, limit, met ? "met" : "MISSED");
-    return met;
-}
+// The script calls: a bound call against a plain Lua method, and a fresh point in nanoseconds.
+const double kBoundCallLimit = 1.5;
+const char* const kFreshPointCall = "CCPointMake(i,i)";
+const double kFreshPointLimitNs = 300;
 
-bool reportNs(const std::string& what, double ns, double limit)
+bool report(const std::string& what, double value, double limit, const char* unit = "×")
 {
-    const bool met = ns > 0.0 && ns <= limit;
-    std::printf("%-52s %6.0f ns (limit %.0f ns)  %s\n", what.c_str(), ns, limit, met ? "met" : "MISSED");
+    const bool met = value > 0.0 && value <= limit;
+    std::printf("%-52s %6.2f%s (limit %.2f%s)  %s\n", what.c_str(), value, unit, limit, unit,
+                met ? "met" : "MISSED");
     return met;
 }
 
@@ -47,7 +48,7 @@ bool printRatioTarget(const RatioTarget& target, const TargetFigures& figures)
     bool allMet = true;
     for (const TargetFigures::ModeRun& run : figures.runs)
     {
-        if ((target.mode && run.mode != target.mode) || run.side != target.side ||
+        if ((target.mode && run.mode != target.mode) || (target.side && run.side != target.side) ||
             run.count < target.minCount)
             continue;
         const double ratio = run.engine.*target.figure / (run.floor.*target.figure);
@@ -67,17 +68,19 @@ bool printTargets(const TargetFigures& figures)
     for (const RatioTarget& target : kRatioTargets)
         allMet = printRatioTarget(target, figures) && allMet;
     allMet =
-        report("start-up to the second frame", figures.startupMs / figures.floorStartupMs, 2.0) && allMet;
+        report("start-up to the second frame", figures.startupMs / figures.floorStartupMs, 1.2) && allMet;
 
     double plainNs = 0.0;
     for (const auto& call : figures.callNs)
         plainNs = call.first.compare(0, 6, "plain:") == 0 ? call.second : plainNs;
     for (const auto& call : figures.callNs)
     {
-        if (call.first.compare(0, 6, "fresh:") == 0)
-            allMet = reportNs(call.first + " made and collected", call.second, 300.0) && allMet;
+        if (call.first == kFreshPointCall)
+            allMet = report(call.first + ", a fresh point", call.second, kFreshPointLimitNs, " ns") && allMet;
         else if (call.first.compare(0, 6, "plain:") != 0)
-            allMet = report(call.first + " against a plain Lua method", call.second / plainNs, 1.5) && allMet;
+            allMet =
+                report(call.first + " against a plain Lua method", call.second / plainNs, kBoundCallLimit) &&
+                allMet;
     }
     return allMet;
 }

@@ -59,6 +59,8 @@ int runSprites(SpriteMode mode, const RunOptions& options)
         }
     }
     printRunResult(times, setupMs);
+    if (isBounceMode(mode))
+        printChecksum(spriteChecksum());
     std::printf("allocations build=%ld frame=%.0f tick=%ld\n", buildAllocations, median(frameAllocations),
                 tickAllocations());
     return 0;

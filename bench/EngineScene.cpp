@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "CCActionInterval.h"
@@ -15,6 +16,8 @@
 #include "CCSprite.h"
 #include "CCSpriteBatchNode.h"
 #include "CCTexture2D.h"
+#include "BenchTexture.h"
+#include "CCArray.h"
 #include "CCAutoreleasePool.h"
 #include "EAGLView.h"
 #include "LuaEngine.h"
@@ -61,28 +64,73 @@ end
 engine2d.CCScheduler:sharedScheduler():scheduleScriptFunc(reusePoint and moveReused or moveFresh, 0, false)
 )";
 
+// The game loop: BounceScene's arithmetic (see BenchSupport.cpp) in Lua, each sprite placed through one
+// reused point and turned each frame: two bound calls a sprite.
+const char* kBounceScript = R"(
+local sprites, n = benchSprites, #benchSprites
+local half, width, height = benchHalf, benchWidth, benchHeight
+local step, maxSpeed, maxSpin = benchStep, benchMaxSpeed, benchMaxSpin
+local seed = benchSeed
+local function random()
+  seed = seed * 16807 % 2147483647
+  return seed / 2147483647
+end
+local x, y, vx, vy, angle, spin = {}, {}, {}, {}, {}, {}
+for i = 1, n do
+  x[i] = half + random() * (width - 2 * half)
+  y[i] = half + random() * (height - 2 * half)
+  vx[i] = (random() - 0.5) * 2 * maxSpeed
+  vy[i] = (random() - 0.5) * 2 * maxSpeed
+  angle[i] = random() * 360
+  spin[i] = (random() - 0.5) * 2 * maxSpin
+end
+local point = engine2d.CCPointMake(0, 0)
+local lowX, highX, lowY, highY = half, width - half, half, height - half
+local function frame()
+  for i = 1, n do
+    local px, py = x[i] + vx[i] * step, y[i] + vy[i] * step
+    if px < lowX then px = 2 * lowX - px; vx[i] = -vx[i]
+    elseif px > highX then px = 2 * highX - px; vx[i] = -vx[i] end
+    if py < lowY then py = 2 * lowY - py; vy[i] = -vy[i]
+    elseif py > highY then py = 2 * highY - py; vy[i] = -vy[i] end
+    x[i], y[i] = px, py
+    local a = angle[i] + spin[i] * step
+    angle[i] = a
+    point.x, point.y = px, py
+    local sprite = sprites[i]
+    sprite:setPosition(point)
+    sprite:setRotation(a)
+  end
+end
+engine2d.CCScheduler:sharedScheduler():scheduleScriptFunc(frame, 0, false)
+)";
+
 struct ModeName
 {
     const char* name;
     SpriteMode mode;
 };
-const ModeName kModeNames[] = {{"actions", SpriteMode::BatchActions},
-                               {"lua-fresh", SpriteMode::BatchLuaFreshPoint},
-                               {"lua-reused", SpriteMode::BatchLuaReusedPoint},
-                               {"plain", SpriteMode::PlainActions}};
+const ModeName kModeNames[] = {
+    {"actions", SpriteMode::BatchActions},           {"lua-fresh", SpriteMode::BatchLuaFreshPoint},
+    {"lua-reused", SpriteMode::BatchLuaReusedPoint}, {"plain", SpriteMode::PlainActions},
+    {"lua-batch", SpriteMode::BatchLuaBounce},       {"lua-plain", SpriteMode::PlainLuaBounce}};
 
-bool isScriptMode(SpriteMode mode)
+// The parent that holds the sprites.
+CCNode* s_pSpriteParent = nullptr;
+
+bool isSwayScriptMode(SpriteMode mode)
 {
     return mode == SpriteMode::BatchLuaFreshPoint || mode == SpriteMode::BatchLuaReusedPoint;
 }
 
-CCTexture2D* whiteTexture(int side)
+bool usesActions(SpriteMode mode)
 {
-    const std::vector<unsigned char> texels = whiteTexels(side);
-    CCTexture2D* pTexture = new CCTexture2D();
-    pTexture->initWithData(texels.data(), kCCTexture2DPixelFormat_RGBA8888, side, side, CCSize(side, side));
-    pTexture->autorelease();
-    return pTexture;
+    return mode == SpriteMode::BatchActions || mode == SpriteMode::PlainActions;
+}
+
+bool isPlainMode(SpriteMode mode)
+{
+    return mode == SpriteMode::PlainActions || mode == SpriteMode::PlainLuaBounce;
 }
 
 CCAction* swayAction()
@@ -97,7 +145,32 @@ void setNumber(lua_State* L, const char* name, double value)
     lua_setglobal(L, name);
 }
 
-void handToScript(const std::vector<CCSprite*>& sprites, int side, bool reusePoint)
+void runScript(lua_State* L, const char* pScript)
+{
+    if (luaL_dostring(L, pScript) != 0)
+        std::fprintf(stderr, "bench: the mover script failed: %s\n", lua_tostring(L, -1));
+}
+
+void handToBounceScript(const std::vector<CCSprite*>& sprites, int side)
+{
+    lua_State* L = openScriptHost();
+    lua_createtable(L, static_cast<int>(sprites.size()), 0);
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        tolua_pushusertype(L, sprites[i], "engine2d::CCSprite");
+        lua_rawseti(L, -2, static_cast<int>(i) + 1);
+    }
+    lua_setglobal(L, "benchSprites");
+    const std::pair<const char*, double> numbers[] = {
+        {"benchHalf", side / 2.0},  {"benchWidth", kWindowWidth},       {"benchHeight", kWindowHeight},
+        {"benchStep", kBounceStep}, {"benchMaxSpeed", kBounceMaxSpeed}, {"benchMaxSpin", kBounceMaxSpin},
+        {"benchSeed", kBounceSeed}};
+    for (const auto& number : numbers)
+        setNumber(L, number.first, number.second);
+    runScript(L, kBounceScript);
+}
+
+void handToSwayScript(const std::vector<CCSprite*>& sprites, int side, bool reusePoint)
 {
     lua_State* L = openScriptHost();
     const char* tables[] = {"benchSprites", "benchRestX", "benchRestY"};
@@ -120,8 +193,7 @@ void handToScript(const std::vector<CCSprite*>& sprites, int side, bool reusePoi
     setNumber(L, "benchSwayFrames", kSwayFrames);
     lua_pushboolean(L, reusePoint);
     lua_setglobal(L, "benchReusePoint");
-    if (luaL_dostring(L, kMoverScript) != 0)
-        std::fprintf(stderr, "bench: the mover script failed: %s\n", lua_tostring(L, -1));
+    runScript(L, kMoverScript);
 }
 
 void noteVisitDone(void* pIssuedMs)
@@ -181,12 +253,16 @@ lua_State* openScriptHost()
 void buildSprites(SpriteMode mode, int side, int count)
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
-    CCTexture2D* pTexture = whiteTexture(side);
+    CCTexture2D* pTexture = newPngTexture(side);
+    if (!pTexture)
+        return;
+    pTexture->autorelease();
     const CCRect rect(0, 0, side, side);
-    CCNode* pParent = mode == SpriteMode::PlainActions
+    CCNode* pParent = isPlainMode(mode)
                           ? static_cast<CCNode*>(CCNode::node())
                           : static_cast<CCNode*>(CCSpriteBatchNode::batchNodeWithTexture(pTexture));
     pDirector->getRunningScene()->addChild(pParent);
+    s_pSpriteParent = pParent;
     std::vector<CCSprite*> sprites;
     sprites.reserve(count);
     for (int i = 0; i < count; ++i)
@@ -196,13 +272,32 @@ void buildSprites(SpriteMode mode, int side, int count)
         restingPosition(i, count, side, &x, &y);
         pSprite->setPosition(CCPoint(x, y));
         pParent->addChild(pSprite);
-        if (!isScriptMode(mode))
+        if (usesActions(mode))
             pSprite->runAction(swayAction());
         sprites.push_back(pSprite);
     }
-    if (isScriptMode(mode))
-        handToScript(sprites, side, mode == SpriteMode::BatchLuaReusedPoint);
+    if (isSwayScriptMode(mode))
+        handToSwayScript(sprites, side, mode == SpriteMode::BatchLuaReusedPoint);
+    if (isBounceMode(mode))
+        handToBounceScript(sprites, side);
     CCPoolManager::getInstance()->pop();
+}
+
+bool isBounceMode(SpriteMode mode)
+{
+    return mode == SpriteMode::BatchLuaBounce || mode == SpriteMode::PlainLuaBounce;
+}
+
+double spriteChecksum()
+{
+    double sum = 0;
+    CCArray* pChildren = s_pSpriteParent ? s_pSpriteParent->getChildren() : nullptr;
+    for (unsigned int i = 0; pChildren && i < pChildren->count(); ++i)
+    {
+        const CCPoint& position = static_cast<CCNode*>(pChildren->objectAtIndex(i))->getPosition();
+        sum += static_cast<double>(position.x) + position.y;
+    }
+    return sum;
 }
 
 void runFrame(double* pWholeMs, double* pCpuMs)

@@ -25,9 +25,11 @@ enum class SpriteMode
     BatchLuaFreshPoint,  // in a batch node, placed from Lua each frame with a new point per sprite
     BatchLuaReusedPoint, // the same, one point changed before each setPosition
     PlainActions,        // without a batch node, moved by actions
+    BatchLuaBounce,      // the game-loop scene from Lua, in a batch node
+    PlainLuaBounce,      // the same without a batch node
 };
 
-// False for a name that is no mode: "actions", "lua-fresh", "lua-reused", "plain".
+// False for a name that is no mode: "actions", "lua-fresh", "lua-reused", "plain", "lua-batch", "lua-plain".
 bool spriteModeNamed(const std::string& name, SpriteMode* pMode);
 
 // Opens the view and gives it to the director in 2-D at 60 frames a second; null, logged, without a window.
@@ -39,6 +41,10 @@ lua_State* openScriptHost();
 // Builds the sprites into the running scene as the mode keeps them (script modes also hand them to Lua) and
 // drains the autorelease pool, as the end of a frame does.
 void buildSprites(SpriteMode mode, int side, int count);
+
+// The game-loop modes: the sum of the sprites' x and y as the engine holds them (see bounceChecksum).
+bool isBounceMode(SpriteMode mode);
+double spriteChecksum();
 
 // One frame of the director's main loop, presented and finished; the CPU part ends when visit is done.
 void runFrame(double* pWholeMs, double* pCpuMs);

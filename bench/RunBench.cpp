@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,13 @@ std::string runProgram(const std::vector<std::string>& arguments, double* pSpawn
     return output;
 }
 
+struct RunSettings
+{
+    int rounds;
+    int warmup;
+    int frames;
+};
+
 struct Program
 {
     const char* label;
@@ -71,18 +79,46 @@ struct Program
     const char* mode;
 };
 
-const Program kFloor = {"floor", FLOOR_BENCH_PATH, "floor"};
-const Program kEngineModes[] = {{"1 actions", ENGINE_BENCH_PATH, "actions"},
-                                {"2 lua fresh ccp", ENGINE_BENCH_PATH, "lua-fresh"},
-                                {"2 lua reused point", ENGINE_BENCH_PATH, "lua-reused"},
-                                {"3 plain sprites", ENGINE_BENCH_PATH, "plain"}};
+// The scenes of the table: each engine mode beside the floor programs that draw the same, the faster floor
+// the one its ratios are taken to.
+struct Scene
+{
+    const char* name;
+    std::vector<Program> floors;
+    std::vector<Program> modes;
+};
+
+const Scene kScenes[] = {
+    {"sway (every sprite moved along x and back)",
+     {{"floor arrays", FLOOR_BENCH_PATH, "sway-arrays"}, {"floor buffer", FLOOR_BENCH_PATH, "sway-buffer"}},
+     {{"1 actions", ENGINE_BENCH_PATH, "actions"},
+      {"2 lua fresh ccp", ENGINE_BENCH_PATH, "lua-fresh"},
+      {"2 lua reused point", ENGINE_BENCH_PATH, "lua-reused"},
+      {"3 plain sprites", ENGINE_BENCH_PATH, "plain"}}},
+    {"game loop (bouncing, turning, from Lua)",
+     {{"floor arrays", FLOOR_BENCH_PATH, "bounce-arrays"},
+      {"floor buffer", FLOOR_BENCH_PATH, "bounce-buffer"}},
+     {{"4 lua batch node", ENGINE_BENCH_PATH, "lua-batch"}, {"5 lua plain", ENGINE_BENCH_PATH, "lua-plain"}}},
+};
+const Program kStartupFloor = {"floor", FLOOR_BENCH_PATH, "startup"};
+const Program kStartupClient = {"client", ENGINE_BENCH_PATH, "startup"};
 
 struct Samples
 {
     std::vector<double> frame, cpu, rssKb, setup;
     // The engine's heap allocations in one scheduler tick (the floor has none).
     std::vector<double> tickAllocations;
+    // The game-loop scene's sum of final positions, one a run.
+    std::vector<double> checksums;
     RunFigures medians() const { return {median(frame), median(cpu), median(rssKb) / 1024.0, median(setup)}; }
+    // The widest gap between two runs' frames, against the median.
+    double spread() const
+    {
+        if (frame.empty())
+            return 0.0;
+        const auto range = std::minmax_element(frame.begin(), frame.end());
+        return (*range.second - *range.first) / median(frame);
+    }
 };
 
 void runSpriteRun(const Program& program, int side, int count, int warmup, int frames, Samples* pSamples)
@@ -99,6 +135,10 @@ void runSpriteRun(const Program& program, int side, int count, int warmup, int f
         pSamples->rssKb.push_back(static_cast<double>(rss));
         pSamples->setup.push_back(setup);
     }
+    double checksum;
+    const char* pChecksum = std::strstr(output.c_str(), "checksum=");
+    if (pChecksum && std::sscanf(pChecksum, "checksum=%lf", &checksum) == 1)
+        pSamples->checksums.push_back(checksum);
     long build, tick;
     double perFrame;
     const char* allocations = std::strstr(output.c_str(), "allocations ");
@@ -111,40 +151,97 @@ void printRow(const char* label, int side, int count, const Samples& samples, co
 {
     const RunFigures figures = samples.medians();
     std::printf(
-        "| %-18s | %2d | %6d | %8.3f | %8.3f | %7.1f | %8.2f | %5.2f | %5.2f | %5.2f | %5.2f | %6.0f |\n",
-        label, side, count, figures.frameMs, figures.cpuMs, figures.rssMb, figures.setupMs,
-        figures.frameMs / floor.frameMs, figures.cpuMs / floor.cpuMs, figures.rssMb / floor.rssMb,
-        figures.setupMs / floor.setupMs, median(samples.tickAllocations));
+        "| %-18s | %2d | %6d | %8.3f | %5.1f | %8.3f | %7.1f | %8.2f | %5.2f | %5.2f | %5.2f | %5.2f | "
+        "%6.0f |\n",
+        label, side, count, figures.frameMs, samples.spread() * 100, figures.cpuMs, figures.rssMb,
+        figures.setupMs, figures.frameMs / floor.frameMs, figures.cpuMs / floor.cpuMs,
+        figures.rssMb / floor.rssMb, figures.setupMs / floor.setupMs, median(samples.tickAllocations));
 }
 
-void runSpriteTable(int rounds, int warmup, int frames, TargetFigures* pTargets)
+// What no engine mode can do honestly: be faster than the floor in every round, or end the game loop
+// elsewhere than the floor did.
+bool printFaults(const char* label, const Samples& mode, const Samples& floor)
 {
-    std::printf(
-        "| mode               | px | count  | frame ms | CPU ms   | RSS MB  | build ms | frame×| CPU× "
-        " | RSS× | build×| tick allocs |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (int side : {4, 32})
+    bool fault = false;
+    if (!mode.frame.empty() && !floor.frame.empty() &&
+        median(mode.frame) < *std::min_element(floor.frame.begin(), floor.frame.end()))
     {
-        for (int count : {1000, 10000, 50000})
+        std::printf(
+            "  FAULT OF THE BENCH: %s beats its floor (median %.3f ms under the floor's fastest run)\n",
+            label, median(mode.frame));
+        fault = true;
+    }
+    for (double checksum : mode.checksums)
+    {
+        if (floor.checksums.empty() || checksum != floor.checksums.front())
         {
-            Samples floor;
-            std::map<std::string, Samples> engine;
-            for (int round = 0; round < rounds; ++round)
-            {
-                runSpriteRun(kFloor, side, count, warmup, frames, &floor);
-                for (const Program& program : kEngineModes)
-                    runSpriteRun(program, side, count, warmup, frames, &engine[program.mode]);
-            }
-            const RunFigures floorFigures = floor.medians();
-            printRow(kFloor.label, side, count, floor, floorFigures);
-            for (const Program& program : kEngineModes)
-            {
-                printRow(program.label, side, count, engine[program.mode], floorFigures);
-                pTargets->noteRun(program.mode, side, count, engine[program.mode].medians(), floorFigures);
-            }
-            std::fflush(stdout);
+            std::printf("  FAULT OF THE BENCH: %s ends at checksum %.4f, the floor at %.4f\n", label,
+                        checksum, floor.checksums.empty() ? 0.0 : floor.checksums.front());
+            fault = true;
+            break;
         }
     }
+    return fault;
+}
+
+// The faster of the floor programs by the median frame.
+const Samples& fasterFloor(const std::map<std::string, Samples>& floors, const Scene& scene)
+{
+    const Samples* pFaster = &floors.at(scene.floors.front().mode);
+    for (const Program& program : scene.floors)
+    {
+        const Samples& samples = floors.at(program.mode);
+        if (!samples.frame.empty() &&
+            (pFaster->frame.empty() || median(samples.frame) < median(pFaster->frame)))
+            pFaster = &samples;
+    }
+    return *pFaster;
+}
+
+bool runSceneSize(const Scene& scene, int side, int count, const RunSettings& settings,
+                  TargetFigures* pTargets)
+{
+    std::map<std::string, Samples> runs;
+    for (int round = 0; round < settings.rounds; ++round)
+    {
+        for (const std::vector<Program>* pPrograms : {&scene.floors, &scene.modes})
+        {
+            for (const Program& program : *pPrograms)
+                runSpriteRun(program, side, count, settings.warmup, settings.frames, &runs[program.mode]);
+        }
+    }
+    const Samples& floor = fasterFloor(runs, scene);
+    const RunFigures floorFigures = floor.medians();
+    for (const Program& program : scene.floors)
+        printRow(program.label, side, count, runs[program.mode], floorFigures);
+    bool fault = false;
+    for (const Program& program : scene.modes)
+    {
+        printRow(program.label, side, count, runs[program.mode], floorFigures);
+        pTargets->noteRun(program.mode, side, count, runs[program.mode].medians(), floorFigures);
+        fault = printFaults(program.label, runs[program.mode], floor) || fault;
+    }
+    std::fflush(stdout);
+    return !fault;
+}
+
+bool runSpriteTables(const RunSettings& settings, TargetFigures* pTargets)
+{
+    bool honest = true;
+    for (const Scene& scene : kScenes)
+    {
+        std::printf("\n%s\n\n", scene.name);
+        std::printf(
+            "| mode               | px | count  | frame ms | ±%%    | CPU ms   | RSS MB  | build ms | "
+            "frame×| CPU×  | RSS× | build×| tick allocs |\n");
+        std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        for (int side : {4, 32})
+        {
+            for (int count : {10000, 50000})
+                honest = runSceneSize(scene, side, count, settings, pTargets) && honest;
+        }
+    }
+    return honest;
 }
 
 double startupMs(const Program& program)
@@ -159,8 +256,8 @@ void runStartupTimes(int rounds, TargetFigures* pTargets)
     std::vector<double> floor, engine;
     for (int round = 0; round < rounds; ++round)
     {
-        floor.push_back(startupMs(kFloor));
-        engine.push_back(startupMs(kEngineModes[0]));
+        floor.push_back(startupMs(kStartupFloor));
+        engine.push_back(startupMs(kStartupClient));
     }
     pTargets->startupMs = median(engine);
     pTargets->floorStartupMs = median(floor);
@@ -203,16 +300,17 @@ int main()
     // Headless: SDL's offscreen driver on Mesa unless a display is chosen, and no message boxes.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ENGINE_NO_MESSAGE_BOX", "1", 0);
-    const int rounds = settingOr("BENCH_ROUNDS", 5);
-    const int warmup = settingOr("BENCH_WARMUP", 5);
-    const int frames = settingOr("BENCH_FRAMES", 20);
-    std::printf("%d rounds, %d warm-up and %d measured frames per run; medians; × is engine/floor\n\n",
-                rounds, warmup, frames);
+    const RunSettings settings = {settingOr("BENCH_ROUNDS", 5), settingOr("BENCH_WARMUP", 5),
+                                  settingOr("BENCH_FRAMES", 20)};
+    std::printf("%d rounds, %d warm-up and %d measured frames per run; medians; ± is the range of the runs' "
+                "frames against their median; × is engine/floor, the floor the faster of its two programs\n",
+                settings.rounds, settings.warmup, settings.frames);
     TargetFigures targets;
-    runSpriteTable(rounds, warmup, frames, &targets);
-    runStartupTimes(rounds, &targets);
-    runScriptCalls(rounds, &targets);
+    const bool honest = runSpriteTables(settings, &targets);
+    runStartupTimes(settings.rounds, &targets);
+    runScriptCalls(settings.rounds, &targets);
     std::printf("\n");
-    // A missed target fails the run, after the whole table is printed.
-    return printTargets(targets) ? 0 : 1;
+    // A missed target or a fault of the bench fails the run, after the whole table is printed.
+    const bool met = printTargets(targets);
+    return met && honest ? 0 : 1;
 }

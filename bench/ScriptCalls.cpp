@@ -12,8 +12,7 @@ namespace bench
 namespace
 {
 
-// Each loop runs a million calls of one form; benchReport(name, ms) takes its time. A "fresh:" form makes
-// a new value in each call: its time holds the value's collection too.
+// Each loop runs a million calls of one form; benchReport(name, ms) takes its time.
 const char* kCallsScript = R"(
 local e = engine2d
 local calls = 1000000
@@ -29,7 +28,7 @@ local forms = {
   {'node:setRotation(i)', function() for i = 1, calls do node:setRotation(i) end end},
   {'node:getRotation()', function() for i = 1, calls do node:getRotation() end end},
   {'node:setPosition(p)', function() for i = 1, calls do node:setPosition(point) end end},
-  {'fresh:CCPointMake(i,i)', function() for i = 1, calls do e.CCPointMake(i, i) end end},
+  {'CCPointMake(i,i)', function() for i = 1, calls do e.CCPointMake(i, i) end end},
 }
 for _, form in ipairs(forms) do
   form[2]()

@@ -6,6 +6,8 @@
 #include "CCArray.h"
 #include "CCCamera.h"
 #include "CCGrid.h"
+#include "base_nodes/CCNodeWalk.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 
 namespace engine2d
 {
@@ -20,6 +22,8 @@ struct WalkFrame
     GLfloat matrix[16];
     // The node's draw is running: what it visits is entered from outside the walk.
     bool bDrawing;
+    // The node works on GL's matrix (a grid or a moved camera): its draw cannot join a sprite batch.
+    bool bOnGL;
 };
 
 // The walk's frames; kept between frames, so a walk allocates only when it goes deeper than any before.
@@ -37,7 +41,7 @@ void loadFrame(int nFrame)
 
 int pushFrame(const CCNode* pNode)
 {
-    s_frames.push_back(WalkFrame{pNode, {}, false});
+    s_frames.push_back(WalkFrame{pNode, {}, false, false});
     return static_cast<int>(s_frames.size()) - 1;
 }
 
@@ -68,7 +72,34 @@ void multiply(const GLfloat* parent, const CCAffineTransform& t, float z, GLfloa
     }
 }
 
+// Visits a child; what is batched draws first unless the child is a plain sprite, whose visit does nothing
+// to GL before it draws.
+void visitChild(CCNode* pChild)
+{
+    if (!SpriteDrawBatch::isPlainSprite(pChild))
+        SpriteDrawBatch::flush();
+    pChild->visit();
+}
+
+const WalkFrame* frameDrawing(const CCNode* pNode)
+{
+    return !s_frames.empty() && s_frames.back().pNode == pNode && s_frames.back().bDrawing ? &s_frames.back()
+                                                                                           : nullptr;
+}
+
 } // namespace
+
+const GLfloat* ccWalkBatchMatrix(const CCNode* pNode)
+{
+    const WalkFrame* pFrame = frameDrawing(pNode);
+    return pFrame && !pFrame->bOnGL ? pFrame->matrix : nullptr;
+}
+
+void ccWalkLoadDrawMatrix(const CCNode* pNode)
+{
+    if (frameDrawing(pNode))
+        loadFrame(static_cast<int>(s_frames.size()) - 1);
+}
 
 void CCNode::visit()
 {
@@ -82,8 +113,10 @@ void CCNode::visitWalk(bool bWithChildren)
     const int nOuterFrameInGL = s_nFrameInGL;
     const bool bEnteredFromOutside = !walkIsAt(m_pParent);
     int nParent = static_cast<int>(s_frames.size()) - 1;
+    const bool bPlainSprite = SpriteDrawBatch::isPlainSprite(this);
     if (bEnteredFromOutside)
     {
+        SpriteDrawBatch::flush();
         nParent = pushFrame(nullptr);
         glGetFloatv(GL_MODELVIEW_MATRIX, s_frames[nParent].matrix);
         s_nFrameInGL = nParent;
@@ -93,8 +126,10 @@ void CCNode::visitWalk(bool bWithChildren)
     // A grid draws the node into its texture, and a moved camera looks at it: both work on GL's matrix.
     const bool gridActive = hasActiveGrid();
     const bool bOnGL = gridActive || (m_pCamera && m_pCamera->getDirty());
+    s_frames[nSelf].bOnGL = bOnGL;
     if (bOnGL)
     {
+        SpriteDrawBatch::flush();
         loadFrame(nParent);
         glPushMatrix();
         if (gridActive)
@@ -117,15 +152,22 @@ void CCNode::visitWalk(bool bWithChildren)
         CCNode* pChild = static_cast<CCNode*>(m_pChildren->objectAtIndex(i));
         if (pChild->m_nZOrder >= 0)
             break;
-        pChild->visit();
+        visitChild(pChild);
     }
-    loadFrame(nSelf);
+    // A plain sprite loads the matrix itself when it does not join a batch.
+    if (!bPlainSprite)
+    {
+        SpriteDrawBatch::flush();
+        loadFrame(nSelf);
+    }
     s_frames[nSelf].bDrawing = true;
     draw();
     s_frames[nSelf].bDrawing = false;
     for (; bWithChildren && m_pChildren && i < m_pChildren->count(); ++i)
-        static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->visit();
+        visitChild(static_cast<CCNode*>(m_pChildren->objectAtIndex(i)));
 
+    if (bEnteredFromOutside || bOnGL || !bPlainSprite)
+        SpriteDrawBatch::flush();
     if (bOnGL)
     {
         if (gridActive)

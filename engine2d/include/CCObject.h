@@ -2,6 +2,8 @@
 #ifndef ENGINE2D_CC_OBJECT_H
 #define ENGINE2D_CC_OBJECT_H
 
+#include <cstddef>
+
 #include "ccTypes.h"
 
 namespace engine2d
@@ -33,6 +35,10 @@ class CCObject : public CCCopying
   public:
     CCObject();
     virtual ~CCObject();
+
+    // Engine objects come from one arena: small ones of a size next to each other, freed blocks reused.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pObject, std::size_t size);
 
     virtual void release();
     virtual void retain();

@@ -161,6 +161,8 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
     bool batchTransform(CCAffineTransform* pMatrix);
     void writeQuadToAtlas();
     bool hasNinePatch();
+    // Drawn by the walk: the quad goes to the sprite batch instead of its own GL draw (false when it cannot).
+    bool joinDrawBatch();
     void showAnimationFrame(CCAnimation* pAnimation, int nFrameIndex);
 
     CCTextureAtlas* m_pobTextureAtlas;

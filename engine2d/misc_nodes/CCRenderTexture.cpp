@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCSprite.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "support/ccUtils.h"
 
 namespace engine2d
@@ -125,6 +126,7 @@ bool CCRenderTexture::openPass()
 {
     if (!m_pTexture)
         return false;
+    SpriteDrawBatch::flush();
     glGetFloatv(GL_COLOR_CLEAR_VALUE, m_aClearColor);
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -187,6 +189,7 @@ void CCRenderTexture::endToLua()
 {
     if (m_passes.empty())
         return;
+    SpriteDrawBatch::flush();
     const Pass pass = m_passes.back();
     m_passes.pop_back();
     --s_nOpenPasses;

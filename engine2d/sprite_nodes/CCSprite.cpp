@@ -8,12 +8,14 @@
 #include "CCCommon.h"
 #include "CCNinePatchInfo.h"
 #include "CCSpriteBatchNode.h"
+#include "CCSpriteDrawBatch.h"
 #include "CCSpriteFrame.h"
 #include "CCSpriteFrameCache.h"
 #include "CCTexture2D.h"
 #include "CCTextureAtlas.h"
 #include "CCTextureCache.h"
 #include "SpriteScale.h"
+#include "base_nodes/CCNodeWalk.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -431,10 +433,19 @@ CCAffineTransform CCSprite::nodeToParentTransform()
     return m_tTransform;
 }
 
+bool CCSprite::joinDrawBatch()
+{
+    const GLfloat* pMatrix = ccWalkBatchMatrix(this);
+    return pMatrix && !hasNinePatch() &&
+           SpriteDrawBatch::add(textureName(m_pobTexture), m_sBlendFunc, m_sQuad, pMatrix);
+}
+
 void CCSprite::draw()
 {
-    if (m_bUsesBatchNode)
+    if (m_bUsesBatchNode || joinDrawBatch())
         return;
+    SpriteDrawBatch::flush();
+    ccWalkLoadDrawMatrix(this);
     const bool changeBlend = !isDefaultBlend(m_sBlendFunc);
     if (changeBlend)
         glBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);

@@ -3,6 +3,7 @@
 #include "CCCommon.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 namespace engine2d
 {
@@ -74,6 +75,15 @@ bool startVideo()
     return true;
 }
 
+// The GL driver takes and frees a block of a draw's size in every draw; with the C library's defaults that
+// block is mapped or trimmed back to the kernel each time and faulted in again. Heap blocks up to 32 MB (the
+// most glibc allows) and 128 MB of free heap top are kept for reuse instead.
+void keepLargeBlocksForReuse()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+}
+
 } // namespace
 
 DisplaySize displaySize(int display)
@@ -86,6 +96,7 @@ DisplaySize displaySize(int display)
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings)
 {
+    keepLargeBlocksForReuse();
     if (!startVideo())
         return nullptr;
     SDL_Window* window = nullptr;

@@ -1,0 +1,52 @@
+// The memory of the engine's small objects: blocks of one size class next to each other in large chunks
+// (huge pages where the system gives them), freed blocks kept for the next object of their class.
+#ifndef ENGINE2D_COCOA_CCOBJECT_ARENA_H
+#define ENGINE2D_COCOA_CCOBJECT_ARENA_H
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace engine2d
+{
+
+class CCObjectArena
+{
+  public:
+    // Blocks up to this size come from the arena; larger ones from the global heap.
+    static const std::size_t kLargestBlock = 1024;
+    static const std::size_t kStep = 16;
+
+    CCObjectArena() = default;
+    // Gives every chunk back: only for arenas whose blocks are all freed.
+    ~CCObjectArena();
+    CCObjectArena(const CCObjectArena&) = delete;
+    CCObjectArena& operator=(const CCObjectArena&) = delete;
+
+    // A block of at least size bytes, aligned to 16; throws std::bad_alloc as operator new does.
+    void* allocate(std::size_t size);
+    // Takes back a block of allocate(size); the size must be the one it was asked for.
+    void free(void* pBlock, std::size_t size);
+
+    // The arena engine objects come from (a sanitizer build gives them the heap's own blocks instead).
+    static CCObjectArena& objects();
+
+  private:
+    struct FreeBlock
+    {
+        FreeBlock* pNext;
+    };
+    static const std::size_t kClasses = kLargestBlock / kStep;
+
+    void* carve(std::size_t blockSize);
+
+    std::mutex m_mutex;
+    FreeBlock* m_freeLists[kClasses] = {};
+    char* m_pNext = nullptr; // the unused rest of the newest chunk
+    char* m_pEnd = nullptr;
+    std::vector<void*> m_chunks;
+};
+
+} // namespace engine2d
+
+#endif

@@ -1,0 +1,36 @@
+// Plain sprites drawn by the node walk, their quads moved on the CPU and kept for one GL draw.
+#ifndef ENGINE2D_SPRITE_NODES_CCSPRITE_DRAW_BATCH_H
+#define ENGINE2D_SPRITE_NODES_CCSPRITE_DRAW_BATCH_H
+
+#include <GL/gl.h>
+
+namespace engine2d
+{
+
+class CCNode;
+struct ccBlendFunc;
+struct ccV3F_C4B_T2F_Quad;
+
+namespace SpriteDrawBatch
+{
+
+// A CCSprite of that very class: its draw is the sprite's own and its visit the node's, so it may join a
+// batch.
+bool isPlainSprite(const CCNode* pNode);
+
+// Keeps the quad moved by the column-major model-view matrix, after drawing what was kept for another texture
+// or blend function. False, nothing kept, when batching is off or the matrix is not affine.
+bool add(GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad, const GLfloat* matrix);
+
+// Draws what is kept, in the order it came, and leaves GL's model-view matrix as it was. Whatever draws or
+// changes GL state between sprites calls this first.
+void flush();
+
+// Off, every sprite draws on its own (tests compare both).
+void setEnabled(bool bEnabled);
+
+} // namespace SpriteDrawBatch
+
+} // namespace engine2d
+
+#endif
