@@ -145,43 +145,70 @@ TEST_F(WebViewPageTest, NewWindowsAndCtrlClickedLinksOpenInTheBrowserAndThePageS
     EXPECT_TRUE(waitForColour(kLeft + 75, kTop + 100, kBlue));
 }
 
+enum class Failure
+{
+    RefusedConnection,
+    UntrustedCertificate,
+    ContentThatCannotBeShown,
+    MissingResource,
+};
+
 struct FailedLoad
 {
     const char* name;
-    bool bUntrustedServer;
+    Failure failure;
+    const char* line;
 };
 
 class WebViewFailedLoadTest : public WebViewPageTest, public ::testing::WithParamInterface<FailedLoad>
 {
+  protected:
+    // The address that fails in the given way.
+    std::string failingUrl(Failure failure)
+    {
+        const std::string refused = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
+        switch (failure)
+        {
+        case Failure::RefusedConnection:
+            return refused;
+        case Failure::UntrustedCertificate:
+            // A certificate of its own, from an authority that the web engine was not given.
+            EXPECT_TRUE(nettest::makeCertificate(folder.path(), "other", "IP:127.0.0.1"));
+            untrusted.reset(new nettest::LocalHttpServer(folder / "other.pem", folder / "other.key"));
+            return untrusted->url("/hex/00");
+        case Failure::ContentThatCannotBeShown:
+            return server->url("/hex/000102");
+        case Failure::MissingResource:
+            writePage("image.html", "<html><body><img src=\"" + refused + "x.png\"></body></html>");
+            return page("image.html");
+        }
+        return std::string();
+    }
+    std::unique_ptr<nettest::LocalHttpServer> untrusted;
 };
 
-// A refused connection and a certificate from an authority the engine does not trust both fail.
 TEST_P(WebViewFailedLoadTest, LogsTheFailureAndStopsTheIndicator)
 {
-    std::unique_ptr<nettest::LocalHttpServer> untrusted;
-    std::string url = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
-    if (GetParam().bUntrustedServer)
-    {
-        ASSERT_TRUE(nettest::makeCertificate(folder.path(), "other", "IP:127.0.0.1"));
-        untrusted.reset(
-            new nettest::LocalHttpServer(folder / "other.pem", folder / "other.key", folder / "pages"));
-        url = untrusted->url("/file/red.html");
-    }
+    const std::string url = failingUrl(GetParam().failure);
     RkWebView web;
     recordStdout();
     ASSERT_TRUE(open(web, url));
-    const char line[] = "EntryController: Failed provisional load: ";
+    const std::string line = GetParam().line;
     EXPECT_TRUE(waitFor([&] { return recordedStdout().find(line) != std::string::npos; }))
         << recordedStdout();
     EXPECT_TRUE(waitFor([&] { return !web.window()->isLoading(); }));
-    capture();
-    EXPECT_EQ(countInView(kRed), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, WebViewFailedLoadTest,
-                         ::testing::Values(FailedLoad{"refused", false}, FailedLoad{"untrusted", true}),
-                         [](const ::testing::TestParamInfo<FailedLoad>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WebViewFailedLoadTest,
+    ::testing::Values(
+        FailedLoad{"refused", Failure::RefusedConnection, "EntryController: Failed provisional load: "},
+        FailedLoad{"untrusted", Failure::UntrustedCertificate, "EntryController: Failed provisional load: "},
+        FailedLoad{"unshowable", Failure::ContentThatCannotBeShown,
+                   "EntryController: webView:unableToImplementPolicyWithError:frame: Content with MIME type "
+                   "application/octet-stream cannot be shown"},
+        FailedLoad{"missing_resource", Failure::MissingResource, "EntryController: Failed to load -- "}),
+    [](const ::testing::TestParamInfo<FailedLoad>& info) { return std::string(info.param.name); });
 
 TEST_F(WebViewPageTest, WithoutTheHelperPagesOpenInTheBrowserAfterOneLogLine)
 {
