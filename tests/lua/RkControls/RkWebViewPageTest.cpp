@@ -217,12 +217,18 @@ TEST_F(WebViewPageTest, WithoutTheHelperPagesOpenInTheBrowserAfterOneLogLine)
     RkWebView first, second;
     ASSERT_TRUE(open(first, page("red.html")));
     ASSERT_TRUE(open(second, page("blue.html")));
+    first.switchUrl("ftp://files.test/");
     const std::string logged = ::testing::internal::GetCapturedStdout();
     const size_t line = logged.find("RkWebView: no page view: ");
     EXPECT_NE(line, std::string::npos) << logged;
     EXPECT_EQ(logged.find("RkWebView: no page view", line + 1), std::string::npos) << "said once:\n"
                                                                                    << logged;
-    EXPECT_EQ(browserLaunches(), page("red.html") + "\n" + page("blue.html") + "\n");
+    EXPECT_NE(logged.find("only http and https"), std::string::npos)
+        << "other schemes never reach the browser";
+    const std::string launches = page("red.html") + "\n" + page("blue.html") + "\n";
+    EXPECT_TRUE(waitFor([&] { return browserLaunches().size() >= launches.size(); }));
+    runFor(0.5);
+    EXPECT_EQ(browserLaunches(), launches);
 }
 
 // The handle as scripts have it: new and new_local, init with a rectangle, switchUrl, close and delete.
