@@ -34,6 +34,14 @@ foreach(pair IN LISTS _engine_pkgs)
   add_library(deps::${name} ALIAS PkgConfig::PKG_${name})
 endforeach()
 
+# WebKitGTK for the web page window's helper program; without it the pages open in the user's browser.
+pkg_check_modules(PKG_webkit IMPORTED_TARGET GLOBAL webkit2gtk-4.1 gtk+-3.0)
+if(PKG_webkit_FOUND)
+  add_library(deps::webkit ALIAS PkgConfig::PKG_webkit)
+else()
+  message(STATUS "WebKitGTK (webkit2gtk-4.1) not found: web page windows open in the user's browser")
+endif()
+
 add_library(deps_gl INTERFACE)
 target_link_libraries(deps_gl INTERFACE OpenGL::GL)
 add_library(deps::gl ALIAS deps_gl)

@@ -75,6 +75,10 @@ class EAGLView
     void textInput(const platform::InputEvent& event);
     void editingKey(const platform::InputEvent& event);
 
+    // The window's X11 id, which child windows of other programs are placed in; 0 without a window or on
+    // another window system.
+    unsigned long x11Window() const;
+
     // Closes the window; the view draws nothing afterwards.
     void removeFromWindow();
 

@@ -5,6 +5,7 @@
 #include "CCCommon.h"
 #include "CCFileUtils.h"
 #include "CCImage.h"
+#include "RkWebHelper.h"
 #include "RkWebViewBrowser.h"
 
 namespace RkCxControl
@@ -65,6 +66,8 @@ RkWebViewWindow::RkWebViewWindow(const std::string& url, const CCRect& rect, con
 {
     if (backendFactory())
         m_backend = backendFactory()(*this);
+    if (!m_backend)
+        m_backend = RkWebHelper::shared().openWindow(*this);
     if (!m_backend)
         m_backend = std::make_unique<RkWebViewBrowser>();
     layOut(rect, title, normalImage, pushedImage);

@@ -1,6 +1,6 @@
 // One web page window over the game: its layout (window, page, title bar, close button), the navigation
-// policy that sends new windows and command-clicked links to the user's browser, and the load logs. The
-// platform's IWebWindow shows it.
+// policy that sends new windows and command-clicked links to the user's browser, and the load logs. An
+// IWebWindow shows it: the web page helper's page view, or the user's browser where there is none.
 #ifndef RKCONTROLS_RKWEBVIEWWINDOW_H
 #define RKCONTROLS_RKWEBVIEWWINDOW_H
 
@@ -9,34 +9,18 @@
 #include <string>
 
 #include "CCGeometry.h"
+#include "RkWebNavigation.h"
 #include "RkWebViewBackend.h"
 
 namespace RkCxControl
 {
 
-// Navigation kinds of a page's request; only a clicked link with the command key goes to the browser.
-enum class RkWebNavigation
-{
-    LinkClicked,
-    FormSubmitted,
-    BackForward,
-    Reload,
-    FormResubmitted,
-    Other,
-};
-
-// Bits of the modifier keys held with a navigation.
-enum RkWebModifier : unsigned
-{
-    RkWebModifierShift = 0x1,
-    RkWebModifierCommand = 0x8,
-};
-
 class RkWebViewWindow
 {
   public:
     typedef std::function<std::unique_ptr<IWebWindow>(RkWebViewWindow& window)> BackendFactory;
-    // Tests show windows through a backend of their own; null restores the default (the user's browser).
+    // Tests show windows through a backend of their own; null restores the default: the page view of the
+    // web page helper, else the user's browser.
     static void setBackendFactory(BackendFactory factory);
 
     // True for http and https addresses, the only ones this program hands to a browser; others are logged.

@@ -242,6 +242,11 @@ void EAGLView::mouseUp(const platform::InputEvent& event)
     pTouch->release();
 }
 
+unsigned long EAGLView::x11Window() const
+{
+    return m_window ? m_window->x11Window() : 0;
+}
+
 void EAGLView::removeFromWindow()
 {
     m_window.reset();

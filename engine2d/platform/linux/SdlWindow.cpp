@@ -3,6 +3,7 @@
 #include "CCCommon.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <malloc.h>
 
 namespace engine2d
@@ -178,6 +179,15 @@ void SdlWindow::show()
 void SdlWindow::hide()
 {
     SDL_HideWindow(m_window);
+}
+
+unsigned long SdlWindow::x11Window() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
 }
 
 } // namespace platform

@@ -42,6 +42,9 @@ class SdlWindow
     void show();
     void hide();
 
+    // The window's X11 id, for windows of other programs placed inside it; 0 on another window system.
+    unsigned long x11Window() const;
+
   private:
     SdlWindow(SDL_Window* window, void* context, bool vsync);
 

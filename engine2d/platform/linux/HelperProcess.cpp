@@ -1,0 +1,144 @@
+#include "HelperProcess.h"
+
+#include "CCCommon.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace engine2d
+{
+namespace platform
+{
+
+namespace
+{
+
+// How long a helper that does not leave on its own gets after its socket closed.
+constexpr int kExitWaitMilliseconds = 2000;
+
+std::vector<char*> argumentVector(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+bool reapWithin(pid_t pid, int milliseconds)
+{
+    for (int waited = 0; waited <= milliseconds; waited += 10)
+    {
+        const pid_t done = waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            return true;
+        const timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+} // namespace
+
+HelperProcess::~HelperProcess()
+{
+    stop();
+}
+
+bool HelperProcess::start(const std::string& program, const std::vector<std::string>& arguments)
+{
+    stop();
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+    {
+        CCLogMessage("HelperProcess: no socket for %s: %s", program.c_str(), strerror(errno));
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 clears close-on-exec on the copy; everything above it is closed in the helper.
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], kHelperSocket);
+    posix_spawn_file_actions_addclosefrom_np(&actions, kHelperSocket + 1);
+    std::vector<char*> argv = argumentVector(arguments);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(sockets[1]);
+    if (error != 0)
+    {
+        CCLogMessage("HelperProcess: %s did not start: %s", program.c_str(), strerror(error));
+        close(sockets[0]);
+        return false;
+    }
+    m_nSocket = sockets[0];
+    m_pid = pid;
+    return true;
+}
+
+bool HelperProcess::send(const std::string& bytes)
+{
+    size_t sent = 0;
+    while (m_nSocket >= 0 && sent < bytes.size())
+    {
+        const ssize_t n = ::send(m_nSocket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            stop();
+    }
+    return m_nSocket >= 0;
+}
+
+bool HelperProcess::receive(std::string& bytes)
+{
+    char buffer[16384];
+    while (m_nSocket >= 0)
+    {
+        const ssize_t n = recv(m_nSocket, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (n > 0)
+            bytes.append(buffer, static_cast<size_t>(n));
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        else if (n == 0 || errno != EINTR)
+            stop();
+    }
+    return false;
+}
+
+bool HelperProcess::waitForInput(int milliseconds)
+{
+    if (m_nSocket < 0)
+        return true;
+    pollfd watched = {m_nSocket, POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&watched, 1, milliseconds);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+void HelperProcess::stop()
+{
+    if (m_nSocket >= 0)
+        close(m_nSocket);
+    m_nSocket = -1;
+    if (m_pid > 0 && !reapWithin(m_pid, kExitWaitMilliseconds))
+    {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+}
+
+} // namespace platform
+} // namespace engine2d

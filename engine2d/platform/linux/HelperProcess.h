@@ -1,0 +1,49 @@
+// A helper program of the client's own, started beside it and spoken to over a socket that the helper holds
+// as file descriptor 3. The helper ends when the socket closes.
+#ifndef ENGINE2D_PLATFORM_HELPER_PROCESS_H
+#define ENGINE2D_PLATFORM_HELPER_PROCESS_H
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace engine2d
+{
+namespace platform
+{
+
+class HelperProcess
+{
+  public:
+    // The descriptor number of the socket in the helper.
+    static constexpr int kHelperSocket = 3;
+
+    HelperProcess() = default;
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    // Runs program with the arguments (argv[0] is the program); the helper inherits the environment and no
+    // other descriptor than the standard three. False, with a log line, when it cannot start.
+    bool start(const std::string& program, const std::vector<std::string>& arguments);
+    bool isRunning() const { return m_nSocket >= 0; }
+
+    // Writes all the bytes, waiting while the socket is full; false (and the helper stopped) when it is gone.
+    bool send(const std::string& bytes);
+    // Appends what has arrived, without waiting; false (and the helper stopped) once the helper has ended.
+    bool receive(std::string& bytes);
+    // Waits until bytes arrive or the helper ends, at most the given time; false on time-out.
+    bool waitForInput(int milliseconds);
+
+    // Closes the socket, so the helper ends, and reaps it.
+    void stop();
+
+  private:
+    int m_nSocket = -1;
+    pid_t m_pid = -1;
+};
+
+} // namespace platform
+} // namespace engine2d
+
+#endif

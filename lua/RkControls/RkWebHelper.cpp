@@ -1,0 +1,153 @@
+#include "RkWebHelper.h"
+
+#include <cstdlib>
+
+#include "CCCommon.h"
+#include "CCDirector.h"
+#include "EAGLView.h"
+#include "RkWebViewPage.h"
+
+namespace RkCxControl
+{
+
+namespace
+{
+
+// Starting GTK and WebKit takes well under a second; a helper that says nothing for this long is given up.
+constexpr int kReadyMilliseconds = 10000;
+
+} // namespace
+
+RkWebHelper& RkWebHelper::shared()
+{
+    // Never destroyed: windows, which live until the program ends, reach it from their destructors.
+    static RkWebHelper* s_pHelper = new RkWebHelper();
+    return *s_pHelper;
+}
+
+RkWebHelper::RkWebHelper() : m_strProgram(RKWEBHELPER_PROGRAM), m_bGaveUp(false), m_nNextId(1) {}
+
+void RkWebHelper::setProgramPath(const std::string& path)
+{
+    m_process.stop();
+    m_reader = RkWebLineReader();
+    m_pages.clear();
+    m_strProgram = path;
+    m_bGaveUp = false;
+}
+
+void RkWebHelper::reset()
+{
+    setProgramPath(RKWEBHELPER_PROGRAM);
+}
+
+std::unique_ptr<IWebWindow> RkWebHelper::openWindow(RkWebViewWindow& window)
+{
+    if (!ensureRunning())
+        return nullptr;
+    const int nId = m_nNextId++;
+    std::unique_ptr<RkWebViewPage> page(new RkWebViewPage(*this, nId, window));
+    m_pages[nId] = page.get();
+    return page;
+}
+
+void RkWebHelper::removeWindow(int nId)
+{
+    m_pages.erase(nId);
+}
+
+void RkWebHelper::send(const RkWebFields& fields)
+{
+    if (m_process.isRunning() && !m_process.send(encodeWebMessage(fields)))
+        giveUp("the page view ended", "");
+}
+
+bool RkWebHelper::ensureRunning()
+{
+    if (m_process.isRunning())
+        return true;
+    if (m_bGaveUp)
+        return false;
+    const std::string why = start();
+    if (!why.empty())
+    {
+        giveUp("no page view", why);
+        return false;
+    }
+    engine2d::CCDirector::sharedDirector()->addAfterDrawCallback(pumpAfterFrame, this);
+    return true;
+}
+
+std::string RkWebHelper::start()
+{
+    if (m_strProgram.empty())
+        return "the client was built without WebKitGTK";
+    engine2d::EAGLView* pView = engine2d::EAGLView::sharedEGLView();
+    const unsigned long xWindow = pView ? pView->x11Window() : 0;
+    if (!xWindow)
+        return "the game window is not an X11 window";
+    if (!m_process.start(m_strProgram, {m_strProgram, "--parent", std::to_string(xWindow)}))
+        return m_strProgram + " did not start";
+    if (!waitUntilReady())
+    {
+        m_process.stop();
+        return m_strProgram + " did not get ready";
+    }
+    return std::string();
+}
+
+bool RkWebHelper::waitUntilReady()
+{
+    std::string bytes, line;
+    while (m_process.waitForInput(kReadyMilliseconds) && m_process.receive(bytes))
+    {
+        m_reader.append(bytes.data(), bytes.size());
+        bytes.clear();
+        RkWebFields fields;
+        if (m_reader.nextLine(line))
+            return decodeWebMessage(line, fields) && fields == RkWebFields{"ready"};
+    }
+    return false;
+}
+
+void RkWebHelper::giveUp(const char* pszWhy, const std::string& detail)
+{
+    m_process.stop();
+    m_bGaveUp = true;
+    engine2d::CCLogMessage("RkWebView: %s%s%s; pages open in the user's browser", pszWhy,
+                           detail.empty() ? "" : ": ", detail.c_str());
+}
+
+void RkWebHelper::pump()
+{
+    if (!m_process.isRunning())
+        return;
+    std::string bytes;
+    const bool bRunning = m_process.receive(bytes);
+    m_reader.append(bytes.data(), bytes.size());
+    std::string line;
+    RkWebFields fields;
+    while (m_reader.nextLine(line))
+    {
+        if (decodeWebMessage(line, fields))
+            dispatch(fields);
+        else
+            engine2d::CCLogMessage("RkWebView: a malformed message from the page view was dropped");
+    }
+    if (!bRunning)
+        giveUp("the page view ended", "");
+}
+
+void RkWebHelper::dispatch(const RkWebFields& fields)
+{
+    auto page = fields.size() >= 2 ? m_pages.find(std::atoi(fields[1].c_str())) : m_pages.end();
+    if (page != m_pages.end())
+        page->second->handle(fields);
+}
+
+void RkWebHelper::pumpAfterFrame(void* pHelper)
+{
+    static_cast<RkWebHelper*>(pHelper)->pump();
+}
+
+} // namespace RkCxControl

@@ -1,0 +1,191 @@
+#include "WebHelperApp.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <glib-unix.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using RkCxControl::RkWebFields;
+
+namespace rkwebhelper
+{
+
+namespace
+{
+
+int number(const std::string& field)
+{
+    return static_cast<int>(std::strtol(field.c_str(), nullptr, 10));
+}
+
+// Four fields from the given one: x, y, width, height.
+Frame frameAt(const RkWebFields& fields, size_t first)
+{
+    return {number(fields[first]), number(fields[first + 1]), number(fields[first + 2]),
+            number(fields[first + 3])};
+}
+
+GdkRGBA colourAt(const RkWebFields& fields, size_t first, bool bWithAlpha)
+{
+    auto unit = [&](size_t i) { return number(fields[first + i]) / 255.0; };
+    return {unit(0), unit(1), unit(2), bWithAlpha ? unit(3) : 1.0};
+}
+
+// The commands on one window: its name, its number of fields (the id second), and what it does.
+struct WindowCommand
+{
+    const char* name;
+    size_t nFields;
+    void (*apply)(PageWindow& window, const RkWebFields& fields);
+};
+
+const WindowCommand kWindowCommands[] = {
+    {"page", 6, [](PageWindow& w, const RkWebFields& f) { w.showPage(frameAt(f, 2)); }},
+    // id, frame, font size, text colour, background colour with alpha, title
+    {"title", 15,
+     [](PageWindow& w, const RkWebFields& f)
+     {
+         const TitleStyle style = {static_cast<double>(number(f[6])), colourAt(f, 7, false),
+                                   colourAt(f, 10, true)};
+         w.showTitleBar(frameAt(f, 2), style, f[14]);
+     }},
+    {"button", 8, [](PageWindow& w, const RkWebFields& f) { w.showCloseButton(frameAt(f, 2), f[6], f[7]); }},
+    {"indicator", 2, [](PageWindow& w, const RkWebFields&) { w.showLoadingIndicator(); }},
+    {"spin", 3, [](PageWindow& w, const RkWebFields& f) { w.setLoadingAnimated(f[2] == "1"); }},
+    {"load", 3, [](PageWindow& w, const RkWebFields& f) { w.load(f[2]); }},
+    {"detach", 2, [](PageWindow& w, const RkWebFields&) { w.detach(); }},
+};
+
+void complain(const char* what, const RkWebFields& fields)
+{
+    std::fprintf(stderr, "rkwebhelper: %s: %s\n", what, fields[0].c_str());
+}
+
+} // namespace
+
+WebHelperApp::WebHelperApp(unsigned long parentWindow, int nSocket)
+    : m_parentWindow(parentWindow), m_nSocket(nSocket), m_pLoop(g_main_loop_new(nullptr, FALSE)),
+      m_pContext(webkit_web_context_new_ephemeral()), m_nNextRequest(1)
+{
+    webkit_web_context_set_sandbox_enabled(m_pContext, TRUE);
+    webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(m_pContext),
+                                                      WEBKIT_TLS_ERRORS_POLICY_FAIL);
+}
+
+WebHelperApp::~WebHelperApp()
+{
+    m_windows.clear();
+    for (auto& decision : m_decisions)
+        g_object_unref(decision.second);
+    g_object_unref(m_pContext);
+    g_main_loop_unref(m_pLoop);
+}
+
+void WebHelperApp::run()
+{
+    g_unix_fd_add(m_nSocket, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onSocket, this);
+    emit({"ready"});
+    g_main_loop_run(m_pLoop);
+}
+
+void WebHelperApp::quit()
+{
+    g_main_loop_quit(m_pLoop);
+}
+
+void WebHelperApp::emit(const RkWebFields& fields)
+{
+    const std::string line = RkCxControl::encodeWebMessage(fields);
+    size_t sent = 0;
+    while (sent < line.size())
+    {
+        const ssize_t n = send(m_nSocket, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            return quit();
+    }
+}
+
+std::string WebHelperApp::awaitDecision(WebKitPolicyDecision* decision)
+{
+    const std::string request = std::to_string(m_nNextRequest++);
+    m_decisions[request] = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+    return request;
+}
+
+gboolean WebHelperApp::onSocket(gint, GIOCondition, gpointer self)
+{
+    WebHelperApp& app = *static_cast<WebHelperApp*>(self);
+    if (app.readCommands())
+        return G_SOURCE_CONTINUE;
+    app.quit();
+    return G_SOURCE_REMOVE;
+}
+
+// False once the client has gone.
+bool WebHelperApp::readCommands()
+{
+    char buffer[16384];
+    const ssize_t n = read(m_nSocket, buffer, sizeof(buffer));
+    if (n < 0)
+        return errno == EINTR || errno == EAGAIN;
+    if (n == 0)
+        return false;
+    m_reader.append(buffer, static_cast<size_t>(n));
+    std::string line;
+    RkWebFields fields;
+    while (m_reader.nextLine(line))
+    {
+        if (RkCxControl::decodeWebMessage(line, fields))
+            execute(fields);
+        else
+            complain("malformed command", fields);
+    }
+    return true;
+}
+
+void WebHelperApp::execute(const RkWebFields& fields)
+{
+    if (fields[0] == "open" && fields.size() == 6)
+        return open(fields);
+    if (fields[0] == "decide" && fields.size() == 3)
+        return decide(fields);
+    PageWindow* pWindow = fields.size() >= 2 ? window(fields[1]) : nullptr;
+    for (const WindowCommand& command : kWindowCommands)
+    {
+        if (pWindow && fields[0] == command.name && fields.size() == command.nFields)
+            return command.apply(*pWindow, fields);
+    }
+    complain("ignored command", fields);
+}
+
+void WebHelperApp::open(const RkWebFields& fields)
+{
+    if (window(fields[1]))
+        return complain("window already open", fields);
+    m_windows[fields[1]].reset(new PageWindow(*this, fields[1], m_parentWindow, frameAt(fields, 2)));
+}
+
+void WebHelperApp::decide(const RkWebFields& fields)
+{
+    auto entry = m_decisions.find(fields[1]);
+    if (entry == m_decisions.end())
+        return complain("unknown request", fields);
+    if (fields[2] == "use")
+        webkit_policy_decision_use(entry->second);
+    else
+        webkit_policy_decision_ignore(entry->second);
+    g_object_unref(entry->second);
+    m_decisions.erase(entry);
+}
+
+PageWindow* WebHelperApp::window(const std::string& id) const
+{
+    auto entry = m_windows.find(id);
+    return entry == m_windows.end() ? nullptr : entry->second.get();
+}
+
+} // namespace rkwebhelper

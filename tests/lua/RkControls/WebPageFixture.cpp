@@ -1,0 +1,252 @@
+// The web page tests' game window, server, screen read-back and pointer.
+#include "WebPageFixture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <thread>
+
+#include "CCEGLView.h"
+#include "CCLayer.h"
+#include "CCScene.h"
+#include "DirectorTeardown.h"
+#include "RkWebHelper.h"
+
+using engine2d::testing::colorNear;
+
+namespace RkCxControl
+{
+namespace testing
+{
+
+namespace
+{
+
+std::unique_ptr<engine2d::EAGLView> openShownView()
+{
+    engine2d::platform::WindowSettings settings;
+    settings.title = "web page test";
+    settings.vsync = false;
+    settings.centred = false;
+    settings.x = 40;
+    settings.y = 30;
+    return engine2d::EAGLView::viewWithSettings(settings);
+}
+
+std::string solidPage(const char* colour)
+{
+    return std::string("<html><body style=\"margin:0;background:") + colour + "\"></body></html>";
+}
+
+} // namespace
+
+void WebPageTest::SetUp()
+{
+    serveTestPages();
+    installBrowserRecorder();
+    view = openShownView();
+    ASSERT_NE(view, nullptr) << "no window: is there a display (xvfb-run)?";
+    m_pDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(m_pDisplay, nullptr);
+    director = engine2d::CCDirector::sharedDirector();
+    director->setOpenGLView(engine2d::CCEGLView::sharedView());
+    director->setProjection(engine2d::kCCDirectorProjection2D);
+    director->startAnimation();
+    engine2d::CCScene* scene = engine2d::CCScene::node();
+    scene->addChild(engine2d::CCLayerColor::layerWithColor(engine2d::ccc4(0, 255, 0, 255)));
+    director->runWithScene(scene);
+    runFor(0.2);
+    ::Window child;
+    XTranslateCoordinates(m_pDisplay, view->x11Window(), DefaultRootWindow(m_pDisplay), 0, 0, &m_nViewLeft,
+                          &m_nViewTop, &child);
+}
+
+void WebPageTest::TearDown()
+{
+    RkWebHelper::shared().reset();
+    if (m_nSavedStdout >= 0)
+    {
+        fflush(stdout);
+        dup2(m_nSavedStdout, STDOUT_FILENO);
+        close(m_nSavedStdout);
+    }
+    if (m_pDisplay)
+        XCloseDisplay(m_pDisplay);
+    if (!director)
+        return;
+    engine2d::testing::purgeDirectorWithoutView();
+    view.reset();
+}
+
+// The helper inherits the environment: the web engine trusts the server's certificate authority only.
+void WebPageTest::serveTestPages()
+{
+    ASSERT_TRUE(nettest::makeCertificate(folder.path(), "server", "IP:127.0.0.1"));
+    setenv("GIO_EXTRA_MODULES", TEST_TLS_MODULE_DIR, 1);
+    setenv("GIO_USE_TLS", "testca", 1);
+    setenv("TEST_TLS_CA_FILE", (folder / "server.pem").c_str(), 1);
+    folder.writeFile("pages/red.html", solidPage("#ff0000"));
+    folder.writeFile("pages/blue.html", solidPage("#0000ff"));
+    server.reset(
+        new nettest::LocalHttpServer(folder / "server.pem", folder / "server.key", folder / "pages"));
+    ASSERT_TRUE(server->running());
+}
+
+void WebPageTest::installBrowserRecorder()
+{
+    const std::string recorder = folder.writeFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" +
+                                                                      (folder / "launches.txt") + "\"\n");
+    ASSERT_EQ(0, system(("chmod +x " + recorder).c_str()));
+    setenv("PATH", ((folder / "bin") + ":" + getenv("PATH")).c_str(), 1);
+}
+
+void WebPageTest::writePage(const std::string& name, const std::string& html) const
+{
+    folder.writeFile("pages/" + name, html);
+}
+
+std::string WebPageTest::requests() const
+{
+    return nettest::readFile(folder / "pages/requests.log");
+}
+
+std::string WebPageTest::browserLaunches() const
+{
+    return nettest::readFile(folder / "launches.txt");
+}
+
+void WebPageTest::recordStdout()
+{
+    fflush(stdout);
+    m_nSavedStdout = dup(STDOUT_FILENO);
+    const int file = open((folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDOUT_FILENO);
+    close(file);
+}
+
+std::string WebPageTest::recordedStdout()
+{
+    fflush(stdout);
+    return nettest::readFile(folder / "stdout.txt");
+}
+
+void WebPageTest::frame()
+{
+    director->mainLoop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+bool WebPageTest::waitFor(const std::function<bool()>& condition, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        frame();
+        if (condition())
+            return true;
+    }
+    return false;
+}
+
+void WebPageTest::runFor(double seconds)
+{
+    waitFor([] { return false; }, seconds);
+}
+
+// Only the game view's part of the screen is read.
+void WebPageTest::capture()
+{
+    XSync(m_pDisplay, False);
+    const int width = view->getWidth(), height = view->getHeight();
+    XImage* image = XGetImage(m_pDisplay, DefaultRootWindow(m_pDisplay), m_nViewLeft, m_nViewTop, width,
+                              height, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    m_screen.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long p = XGetPixel(image, x, y);
+            m_screen[static_cast<size_t>(y) * width + x] = {
+                static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
+        }
+    XDestroyImage(image);
+}
+
+Rgb WebPageTest::pixel(int x, int y) const
+{
+    const int width = view->getWidth(), height = view->getHeight();
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {0, 0, 0};
+    return m_screen[static_cast<size_t>(y) * width + x];
+}
+
+int WebPageTest::countInView(Rgb colour) const
+{
+    int count = 0;
+    for (int y = 0; y < view->getHeight(); ++y)
+        for (int x = 0; x < view->getWidth(); ++x)
+            count += colorNear(pixel(x, y), colour) ? 1 : 0;
+    return count;
+}
+
+bool WebPageTest::allInside(Rgb colour, int left, int top, int width, int height) const
+{
+    for (int y = 0; y < view->getHeight(); ++y)
+        for (int x = 0; x < view->getWidth(); ++x)
+        {
+            const bool bInside = x >= left && y >= top && x < left + width && y < top + height;
+            if (!bInside && colorNear(pixel(x, y), colour))
+                return false;
+        }
+    return true;
+}
+
+bool WebPageTest::waitForColour(int x, int y, Rgb colour, double seconds)
+{
+    return waitFor(
+        [&]
+        {
+            capture();
+            return colorNear(pixel(x, y), colour);
+        },
+        seconds);
+}
+
+void WebPageTest::pressButton(int x, int y, bool bControl, bool bPress)
+{
+    const unsigned control = XKeysymToKeycode(m_pDisplay, XK_Control_L);
+    XTestFakeMotionEvent(m_pDisplay, -1, m_nViewLeft + x, m_nViewTop + y, CurrentTime);
+    if (bControl)
+        XTestFakeKeyEvent(m_pDisplay, control, True, CurrentTime);
+    XTestFakeButtonEvent(m_pDisplay, 1, bPress, CurrentTime);
+    if (bControl)
+        XTestFakeKeyEvent(m_pDisplay, control, False, CurrentTime);
+    XSync(m_pDisplay, False);
+    runFor(0.3);
+}
+
+void WebPageTest::pointerPress(int x, int y, bool bControl)
+{
+    pressButton(x, y, bControl, true);
+}
+
+void WebPageTest::pointerRelease(int x, int y, bool bControl)
+{
+    pressButton(x, y, bControl, false);
+}
+
+void WebPageTest::click(int x, int y, bool bControl)
+{
+    pointerPress(x, y, bControl);
+    pointerRelease(x, y, bControl);
+}
+
+} // namespace testing
+} // namespace RkCxControl
