@@ -13,8 +13,9 @@ namespace RkCxControl
 namespace
 {
 
-// Starting GTK and WebKit takes well under a second; a helper that says nothing for this long is given up.
-constexpr int kReadyMilliseconds = 10000;
+// Starting GTK and WebKit takes a second or two on a busy machine; a helper that says nothing for this long
+// is given up.
+constexpr int kReadyMilliseconds = 30000;
 
 } // namespace
 

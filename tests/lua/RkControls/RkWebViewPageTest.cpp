@@ -30,6 +30,16 @@ const int kLeft = 100, kTop = 50, kWidth = 300, kHeight = 200;
 class WebViewPageTest : public WebPageTest
 {
   protected:
+    // Waits until the point shows the colour, lets the page settle (its loading indicator goes) and reads
+    // the screen.
+    bool settlesOn(int x, int y, Rgb colour)
+    {
+        if (!waitForColour(x, y, colour))
+            return false;
+        runFor(0.3);
+        capture();
+        return true;
+    }
     std::string image(const char* name, Rgb colour)
     {
         imagefixture::Bytes pixels;
@@ -49,9 +59,7 @@ TEST_F(WebViewPageTest, APageShowsInItsRectangleOnlyAndSwitchesToAnother)
 {
     RkWebView web;
     ASSERT_TRUE(open(web, page("red.html")));
-    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
-    runFor(0.3);
-    capture();
+    ASSERT_TRUE(settlesOn(kLeft + 150, kTop + 100, kRed));
     EXPECT_EQ(countInView(kRed), kWidth * kHeight);
     EXPECT_TRUE(allInside(kRed, kLeft, kTop, kWidth, kHeight));
     for (auto corner : {std::make_pair(kLeft, kTop), std::make_pair(kLeft + kWidth - 1, kTop + kHeight - 1)})
@@ -64,9 +72,7 @@ TEST_F(WebViewPageTest, APageShowsInItsRectangleOnlyAndSwitchesToAnother)
             << outside.first << "," << outside.second;
 
     web.switchUrl(page("blue.html").c_str());
-    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kBlue));
-    runFor(0.3);
-    capture();
+    ASSERT_TRUE(settlesOn(kLeft + 150, kTop + 100, kBlue));
     EXPECT_EQ(countInView(kBlue), kWidth * kHeight);
     EXPECT_EQ(countInView(kRed), 0);
 }
@@ -77,9 +83,7 @@ TEST_F(WebViewPageTest, ATitleBarWithItsCloseButtonTopsThePageAndTheButtonCloses
     RkWebView web;
     ASSERT_TRUE(open(web, page("red.html"), "News", normal.c_str(), pushed.c_str()));
     const int barHeight = 40;
-    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 150, kRed));
-    runFor(0.3);
-    capture();
+    ASSERT_TRUE(settlesOn(kLeft + 150, kTop + 150, kRed));
     EXPECT_EQ(pixel(kLeft + 5, kTop + 5), kBar) << "the bar left of the centred title";
     EXPECT_EQ(pixel(kLeft + 5, kTop + barHeight - 1), kBar);
     EXPECT_TRUE(colorNear(pixel(kLeft + 5, kTop + barHeight), kRed)) << "the page starts under the bar";
@@ -109,9 +113,7 @@ TEST_F(WebViewPageTest, WithoutTheNormalImageTheBarHasNoHeight)
 {
     RkWebView web;
     ASSERT_TRUE(open(web, page("red.html"), "News", "no-such.png", nullptr));
-    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
-    runFor(0.3);
-    capture();
+    ASSERT_TRUE(settlesOn(kLeft + 150, kTop + 100, kRed));
     EXPECT_EQ(countInView(kRed), kWidth * kHeight);
     EXPECT_EQ(countInView(kBar), 0);
 }
@@ -127,8 +129,7 @@ TEST_F(WebViewPageTest, NewWindowsAndCtrlClickedLinksOpenInTheBrowserAndThePageS
               "width:150px;height:200px\"></a></body></html>");
     RkWebView web;
     ASSERT_TRUE(open(web, page("links.html")));
-    ASSERT_TRUE(waitForColour(kLeft + 75, kTop + 100, kRed));
-    runFor(0.3);
+    ASSERT_TRUE(settlesOn(kLeft + 75, kTop + 100, kRed));
 
     click(kLeft + 75, kTop + 100);
     ASSERT_TRUE(waitFor([&] { return !browserLaunches().empty(); }));
@@ -194,9 +195,11 @@ TEST_P(WebViewFailedLoadTest, LogsTheFailureAndStopsTheIndicator)
     recordStdout();
     ASSERT_TRUE(open(web, url));
     const std::string line = GetParam().line;
-    EXPECT_TRUE(waitFor([&] { return recordedStdout().find(line) != std::string::npos; }))
-        << recordedStdout();
-    EXPECT_TRUE(waitFor([&] { return !web.window()->isLoading(); }));
+    const bool bLogged = waitFor([&] { return recordedStdout().find(line) != std::string::npos; });
+    const bool bStopped = waitFor([&] { return !web.window()->isLoading(); });
+    const std::string logged = stopRecordingStdout();
+    EXPECT_TRUE(bLogged) << logged;
+    EXPECT_TRUE(bStopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(

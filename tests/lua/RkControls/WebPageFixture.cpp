@@ -9,7 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 #include <cstdlib>
 #include <thread>
 
@@ -28,6 +34,51 @@ namespace testing
 
 namespace
 {
+
+pid_t s_xServer = -1;
+
+void stopXServer()
+{
+    kill(s_xServer, SIGTERM);
+    waitpid(s_xServer, nullptr, 0);
+}
+
+// The display number that the X server writes once it takes clients; empty when it did not within 20 s.
+std::string displayNumberFrom(int fd)
+{
+    std::string number;
+    char c;
+    pollfd ready = {fd, POLLIN, 0};
+    while (poll(&ready, 1, 20000) > 0 && read(fd, &c, 1) == 1 && c != '\n')
+        number += c;
+    return number;
+}
+
+// An X server of the test program's own, started once: the tests read the screen, where the windows of
+// other tests on a shared server would lie over theirs.
+bool useOwnXServer()
+{
+    if (s_xServer > 0)
+        return true;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen",  "0",
+                          "1280x800x24", "-nolisten",  "tcp", "-noreset", nullptr};
+    const int error = posix_spawnp(&s_xServer, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    const std::string display = error == 0 ? displayNumberFrom(fds[0]) : std::string();
+    close(fds[0]);
+    if (display.empty())
+        return false;
+    atexit(stopXServer);
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    return true;
+}
 
 std::unique_ptr<engine2d::EAGLView> openShownView()
 {
@@ -49,6 +100,7 @@ std::string solidPage(const char* colour)
 
 void WebPageTest::SetUp()
 {
+    ASSERT_TRUE(useOwnXServer()) << "Xvfb did not start";
     serveTestPages();
     installBrowserRecorder();
     view = openShownView();
@@ -71,12 +123,7 @@ void WebPageTest::SetUp()
 void WebPageTest::TearDown()
 {
     RkWebHelper::shared().reset();
-    if (m_nSavedStdout >= 0)
-    {
-        fflush(stdout);
-        dup2(m_nSavedStdout, STDOUT_FILENO);
-        close(m_nSavedStdout);
-    }
+    stopRecordingStdout();
     if (m_pDisplay)
         XCloseDisplay(m_pDisplay);
     if (!director)
@@ -135,6 +182,18 @@ std::string WebPageTest::recordedStdout()
 {
     fflush(stdout);
     return nettest::readFile(folder / "stdout.txt");
+}
+
+std::string WebPageTest::stopRecordingStdout()
+{
+    const std::string text = recordedStdout();
+    if (m_nSavedStdout >= 0)
+    {
+        dup2(m_nSavedStdout, STDOUT_FILENO);
+        close(m_nSavedStdout);
+        m_nSavedStdout = -1;
+    }
+    return text;
 }
 
 void WebPageTest::frame()

@@ -1,4 +1,5 @@
-// Web page windows on the screen: the real director on a shown 960x640 game window, the web page helper
+// Web page windows on the screen: the real director on a shown 960x640 game window on an X server of the
+// test program's own, the web page helper
 // with WebKit, pages served over HTTPS by the local test server (its certificate authority the web engine's
 // only trusted one), the X screen read back, and the pointer and keys pressed through the X server. A
 // stand-in "xdg-open" records the addresses that would open in the user's browser.
@@ -46,13 +47,15 @@ class WebPageTest : public ::testing::Test
     // The addresses the stand-in browser was asked to open, one a line.
     std::string browserLaunches() const;
 
-    // What the program writes to standard output from now on, read while the test runs.
+    // What the program writes to standard output from now on, read while the test runs; the recording
+    // ends (and the test's own messages show again) with stopRecordingStdout.
     void recordStdout();
     std::string recordedStdout();
+    std::string stopRecordingStdout();
 
     // Frames of the game (each one reads the helper's messages) until the condition holds; false when it
     // did not within the time.
-    bool waitFor(const std::function<bool()>& condition, double seconds = 20);
+    bool waitFor(const std::function<bool()>& condition, double seconds = 60);
     // Frames for the given time.
     void runFor(double seconds);
 
@@ -64,7 +67,7 @@ class WebPageTest : public ::testing::Test
     int countInView(Rgb colour) const;
     bool allInside(Rgb colour, int x, int y, int width, int height) const;
     // Waits until the point of the screen shows the colour.
-    bool waitForColour(int x, int y, Rgb colour, double seconds = 20);
+    bool waitForColour(int x, int y, Rgb colour, double seconds = 60);
 
     // The pointer moves to the game-view point; press and release its left button there (with Ctrl).
     void pointerPress(int x, int y, bool bControl = false);
