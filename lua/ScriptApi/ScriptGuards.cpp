@@ -58,11 +58,22 @@ void clearHeldBox(lua_State* L, int box, void* address)
     lua_pop(L, 1);
 }
 
+const char* const kNotABox = "a collector takes the box that Lua collects";
+
+// Calls the function in upvalue 1 with the arguments; its results.
+int callOriginal(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // The class collector in upvalue 1 runs on a box only; a box still held loses its object with the collection.
 int guardedCollector(lua_State* L)
 {
     if (!isBox(L, 1))
-        return luaL_error(L, "a collector takes the box that Lua collects");
+        return luaL_error(L, "%s", kNotABox);
     lua_settop(L, 1);
     void* address = *static_cast<void**>(lua_touserdata(L, 1));
     const bool held = address && isHeldBox(L, 1, address);
@@ -78,12 +89,9 @@ int guardedCollector(lua_State* L)
 int guardedCollectionEvent(lua_State* L)
 {
     if (!isBox(L, 1))
-        return luaL_error(L, "a collector takes the box that Lua collects");
+        return luaL_error(L, "%s", kNotABox);
     lua_settop(L, 1);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, 1, 0);
-    return 0;
+    return callOriginal(L);
 }
 
 void guardField(lua_State* L, int typeTable, const char* field, lua_CFunction guard)
@@ -107,14 +115,6 @@ void requireBox(lua_State* L, int index)
 {
     if (!isBox(L, index))
         luaL_typerror(L, index, "object");
-}
-
-int callOriginal(lua_State* L)
-{
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
 }
 
 // tolua.inherit(table, object)
