@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ScriptRegistration.h"
 #include "lua.hpp"
 
 namespace engine2d_script
@@ -172,6 +173,18 @@ int refuseDeadBox(int lo, const char* type, tolua_Error* err)
 
 void guardCollectors(lua_State* L)
 {
+    // The collector that types without one share stays shared: guarded once, and kept guarded where the
+    // registry keeps it, so that types registered later get the guarded one.
+    lua_getfield(L, LUA_REGISTRYINDEX, kSafeCollectorKey);
+    const int shared = lua_gettop(L);
+    lua_pushvalue(L, shared);
+    if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != guardedCollector)
+    {
+        lua_pushcclosure(L, guardedCollector, 1);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kSafeCollectorKey);
+    }
+    const int guardedShared = lua_gettop(L);
     lua_pushnil(L);
     while (lua_next(L, LUA_REGISTRYINDEX) != 0)
     {
@@ -183,12 +196,24 @@ void guardCollectors(lua_State* L)
             lua_pop(L, 1);
             if (isTypeTable)
             {
-                guardField(L, lua_gettop(L), ".collector", guardedCollector);
-                guardField(L, lua_gettop(L), "__gc", guardedCollectionEvent);
+                const int typeTable = lua_gettop(L);
+                lua_pushstring(L, ".collector");
+                lua_rawget(L, typeTable);
+                const bool usesShared = lua_rawequal(L, -1, shared);
+                lua_pop(L, 1);
+                if (usesShared)
+                {
+                    lua_pushstring(L, ".collector");
+                    lua_pushvalue(L, guardedShared);
+                    lua_rawset(L, typeTable);
+                }
+                guardField(L, typeTable, ".collector", guardedCollector);
+                guardField(L, typeTable, "__gc", guardedCollectionEvent);
             }
         }
         lua_pop(L, 1);
     }
+    lua_settop(L, shared - 1);
 }
 
 void guardToluaFunctions(lua_State* L)
