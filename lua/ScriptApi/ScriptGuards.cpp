@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "ScriptRegistration.h"
 #include "lua.hpp"
 
 namespace engine2d_script
@@ -58,11 +59,22 @@ void clearHeldBox(lua_State* L, int box, void* address)
     lua_pop(L, 1);
 }
 
+const char* const kNotABox = "a collector takes the box that Lua collects";
+
+// Calls the function in upvalue 1 with the arguments; its results.
+int callOriginal(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // The class collector in upvalue 1 runs on a box only; a box still held loses its object with the collection.
 int guardedCollector(lua_State* L)
 {
     if (!isBox(L, 1))
-        return luaL_error(L, "a collector takes the box that Lua collects");
+        return luaL_error(L, "%s", kNotABox);
     lua_settop(L, 1);
     void* address = *static_cast<void**>(lua_touserdata(L, 1));
     const bool held = address && isHeldBox(L, 1, address);
@@ -78,12 +90,9 @@ int guardedCollector(lua_State* L)
 int guardedCollectionEvent(lua_State* L)
 {
     if (!isBox(L, 1))
-        return luaL_error(L, "a collector takes the box that Lua collects");
+        return luaL_error(L, "%s", kNotABox);
     lua_settop(L, 1);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, 1, 0);
-    return 0;
+    return callOriginal(L);
 }
 
 void guardField(lua_State* L, int typeTable, const char* field, lua_CFunction guard)
@@ -107,14 +116,6 @@ void requireBox(lua_State* L, int index)
 {
     if (!isBox(L, index))
         luaL_typerror(L, index, "object");
-}
-
-int callOriginal(lua_State* L)
-{
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
 }
 
 // tolua.inherit(table, object)
@@ -172,6 +173,18 @@ int refuseDeadBox(int lo, const char* type, tolua_Error* err)
 
 void guardCollectors(lua_State* L)
 {
+    // The collector that types without one share stays shared: guarded once, and kept guarded where the
+    // registry keeps it, so that types registered later get the guarded one.
+    lua_getfield(L, LUA_REGISTRYINDEX, kSafeCollectorKey);
+    const int shared = lua_gettop(L);
+    lua_pushvalue(L, shared);
+    if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != guardedCollector)
+    {
+        lua_pushcclosure(L, guardedCollector, 1);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kSafeCollectorKey);
+    }
+    const int guardedShared = lua_gettop(L);
     lua_pushnil(L);
     while (lua_next(L, LUA_REGISTRYINDEX) != 0)
     {
@@ -183,12 +196,24 @@ void guardCollectors(lua_State* L)
             lua_pop(L, 1);
             if (isTypeTable)
             {
-                guardField(L, lua_gettop(L), ".collector", guardedCollector);
-                guardField(L, lua_gettop(L), "__gc", guardedCollectionEvent);
+                const int typeTable = lua_gettop(L);
+                lua_pushstring(L, ".collector");
+                lua_rawget(L, typeTable);
+                const bool usesShared = lua_rawequal(L, -1, shared);
+                lua_pop(L, 1);
+                if (usesShared)
+                {
+                    lua_pushstring(L, ".collector");
+                    lua_pushvalue(L, guardedShared);
+                    lua_rawset(L, typeTable);
+                }
+                guardField(L, typeTable, ".collector", guardedCollector);
+                guardField(L, typeTable, "__gc", guardedCollectionEvent);
             }
         }
         lua_pop(L, 1);
     }
+    lua_settop(L, shared - 1);
 }
 
 void guardToluaFunctions(lua_State* L)

@@ -233,47 +233,48 @@ function driver.run(data)
   pool = {}
 end
 
--- Seeds: for every class, each of its functions called on the class table and on a box of the class (made
--- by its first function that gives one), with no argument and with one number.
-local function entryIndex(entry)
-  for i, e in ipairs(entries) do
-    if e == entry then
-      return i - 1
-    end
-  end
-end
-
-local function callBytes(index, selfMode, count, arg)
+-- Seeds: for every class, each of its functions called on the class table with no argument and with six
+-- nils, and on the last result of the class's calls with one number and with six nils.
+-- A call of entry `index` on the class table (selfMode 0) or on pool slot 1 (1), with `args` (kind and value
+-- bytes), keeping its result in slot 1.
+local function callBytes(index, selfMode, args)
   local bytes = { 0, math.floor(index / 256), index % 256, selfMode }
   if selfMode == 1 then
-    bytes[#bytes + 1] = 0 -- pool slot 1
+    bytes[#bytes + 1] = 0
   end
-  bytes[#bytes + 1] = count
-  if arg then
-    bytes[#bytes + 1] = 3 -- an int8
-    bytes[#bytes + 1] = arg
+  bytes[#bytes + 1] = #args / 2
+  for _, b in ipairs(args) do
+    bytes[#bytes + 1] = b
   end
-  bytes[#bytes + 1] = 0 -- pool slot 1 keeps the result
+  bytes[#bytes + 1] = 0
   return bytes
 end
 
+local oneNumber = { 3, 129 } -- an int8 of 1
+local nils = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } -- six nils
+
 function driver.seeds()
-  local byClass = {}
-  for _, entry in ipairs(entries) do
+  local byClass, indexOf = {}, {}
+  for i, entry in ipairs(entries) do
+    indexOf[entry] = i - 1
     local class = entry.class or string.match(entry.name, '^(.-)%.[^.]*$') or entry.name
     byClass[class] = byClass[class] or {}
     table.insert(byClass[class], entry)
   end
+  -- An input runs 64 operations at most: 16 functions of four calls each per seed.
   local seeds = {}
   for class, list in pairs(byClass) do
-    local bytes = {}
-    for _, entry in ipairs(list) do
-      for _, b in ipairs(callBytes(entryIndex(entry), 0, 0)) do bytes[#bytes + 1] = b end
-      for _, b in ipairs(callBytes(entryIndex(entry), 1, 1, 129)) do bytes[#bytes + 1] = b end
+    for first = 1, #list, 16 do
+      local bytes = {}
+      for i = first, math.min(first + 15, #list) do
+        for _, call in ipairs({ { 0, {} }, { 1, oneNumber }, { 0, nils }, { 1, nils } }) do
+          for _, b in ipairs(callBytes(indexOf[list[i]], call[1], call[2])) do
+            bytes[#bytes + 1] = string.char(b)
+          end
+        end
+      end
+      seeds[string.gsub(class, '[^%w]', '_') .. '-' .. math.floor(first / 16)] = table.concat(bytes)
     end
-    local chars = {}
-    for i, b in ipairs(bytes) do chars[i] = string.char(b) end
-    seeds[string.gsub(class, '[^%w]', '_')] = table.concat(chars)
   end
   return seeds
 end
