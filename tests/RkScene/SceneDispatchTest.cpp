@@ -182,7 +182,7 @@ TEST_F(SceneDispatch, ScenesWithoutAHandlerOrThatAreGoneRunNothing)
 TEST_F(SceneDispatch, AnAnswerForAGoneSceneIsDroppedEvenWhenANewSceneTookItsAddress)
 {
     alignas(RkScene) unsigned char storage[sizeof(RkScene)];
-    RkScene* first = new (storage) RkScene();
+    RkScene* first = ::new (storage) RkScene();
     first->registerCallback("onAnswer");
     const std::string url =
         m_Server.url("/hex/" + hex(clienttest::answer(1, 2, "", 5, "", clienttest::Bytes())));
@@ -192,7 +192,7 @@ TEST_F(SceneDispatch, AnAnswerForAGoneSceneIsDroppedEvenWhenANewSceneTookItsAddr
     first->~RkScene();
     EXPECT_EQ(RkScene::targetSerial(storage), 0u);
 
-    RkScene* second = new (storage) RkScene();
+    RkScene* second = ::new (storage) RkScene();
     second->registerCallback("onAnswer");
     EXPECT_NE(RkScene::targetSerial(storage), firstSerial);
     for (int i = 0; i < 100; ++i)
