@@ -20,6 +20,7 @@
 #include "CCSprite.h"
 #include "CCSpriteBatchNode.h"
 #include "CCTexture2D.h"
+#include "ColorPatch.h"
 #include "EngineDoubles.h"
 #include "EngineGlState.h"
 #include "GlTest.h"
@@ -272,26 +273,10 @@ TEST_F(ConfigurationGlTest, ReadsTheDriverOnce)
 // ---- the walk against one on GL's matrix stack
 
 // Fills its content rectangle with one colour.
-class Patch : public CCNode
+class Patch : public testing::ColorPatch
 {
   public:
-    Patch(Rgb color, const CCSize& size) : m_color(color) { setContentSize(size); }
-
-    void draw() override
-    {
-        const CCSize& size = getContentSizeInPixels();
-        const GLfloat vertices[] = {0, 0, size.width, 0, 0, size.height, size.width, size.height};
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glColor4ub(m_color.r, m_color.g, m_color.b, 255);
-        glVertexPointer(2, GL_FLOAT, 0, vertices);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        testing::useEngineGlDefaults();
-    }
-
-  private:
-    Rgb m_color;
+    Patch(Rgb color, const CCSize& size) : ColorPatch(ccc3(color.r, color.g, color.b), size) {}
 };
 
 // Walks its children itself on GL's matrix stack, as widgets with a clip of their own do.

@@ -17,6 +17,7 @@
 #include "CCRenderTexture.h"
 #include "CCSprite.h"
 #include "CCSpriteBatchNode.h"
+#include "ColorPatch.h"
 #include "SpriteFixtures.h"
 #include "sprite_nodes/CCSpriteDrawBatch.h"
 
@@ -54,28 +55,7 @@ namespace
 
 using testing::GlTest;
 
-// Fills its content rectangle with one colour from a draw of its own.
-class Patch : public CCNode
-{
-  public:
-    Patch(ccColor3B color, const CCSize& size) : m_color(color) { setContentSize(size); }
-
-    void draw() override
-    {
-        const CCSize& size = getContentSizeInPixels();
-        const GLfloat vertices[] = {0, 0, size.width, 0, 0, size.height, size.width, size.height};
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glColor4ub(m_color.r, m_color.g, m_color.b, 255);
-        glVertexPointer(2, GL_FLOAT, 0, vertices);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        testing::useEngineGlDefaults();
-    }
-
-  private:
-    ccColor3B m_color;
-};
+using Patch = testing::ColorPatch;
 
 // Clips its children to a window rectangle around the node's own walk, as widgets with a clip do.
 class Clipped : public CCNode
