@@ -135,7 +135,7 @@ void CRkEditWindow::textDidChange()
     if (length <= limit)
         return;
     if (limit == 1)
-        m_strText.erase(0, advance(m_strText, 0, length - 1));
+        m_strText.erase(0, previousBoundary(m_strText, m_strText.size()));
     else
         m_strText.erase(advance(m_strText, 0, limit));
     m_caret = m_strText.size();

@@ -10,7 +10,7 @@
 namespace engine2d_script
 {
 
-// Addresses are never null: a null address marks a free slot.
+// A null address marks a free slot: it is never added, and find and erase of it find nothing.
 template <class Value> class AddressTable
 {
   public:
@@ -72,7 +72,7 @@ template <class Value> class AddressTable
 
     std::size_t slotOf(const void* address) const
     {
-        if (m_count == 0)
+        if (m_count == 0 || !address)
             return kNone;
         for (std::size_t slot = homeOf(address);; slot = (slot + 1) & mask())
         {

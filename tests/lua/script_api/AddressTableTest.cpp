@@ -44,4 +44,15 @@ TEST(AddressTable, KeepsWhatAMapKeepsThroughGrowthAndRemovals)
     EXPECT_EQ(nullptr, table.find(expected.begin()->first));
 }
 
+// A collected box whose object is gone passes null: a free slot must not answer for it.
+TEST(AddressTable, NullHasNoRowAmongFreeSlots)
+{
+    engine2d_script::AddressTable<int> table;
+    int object = 0;
+    table[&object] = 3;
+    EXPECT_EQ(nullptr, table.find(nullptr));
+    EXPECT_FALSE(table.erase(nullptr));
+    EXPECT_EQ(3, *table.find(&object));
+}
+
 } // namespace
