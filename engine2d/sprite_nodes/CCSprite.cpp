@@ -25,7 +25,7 @@ namespace
 {
 
 const float kDegreesToRadians = 0.017453292f;
-const ccBlendFunc kDefaultBlend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+using SpriteDrawBatch::kDefaultBlend;
 
 bool isDefaultBlend(const ccBlendFunc& blend)
 {

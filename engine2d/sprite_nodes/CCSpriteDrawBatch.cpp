@@ -9,10 +9,12 @@
 namespace engine2d
 {
 
+const ccBlendFunc SpriteDrawBatch::kDefaultBlend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+
 namespace
 {
 
-const ccBlendFunc kDefaultBlend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+using SpriteDrawBatch::kDefaultBlend;
 
 // What is kept: quads in eye coordinates, all of one texture and blend function. Kept between frames, so a
 // frame allocates only when it draws more sprites than any before.

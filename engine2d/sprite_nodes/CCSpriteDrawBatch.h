@@ -14,6 +14,9 @@ struct ccV3F_C4B_T2F_Quad;
 namespace SpriteDrawBatch
 {
 
+// The blend function of premultiplied textures, which GL has between draws.
+extern const ccBlendFunc kDefaultBlend;
+
 // A CCSprite of that very class: its draw is the sprite's own and its visit the node's, so it may join a
 // batch.
 bool isPlainSprite(const CCNode* pNode);
