@@ -30,65 +30,133 @@ std::string withoutConst(const char* type)
     return name.compare(0, 6, "const ") == 0 ? name.substr(6) : name;
 }
 
-std::vector<std::string> stringKeys(lua_State* L, int table)
+// The runtime's ancestor sets (tolua_super: a class's metatable to the set of its ancestors' names), read
+// once into ids so that their closure is computed off the state. Lua interns strings, so equal names are one
+// pointer while the sets hold them.
+class AncestorSets
 {
-    std::vector<std::string> keys;
-    lua_pushnil(L);
-    while (lua_next(L, table) != 0)
+  public:
+    explicit AncestorSets(lua_State* L) : m_L(L)
     {
-        if (lua_type(L, -2) == LUA_TSTRING)
-            keys.push_back(lua_tostring(L, -2));
-        lua_pop(L, 1);
+        lua_getfield(L, LUA_REGISTRYINDEX, "tolua_super");
+        m_supers = lua_gettop(L);
+        lua_newtable(L);
+        m_tables = lua_gettop(L);
+        readSets();
+        findSetsOfNames();
     }
-    return keys;
-}
+    ~AncestorSets() { lua_settop(m_L, m_supers - 1); }
 
-// Adds to one ancestor set every ancestor of its members; true when it grew.
-bool widenAncestors(lua_State* L, int supers, int ancestors)
-{
-    bool grew = false;
-    for (const std::string& name : stringKeys(L, ancestors))
+    // The runtime copies a base's ancestors when a class is registered, so a class registered before its
+    // base would miss the base's own ancestors.
+    void close()
     {
-        luaL_getmetatable(L, name.c_str());
-        lua_rawget(L, supers);
-        if (lua_istable(L, -1))
+        std::vector<int> heldBy(m_names.size(), -1); // the last set found to hold each name
+        for (int set = 0; set < static_cast<int>(m_members.size()); ++set)
         {
-            for (const std::string& inherited : stringKeys(L, lua_gettop(L)))
+            std::vector<int>& members = m_members[set];
+            const size_t readCount = members.size();
+            for (int id : members)
+                heldBy[id] = set;
+            // The set grows while it is walked, so the ancestors of its new members join too.
+            for (size_t i = 0; i < members.size(); ++i)
             {
-                lua_getfield(L, ancestors, inherited.c_str());
-                if (lua_isnil(L, -1))
+                const int ancestorSet = m_setOfName[members[i]];
+                for (size_t k = 0; ancestorSet >= 0 && k < m_members[ancestorSet].size(); ++k)
                 {
-                    lua_pushboolean(L, 1);
-                    lua_setfield(L, ancestors, inherited.c_str());
-                    grew = true;
+                    const int inherited = m_members[ancestorSet][k];
+                    if (heldBy[inherited] != set)
+                    {
+                        heldBy[inherited] = set;
+                        members.push_back(inherited);
+                    }
                 }
-                lua_pop(L, 1);
             }
+            writeAdded(set, readCount);
         }
-        lua_pop(L, 1);
     }
-    return grew;
-}
 
-// The runtime copies a base's ancestors when a class is registered, so a class registered before its base
-// would miss the base's own ancestors.
+  private:
+    int nameId(const char* name)
+    {
+        auto found = m_ids.emplace(name, static_cast<int>(m_names.size()));
+        if (found.second)
+            m_names.push_back(name);
+        return found.first->second;
+    }
+
+    void readSets()
+    {
+        lua_pushnil(m_L);
+        while (lua_next(m_L, m_supers) != 0)
+        {
+            if (!lua_istable(m_L, -1))
+            {
+                lua_pop(m_L, 1);
+                continue;
+            }
+            m_setOfTable[lua_topointer(m_L, -1)] = static_cast<int>(m_members.size());
+            m_members.emplace_back();
+            readNames(m_members.back());
+            lua_rawseti(m_L, m_tables, static_cast<int>(m_members.size()));
+        }
+    }
+
+    // The names of the set on the top of the stack.
+    void readNames(std::vector<int>& members)
+    {
+        lua_pushnil(m_L);
+        while (lua_next(m_L, -2) != 0)
+        {
+            if (lua_type(m_L, -2) == LUA_TSTRING)
+                members.push_back(nameId(lua_tostring(m_L, -2)));
+            lua_pop(m_L, 1);
+        }
+    }
+
+    // A name's own set: that of the metatable registered under the name.
+    void findSetsOfNames()
+    {
+        m_setOfName.assign(m_names.size(), -1);
+        for (size_t id = 0; id < m_names.size(); ++id)
+        {
+            luaL_getmetatable(m_L, m_names[id]);
+            lua_rawget(m_L, m_supers);
+            auto found =
+                lua_istable(m_L, -1) ? m_setOfTable.find(lua_topointer(m_L, -1)) : m_setOfTable.end();
+            if (found != m_setOfTable.end())
+                m_setOfName[id] = found->second;
+            lua_pop(m_L, 1);
+        }
+    }
+
+    void writeAdded(int set, size_t readCount)
+    {
+        const std::vector<int>& members = m_members[set];
+        if (members.size() == readCount)
+            return;
+        lua_rawgeti(m_L, m_tables, set + 1);
+        for (size_t i = readCount; i < members.size(); ++i)
+        {
+            lua_pushboolean(m_L, 1);
+            lua_setfield(m_L, -2, m_names[members[i]]);
+        }
+        lua_pop(m_L, 1);
+    }
+
+    lua_State* m_L;
+    int m_supers;
+    int m_tables; // the set tables in the order of m_members, which keeps their names alive
+    std::vector<const char*> m_names;
+    std::unordered_map<const char*, int> m_ids;
+    std::unordered_map<const void*, int> m_setOfTable;
+    std::vector<std::vector<int>> m_members; // each set's name ids, the ones read first
+    std::vector<int> m_setOfName;            // -1 for a name without a set
+};
+
 void closeAncestors(lua_State* L)
 {
-    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_super");
-    const int supers = lua_gettop(L);
-    bool grew = true;
-    while (grew)
-    {
-        grew = false;
-        lua_pushnil(L);
-        while (lua_next(L, supers) != 0)
-        {
-            if (lua_istable(L, -1))
-                grew = widenAncestors(L, supers, lua_gettop(L)) || grew;
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
+    AncestorSets(L).close();
 }
 
 // In place of the runtime's default collector, which frees any marked address with free().
