@@ -1,9 +1,9 @@
 #include "audio/sdl_mixer/SdlMixerAudioBackend.h"
 
 #include "CCCommon.h"
+#include "audio/sdl_mixer/SdlMixerLibrary.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cmath>
 #include <map>
@@ -29,17 +29,19 @@ int mixerVolume(float volume)
 class SdlMixerAudioBackend : public AudioBackend
 {
   public:
-    SdlMixerAudioBackend() : m_effectOnChannel(kEffectChannels, 0) {}
+    explicit SdlMixerAudioBackend(const MixerLibrary& mix) : m_mix(mix), m_effectOnChannel(kEffectChannels, 0)
+    {
+    }
     ~SdlMixerAudioBackend() override;
 
     void preloadBackgroundMusic(const std::string& path) override { loadMusic(path); }
     void playBackgroundMusic(const std::string& path, bool loop) override;
-    void stopBackgroundMusic() override { Mix_HaltMusic(); }
-    void pauseBackgroundMusic() override { Mix_PauseMusic(); }
-    void resumeBackgroundMusic() override { Mix_ResumeMusic(); }
-    void rewindBackgroundMusic() override { Mix_RewindMusic(); }
+    void stopBackgroundMusic() override { m_mix.Mix_HaltMusic(); }
+    void pauseBackgroundMusic() override { m_mix.Mix_PauseMusic(); }
+    void resumeBackgroundMusic() override { m_mix.Mix_ResumeMusic(); }
+    void rewindBackgroundMusic() override { m_mix.Mix_RewindMusic(); }
     bool willPlayBackgroundMusic() override { return m_music != nullptr; }
-    bool isBackgroundMusicPlaying() override { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+    bool isBackgroundMusicPlaying() override { return m_mix.Mix_PlayingMusic() && !m_mix.Mix_PausedMusic(); }
 
     // The mixer keeps volumes in 129 steps; the backend answers what it was given.
     float backgroundMusicVolume() override { return m_musicVolume; }
@@ -57,6 +59,7 @@ class SdlMixerAudioBackend : public AudioBackend
     Mix_Chunk* loadChunk(const std::string& path);
     unsigned nextEffectId();
 
+    const MixerLibrary& m_mix;
     Mix_Music* m_music = nullptr;
     std::string m_musicPath;
     std::map<std::string, Mix_Chunk*> m_chunks;
@@ -69,14 +72,14 @@ class SdlMixerAudioBackend : public AudioBackend
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend()
 {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    m_mix.Mix_HaltChannel(-1);
+    m_mix.Mix_HaltMusic();
     for (auto& entry : m_chunks)
-        Mix_FreeChunk(entry.second);
+        m_mix.Mix_FreeChunk(entry.second);
     if (m_music)
-        Mix_FreeMusic(m_music);
-    Mix_CloseAudio();
-    Mix_Quit();
+        m_mix.Mix_FreeMusic(m_music);
+    m_mix.Mix_CloseAudio();
+    m_mix.Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -85,14 +88,14 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path)
 {
     if (m_music && path == m_musicPath)
         return true;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = m_mix.Mix_LoadMUS(path.c_str());
     if (!music)
     {
         CCLogMessage("SimpleAudioEngine: cannot load music %s: %s", path.c_str(), Mix_GetError());
         return false;
     }
     if (m_music)
-        Mix_FreeMusic(m_music); // stops it when it plays
+        m_mix.Mix_FreeMusic(m_music); // stops it when it plays
     m_music = music;
     m_musicPath = path;
     return true;
@@ -100,20 +103,20 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path)
 
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop)
 {
-    if (loadMusic(path) && Mix_PlayMusic(m_music, loop ? -1 : 0) != 0)
+    if (loadMusic(path) && m_mix.Mix_PlayMusic(m_music, loop ? -1 : 0) != 0)
         CCLogMessage("SimpleAudioEngine: cannot play music %s: %s", path.c_str(), Mix_GetError());
 }
 
 void SdlMixerAudioBackend::setBackgroundMusicVolume(float volume)
 {
     m_musicVolume = volume;
-    Mix_VolumeMusic(mixerVolume(volume));
+    m_mix.Mix_VolumeMusic(mixerVolume(volume));
 }
 
 void SdlMixerAudioBackend::setEffectsVolume(float volume)
 {
     m_effectsVolume = volume;
-    Mix_Volume(-1, mixerVolume(volume));
+    m_mix.Mix_Volume(-1, mixerVolume(volume));
 }
 
 Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path)
@@ -123,7 +126,7 @@ Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path)
         return found->second;
     // Opened here so that a missing file is logged as such, not as the decoder's "NULL src".
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    Mix_Chunk* chunk = file ? m_mix.Mix_LoadWAV_RW(file, 1) : nullptr;
     if (!chunk)
     {
         CCLogMessage("SimpleAudioEngine: cannot load effect %s: %s", path.c_str(), Mix_GetError());
@@ -145,7 +148,7 @@ unsigned SdlMixerAudioBackend::playEffect(const std::string& path, bool loop)
     Mix_Chunk* chunk = loadChunk(path);
     if (!chunk)
         return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = m_mix.Mix_PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 || channel >= kEffectChannels)
     {
         CCLogMessage("SimpleAudioEngine: cannot play effect %s: %s", path.c_str(), Mix_GetError());
@@ -163,7 +166,7 @@ void SdlMixerAudioBackend::stopEffect(unsigned id)
     for (int channel = 0; channel < kEffectChannels; ++channel)
         if (m_effectOnChannel[channel] == id)
         {
-            Mix_HaltChannel(channel);
+            m_mix.Mix_HaltChannel(channel);
             m_effectOnChannel[channel] = 0;
         }
 }
@@ -174,12 +177,12 @@ void SdlMixerAudioBackend::unloadEffect(const std::string& path)
     if (found == m_chunks.end())
         return;
     for (int channel = 0; channel < kEffectChannels; ++channel)
-        if (Mix_GetChunk(channel) == found->second)
+        if (m_mix.Mix_GetChunk(channel) == found->second)
         {
-            Mix_HaltChannel(channel);
+            m_mix.Mix_HaltChannel(channel);
             m_effectOnChannel[channel] = 0;
         }
-    Mix_FreeChunk(found->second);
+    m_mix.Mix_FreeChunk(found->second);
     m_chunks.erase(found);
 }
 
@@ -187,22 +190,25 @@ void SdlMixerAudioBackend::unloadEffect(const std::string& path)
 
 std::unique_ptr<AudioBackend> openSdlMixerAudioBackend()
 {
+    const MixerLibrary* pMix = mixerLibrary();
+    if (!pMix)
+        return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         CCLogMessage("SimpleAudioEngine: SDL audio could not start: %s", SDL_GetError());
         return nullptr;
     }
-    if ((Mix_Init(kDecoders) & kDecoders) != kDecoders)
+    if ((pMix->Mix_Init(kDecoders) & kDecoders) != kDecoders)
         CCLogMessage("SimpleAudioEngine: some formats cannot be decoded: %s", Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+    if (pMix->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
     {
         CCLogMessage("SimpleAudioEngine: no sound device: %s", Mix_GetError());
-        Mix_Quit();
+        pMix->Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kEffectChannels);
-    return std::make_unique<SdlMixerAudioBackend>();
+    pMix->Mix_AllocateChannels(kEffectChannels);
+    return std::make_unique<SdlMixerAudioBackend>(*pMix);
 }
 
 } // namespace audio

@@ -3,12 +3,12 @@
 #include "CCAutoreleasePool.h"
 #include "CCPlatformPaths.h"
 #include "TempDir.h"
+#include "WavFiles.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -16,34 +16,6 @@ namespace
 {
 
 using Sonvara::SimpleAudioEngine;
-
-void putLittleEndian(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-// A mono 16-bit PCM .wav of a 440 Hz square wave.
-std::string wavFile(int milliseconds)
-{
-    const std::uint32_t rate = 22050;
-    const std::uint32_t samples = rate * milliseconds / 1000;
-    std::string wav = "RIFF";
-    putLittleEndian(wav, 36 + samples * 2, 4);
-    wav += "WAVEfmt ";
-    putLittleEndian(wav, 16, 4);
-    putLittleEndian(wav, 1, 2); // PCM
-    putLittleEndian(wav, 1, 2); // mono
-    putLittleEndian(wav, rate, 4);
-    putLittleEndian(wav, rate * 2, 4);
-    putLittleEndian(wav, 2, 2);
-    putLittleEndian(wav, 16, 2);
-    wav += "data";
-    putLittleEndian(wav, samples * 2, 4);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        putLittleEndian(wav, (i / 25) % 2 ? 0x2000 : 0xe000, 2);
-    return wav;
-}
 
 class SimpleAudioEngineTest : public ::testing::Test
 {
@@ -58,8 +30,8 @@ class SimpleAudioEngineTest : public ::testing::Test
     static int playingEffects() { return Mix_Playing(-1); }
 
     engine2d::testing::TempDir m_folder;
-    std::string m_beep = m_folder.writeFile("beep.wav", wavFile(200));
-    std::string m_tone = m_folder.writeFile("sounds/tone.wav", wavFile(300));
+    std::string m_beep = m_folder.writeFile("beep.wav", testwav::squareWave(200));
+    std::string m_tone = m_folder.writeFile("sounds/tone.wav", testwav::squareWave(300));
 };
 
 TEST_F(SimpleAudioEngineTest, VolumeSettersClampAndTheMixerGetsTheClampedValue)
