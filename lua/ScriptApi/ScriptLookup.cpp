@@ -277,14 +277,15 @@ const ClassAddresses& classAddresses(lua_State* L)
 }
 
 // A box whose metatable is the closure's class, the only kind of target whose answer is the class's.
-bool isOwnBox(lua_State* L)
+bool isOwnBox(lua_State* L, int target)
 {
-    return lua_type(L, 1) == LUA_TUSERDATA && viewBox(L, 1).metatable == classAddresses(L).classTable;
+    return target == LUA_TUSERDATA && viewBox(L, 1).metatable == classAddresses(L).classTable;
 }
 
 int classIndex(lua_State* L)
 {
-    if (lua_type(L, 1) == LUA_TUSERDATA)
+    const int target = lua_type(L, 1);
+    if (target == LUA_TUSERDATA)
     {
         const ClassAddresses& own = classAddresses(L);
         const BoxView box = viewBox(L, 1);
@@ -292,11 +293,11 @@ int classIndex(lua_State* L)
             return indexClass(L);
     }
     lua_settop(L, 2);
-    if (lua_type(L, 1) == LUA_TTABLE)
+    if (target == LUA_TTABLE)
         return runtimeTableEvent(L, 2, 1);
-    if (!isOwnBox(L))
+    if (!isOwnBox(L, target))
         return runtimeEvent(L, 2, 1);
-    lua_getfenv(L, 1);
+    lua_getfenv(L, 1); // the box's peer
     lua_pushvalue(L, 2);
     lua_gettable(L, -2);
     if (!lua_isnil(L, -1))
@@ -347,12 +348,13 @@ void noteClassWrite(lua_State* L)
 
 int classNewIndex(lua_State* L)
 {
-    if (lua_type(L, 1) == LUA_TTABLE)
+    const int target = lua_type(L, 1);
+    if (target == LUA_TTABLE)
     {
         noteClassWrite(L);
         return runtimeTableEvent(L, 3, 0);
     }
-    if (!isOwnBox(L))
+    if (!isOwnBox(L, target))
         return runtimeEvent(L, 3, 0);
     lua_settop(L, 3);
     pushField(L, upvalue(kResolved));

@@ -36,7 +36,8 @@ inline PassedTypeTest& passedTypeTest(const void* metatable, const char* type)
 int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err, const void* metatable);
 
 // tolua_isusertype. The type name must live as long as the program (the wrappers pass literals).
-inline int isUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err)
+__attribute__((always_inline)) inline int isUserType(lua_State* L, int lo, const char* type, int def,
+                                                     tolua_Error* err)
 {
     if (lua_type(L, lo) != LUA_TUSERDATA)
         return tolua_isusertype(L, lo, type, def, err);
