@@ -4,6 +4,7 @@
 #define SCRIPT_API_SUPPORT_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "ScriptBoxes.h"
@@ -54,8 +55,15 @@ inline int textLengthWithin(const char* text, int len)
     return text && len > 0 ? static_cast<int>(strnlen(text, static_cast<size_t>(len))) : 0;
 }
 
+// The runtime's tolua_tonumber, inline: the default where the argument is missing.
+inline lua_Number engine2d_script_tonumber(lua_State* L, int narg, lua_Number def)
+{
+    return lua_gettop(L) < std::abs(narg) ? def : lua_tonumber(L, narg);
+}
+
 // Number arguments and fields convert to their native type without undefined behaviour (ScriptNumber.h).
-#define tolua_tonumber(L, narg, def) (::engine2d_script::ScriptNumber(::tolua_tonumber((L), (narg), (def))))
+#define tolua_tonumber(L, narg, def)                                                                         \
+    (::engine2d_script::ScriptNumber(engine2d_script_tonumber((L), (narg), (def))))
 
 // The address in a box argument, without the runtime's call where the argument is a box.
 inline void* engine2d_script_tousertype(lua_State* L, int narg, void* def)

@@ -3,6 +3,8 @@
 // going through the runtime's own events.
 #include "ScriptLookup.h"
 
+#include "ScriptBoxHeader.h"
+
 #include <initializer_list>
 
 namespace engine2d_script
@@ -27,6 +29,14 @@ enum Upvalue
     // so a field replaced in place is seen), or the variable getter of a class of the chain, or &s_absent.
     // __newindex: key -> the variable setter of a class of the chain, or &s_absent.
     kResolved,
+    kAddresses, // the ClassAddresses of the closure
+};
+
+// What the closures compare boxes with.
+struct ClassAddresses
+{
+    const void* classTable;
+    const void* noPeer; // the registry: the environment of every box without a peer
 };
 
 int upvalue(int which)
@@ -248,28 +258,52 @@ bool pushResolved(lua_State* L)
     }
 }
 
-int classIndex(lua_State* L)
+// The class's answer for a box (stack: box key ...): its own field, what the rest of the chain resolved, or
+// the walk of the chain.
+int indexClass(lua_State* L)
 {
-    const int target = lua_type(L, 1);
-    if (target == LUA_TTABLE)
-        return runtimeTableEvent(L, 2, 1);
-    if (target != LUA_TUSERDATA)
-        return runtimeEvent(L, 2, 1);
-    lua_getfenv(L, 1);
-    if (!lua_rawequal(L, -1, TOLUA_NOPEER))
-    {
-        lua_pushvalue(L, 2);
-        lua_gettable(L, -2);
-        if (!lua_isnil(L, -1))
-            return 1;
-    }
     pushField(L, upvalue(kClassTable));
-    if (!lua_isnil(L, -1) || pushResolved(L))
+    if (lua_type(L, -1) != LUA_TNIL || pushResolved(L))
         return 1;
     lua_settop(L, 2);
     if (!pushOwnClass(L))
         return runtimeEvent(L, 2, 1);
     return resolveField(L);
+}
+
+const ClassAddresses& classAddresses(lua_State* L)
+{
+    return *static_cast<const ClassAddresses*>(lua_touserdata(L, upvalue(kAddresses)));
+}
+
+// A box whose metatable is the closure's class, the only kind of target whose answer is the class's.
+bool isOwnBox(lua_State* L, int target)
+{
+    return target == LUA_TUSERDATA && viewBox(L, 1).metatable == classAddresses(L).classTable;
+}
+
+int classIndex(lua_State* L)
+{
+    const int target = lua_type(L, 1);
+    if (target == LUA_TUSERDATA)
+    {
+        const ClassAddresses& own = classAddresses(L);
+        const BoxView box = viewBox(L, 1);
+        if (box.metatable == own.classTable && box.environment == own.noPeer)
+            return indexClass(L);
+    }
+    lua_settop(L, 2);
+    if (target == LUA_TTABLE)
+        return runtimeTableEvent(L, 2, 1);
+    if (!isOwnBox(L, target))
+        return runtimeEvent(L, 2, 1);
+    lua_getfenv(L, 1); // the box's peer
+    lua_pushvalue(L, 2);
+    lua_gettable(L, -2);
+    if (!lua_isnil(L, -1))
+        return 1;
+    lua_settop(L, 2);
+    return indexClass(L);
 }
 
 // Finds the setter of the key in the class chain (stack: box key value class) and keeps it, or &s_absent
@@ -320,18 +354,20 @@ int classNewIndex(lua_State* L)
         noteClassWrite(L);
         return runtimeTableEvent(L, 3, 0);
     }
-    if (target != LUA_TUSERDATA)
+    if (!isOwnBox(L, target))
         return runtimeEvent(L, 3, 0);
     lua_settop(L, 3);
     pushField(L, upvalue(kResolved));
-    if (lua_isnil(L, -1))
+    int resolved = lua_type(L, -1);
+    if (resolved == LUA_TNIL)
     {
         lua_settop(L, 3);
         if (!pushOwnClass(L))
             return runtimeEvent(L, 3, 0);
         resolveSetter(L);
+        resolved = lua_type(L, -1);
     }
-    if (!lua_iscfunction(L, -1)) // no setter: the runtime stores the value in the box's peer table
+    if (resolved != LUA_TFUNCTION) // no setter: the runtime stores the value in the box's peer table
         return runtimeEvent(L, 3, 0);
     lua_pushvalue(L, 1);
     lua_pushvalue(L, 3);
@@ -381,7 +417,9 @@ void replaceEvent(lua_State* L, int record, int classTable, const char* event, l
     }
     lua_pushvalue(L, classTable);
     pushListedTable(L, record);
-    lua_pushcclosure(L, ours, kResolved);
+    auto* addresses = static_cast<ClassAddresses*>(lua_newuserdata(L, sizeof(ClassAddresses)));
+    *addresses = ClassAddresses{lua_topointer(L, classTable), lua_topointer(L, LUA_REGISTRYINDEX)};
+    lua_pushcclosure(L, ours, kAddresses);
     setRawField(L, classTable, event);
 }
 
@@ -389,6 +427,7 @@ void replaceEvent(lua_State* L, int record, int classTable, const char* event, l
 
 void installFastLookup(lua_State* L)
 {
+    findBoxHeader(L);
     makeLookupRecord(L); // before the registry is walked: it must not grow during the walk
     forgetResolved(L);
     pushLookupRecord(L);

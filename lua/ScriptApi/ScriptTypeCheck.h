@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ScriptBoxHeader.h"
 #include "tolua++.h"
 
 namespace engine2d_script
@@ -35,12 +36,14 @@ inline PassedTypeTest& passedTypeTest(const void* metatable, const char* type)
 int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err, const void* metatable);
 
 // tolua_isusertype. The type name must live as long as the program (the wrappers pass literals).
-inline int isUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err)
+__attribute__((always_inline)) inline int isUserType(lua_State* L, int lo, const char* type, int def,
+                                                     tolua_Error* err)
 {
-    if (lua_type(L, lo) != LUA_TUSERDATA || !lua_getmetatable(L, lo))
+    if (lua_type(L, lo) != LUA_TUSERDATA)
         return tolua_isusertype(L, lo, type, def, err);
-    const void* metatable = lua_topointer(L, -1);
-    lua_pop(L, 1);
+    const void* metatable = viewBox(L, lo).metatable;
+    if (!metatable)
+        return tolua_isusertype(L, lo, type, def, err);
     const PassedTypeTest& passed = passedTypeTest(metatable, type);
     if (passed.metatable == metatable && passed.type == type && passed.L == L)
         return 1;
@@ -49,7 +52,7 @@ inline int isUserType(lua_State* L, int lo, const char* type, int def, tolua_Err
 
 inline int isNumber(lua_State* L, int lo, int def, tolua_Error* err)
 {
-    return lua_isnumber(L, lo) || tolua_isnumber(L, lo, def, err);
+    return lua_type(L, lo) == LUA_TNUMBER || tolua_isnumber(L, lo, def, err);
 }
 
 inline int isValueNil(lua_State* L, int lo, tolua_Error* err)

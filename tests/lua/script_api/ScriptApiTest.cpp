@@ -23,6 +23,7 @@
 #include "LuaCaseScripts.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
+#include "ScriptBoxHeader.h"
 #include "ScriptBoxes.h"
 #include "ScriptOwnership.h"
 #include "SdlWindow.h"
@@ -292,6 +293,18 @@ class LuaScript : public ::testing::TestWithParam<std::string>
 TEST_P(LuaScript, PassesEveryCase)
 {
     luacases::runCases(L, SCRIPT_DIR, SCRIPT_DIR, GetParam(), "DATA_FOLDER = '" TEST_DATA_DIR "'\n");
+}
+
+// The lookup and the argument tests read boxes' metatables and peers from the userdata header, found on this
+// interpreter; where it is not found they ask the Lua API, with the same answers.
+TEST_F(LuaScript, LookupGivesTheSameAnswersWithoutTheBoxHeader)
+{
+    const engine2d_script::BoxHeaderLayout found = engine2d_script::g_boxHeader;
+    ASSERT_NE(0, found.metatableWord) << "the userdata header of the interpreter was not found";
+    engine2d_script::g_boxHeader = engine2d_script::BoxHeaderLayout{0, 0};
+    for (const char* script : {"lookup_test", "hostile_calls_test", "lifetime_test"})
+        luacases::runCases(L, SCRIPT_DIR, SCRIPT_DIR, script, "DATA_FOLDER = '" TEST_DATA_DIR "'\n");
+    engine2d_script::g_boxHeader = found;
 }
 
 INSTANTIATE_TEST_SUITE_P(ScriptApi, LuaScript, ::testing::ValuesIn(luacases::testScripts(SCRIPT_DIR)),

@@ -83,3 +83,49 @@ case('numeric keys and texts that read as numbers never find class fields', func
     eq(scene:getTag(), e.kCCNodeTagInvalid, 'methods are still found')
   end
 end)
+
+case('a class event called with a box of another class answers for that box, as the runtime does', function()
+  local node, sprite, point = CCNode:node(), e.CCSprite:new_local(), e.CCPointMake(1, 2)
+  local pointEvents, nodeEvents, spriteEvents = getmetatable(point), getmetatable(node), getmetatable(sprite)
+  point.x = 1 -- the point class resolves its variable and its setter
+  local cases = {
+    { 'a box of the class', pointEvents.__index(point, 'x'), 1 },
+    { 'a variable of another class', pointEvents.__index(node, 'x'), nil },
+    { 'a method overridden below', nodeEvents.__index(sprite, 'setPosition'), e.CCSprite.setPosition },
+    { 'a method of the base', spriteEvents.__index(node, 'setPosition'), CCNode.setPosition },
+  }
+  for _, c in ipairs(cases) do
+    eq(c[2], c[3], c[1])
+  end
+  pointEvents.__newindex(node, 'x', 5)
+  eq(node.x, 5, 'no setter of the point class for a node: its peer takes the value')
+  eq(point.x, 1, 'the point keeps its value')
+  spriteEvents.__newindex(point, 'y', 7)
+  eq(point.y, 7, 'the point setter of the point itself')
+end)
+
+case('a peer is read with its own metamethods, and a cleared peer leaves the class fields', function()
+  local node = CCNode:node()
+  tolua.setpeer(node, setmetatable({}, { __index = function(_, key) return 'peer ' .. key end }))
+  eq(node.getTag, 'peer getTag', 'the peer index event shadows the method')
+  eq(node.__SelectorProtocol__, 'peer __SelectorProtocol__', 'and the variable')
+  tolua.setpeer(node, nil)
+  eq(node:getTag(), e.kCCNodeTagInvalid, 'the method again')
+  tolua.setpeer(node, {})
+  eq(node:getTag(), e.kCCNodeTagInvalid, 'an empty peer hides nothing')
+  eq(tolua.type(node.__SelectorProtocol__), 'engine2d::SelectorProtocol', 'nor the variable')
+end)
+
+case('a table standing for a box is self of bound methods and of variables', function()
+  local point = e.CCPointMake(3, 4)
+  local standIn = {}
+  tolua.inherit(standIn, point)
+  eq(e.CCPoint['.get'].x(standIn), 3, 'getter')
+  e.CCPoint['.set'].y(standIn, 9)
+  eq(point.y, 9, 'setter')
+  local node = CCNode:node()
+  local derived = setmetatable({}, { __index = node })
+  tolua.inherit(derived, node)
+  derived:setTag(12)
+  eq(node:getTag(), 12, 'a method found through the table, called with the table')
+end)
