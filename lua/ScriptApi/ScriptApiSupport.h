@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "ScriptBoxes.h"
 #include "ScriptGuards.h"
@@ -12,6 +14,7 @@
 #include "ScriptOwnership.h"
 #include "ScriptRegistration.h"
 #include "ScriptTypeCheck.h"
+#include "ScriptValueBoxes.h"
 #include "tolua++.h"
 #include "tolua_refid.h"
 
@@ -89,6 +92,48 @@ inline int engine2d_script_register_gc(lua_State* L, int lo)
     return registered;
 }
 #define tolua_register_gc(L, lo) engine2d_script_register_gc((L), (lo))
+
+namespace engine2d_script
+{
+
+// A result by value, pushed as the script's own copy (the hooks route by-value results here).
+template <class T> void pushValue(lua_State* L, const T& value, const char* type)
+{
+    if constexpr (isBoxedValue<T>)
+    {
+        ::new (pushValueBox(L, sizeof(T), type)) T(value);
+    }
+    else
+    {
+        tolua_pushusertype(L, adoptNew(new T(value)), type);
+        tolua_register_gc(L, lua_gettop(L));
+    }
+}
+
+// What "new_local" and ".call" build: LocalConstructor<T>(L, type)(arguments) pushes the new value, marked
+// for collection, and gives its address.
+template <class T> struct LocalConstructor
+{
+    lua_State* L;
+    const char* type;
+
+    template <class... Arguments> T* operator()(Arguments&&... arguments) const
+    {
+        if constexpr (isBoxedValue<T>)
+        {
+            return ::new (pushValueBox(L, sizeof(T), type)) T(std::forward<Arguments>(arguments)...);
+        }
+        else
+        {
+            T* pValue = adoptNew(new T(std::forward<Arguments>(arguments)...));
+            tolua_pushusertype(L, pValue, type);
+            tolua_register_gc(L, lua_gettop(L));
+            return pValue;
+        }
+    }
+};
+
+} // namespace engine2d_script
 
 // Getters of structure fields and second bases (the hooks name this pusher; `self` is the getter's owner).
 #define engine2d_script_push_interior(L, part, type) ::engine2d_script::pushInterior(L, self, part, type)
