@@ -1,6 +1,9 @@
 // Boxes that hold their value: [pointer to the value][value][state byte].
 #include "ScriptValueBoxes.h"
 
+#include <array>
+#include <cstdint>
+
 #include "ScriptBoxes.h"
 #include "lua.hpp"
 
@@ -45,18 +48,28 @@ void* valueBoxAt(lua_State* L, int index, std::size_t& length)
     return held == valuePlace(box) || !held ? box : nullptr;
 }
 
-// The type's metatable, found by name once per state and then kept in the registry under the name's address.
+// The metatables of the types pushed here, by state and type name, each kept under a reference id: a box is
+// pushed with an indexed read of the registry instead of a lookup by name or address.
+struct KnownMetatable
+{
+    lua_State* L;
+    const char* type;
+    int ref;
+};
+std::array<KnownMetatable, 64> s_knownMetatables{};
+
 void pushTypeMetatable(lua_State* L, const char* type)
 {
-    lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_isnil(L, -1))
-        return;
-    lua_pop(L, 1);
-    luaL_getmetatable(L, type);
-    lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    const auto slot = (reinterpret_cast<std::uintptr_t>(type) >> 3) % s_knownMetatables.size();
+    KnownMetatable& known = s_knownMetatables[slot];
+    if (known.L != L || known.type != type)
+    {
+        if (known.L == L)
+            luaL_unref(L, LUA_REGISTRYINDEX, known.ref);
+        luaL_getmetatable(L, type);
+        known = KnownMetatable{L, type, luaL_ref(L, LUA_REGISTRYINDEX)};
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, known.ref);
 }
 
 } // namespace
@@ -119,6 +132,11 @@ bool markValueBox(lua_State* L, int index, bool marked)
         return false;
     state ^= kMarked;
     return true;
+}
+
+void forgetValueTypes()
+{
+    s_knownMetatables.fill(KnownMetatable{});
 }
 
 } // namespace engine2d_script

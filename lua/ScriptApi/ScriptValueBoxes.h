@@ -45,6 +45,10 @@ void noteValueFields(lua_State* L, int index, const void* value);
 // tolua.takeownership and releaseownership of a value box: true when the mark changed.
 bool markValueBox(lua_State* L, int index, bool marked);
 
+// Forgets the metatables found for every state: a closed state's reference ids mean nothing in another one
+// made at the same address. Scripts run on one thread (ScriptBoxes.h).
+void forgetValueTypes();
+
 } // namespace engine2d_script
 
 #endif
