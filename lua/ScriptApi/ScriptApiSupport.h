@@ -96,22 +96,31 @@ inline int engine2d_script_register_gc(lua_State* L, int lo)
 namespace engine2d_script
 {
 
-// A result by value, pushed as the script's own copy (the hooks route by-value results here).
-template <class T> void pushValue(lua_State* L, const T& value, const char* type)
+// A value made for the script from the arguments and pushed marked for collection (inside its box where it is
+// a plain value); its address.
+template <class T, class... Arguments>
+T* pushNewValue(lua_State* L, const char* type, Arguments&&... arguments)
 {
     if constexpr (isBoxedValue<T>)
     {
-        ::new (pushValueBox(L, sizeof(T), type)) T(value);
+        return ::new (pushValueBox(L, sizeof(T), type)) T(std::forward<Arguments>(arguments)...);
     }
     else
     {
-        tolua_pushusertype(L, adoptNew(new T(value)), type);
+        T* pValue = adoptNew(new T(std::forward<Arguments>(arguments)...));
+        tolua_pushusertype(L, pValue, type);
         tolua_register_gc(L, lua_gettop(L));
+        return pValue;
     }
 }
 
-// What "new_local" and ".call" build: LocalConstructor<T>(L, type)(arguments) pushes the new value, marked
-// for collection, and gives its address.
+// The hooks route here a result by value ...
+template <class T> void pushValue(lua_State* L, const T& value, const char* type)
+{
+    pushNewValue<T>(L, type, value);
+}
+
+// ... and what "new_local" and ".call" build: LocalConstructor<T>{L, type}(arguments).
 template <class T> struct LocalConstructor
 {
     lua_State* L;
@@ -119,17 +128,7 @@ template <class T> struct LocalConstructor
 
     template <class... Arguments> T* operator()(Arguments&&... arguments) const
     {
-        if constexpr (isBoxedValue<T>)
-        {
-            return ::new (pushValueBox(L, sizeof(T), type)) T(std::forward<Arguments>(arguments)...);
-        }
-        else
-        {
-            T* pValue = adoptNew(new T(std::forward<Arguments>(arguments)...));
-            tolua_pushusertype(L, pValue, type);
-            tolua_register_gc(L, lua_gettop(L));
-            return pValue;
-        }
+        return pushNewValue<T>(L, type, std::forward<Arguments>(arguments)...);
     }
 };
 
