@@ -15,10 +15,12 @@ function resolve_template_types(type)
   return resolve_template(type)
 end
 
--- A result by value and what "new_local" builds are pushed by the support (pushValue, LocalConstructor),
--- which keeps a plain value inside its box: the runtime's copy, push and collection mark go. (The C branch
--- of a by-value result, never compiled, stays as the runtime writes it.)
-local function value_pushes(local_constructor)
+-- A result by value and what "new_local" of a class without a base builds are pushed by the support
+-- (pushValue, LocalConstructor), which keeps a plain value inside its box: the runtime's copy, push and
+-- collection mark go. Classes with a base keep the runtime's rows, whose Mtolua_new finds the adoption
+-- that an engine area may define for its class (the action manager's). (The C branch of a by-value result,
+-- never compiled, stays as the runtime writes it.)
+local function value_pushes(plain_constructor)
   local pushed = false -- the runtime's push and mark lines that follow are dropped
   return function(text)
     if string.find(text, '^%s*void%* tolua_obj = Mtolua_new%(') then
@@ -38,7 +40,7 @@ local function value_pushes(local_constructor)
         return ''
       end
     end
-    local class = local_constructor and string.match(text, '^Mtolua_new%(%((.*)%)%($')
+    local class = plain_constructor and string.match(text, '^Mtolua_new%(%((.*)%)%($')
     if class then
       pushed = true
       return '(engine2d_script::LocalConstructor< ' .. class .. ' >{tolua_S,"' .. class .. '"}('
@@ -52,7 +54,8 @@ end
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
   local owned_pointer = self.ptr == '*' and self.type ~= 'char' and string.find(self.mod, 'tolua_owned')
-  tolua_rewriting_calls(value_pushes(local_constructor), function()
+  local plain_constructor = local_constructor and (self.parent.base or '') == ''
+  tolua_rewriting_calls(value_pushes(plain_constructor), function()
     tolua_rewriting(function(piece)
       if piece == '  Mtolua_delete(self);' then
         return '  engine2d_script::deleteFromScript(tolua_S,self);'
