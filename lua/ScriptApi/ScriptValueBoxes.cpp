@@ -115,10 +115,20 @@ bool clearValueBox(lua_State* L, int index)
 
 void noteValueFields(lua_State* L, int index, const void* value)
 {
+    // A table that stands for a box (tolua.inherit) keeps the box as its ".c_instance".
+    const bool standIn = lua_istable(L, index);
+    if (standIn)
+    {
+        lua_pushstring(L, ".c_instance");
+        lua_rawget(L, index);
+        index = lua_gettop(L);
+    }
     std::size_t length;
     void* box = valueBoxAt(L, index, length);
     if (box && *static_cast<void**>(box) == value)
         *stateByte(box, length) |= kHasFields;
+    if (standIn)
+        lua_pop(L, 1);
 }
 
 bool markValueBox(lua_State* L, int index, bool marked)

@@ -95,15 +95,20 @@ case('a value binds no delete; a field box outlives nothing', function()
   local point = e.CCPointMake(1, 2)
   eq(raises(function() point:delete() end), "attempt to call method 'delete' (a nil value)")
   eq(point.x, 1, 'the value is untouched')
-  local corner
+  local corner, size
   do
     local rect = e.CCRect(1, 2, 3, 4)
     corner = rect.origin
     corner.y = 8
     eq(rect.origin.y, 8, 'the field box writes into the value')
+    local standIn = {}
+    tolua.inherit(standIn, e.CCRectMake(1, 2, 3, 4))
+    size = e.CCRect['.get'].size(standIn)
+    eq(size.width, 3, 'a field read through a table that stands for the value')
   end
   collectgarbage()
   eq(raises(function() return corner.y end), "invalid 'self' in accessing variable 'y'")
+  eq(raises(function() return size.width end), "invalid 'self' in accessing variable 'width'", 'through a stand-in')
 end)
 
 -- A box with a finaliser is freed by the collection after the one that finalised it.
