@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "ScriptBoxes.h"
 #include "ScriptGuards.h"
@@ -13,6 +15,7 @@
 #include "ScriptOwnership.h"
 #include "ScriptRegistration.h"
 #include "ScriptTypeCheck.h"
+#include "ScriptValueBoxes.h"
 #include "tolua++.h"
 #include "tolua_refid.h"
 
@@ -97,6 +100,47 @@ inline int engine2d_script_register_gc(lua_State* L, int lo)
     return registered;
 }
 #define tolua_register_gc(L, lo) engine2d_script_register_gc((L), (lo))
+
+namespace engine2d_script
+{
+
+// A value made for the script from the arguments and pushed marked for collection (inside its box where it is
+// a plain value); its address.
+template <class T, class... Arguments>
+T* pushNewValue(lua_State* L, const char* type, Arguments&&... arguments)
+{
+    if constexpr (isBoxedValue<T>)
+    {
+        return ::new (pushValueBox(L, sizeof(T), type)) T(std::forward<Arguments>(arguments)...);
+    }
+    else
+    {
+        T* pValue = adoptNew(new T(std::forward<Arguments>(arguments)...));
+        tolua_pushusertype(L, pValue, type);
+        tolua_register_gc(L, lua_gettop(L));
+        return pValue;
+    }
+}
+
+// The hooks route here a result by value ...
+template <class T> void pushValue(lua_State* L, const T& value, const char* type)
+{
+    pushNewValue<T>(L, type, value);
+}
+
+// ... and what "new_local" and ".call" build: LocalConstructor<T>{L, type}(arguments).
+template <class T> struct LocalConstructor
+{
+    lua_State* L;
+    const char* type;
+
+    template <class... Arguments> T* operator()(Arguments&&... arguments) const
+    {
+        return pushNewValue<T>(L, type, std::forward<Arguments>(arguments)...);
+    }
+};
+
+} // namespace engine2d_script
 
 // Getters of structure fields and second bases (the hooks name this pusher; `self` is the getter's owner).
 #define engine2d_script_push_interior(L, part, type) ::engine2d_script::pushInterior(L, self, part, type)

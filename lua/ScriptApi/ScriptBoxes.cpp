@@ -62,6 +62,7 @@ void releaseRefs(WatchedState& state)
 int forgetState(lua_State* L)
 {
     forgetUserTypes();
+    forgetValueTypes();
     if (WatchedState* state = findState(L))
     {
         state->boxTables.clear();

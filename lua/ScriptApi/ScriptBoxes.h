@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "CCObject.h"
+#include "ScriptValueBoxes.h"
 #include "tolua++.h"
 
 namespace engine2d_script
@@ -44,10 +45,13 @@ template <class T> const void* ownerAddress(T* owner)
         return owner;
 }
 
+// Pushed by a getter, whose owner's box is argument 1.
 template <class T> void pushInterior(lua_State* L, T* owner, void* part, const char* type)
 {
     if (part)
         noteInterior(ownerAddress(owner), part);
+    if constexpr (isBoxedValue<T>)
+        noteValueFields(L, 1, owner);
     tolua_pushusertype(L, part, type);
 }
 

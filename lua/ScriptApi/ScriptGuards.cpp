@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ScriptRegistration.h"
+#include "ScriptValueBoxes.h"
 #include "lua.hpp"
 
 namespace engine2d_script
@@ -73,6 +74,8 @@ int callOriginal(lua_State* L)
 // The class collector in upvalue 1 runs on a box only; a box still held loses its object with the collection.
 int guardedCollector(lua_State* L)
 {
+    if (clearValueBox(L, 1)) // a box that holds its value frees nothing: it only loses the value
+        return 0;
     if (!isBox(L, 1))
         return luaL_error(L, "%s", kNotABox);
     lua_settop(L, 1);
@@ -89,6 +92,8 @@ int guardedCollector(lua_State* L)
 // The runtime's collection event in upvalue 1 reads the box without a test: scripts reach it as "__gc".
 int guardedCollectionEvent(lua_State* L)
 {
+    if (clearValueBox(L, 1)) // a box that holds its value frees nothing: it only loses the value
+        return 0;
     if (!isBox(L, 1))
         return luaL_error(L, "%s", kNotABox);
     lua_settop(L, 1);
@@ -145,6 +150,16 @@ int checkedOfObject(lua_State* L)
     return callOriginal(L);
 }
 
+// The mark of a box that holds its value is in the box; the runtime keeps the others.
+template <bool marked> int checkedMark(lua_State* L)
+{
+    if (!isValueBox(L, 1))
+        return checkedOfObject(L);
+    requireBox(L, 1);
+    lua_pushboolean(L, markValueBox(L, 1, marked));
+    return 1;
+}
+
 struct CheckedFunction
 {
     const char* name;
@@ -152,8 +167,11 @@ struct CheckedFunction
 };
 
 const CheckedFunction kCheckedFunctions[] = {
-    {"inherit", checkedInherit},        {"setpeer", checkedSetPeer},           {"getpeer", checkedOfObject},
-    {"takeownership", checkedOfObject}, {"releaseownership", checkedOfObject},
+    {"inherit", checkedInherit},
+    {"setpeer", checkedSetPeer},
+    {"getpeer", checkedOfObject},
+    {"takeownership", checkedMark<true>},
+    {"releaseownership", checkedMark<false>},
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "CCObject.h"
+#include "ScriptValueBoxes.h"
 #include "tolua++.h"
 
 namespace engine2d_script
@@ -123,6 +124,15 @@ template <class T> void deleteFromScript(lua_State* L, T* self)
     }
     else
     {
+        if constexpr (isBoxedValue<T>)
+        {
+            // A value in its box (argument 1) goes with the box: "delete" only clears it.
+            if (boxedValue(L, 1) == self)
+            {
+                clearValueBox(L, 1);
+                return;
+            }
+        }
         if constexpr (std::is_polymorphic_v<T>)
         {
             // The second base of an engine object (a layer's touch delegate part): the object decides.

@@ -12,6 +12,7 @@
 #include "ScriptLookup.h"
 #include "ScriptOwnership.h"
 #include "ScriptTypeCheck.h"
+#include "ScriptValueBoxes.h"
 #include "lua.hpp"
 
 namespace engine2d_script
@@ -275,7 +276,9 @@ int guardedCast(lua_State* L)
     }
     const std::string source = boxType(L, 1);
     void* view = viewAs(L, value, source, withoutConst(type));
-    if (view)
+    if (view && view == boxedValue(L, 1))
+        lua_pushvalue(L, 1); // a value in its box is viewed only as its own type: the box itself
+    else if (view)
         tolua_pushusertype(L, view, type);
     else
     {

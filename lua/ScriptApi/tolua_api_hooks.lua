@@ -15,20 +15,57 @@ function resolve_template_types(type)
   return resolve_template(type)
 end
 
+-- A result by value and what "new_local" of a class without a base builds are pushed by the support
+-- (pushValue, LocalConstructor), which keeps a plain value inside its box: the runtime's copy, push and
+-- collection mark go. Classes with a base keep the runtime's rows, whose Mtolua_new finds the adoption
+-- that an engine area may define for its class (the action manager's). (The C branch of a by-value result,
+-- never compiled, stays as the runtime writes it.)
+local function value_pushes(plain_constructor)
+  local pushed = false -- the runtime's push and mark lines that follow are dropped
+  return function(text)
+    if string.find(text, '^%s*void%* tolua_obj = Mtolua_new%(') then
+      pushed = true
+      return ''
+    end
+    if pushed then
+      local type = string.match(text, '^%s*tolua_pushusertype%(tolua_S,tolua_obj,"(.*)"%);$')
+      if type then
+        return '    engine2d_script::pushValue(tolua_S,tolua_ret,"' .. type .. '");'
+      end
+      if string.find(text, '^%s*tolua_pushusertype%(tolua_S,%(void%*%)tolua_ret,') then
+        return ''
+      end
+      if string.find(text, '^%s*tolua_register_gc%(') then
+        pushed = false
+        return ''
+      end
+    end
+    local class = plain_constructor and string.match(text, '^Mtolua_new%(%((.*)%)%($')
+    if class then
+      pushed = true
+      return '(engine2d_script::LocalConstructor< ' .. class .. ' >{tolua_S,"' .. class .. '"}('
+    end
+    return nil
+  end
+end
+
 -- "delete" asks the ownership rules instead of deleting at once; a pointer result marked tolua_owned (other
 -- than a text) is the script's, as a constructor's result is.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
   local owned_pointer = self.ptr == '*' and self.type ~= 'char' and string.find(self.mod, 'tolua_owned')
-  tolua_rewriting(function(piece)
-    if piece == '  Mtolua_delete(self);' then
-      return '  engine2d_script::deleteFromScript(tolua_S,self);'
-    end
-    if owned_pointer and piece == '(tolua_S,(void*)tolua_ret,"' then
-      return '(tolua_S,(void*)::engine2d_script::adoptNew(tolua_ret),"'
-    end
-    return piece
-  end, function() function_supcode(self, local_constructor) end)
+  local plain_constructor = local_constructor and (self.parent.base or '') == ''
+  tolua_rewriting_calls(value_pushes(plain_constructor), function()
+    tolua_rewriting(function(piece)
+      if piece == '  Mtolua_delete(self);' then
+        return '  engine2d_script::deleteFromScript(tolua_S,self);'
+      end
+      if owned_pointer and piece == '(tolua_S,(void*)tolua_ret,"' then
+        return '(tolua_S,(void*)::engine2d_script::adoptNew(tolua_ret),"'
+      end
+      return piece
+    end, function() function_supcode(self, local_constructor) end)
+  end)
 end
 
 -- A structure field or a second base is pushed as a part of its owner, so its box dies with the owner.

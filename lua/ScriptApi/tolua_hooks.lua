@@ -6,22 +6,46 @@
 _basic['LUA_FUNCTION'] = 'luafunction'
 _basic_ctype.luafunction = 'int'
 
--- Calls fn while every piece of generated code passes through rewrite(piece) first. (The generator loads
--- this file with a `local arg` table added to every vararg function, so `arg` holds the pieces.)
-function tolua_rewriting(rewrite, fn)
+-- Calls fn while the pieces of every output call pass through rewrite(pieces, n) first, which changes them
+-- in place and gives their new count. (The generator loads this file with a `local arg` table added to
+-- every vararg function, so `arg` holds the pieces.)
+local function rewriting_outputs(rewrite, fn)
   local plain = output
   output = function(...)
     local pieces = {}
     for i = 1, arg.n do
-      pieces[i] = rewrite(arg[i])
+      pieces[i] = arg[i]
     end
-    plain(unpack(pieces, 1, arg.n))
+    plain(unpack(pieces, 1, rewrite(pieces, arg.n)))
   end
   local ok, err = pcall(fn)
   output = plain
   if not ok then
     error(err, 0)
   end
+end
+
+-- Calls fn while every piece of generated code passes through rewrite(piece) first.
+function tolua_rewriting(rewrite, fn)
+  rewriting_outputs(function(pieces, n)
+    for i = 1, n do
+      pieces[i] = rewrite(pieces[i])
+    end
+    return n
+  end, fn)
+end
+
+-- Calls fn while the text of every output call (its pieces joined: a line, or a part of one) passes through
+-- rewrite(text) first, which gives the text to write instead ('' for none), or nil to keep the pieces.
+function tolua_rewriting_calls(rewrite, fn)
+  rewriting_outputs(function(pieces, n)
+    local text = rewrite(table.concat(pieces, '', 1, n))
+    if not text then
+      return n
+    end
+    pieces[1] = text
+    return 1
+  end, fn)
 end
 
 -- The function or variable whose wrapper is being written.
