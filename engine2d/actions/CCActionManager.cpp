@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -25,16 +26,23 @@ unsigned int addressHash(const void* pKey)
 #include "CCNode.h"
 #include "CCScheduler.h"
 #include "ccMacros.h"
+#include "cocoa/CCObjectArena.h"
 #include "support/data_support/ccCArray.h"
 
 namespace engine2d
 {
 
-// One per target, allocated zero-filled.
+namespace
+{
+const unsigned int kFirstCapacity = 4;
+} // namespace
+
+// One per target, zero-filled, in the engine's object arena.
 struct _hashElement
 {
-    // Its storage is made with the first action.
+    // Its storage is firstActions until a fifth action moves it to the heap.
     ccArray actions;
+    CCObject* firstActions[kFirstCapacity];
     CCObject* target;
     // The action being stepped by update; decreased when an earlier action is removed, so none is skipped.
     unsigned int stepIndex;
@@ -50,8 +58,6 @@ namespace
 
 CCActionManager* gSharedManager = nullptr;
 
-const unsigned int kFirstCapacity = 4;
-
 CCAction* actionAt(_hashElement* pElement, unsigned int uIndex)
 {
     return static_cast<CCAction*>(pElement->actions.items[uIndex]);
@@ -62,11 +68,37 @@ unsigned int actionCount(const _hashElement* pElement)
     return pElement->actions.num;
 }
 
-bool makeActionStorage(ccArray* pActions)
+_hashElement* newElement()
 {
-    pActions->items = static_cast<CCObject**>(malloc(kFirstCapacity * sizeof(CCObject*)));
-    pActions->capacity = pActions->items ? kFirstCapacity : 0;
-    return pActions->items != nullptr;
+    _hashElement* pElement = new (CCObjectArena::allocateBlock(sizeof(_hashElement))) _hashElement();
+    pElement->actions.items = pElement->firstActions;
+    pElement->actions.capacity = kFirstCapacity;
+    return pElement;
+}
+
+void freeElement(_hashElement* pElement)
+{
+    if (pElement->actions.items != pElement->firstActions)
+        free(pElement->actions.items);
+    CCObjectArena::freeBlock(pElement, sizeof(_hashElement));
+}
+
+// Doubles the storage when it is full; false when the heap has no room.
+bool makeRoomForAction(ccArray* pActions, CCObject** pFirstActions)
+{
+    if (pActions->num < pActions->capacity)
+        return true;
+    const unsigned int uCapacity = pActions->capacity * 2;
+    const bool bInline = pActions->items == pFirstActions;
+    void* pItems = bInline ? malloc(uCapacity * sizeof(CCObject*))
+                           : realloc(pActions->items, uCapacity * sizeof(CCObject*));
+    if (!pItems)
+        return false;
+    if (bInline)
+        memcpy(pItems, pFirstActions, pActions->num * sizeof(CCObject*));
+    pActions->items = static_cast<CCObject**>(pItems);
+    pActions->capacity = uCapacity;
+    return true;
 }
 
 // The stepping action leaves its record only after its step has returned.
@@ -141,11 +173,10 @@ _hashElement* CCActionManager::findElement(CCObject* pTarget)
 void CCActionManager::deleteHashElement(_hashElement* pElement)
 {
     ccArrayClear(&pElement->actions);
-    free(pElement->actions.items);
     HASH_DEL(m_pTargets, pElement);
     // Released after the record has left the table: a dying target that asks for its actions finds none.
     CCObject* pTarget = pElement->target;
-    free(pElement);
+    freeElement(pElement);
     pTarget->release();
 }
 
@@ -167,18 +198,15 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         return;
     if (!pElement)
     {
-        pElement = static_cast<_hashElement*>(calloc(1, sizeof(_hashElement)));
+        pElement = newElement();
         pElement->paused = paused;
         pKey->retain();
         pElement->target = pKey;
         HASH_ADD_PTR(m_pTargets, target, pElement);
     }
-    // Only a new record lacks the storage.
-    if (!pElement->actions.items && !makeActionStorage(&pElement->actions))
-    {
-        dropEmptiedElement(pElement);
+    // Only a record of four actions or more can lack the room.
+    if (!makeRoomForAction(&pElement->actions, pElement->firstActions))
         return;
-    }
     ccArrayAppend(&pElement->actions, pAction);
     pAction->startWithTarget(pTarget);
 }
