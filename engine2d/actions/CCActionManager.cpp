@@ -20,6 +20,9 @@ unsigned int addressHash(const void* pKey)
 } // namespace
 
 #define HASH_FUNCTION(keyptr, keylen, hashv) ((hashv) = addressHash(keyptr))
+// Most lookups miss (a node entering the scene resumes its actions before it has any): a filter of 2^20
+// bits answers them without walking a bucket.
+#define HASH_BLOOM 20
 #include <uthash.h>
 
 #include "CCAction.h"
