@@ -29,10 +29,7 @@ void* resizeOnHeap(void* pBlock, std::size_t oldBytes, std::size_t bytes)
 {
     char* pGrown = static_cast<char*>(realloc(pBlock, bytes ? bytes : 1));
     if (!pGrown)
-    {
-        free(pBlock);
         return nullptr;
-    }
     if (bytes > oldBytes)
         memset(pGrown + oldBytes, 0, bytes - oldBytes);
     return pGrown;
@@ -53,10 +50,7 @@ void* remap(void* pBlock, std::size_t oldBytes, std::size_t bytes)
         return pBlock;
     void* pTarget = mapHugePages(size);
     if (!pTarget)
-    {
-        munmap(pBlock, oldSize);
         return nullptr;
-    }
     if (mremap(pBlock, oldSize, oldSize, MREMAP_MAYMOVE | MREMAP_FIXED, pTarget) == MAP_FAILED)
     {
         memcpy(pTarget, pBlock, oldBytes);
@@ -69,7 +63,9 @@ void* remap(void* pBlock, std::size_t oldBytes, std::size_t bytes)
 void* move(void* pBlock, std::size_t oldBytes, std::size_t bytes)
 {
     void* pMoved = isMapped(bytes) ? mapHugePages(mappedSize(bytes)) : malloc(bytes ? bytes : 1);
-    if (pMoved && pBlock)
+    if (!pMoved)
+        return nullptr;
+    if (pBlock)
         memcpy(pMoved, pBlock, oldBytes < bytes ? oldBytes : bytes);
     release(pBlock, oldBytes);
     return pMoved;

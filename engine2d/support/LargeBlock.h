@@ -20,7 +20,7 @@ constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 void* mapHugePages(std::size_t size);
 
 // The block (null with oldBytes 0 for a new one) resized to bytes, its first bytes kept and the rest zero.
-// Null when memory is short; the old block is then freed.
+// Null when memory is short; the old block then stays as it was.
 void* resizeZeroed(void* pBlock, std::size_t oldBytes, std::size_t bytes);
 
 // Frees a block of resizeZeroed; null is ignored.

@@ -34,9 +34,11 @@ void quadsMoved(const ccV3F_C4B_T2F_Quad* quads)
 // Resizes the quads from oldCount to count; new quads are zero. False (block freed) when that fails.
 bool resizeQuads(ccV3F_C4B_T2F_Quad*& quads, size_t oldCount, size_t count)
 {
-    quads = static_cast<ccV3F_C4B_T2F_Quad*>(
-        LargeBlock::resizeZeroed(quads, oldCount * kQuadBytes, count * kQuadBytes));
-    return quads != nullptr;
+    void* resized = LargeBlock::resizeZeroed(quads, oldCount * kQuadBytes, count * kQuadBytes);
+    if (!resized)
+        LargeBlock::release(quads, oldCount * kQuadBytes);
+    quads = static_cast<ccV3F_C4B_T2F_Quad*>(resized);
+    return resized != nullptr;
 }
 
 template <class T>
