@@ -8,6 +8,7 @@
 #include "CCTextureAtlas.h"
 #include "CCTextureCache.h"
 #include "ccMacros.h"
+#include "sprite_nodes/SpriteCast.h"
 
 namespace engine2d
 {
@@ -50,7 +51,7 @@ template <class Visit> void forEachSpriteChild(CCNode* pNode, Visit visit)
     CCArray* pChildren = pNode ? pNode->getChildren() : nullptr;
     for (unsigned int i = 0; pChildren && i < pChildren->count(); ++i)
     {
-        if (CCSprite* pChild = dynamic_cast<CCSprite*>(pChildren->objectAtIndex(i)))
+        if (CCSprite* pChild = asSprite(pChildren->objectAtIndex(i)))
             visit(pChild);
     }
 }
@@ -62,8 +63,7 @@ CCSprite* outermostDescendant(CCSprite* pSprite, bool bLast)
     {
         CCArray* pChildren = pSprite->getChildren();
         const unsigned int uCount = pChildren ? pChildren->count() : 0;
-        CCSprite* pNext =
-            uCount ? dynamic_cast<CCSprite*>(pChildren->objectAtIndex(bLast ? uCount - 1 : 0)) : nullptr;
+        CCSprite* pNext = uCount ? asSprite(pChildren->objectAtIndex(bLast ? uCount - 1 : 0)) : nullptr;
         if (!pNext)
             return pSprite;
         pSprite = pNext;
@@ -228,7 +228,7 @@ void CCSpriteBatchNode::addChild(CCNode* pChild, int zOrder, int tag)
 {
     if (!CC_CHECK(pChild != NULL) || !m_pobTextureAtlas)
         return;
-    CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild);
+    CCSprite* pSprite = asSprite(pChild);
     if (!CC_CHECK(pSprite != NULL) ||
         !CC_CHECK(pSprite->getTexture() && pSprite->getTexture()->getName() == getTexture()->getName()))
         return;
@@ -241,7 +241,7 @@ void CCSpriteBatchNode::removeChild(CCNode* pChild, bool bCleanup)
 {
     if (!pChild || !m_pChildren || !m_pChildren->containsObject(pChild))
         return;
-    if (CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild))
+    if (CCSprite* pSprite = asSprite(pChild))
         removeSpriteFromAtlas(pSprite);
     CCNode::removeChild(pChild, bCleanup);
 }
@@ -339,11 +339,11 @@ unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* pSprite, int nZ)
     CCArray* pBrothers = pParent->getChildren();
     const unsigned int uPosition = indexFromBack(pBrothers, pSprite);
     CCSprite* pPrevious = uPosition != kCCArrayNotFound && uPosition > 0
-                              ? dynamic_cast<CCSprite*>(pBrothers->objectAtIndex(uPosition - 1))
+                              ? asSprite(pBrothers->objectAtIndex(uPosition - 1))
                               : nullptr;
     if (pParent == this)
         return pPrevious ? highestAtlasIndexInChild(pPrevious) + 1 : 0;
-    CCSprite* pParentSprite = dynamic_cast<CCSprite*>(pParent);
+    CCSprite* pParentSprite = asSprite(pParent);
     if (!CC_CHECK(pParentSprite != NULL))
         return 0;
     if (!pPrevious)
@@ -452,8 +452,10 @@ void CCSpriteBatchNode::draw()
 {
     if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0)
         return;
-    for (unsigned int i = 0; i < m_pobDescendants->count(); ++i)
-        spriteAt(m_pobDescendants, i)->updateTransform();
+    // A quad's update changes no descendant: the walk reads the array's storage directly.
+    const ccArray* pDescendants = m_pobDescendants->data;
+    for (unsigned int i = 0; pDescendants && i < pDescendants->num; ++i)
+        static_cast<CCSprite*>(pDescendants->items[i])->updateTransform();
     const bool changeBlend = m_blendFunc.src != kDefaultBlend.src || m_blendFunc.dst != kDefaultBlend.dst;
     if (changeBlend)
         glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
