@@ -104,6 +104,21 @@ bool makeRoomForAction(ccArray* pActions, CCObject** pFirstActions)
     return true;
 }
 
+// The records are stepped one after another: the next one was fetched a step ago, so while this one is
+// stepped the one after it comes into the cache, with the next one's first action and its target.
+void prefetchFollowing(const _hashElement* pElement)
+{
+    const _hashElement* pNext = static_cast<const _hashElement*>(pElement->hh.next);
+    if (!pNext)
+        return;
+    __builtin_prefetch(pNext->hh.next);
+    if (pNext->actions.num > 0)
+        __builtin_prefetch(pNext->actions.items[0]);
+    const char* pTarget = reinterpret_cast<const char*>(pNext->target);
+    for (int line = 0; line < 4; ++line)
+        __builtin_prefetch(pTarget + line * 64);
+}
+
 // The stepping action leaves its record only after its step has returned.
 void holdSteppingAction(_hashElement* pElement)
 {
@@ -345,6 +360,7 @@ void CCActionManager::update(ccTime dt)
     {
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
+        prefetchFollowing(pElement);
         if (!pElement->paused)
             stepElement(pElement, dt);
         // Read after the steps: records deleted meanwhile have already left the order.

@@ -1,6 +1,8 @@
 // The sprite batch node: its sprites' quads in one atlas, kept in drawing order.
 #include "CCSpriteBatchNode.h"
 
+#include <cstddef>
+
 #include "CCArray.h"
 #include "CCCommon.h"
 #include "CCSprite.h"
@@ -33,6 +35,15 @@ CCSprite* spriteAt(CCArray* pArray, unsigned int uIndex)
 {
     return pArray && uIndex < pArray->count() ? static_cast<CCSprite*>(pArray->objectAtIndex(uIndex))
                                               : nullptr;
+}
+
+const unsigned int kPrefetchAhead = 8;
+
+void prefetchSprite(const CCObject* pSprite)
+{
+    const char* pBytes = reinterpret_cast<const char*>(pSprite);
+    for (std::size_t offset = 0; offset < sizeof(CCSprite); offset += 64)
+        __builtin_prefetch(pBytes + offset);
 }
 
 // Moves the atlas index of every descendant from position uFrom on by nDelta.
@@ -452,10 +463,16 @@ void CCSpriteBatchNode::draw()
 {
     if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0)
         return;
-    // A quad's update changes no descendant: the walk reads the array's storage directly.
+    // A quad's update changes no descendant: the walk reads the array's storage directly, and fetches the
+    // sprites a few places ahead into the cache while it updates this one.
     const ccArray* pDescendants = m_pobDescendants->data;
-    for (unsigned int i = 0; pDescendants && i < pDescendants->num; ++i)
+    const unsigned int uCount = pDescendants ? pDescendants->num : 0;
+    for (unsigned int i = 0; i < uCount; ++i)
+    {
+        if (i + kPrefetchAhead < uCount)
+            prefetchSprite(pDescendants->items[i + kPrefetchAhead]);
         static_cast<CCSprite*>(pDescendants->items[i])->updateTransform();
+    }
     const bool changeBlend = m_blendFunc.src != kDefaultBlend.src || m_blendFunc.dst != kDefaultBlend.dst;
     if (changeBlend)
         glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
