@@ -5,6 +5,7 @@
 #include "CCAnimation.h"
 #include "CCSprite.h"
 #include "CCSpriteFrame.h"
+#include "sprite_nodes/SpriteCast.h"
 
 namespace engine2d
 {
@@ -14,7 +15,7 @@ namespace
 
 CCSprite* spriteOf(CCNode* pTarget)
 {
-    return dynamic_cast<CCSprite*>(pTarget);
+    return asSprite(pTarget);
 }
 
 unsigned int frameCountOf(CCAnimation* pAnimation)

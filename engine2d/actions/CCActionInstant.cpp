@@ -5,6 +5,7 @@
 #include "CCScriptSupport.h"
 #include "CCSprite.h"
 #include "actions/CCActionSupport.h"
+#include "sprite_nodes/SpriteCast.h"
 
 namespace engine2d
 {
@@ -45,7 +46,7 @@ template <class T> CCObject* copyFlip(T* pSource, CCZone* pZone, bool (T::*init)
 // Only a sprite has a flip; any other target is left alone.
 void flipSprite(CCNode* pTarget, void (CCSprite::*setFlip)(bool), bool flag)
 {
-    if (CCSprite* pSprite = dynamic_cast<CCSprite*>(pTarget))
+    if (CCSprite* pSprite = asSprite(pTarget))
         (pSprite->*setFlip)(flag);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -19,22 +20,32 @@ unsigned int addressHash(const void* pKey)
 } // namespace
 
 #define HASH_FUNCTION(keyptr, keylen, hashv) ((hashv) = addressHash(keyptr))
+// Most lookups miss (a node entering the scene resumes its actions before it has any): a filter of 2^20
+// bits answers them without walking a bucket.
+#define HASH_BLOOM 20
 #include <uthash.h>
 
 #include "CCAction.h"
 #include "CCNode.h"
 #include "CCScheduler.h"
 #include "ccMacros.h"
+#include "cocoa/CCObjectArena.h"
 #include "support/data_support/ccCArray.h"
 
 namespace engine2d
 {
 
-// One per target, allocated zero-filled.
+namespace
+{
+const unsigned int kFirstCapacity = 4;
+} // namespace
+
+// One per target, zero-filled, in the engine's object arena.
 struct _hashElement
 {
-    // Its storage is made with the first action.
+    // Its storage is firstActions until a fifth action moves it to the heap.
     ccArray actions;
+    CCObject* firstActions[kFirstCapacity];
     CCObject* target;
     // The action being stepped by update; decreased when an earlier action is removed, so none is skipped.
     unsigned int stepIndex;
@@ -50,8 +61,6 @@ namespace
 
 CCActionManager* gSharedManager = nullptr;
 
-const unsigned int kFirstCapacity = 4;
-
 CCAction* actionAt(_hashElement* pElement, unsigned int uIndex)
 {
     return static_cast<CCAction*>(pElement->actions.items[uIndex]);
@@ -62,11 +71,52 @@ unsigned int actionCount(const _hashElement* pElement)
     return pElement->actions.num;
 }
 
-bool makeActionStorage(ccArray* pActions)
+_hashElement* newElement()
 {
-    pActions->items = static_cast<CCObject**>(malloc(kFirstCapacity * sizeof(CCObject*)));
-    pActions->capacity = pActions->items ? kFirstCapacity : 0;
-    return pActions->items != nullptr;
+    _hashElement* pElement = new (CCObjectArena::allocateBlock(sizeof(_hashElement))) _hashElement();
+    pElement->actions.items = pElement->firstActions;
+    pElement->actions.capacity = kFirstCapacity;
+    return pElement;
+}
+
+void freeElement(_hashElement* pElement)
+{
+    if (pElement->actions.items != pElement->firstActions)
+        free(pElement->actions.items);
+    CCObjectArena::freeBlock(pElement, sizeof(_hashElement));
+}
+
+// Doubles the storage when it is full; false when the heap has no room.
+bool makeRoomForAction(ccArray* pActions, CCObject** pFirstActions)
+{
+    if (pActions->num < pActions->capacity)
+        return true;
+    const unsigned int uCapacity = pActions->capacity * 2;
+    const bool bInline = pActions->items == pFirstActions;
+    void* pItems = bInline ? malloc(uCapacity * sizeof(CCObject*))
+                           : realloc(pActions->items, uCapacity * sizeof(CCObject*));
+    if (!pItems)
+        return false;
+    if (bInline)
+        memcpy(pItems, pFirstActions, pActions->num * sizeof(CCObject*));
+    pActions->items = static_cast<CCObject**>(pItems);
+    pActions->capacity = uCapacity;
+    return true;
+}
+
+// The records are stepped one after another: the next one was fetched a step ago, so while this one is
+// stepped the one after it comes into the cache, with the next one's first action and its target.
+void prefetchFollowing(const _hashElement* pElement)
+{
+    const _hashElement* pNext = static_cast<const _hashElement*>(pElement->hh.next);
+    if (!pNext)
+        return;
+    __builtin_prefetch(pNext->hh.next);
+    if (pNext->actions.num > 0)
+        __builtin_prefetch(pNext->actions.items[0]);
+    const char* pTarget = reinterpret_cast<const char*>(pNext->target);
+    for (int line = 0; line < 4; ++line)
+        __builtin_prefetch(pTarget + line * 64);
 }
 
 // The stepping action leaves its record only after its step has returned.
@@ -141,11 +191,10 @@ _hashElement* CCActionManager::findElement(CCObject* pTarget)
 void CCActionManager::deleteHashElement(_hashElement* pElement)
 {
     ccArrayClear(&pElement->actions);
-    free(pElement->actions.items);
     HASH_DEL(m_pTargets, pElement);
     // Released after the record has left the table: a dying target that asks for its actions finds none.
     CCObject* pTarget = pElement->target;
-    free(pElement);
+    freeElement(pElement);
     pTarget->release();
 }
 
@@ -167,18 +216,15 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         return;
     if (!pElement)
     {
-        pElement = static_cast<_hashElement*>(calloc(1, sizeof(_hashElement)));
+        pElement = newElement();
         pElement->paused = paused;
         pKey->retain();
         pElement->target = pKey;
         HASH_ADD_PTR(m_pTargets, target, pElement);
     }
-    // Only a new record lacks the storage.
-    if (!pElement->actions.items && !makeActionStorage(&pElement->actions))
-    {
-        dropEmptiedElement(pElement);
+    // Only a record of four actions or more can lack the room.
+    if (!makeRoomForAction(&pElement->actions, pElement->firstActions))
         return;
-    }
     ccArrayAppend(&pElement->actions, pAction);
     pAction->startWithTarget(pTarget);
 }
@@ -314,6 +360,7 @@ void CCActionManager::update(ccTime dt)
     {
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
+        prefetchFollowing(pElement);
         if (!pElement->paused)
             stepElement(pElement, dt);
         // Read after the steps: records deleted meanwhile have already left the order.

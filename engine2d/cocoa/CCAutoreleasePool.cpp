@@ -109,12 +109,11 @@ void CCAutoreleasePool::forgetObjectInAllPools(CCObject* pObject)
         pPool->forgetEntriesOf(pObject);
 }
 
-// Releases the entries from a copy of the list: objects autoreleased meanwhile go to the (now
-// empty) array for the next clear, and an object that dies early takes its entry out of the copy.
+// Releases the entries taken out of the array: objects autoreleased meanwhile go to the (now empty)
+// array for the next clear, and an object that dies early takes its entry out of those taken.
 void CCAutoreleasePool::drain()
 {
-    Drain drain{std::vector<CCObject*>(m_pObjectArray->begin(), m_pObjectArray->end()), m_pDrain};
-    m_pObjectArray->removeAllObjects(false);
+    Drain drain{m_pObjectArray->takeAllSlots(), m_pDrain};
     m_pDrain = &drain;
     for (CCObject*& entry : drain.entries)
     {

@@ -22,37 +22,14 @@ CCObject* CCCopying::copyWithZone(CCZone* pZone)
     return nullptr;
 }
 
-namespace
-{
-
-// The address sanitizer sees a use after free (and its leak check the objects' links) only in heap blocks of
-// their own: its builds (GCC's macro, clang's feature test) give objects those.
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_OBJECTS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_OBJECTS_ON_HEAP 1
-#endif
-#endif
-#ifdef ENGINE_OBJECTS_ON_HEAP
-const bool kObjectsInArena = false;
-#else
-const bool kObjectsInArena = true;
-#endif
-
-} // namespace
-
 void* CCObject::operator new(std::size_t size)
 {
-    return kObjectsInArena ? CCObjectArena::objects().allocate(size) : ::operator new(size);
+    return CCObjectArena::allocateBlock(size);
 }
 
 void CCObject::operator delete(void* pObject, std::size_t size)
 {
-    if (kObjectsInArena)
-        CCObjectArena::objects().free(pObject, size);
-    else
-        ::operator delete(pObject);
+    CCObjectArena::freeBlock(pObject, size);
 }
 
 CCObject::CCObject()

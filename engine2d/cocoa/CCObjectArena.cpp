@@ -2,8 +2,9 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <new>
+
+#include "support/LargeBlock.h"
 
 namespace engine2d
 {
@@ -11,8 +12,23 @@ namespace engine2d
 namespace
 {
 
-// Chunks of one huge page each, aligned so the kernel can back them with one.
-const std::size_t kChunkSize = 2 * 1024 * 1024;
+// The address sanitizer sees a use after free (and its leak check the objects' links) only in heap blocks of
+// their own: its builds (GCC's macro, clang's feature test) give objects those.
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_OBJECTS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_OBJECTS_ON_HEAP 1
+#endif
+#endif
+#ifdef ENGINE_OBJECTS_ON_HEAP
+const bool kObjectsInArena = false;
+#else
+const bool kObjectsInArena = true;
+#endif
+
+// Chunks of one huge page each.
+const std::size_t kChunkSize = LargeBlock::kHugePage;
 
 std::size_t classOf(std::size_t size)
 {
@@ -21,19 +37,9 @@ std::size_t classOf(std::size_t size)
 
 void* mapChunk()
 {
-    // Twice the size, then the unaligned ends given back.
-    void* pMapped = mmap(nullptr, 2 * kChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pMapped == MAP_FAILED)
+    void* pChunk = LargeBlock::mapHugePages(kChunkSize);
+    if (!pChunk)
         throw std::bad_alloc();
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(pMapped);
-    const std::uintptr_t aligned = (start + kChunkSize - 1) & ~(kChunkSize - 1);
-    if (aligned > start)
-        munmap(pMapped, aligned - start);
-    const std::uintptr_t end = start + 2 * kChunkSize;
-    if (end > aligned + kChunkSize)
-        munmap(reinterpret_cast<void*>(aligned + kChunkSize), end - aligned - kChunkSize);
-    void* pChunk = reinterpret_cast<void*>(aligned);
-    madvise(pChunk, kChunkSize, MADV_HUGEPAGE);
     return pChunk;
 }
 
@@ -96,6 +102,19 @@ CCObjectArena& CCObjectArena::objects()
     // Never destroyed: objects may die during the program's exit, after static destructors ran.
     static CCObjectArena* s_pArena = new CCObjectArena();
     return *s_pArena;
+}
+
+void* CCObjectArena::allocateBlock(std::size_t size)
+{
+    return kObjectsInArena ? objects().allocate(size) : ::operator new(size);
+}
+
+void CCObjectArena::freeBlock(void* pBlock, std::size_t size)
+{
+    if (kObjectsInArena)
+        objects().free(pBlock, size);
+    else
+        ::operator delete(pBlock);
 }
 
 } // namespace engine2d

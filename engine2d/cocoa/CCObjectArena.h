@@ -30,6 +30,10 @@ class CCObjectArena
 
     // The arena engine objects come from (a sanitizer build gives them the heap's own blocks instead).
     static CCObjectArena& objects();
+    // A block for an engine object or another small record of the engine: from objects(), or the heap's
+    // own in sanitizer builds, so a use after free is still found there.
+    static void* allocateBlock(std::size_t size);
+    static void freeBlock(void* pBlock, std::size_t size);
 
   private:
     struct FreeBlock

@@ -194,9 +194,7 @@ template <class T = CCObject*> class CCMutableArray : public CCObject
     // array before the releases, so a destructor that runs here sees it empty.
     void removeAllObjects(bool bReleaseObject = true)
     {
-        std::vector<T> slots;
-        slots.swap(m_array);
-        m_bMayHoldNull = false;
+        std::vector<T> slots = takeAllSlots();
         if (!bReleaseObject)
             return;
         for (T slot : slots)
@@ -204,6 +202,15 @@ template <class T = CCObject*> class CCMutableArray : public CCObject
             if (slot)
                 slot->release();
         }
+    }
+
+    // Every slot, null ones included, with the references they hold; the array is left empty.
+    std::vector<T> takeAllSlots()
+    {
+        std::vector<T> slots;
+        slots.swap(m_array);
+        m_bMayHoldNull = false;
+        return slots;
     }
 
     // The same slots, null ones included, each non-null one retained again. The caller owns the copy.

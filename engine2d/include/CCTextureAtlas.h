@@ -26,8 +26,8 @@ class CCTextureAtlas : public CCObject
     virtual CCTexture2D* getTexture() { return m_pTexture; }
     virtual void setTexture(CCTexture2D* texture);
     virtual ccV3F_C4B_T2F_Quad* getQuads() { return m_pQuads; }
-    // Stores the pointer only; the atlas then copies into, reallocates and frees it (a malloc'd block of at
-    // least capacity quads).
+    // Stores the pointer only; the atlas then copies into, resizes and frees it (a block of capacity quads
+    // made as the atlas makes its own: LargeBlock::resizeZeroed).
     virtual void setQuads(ccV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
 
     static CCTextureAtlas* textureAtlasWithFile(const char* file, unsigned int capacity);

@@ -9,6 +9,7 @@
 #include "CCTexture2D.h"
 #include "CCTextureAtlas.h"
 #include "ccMacros.h"
+#include "sprite_nodes/SpriteCast.h"
 
 namespace engine2d
 {
@@ -58,7 +59,7 @@ void CCSprite::setDirtyRecursively(bool bValue)
         return;
     for (unsigned int i = 0; i < m_pChildren->count(); ++i)
     {
-        if (CCSprite* pChild = dynamic_cast<CCSprite*>(m_pChildren->objectAtIndex(i)))
+        if (CCSprite* pChild = asSprite(m_pChildren->objectAtIndex(i)))
             pChild->setDirtyRecursively(true);
     }
 }
@@ -163,7 +164,7 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
 {
     if (!CC_CHECK(pChild != NULL))
         return;
-    CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild);
+    CCSprite* pSprite = asSprite(pChild);
     if (m_bUsesBatchNode)
     {
         CCTexture2D* pAtlasTexture = m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
@@ -185,7 +186,7 @@ void CCSprite::removeChild(CCNode* pChild, bool bCleanup)
         return;
     if (m_bUsesBatchNode && m_pobBatchNode)
     {
-        if (CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild))
+        if (CCSprite* pSprite = asSprite(pChild))
             m_pobBatchNode->removeSpriteFromAtlas(pSprite);
     }
     CCNode::removeChild(pChild, bCleanup);
@@ -197,7 +198,7 @@ void CCSprite::removeAllChildrenWithCleanup(bool bCleanup)
     {
         for (unsigned int i = 0; i < m_pChildren->count(); ++i)
         {
-            if (CCSprite* pSprite = dynamic_cast<CCSprite*>(m_pChildren->objectAtIndex(i)))
+            if (CCSprite* pSprite = asSprite(m_pChildren->objectAtIndex(i)))
                 m_pobBatchNode->removeSpriteFromAtlas(pSprite);
         }
     }
@@ -235,9 +236,15 @@ bool CCSprite::batchTransform(CCAffineTransform* pMatrix)
 {
     if (!m_pParent || m_pParent == m_pobBatchNode)
     {
-        const float radians = -m_fRotation * kDegreesToRadians;
-        const float c = cosf(radians);
-        const float s = sinf(radians);
+        // Most sprites are not turned: no sine and cosine for them.
+        float c = 1.0f;
+        float s = 0.0f;
+        if (m_fRotation != 0.0f)
+        {
+            const float radians = -m_fRotation * kDegreesToRadians;
+            c = cosf(radians);
+            s = sinf(radians);
+        }
         CCAffineTransform t =
             CCAffineTransformMake(c * m_fScaleX, s * m_fScaleX, -s * m_fScaleY, c * m_fScaleY,
                                   m_tPositionInPixels.x, m_tPositionInPixels.y);
@@ -248,7 +255,7 @@ bool CCSprite::batchTransform(CCAffineTransform* pMatrix)
     ccHonorParentTransform honour = CC_HONOR_PARENT_TRANSFORM_ALL;
     for (CCNode* pNode = this; pNode && pNode != m_pobBatchNode; pNode = pNode->getParent())
     {
-        CCSprite* pSprite = dynamic_cast<CCSprite*>(pNode);
+        CCSprite* pSprite = asSprite(pNode);
         if (!pSprite)
             break;
         const transformValues_ values = transformValuesOf(pSprite);

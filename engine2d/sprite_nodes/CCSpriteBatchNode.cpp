@@ -1,6 +1,8 @@
 // The sprite batch node: its sprites' quads in one atlas, kept in drawing order.
 #include "CCSpriteBatchNode.h"
 
+#include <cstddef>
+
 #include "CCArray.h"
 #include "CCCommon.h"
 #include "CCSprite.h"
@@ -8,6 +10,7 @@
 #include "CCTextureAtlas.h"
 #include "CCTextureCache.h"
 #include "ccMacros.h"
+#include "sprite_nodes/SpriteCast.h"
 
 namespace engine2d
 {
@@ -34,6 +37,15 @@ CCSprite* spriteAt(CCArray* pArray, unsigned int uIndex)
                                               : nullptr;
 }
 
+const unsigned int kPrefetchAhead = 8;
+
+void prefetchSprite(const CCObject* pSprite)
+{
+    const char* pBytes = reinterpret_cast<const char*>(pSprite);
+    for (std::size_t offset = 0; offset < sizeof(CCSprite); offset += 64)
+        __builtin_prefetch(pBytes + offset);
+}
+
 // Moves the atlas index of every descendant from position uFrom on by nDelta.
 void shiftAtlasIndexes(CCArray* pDescendants, unsigned int uFrom, int nDelta)
 {
@@ -50,7 +62,7 @@ template <class Visit> void forEachSpriteChild(CCNode* pNode, Visit visit)
     CCArray* pChildren = pNode ? pNode->getChildren() : nullptr;
     for (unsigned int i = 0; pChildren && i < pChildren->count(); ++i)
     {
-        if (CCSprite* pChild = dynamic_cast<CCSprite*>(pChildren->objectAtIndex(i)))
+        if (CCSprite* pChild = asSprite(pChildren->objectAtIndex(i)))
             visit(pChild);
     }
 }
@@ -62,8 +74,7 @@ CCSprite* outermostDescendant(CCSprite* pSprite, bool bLast)
     {
         CCArray* pChildren = pSprite->getChildren();
         const unsigned int uCount = pChildren ? pChildren->count() : 0;
-        CCSprite* pNext =
-            uCount ? dynamic_cast<CCSprite*>(pChildren->objectAtIndex(bLast ? uCount - 1 : 0)) : nullptr;
+        CCSprite* pNext = uCount ? asSprite(pChildren->objectAtIndex(bLast ? uCount - 1 : 0)) : nullptr;
         if (!pNext)
             return pSprite;
         pSprite = pNext;
@@ -228,7 +239,7 @@ void CCSpriteBatchNode::addChild(CCNode* pChild, int zOrder, int tag)
 {
     if (!CC_CHECK(pChild != NULL) || !m_pobTextureAtlas)
         return;
-    CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild);
+    CCSprite* pSprite = asSprite(pChild);
     if (!CC_CHECK(pSprite != NULL) ||
         !CC_CHECK(pSprite->getTexture() && pSprite->getTexture()->getName() == getTexture()->getName()))
         return;
@@ -241,7 +252,7 @@ void CCSpriteBatchNode::removeChild(CCNode* pChild, bool bCleanup)
 {
     if (!pChild || !m_pChildren || !m_pChildren->containsObject(pChild))
         return;
-    if (CCSprite* pSprite = dynamic_cast<CCSprite*>(pChild))
+    if (CCSprite* pSprite = asSprite(pChild))
         removeSpriteFromAtlas(pSprite);
     CCNode::removeChild(pChild, bCleanup);
 }
@@ -339,11 +350,11 @@ unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* pSprite, int nZ)
     CCArray* pBrothers = pParent->getChildren();
     const unsigned int uPosition = indexFromBack(pBrothers, pSprite);
     CCSprite* pPrevious = uPosition != kCCArrayNotFound && uPosition > 0
-                              ? dynamic_cast<CCSprite*>(pBrothers->objectAtIndex(uPosition - 1))
+                              ? asSprite(pBrothers->objectAtIndex(uPosition - 1))
                               : nullptr;
     if (pParent == this)
         return pPrevious ? highestAtlasIndexInChild(pPrevious) + 1 : 0;
-    CCSprite* pParentSprite = dynamic_cast<CCSprite*>(pParent);
+    CCSprite* pParentSprite = asSprite(pParent);
     if (!CC_CHECK(pParentSprite != NULL))
         return 0;
     if (!pPrevious)
@@ -452,8 +463,16 @@ void CCSpriteBatchNode::draw()
 {
     if (!m_pobTextureAtlas || m_pobTextureAtlas->getTotalQuads() == 0)
         return;
-    for (unsigned int i = 0; i < m_pobDescendants->count(); ++i)
-        spriteAt(m_pobDescendants, i)->updateTransform();
+    // A quad's update changes no descendant: the walk reads the array's storage directly, and fetches the
+    // sprites a few places ahead into the cache while it updates this one.
+    const ccArray* pDescendants = m_pobDescendants->data;
+    const unsigned int uCount = pDescendants ? pDescendants->num : 0;
+    for (unsigned int i = 0; i < uCount; ++i)
+    {
+        if (i + kPrefetchAhead < uCount)
+            prefetchSprite(pDescendants->items[i + kPrefetchAhead]);
+        static_cast<CCSprite*>(pDescendants->items[i])->updateTransform();
+    }
     const bool changeBlend = m_blendFunc.src != kDefaultBlend.src || m_blendFunc.dst != kDefaultBlend.dst;
     if (changeBlend)
         glBlendFunc(m_blendFunc.src, m_blendFunc.dst);

@@ -4,11 +4,11 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "ccMacros.h"
+#include "support/LargeBlock.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -31,20 +31,14 @@ void quadsMoved(const ccV3F_C4B_T2F_Quad* quads)
         s_pfnQuadsMoved(quads);
 }
 
-// Reallocates to count items; new items are zero. False (block freed) when that fails.
-template <class T> bool reallocZeroed(T*& block, size_t oldCount, size_t count)
+// Resizes the quads from oldCount to count; new quads are zero. False (block freed) when that fails.
+bool resizeQuads(ccV3F_C4B_T2F_Quad*& quads, size_t oldCount, size_t count)
 {
-    T* grown = static_cast<T*>(realloc(block, count ? count * sizeof(T) : 1));
-    if (!grown)
-    {
-        free(block);
-        block = nullptr;
-        return false;
-    }
-    if (count > oldCount)
-        memset(grown + oldCount, 0, (count - oldCount) * sizeof(T));
-    block = grown;
-    return true;
+    void* resized = LargeBlock::resizeZeroed(quads, oldCount * kQuadBytes, count * kQuadBytes);
+    if (!resized)
+        LargeBlock::release(quads, oldCount * kQuadBytes);
+    quads = static_cast<ccV3F_C4B_T2F_Quad*>(resized);
+    return resized != nullptr;
 }
 
 template <class T>
@@ -83,7 +77,7 @@ void CCTextureAtlas::setQuadsMovedObserver(QuadsMovedObserver observer)
 void CCTextureAtlas::freeStorage()
 {
     quadsMoved(m_pQuads);
-    free(m_pQuads);
+    LargeBlock::release(m_pQuads, m_uCapacity * kQuadBytes);
     m_pQuads = nullptr;
 }
 
@@ -118,7 +112,7 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
     setTexture(texture);
     m_uCapacity = capacity;
     m_uTotalQuads = 0;
-    if (!reallocZeroed(m_pQuads, 0, capacity))
+    if (!resizeQuads(m_pQuads, 0, capacity))
     {
         freeStorage();
         m_uCapacity = 0;
@@ -204,7 +198,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
     m_uTotalQuads = m_uTotalQuads < newCapacity ? m_uTotalQuads : newCapacity;
     m_uCapacity = newCapacity;
     quadsMoved(m_pQuads);
-    if (!reallocZeroed(m_pQuads, oldCapacity, newCapacity))
+    if (!resizeQuads(m_pQuads, oldCapacity, newCapacity))
     {
         freeStorage();
         m_uTotalQuads = m_uCapacity = 0;

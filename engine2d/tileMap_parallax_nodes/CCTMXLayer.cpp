@@ -9,6 +9,7 @@
 #include "CCTextureAtlas.h"
 #include "CCTextureCache.h"
 #include "ccMacros.h"
+#include "sprite_nodes/SpriteCast.h"
 #include "support/data_support/ccCArray.h"
 
 #include <cmath>
@@ -290,7 +291,7 @@ unsigned int CCTMXLayer::atlasIndexForNewZ(unsigned int z) const
 
 CCSprite* CCTMXLayer::childTagged(unsigned int z)
 {
-    return dynamic_cast<CCSprite*>(getChildByTag(static_cast<int>(z)));
+    return asSprite(getChildByTag(static_cast<int>(z)));
 }
 
 void CCTMXLayer::shiftChildIndices(unsigned int from, int by)
@@ -299,7 +300,7 @@ void CCTMXLayer::shiftChildIndices(unsigned int from, int by)
         return;
     for (unsigned int i = 0; i < m_pChildren->count(); ++i)
     {
-        CCSprite* sprite = dynamic_cast<CCSprite*>(m_pChildren->objectAtIndex(i));
+        CCSprite* sprite = asSprite(m_pChildren->objectAtIndex(i));
         if (sprite && sprite->getAtlasIndex() >= from)
             sprite->setAtlasIndex(static_cast<unsigned int>(static_cast<int>(sprite->getAtlasIndex()) + by));
     }
@@ -399,7 +400,7 @@ void CCTMXLayer::addChild(CCNode* /*pChild*/, int /*zOrder*/, int /*tag*/)
 // After releaseMap only the sprite and its quad go: there are no cells left to empty.
 void CCTMXLayer::removeChild(CCNode* pChild, bool bCleanup)
 {
-    CCSprite* sprite = dynamic_cast<CCSprite*>(pChild);
+    CCSprite* sprite = asSprite(pChild);
     if (!sprite || !m_pChildren || !m_pChildren->containsObject(sprite))
         return;
     const unsigned int index = sprite->getAtlasIndex();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ccMacros.h"
+#include "support/LargeBlock.h"
 
 namespace engine2d
 {
@@ -26,7 +27,8 @@ template <class Record> Record* createRecord(unsigned int capacity)
         return nullptr;
     arr->num = 0;
     arr->capacity = capacity;
-    arr->items = static_cast<decltype(arr->items)>(malloc(capacity * sizeof(*arr->items)));
+    arr->items = static_cast<decltype(arr->items)>(
+        LargeBlock::resizeZeroed(nullptr, 0, capacity * sizeof(*arr->items)));
     if (!arr->items)
     {
         free(arr);
@@ -47,7 +49,8 @@ template <class Record> bool growRecord(Record* arr, unsigned int extra)
         capacity *= 2;
     if (capacity == arr->capacity)
         return true;
-    void* items = realloc(arr->items, capacity * sizeof(*arr->items));
+    void* items = LargeBlock::resizeZeroed(arr->items, arr->capacity * sizeof(*arr->items),
+                                           capacity * sizeof(*arr->items));
     if (!items)
         return false;
     arr->items = static_cast<decltype(arr->items)>(items);
@@ -108,7 +111,7 @@ void ccArrayDestroy(ccArray* arr)
     if (!arr)
         return;
     releaseAll(arr);
-    free(arr->items);
+    LargeBlock::release(arr->items, arr->capacity * sizeof(*arr->items));
     free(arr);
 }
 
@@ -196,7 +199,7 @@ void ccCArrayDestroy(ccCArray* arr)
 {
     if (!arr)
         return;
-    free(arr->items);
+    LargeBlock::release(arr->items, arr->capacity * sizeof(*arr->items));
     free(arr);
 }
 

@@ -258,5 +258,63 @@ TEST_F(ActionManagerTest, ASecondManagerLeavesTheSharedOneInPlace)
     EXPECT_EQ(CCActionManager::sharedManager(), manager);
 }
 
+TEST_F(ActionManagerTest, ARecordOfManyActionsKeepsTheirOrderThroughRemovalsAndAdditionsInAStep)
+{
+    // More actions than a record holds in place: its storage moves while the record is being stepped.
+    std::vector<ScriptedAction*> actions;
+    for (int i = 0; i < 6; ++i)
+    {
+        actions.push_back(action(("a" + std::to_string(i)).c_str()));
+        manager->addAction(actions.back(), node.get(), false);
+    }
+    actions[4]->onStep = [&]
+    {
+        manager->removeAction(actions[1]);
+        for (const char* name : {"b0", "b1", "b2"})
+            manager->addAction(action(name), node.get(), false);
+    };
+    EXPECT_EQ(frame(), (Log{"a0 step", "a1 step", "a2 step", "a3 step", "a4 step", "a5 step", "b0 step",
+                            "b1 step", "b2 step"}));
+    actions[4]->onStep = nullptr;
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 8u);
+    actions[0]->done = true;
+    EXPECT_EQ(frame(), (Log{"a0 step", "a0 stop", "a2 step", "a3 step", "a4 step", "a5 step", "b0 step",
+                            "b1 step", "b2 step"}));
+}
+
+// A node that asks the manager for its actions as it dies.
+class LoggedNode : public CCNode
+{
+  public:
+    explicit LoggedNode(Log* log) : m_log(log) {}
+    ~LoggedNode() override
+    {
+        m_log->push_back(
+            "node gone, actions " +
+            std::to_string(CCActionManager::sharedManager()->numberOfRunningActionsInTarget(this)));
+    }
+
+  private:
+    Log* m_log;
+};
+
+TEST_F(ActionManagerTest, ATargetKeptOnlyByItsRecordGoesWithItsLastAction)
+{
+    CCNode* pNode = new LoggedNode(&log);
+    std::vector<ScriptedAction*> actions;
+    for (int i = 0; i < 5; ++i)
+    {
+        actions.push_back(action(("a" + std::to_string(i)).c_str()));
+        manager->addAction(actions.back(), pNode, false);
+    }
+    CCPoolManager::getInstance()->pop();
+    pNode->release();
+    for (int i = 0; i < 4; ++i)
+        manager->removeAction(actions[i]);
+    actions[4]->done = true;
+    EXPECT_EQ(frame(), (Log{"a4 step", "a4 stop", "a4 gone", "node gone, actions 0"}));
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 0u);
+}
+
 } // namespace
 } // namespace engine2d
