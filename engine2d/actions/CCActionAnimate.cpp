@@ -13,11 +13,6 @@ namespace engine2d
 namespace
 {
 
-CCSprite* spriteOf(CCNode* pTarget)
-{
-    return asSprite(pTarget);
-}
-
 unsigned int frameCountOf(CCAnimation* pAnimation)
 {
     CCMutableArray<CCSpriteFrame*>* pFrames = pAnimation ? pAnimation->getFrames() : nullptr;
@@ -107,14 +102,14 @@ void CCAnimate::startWithTarget(CCNode* pTarget)
 {
     CCActionInterval::startWithTarget(pTarget);
     CC_SAFE_RELEASE_NULL(m_pOrigFrame);
-    CCSprite* pSprite = spriteOf(pTarget);
+    CCSprite* pSprite = asSprite(pTarget);
     if (m_bRestoreOriginalFrame && pSprite)
         replaceRetained(m_pOrigFrame, pSprite->displayedFrame());
 }
 
 void CCAnimate::stop()
 {
-    CCSprite* pSprite = spriteOf(m_pTarget);
+    CCSprite* pSprite = asSprite(m_pTarget);
     if (m_bRestoreOriginalFrame && pSprite && m_pOrigFrame)
         pSprite->setDisplayFrame(m_pOrigFrame);
     CCActionInterval::stop();
@@ -122,7 +117,7 @@ void CCAnimate::stop()
 
 void CCAnimate::update(ccTime time)
 {
-    CCSprite* pSprite = spriteOf(m_pTarget);
+    CCSprite* pSprite = asSprite(m_pTarget);
     const unsigned int n = frameCountOf(m_pAnimation);
     if (!pSprite || n == 0)
         return;

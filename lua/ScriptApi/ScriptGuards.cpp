@@ -71,14 +71,23 @@ int callOriginal(lua_State* L)
     return lua_gettop(L);
 }
 
+// What every collection does first: a box that holds its value frees nothing, it only loses the value (true);
+// anything but a box is refused; a box is left alone on the stack.
+bool collectsOnlyItsValue(lua_State* L)
+{
+    if (clearValueBox(L, 1))
+        return true;
+    if (!isBox(L, 1))
+        luaL_error(L, "%s", kNotABox);
+    lua_settop(L, 1);
+    return false;
+}
+
 // The class collector in upvalue 1 runs on a box only; a box still held loses its object with the collection.
 int guardedCollector(lua_State* L)
 {
-    if (clearValueBox(L, 1)) // a box that holds its value frees nothing: it only loses the value
+    if (collectsOnlyItsValue(L))
         return 0;
-    if (!isBox(L, 1))
-        return luaL_error(L, "%s", kNotABox);
-    lua_settop(L, 1);
     void* address = *static_cast<void**>(lua_touserdata(L, 1));
     const bool held = address && isHeldBox(L, 1, address);
     lua_pushvalue(L, lua_upvalueindex(1));
@@ -92,11 +101,8 @@ int guardedCollector(lua_State* L)
 // The runtime's collection event in upvalue 1 reads the box without a test: scripts reach it as "__gc".
 int guardedCollectionEvent(lua_State* L)
 {
-    if (clearValueBox(L, 1)) // a box that holds its value frees nothing: it only loses the value
+    if (collectsOnlyItsValue(L))
         return 0;
-    if (!isBox(L, 1))
-        return luaL_error(L, "%s", kNotABox);
-    lua_settop(L, 1);
     return callOriginal(L);
 }
 

@@ -289,21 +289,24 @@ int classIndex(lua_State* L)
     {
         const ClassAddresses& own = classAddresses(L);
         const BoxView box = viewBox(L, 1);
-        if (box.metatable == own.classTable && box.environment == own.noPeer)
+        if (box.metatable == own.classTable)
+        {
+            if (box.environment == own.noPeer)
+                return indexClass(L);
+            lua_settop(L, 2);
+            lua_getfenv(L, 1); // the box's peer
+            lua_pushvalue(L, 2);
+            lua_gettable(L, -2);
+            if (!lua_isnil(L, -1))
+                return 1;
+            lua_settop(L, 2);
             return indexClass(L);
+        }
     }
     lua_settop(L, 2);
     if (target == LUA_TTABLE)
         return runtimeTableEvent(L, 2, 1);
-    if (!isOwnBox(L, target))
-        return runtimeEvent(L, 2, 1);
-    lua_getfenv(L, 1); // the box's peer
-    lua_pushvalue(L, 2);
-    lua_gettable(L, -2);
-    if (!lua_isnil(L, -1))
-        return 1;
-    lua_settop(L, 2);
-    return indexClass(L);
+    return runtimeEvent(L, 2, 1);
 }
 
 // Finds the setter of the key in the class chain (stack: box key value class) and keeps it, or &s_absent
