@@ -8,6 +8,7 @@
 #include "CCGrid.h"
 #include "base_nodes/CCNodeWalk.h"
 #include "sprite_nodes/CCSpriteDrawBatch.h"
+#include "sprite_nodes/SpriteCast.h"
 
 namespace engine2d
 {
@@ -76,7 +77,7 @@ void multiply(const GLfloat* parent, const CCAffineTransform& t, float z, GLfloa
 // to GL before it draws.
 void visitChild(CCNode* pChild)
 {
-    if (!SpriteDrawBatch::isPlainSprite(pChild))
+    if (!isPlainSprite(pChild))
         SpriteDrawBatch::flush();
     pChild->visit();
 }
@@ -113,7 +114,7 @@ void CCNode::visitWalk(bool bWithChildren)
     const int nOuterFrameInGL = s_nFrameInGL;
     const bool bEnteredFromOutside = !walkIsAt(m_pParent);
     int nParent = static_cast<int>(s_frames.size()) - 1;
-    const bool bPlainSprite = SpriteDrawBatch::isPlainSprite(this);
+    const bool bPlainSprite = isPlainSprite(this);
     if (bEnteredFromOutside)
     {
         SpriteDrawBatch::flush();

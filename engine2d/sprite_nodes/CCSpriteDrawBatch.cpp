@@ -1,9 +1,8 @@
 #include "CCSpriteDrawBatch.h"
 
-#include <typeinfo>
+#include <cstddef>
 #include <vector>
 
-#include "CCSprite.h"
 #include "ccTypes.h"
 
 namespace engine2d
@@ -61,11 +60,6 @@ bool sameState(GLuint texture, const ccBlendFunc& blend)
 
 namespace SpriteDrawBatch
 {
-
-bool isPlainSprite(const CCNode* pNode)
-{
-    return typeid(*pNode) == typeid(CCSprite);
-}
 
 bool add(GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad, const GLfloat* matrix)
 {

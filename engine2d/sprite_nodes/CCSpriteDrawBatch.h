@@ -7,7 +7,6 @@
 namespace engine2d
 {
 
-class CCNode;
 struct ccBlendFunc;
 struct ccV3F_C4B_T2F_Quad;
 
@@ -16,10 +15,6 @@ namespace SpriteDrawBatch
 
 // The blend function of premultiplied textures, which GL has between draws.
 extern const ccBlendFunc kDefaultBlend;
-
-// A CCSprite of that very class: its draw is the sprite's own and its visit the node's, so it may join a
-// batch.
-bool isPlainSprite(const CCNode* pNode);
 
 // Keeps the quad moved by the column-major model-view matrix, after drawing what was kept for another texture
 // or blend function. False, nothing kept, when batching is off or the matrix is not affine.

@@ -10,10 +10,17 @@
 namespace engine2d
 {
 
+// A CCSprite of that very class: its draw is the sprite's own and its visit the node's, so the node walk
+// may draw it in a batch.
+inline bool isPlainSprite(const CCObject* pObject)
+{
+    return typeid(*pObject) == typeid(CCSprite);
+}
+
 // Null for null and for an object that is no sprite.
 inline CCSprite* asSprite(CCObject* pObject)
 {
-    if (pObject && typeid(*pObject) == typeid(CCSprite))
+    if (pObject && isPlainSprite(pObject))
         return static_cast<CCSprite*>(pObject);
     return dynamic_cast<CCSprite*>(pObject);
 }
