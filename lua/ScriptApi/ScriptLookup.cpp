@@ -4,6 +4,7 @@
 #include "ScriptLookup.h"
 
 #include "ScriptBoxHeader.h"
+#include "ScriptValueBoxes.h"
 
 #include <initializer_list>
 
@@ -36,7 +37,8 @@ enum Upvalue
 struct ClassAddresses
 {
     const void* classTable;
-    const void* noPeer; // the registry: the environment of every box without a peer
+    const void* noPeer;     // the registry: the environment of every box without a peer
+    const void* valueTable; // the metatable of the class's value boxes (the class table until one is made)
 };
 
 int upvalue(int which)
@@ -156,18 +158,31 @@ void keep(lua_State* L, int table)
     markFilled(L);
 }
 
-// Pushes the box's metatable when the key is a string that does not read as a number and the metatable
-// is the closure's class: the only case whose answer is the class's. Only such keys are kept, so any key
-// may be looked up in the tables first.
+const ClassAddresses& classAddresses(lua_State* L)
+{
+    return *static_cast<const ClassAddresses*>(lua_touserdata(L, upvalue(kAddresses)));
+}
+
+// A box whose metatable is the closure's class (or its value metatable), the only kind of target whose
+// answer is the class's.
+bool isOwnBox(lua_State* L, int target)
+{
+    if (target != LUA_TUSERDATA)
+        return false;
+    const ClassAddresses& own = classAddresses(L);
+    const void* metatable = viewBox(L, 1).metatable;
+    return metatable == own.classTable || metatable == own.valueTable;
+}
+
+// Pushes the closure's class when the key is a string that does not read as a number and the box is the
+// class's: the only case whose answer is the class's. Only such keys are kept, so any key may be looked up
+// in the tables first.
 bool pushOwnClass(lua_State* L)
 {
-    if (lua_type(L, 1) != LUA_TUSERDATA || lua_type(L, 2) != LUA_TSTRING || lua_isnumber(L, 2) ||
-        !lua_getmetatable(L, 1))
+    if (lua_type(L, 2) != LUA_TSTRING || lua_isnumber(L, 2) || !isOwnBox(L, lua_type(L, 1)))
         return false;
-    if (lua_rawequal(L, -1, upvalue(kClassTable)))
-        return true;
-    lua_pop(L, 1);
-    return false;
+    lua_pushvalue(L, upvalue(kClassTable));
+    return true;
 }
 
 // Pushes level[name][key] (nil where level[name] is not a table), above level[name].
@@ -271,17 +286,6 @@ int indexClass(lua_State* L)
     return resolveField(L);
 }
 
-const ClassAddresses& classAddresses(lua_State* L)
-{
-    return *static_cast<const ClassAddresses*>(lua_touserdata(L, upvalue(kAddresses)));
-}
-
-// A box whose metatable is the closure's class, the only kind of target whose answer is the class's.
-bool isOwnBox(lua_State* L, int target)
-{
-    return target == LUA_TUSERDATA && viewBox(L, 1).metatable == classAddresses(L).classTable;
-}
-
 int classIndex(lua_State* L)
 {
     const int target = lua_type(L, 1);
@@ -289,7 +293,7 @@ int classIndex(lua_State* L)
     {
         const ClassAddresses& own = classAddresses(L);
         const BoxView box = viewBox(L, 1);
-        if (box.metatable == own.classTable)
+        if (box.metatable == own.classTable || box.metatable == own.valueTable)
         {
             if (box.environment == own.noPeer)
                 return indexClass(L);
@@ -335,6 +339,7 @@ void resolveSetter(lua_State* L)
 void noteClassWrite(lua_State* L)
 {
     forgetResolved(L);
+    followClassWrite(L, 1, 2, 3);
     if (!lua_isnumber(L, 2))
         return;
     pushRawField(L, 1, "__index");
@@ -343,8 +348,11 @@ void noteClassWrite(lua_State* L)
     if (ours)
     {
         pushLookupRecord(L);
-        lua_getfield(L, -1, "__index");
-        setRawField(L, 1, "__index");
+        lua_pushstring(L, "__index");
+        lua_getfield(L, -2, "__index");
+        const int top = lua_gettop(L);
+        followClassWrite(L, 1, top - 1, top);
+        lua_rawset(L, 1);
         lua_pop(L, 1);
     }
 }
@@ -421,12 +429,28 @@ void replaceEvent(lua_State* L, int record, int classTable, const char* event, l
     lua_pushvalue(L, classTable);
     pushListedTable(L, record);
     auto* addresses = static_cast<ClassAddresses*>(lua_newuserdata(L, sizeof(ClassAddresses)));
-    *addresses = ClassAddresses{lua_topointer(L, classTable), lua_topointer(L, LUA_REGISTRYINDEX)};
+    const void* classAddress = lua_topointer(L, classTable);
+    *addresses = ClassAddresses{classAddress, lua_topointer(L, LUA_REGISTRYINDEX), classAddress};
     lua_pushcclosure(L, ours, kAddresses);
     setRawField(L, classTable, event);
 }
 
 } // namespace
+
+void noteValueMetatable(lua_State* L, int classTable, int valueTable)
+{
+    for (const char* event : {"__index", "__newindex"})
+    {
+        pushRawField(L, classTable, event);
+        const lua_CFunction handler = lua_tocfunction(L, -1);
+        if ((handler == classIndex || handler == classNewIndex) && lua_getupvalue(L, -1, kAddresses))
+        {
+            static_cast<ClassAddresses*>(lua_touserdata(L, -1))->valueTable = lua_topointer(L, valueTable);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+}
 
 void installFastLookup(lua_State* L)
 {

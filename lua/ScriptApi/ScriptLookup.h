@@ -14,6 +14,10 @@ namespace engine2d_script
 // was resolved (a package registered after scripts ran may have added methods).
 void installFastLookup(lua_State* L);
 
+// The class (its table at the index) has a metatable for its value boxes (at the other index): its
+// lookup answers for those boxes as for its own.
+void noteValueMetatable(lua_State* L, int classTable, int valueTable);
+
 } // namespace engine2d_script
 
 #endif

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "ScriptBoxes.h"
+#include "ScriptLookup.h"
 #include "lua.hpp"
 
 namespace engine2d_script
@@ -48,8 +50,97 @@ void* valueBoxAt(lua_State* L, int index, std::size_t& length)
     return held == valuePlace(box) || !held ? box : nullptr;
 }
 
-// The metatables of the types pushed here, by state and type name, each kept under a reference id: a box is
-// pushed with an indexed read of the registry instead of a lookup by name or address.
+// The registry table of the state's value metatables, by class metatable.
+const char* const kValueMetatables = "engine2d_script.valueMetatables";
+
+// Keys of class tables that Lua reads as events of the boxes: copied into the value metatable, but for the
+// collection event, which a value box does without, and its own answer to getmetatable.
+bool namesBoxEvent(lua_State* L, int key)
+{
+    if (lua_type(L, key) != LUA_TSTRING)
+        return false;
+    const char* name = lua_tostring(L, key);
+    return std::strncmp(name, "__", 2) == 0 && std::strcmp(name, "__gc") != 0 &&
+           std::strcmp(name, "__metatable") != 0;
+}
+
+void pushValueMetatables(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, kValueMetatables);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kValueMetatables);
+}
+
+// registry[name][key] = registry[name][classTable] where that is set (classTable and valueTable absolute).
+void copyRegistryRow(lua_State* L, const char* name, int classTable, int valueTable)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    lua_pushvalue(L, valueTable);
+    lua_pushvalue(L, classTable);
+    lua_rawget(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// Makes the value metatable of the class metatable at the index (absolute) and leaves it on top: the
+// class's events but the collection event, the class as its metatable (the runtime walks the chain from a
+// box's metatable) and as its getmetatable answer, the class's type name and ancestors in the runtime's
+// tables, and the lookup's events told about it.
+void makeValueMetatable(lua_State* L, int classTable)
+{
+    lua_newtable(L);
+    const int valueTable = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, classTable) != 0)
+    {
+        if (namesBoxEvent(L, -2))
+        {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, valueTable);
+        }
+        else
+        {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushvalue(L, classTable);
+    lua_setfield(L, valueTable, "__metatable");
+    lua_pushvalue(L, classTable);
+    lua_setmetatable(L, valueTable);
+    lua_pushvalue(L, valueTable);
+    lua_pushvalue(L, classTable);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_rawset(L, LUA_REGISTRYINDEX); // the metatable's type name
+    copyRegistryRow(L, "tolua_super", classTable, valueTable);
+    noteValueMetatable(L, classTable, valueTable);
+}
+
+// Replaces the class metatable on top with its value metatable, made on first use.
+void toValueMetatable(lua_State* L)
+{
+    const int classTable = lua_gettop(L);
+    pushValueMetatables(L);
+    lua_pushvalue(L, classTable);
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1))
+    {
+        lua_pop(L, 1);
+        makeValueMetatable(L, classTable);
+        lua_pushvalue(L, classTable);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_replace(L, classTable);
+    lua_settop(L, classTable);
+}
+
+// The value metatables of the types pushed here, by state and type name, each kept under a reference id: a
+// box is pushed with an indexed read of the registry instead of a lookup by name or address.
 struct KnownMetatable
 {
     lua_State* L;
@@ -67,9 +158,24 @@ void pushTypeMetatable(lua_State* L, const char* type)
         if (known.L == L)
             luaL_unref(L, LUA_REGISTRYINDEX, known.ref);
         luaL_getmetatable(L, type);
+        toValueMetatable(L);
         known = KnownMetatable{L, type, luaL_ref(L, LUA_REGISTRYINDEX)};
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, known.ref);
+}
+
+// A box whose value has field boxes takes its class's own metatable, whose collection event clears them.
+void giveCollector(lua_State* L, int box)
+{
+    if (!lua_getmetatable(L, box))
+        return;
+    lua_pushstring(L, "__metatable");
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1))
+        lua_setmetatable(L, box);
+    else
+        lua_pop(L, 1);
+    lua_pop(L, 1);
 }
 
 } // namespace
@@ -126,7 +232,10 @@ void noteValueFields(lua_State* L, int index, const void* value)
     std::size_t length;
     void* box = valueBoxAt(L, index, length);
     if (box && *static_cast<void**>(box) == value)
+    {
         *stateByte(box, length) |= kHasFields;
+        giveCollector(L, index);
+    }
     if (standIn)
         lua_pop(L, 1);
 }
@@ -142,6 +251,22 @@ bool markValueBox(lua_State* L, int index, bool marked)
         return false;
     state ^= kMarked;
     return true;
+}
+
+void followClassWrite(lua_State* L, int classTable, int key, int value)
+{
+    if (!namesBoxEvent(L, key))
+        return;
+    pushValueMetatables(L);
+    lua_pushvalue(L, classTable);
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1))
+    {
+        lua_pushvalue(L, key);
+        lua_pushvalue(L, value);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 2);
 }
 
 void forgetValueTypes()

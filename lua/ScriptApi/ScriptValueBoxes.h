@@ -3,6 +3,11 @@
 // every wrapper reads it unchanged. Such a box needs no native memory, no box-table row and no collection
 // mark: Lua frees the value with the box. Its last byte keeps what the runtime would keep in its tables.
 //
+// Such a box has a metatable of its own class without the collection event, so Lua frees it at once
+// instead of calling a collector first: the class's events, the class as its metatable and getmetatable's
+// answer, the class's type name and ancestors for the runtime; a box that gets field boxes takes the class's
+// own metatable, whose collection clears them.
+//
 // What a script sees stays the box's rules: the collection mark answers tolua.takeownership and
 // releaseownership, a collector called by a script clears the box (later uses raise the self error),
 // tolua.cast to the value's own type gives the box itself, and the boxes of its fields are cleared when it
@@ -44,6 +49,10 @@ void noteValueFields(lua_State* L, int index, const void* value);
 
 // tolua.takeownership and releaseownership of a value box: true when the mark changed.
 bool markValueBox(lua_State* L, int index, bool marked);
+
+// A class table's field is about to be written (class table, key and value at absolute indices): an event
+// of the boxes goes into the class's value metatable too, where one was made.
+void followClassWrite(lua_State* L, int classTable, int key, int value);
 
 // Forgets the metatables found for every state: a closed state's reference ids mean nothing in another one
 // made at the same address. Scripts run on one thread (ScriptBoxes.h).
