@@ -11,9 +11,6 @@
 namespace engine2d_script
 {
 
-namespace
-{
-
 bool isBox(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
@@ -23,6 +20,9 @@ bool isBox(lua_State* L, int index)
     lua_pop(L, 1);
     return named;
 }
+
+namespace
+{
 
 // The box table that the runtime keeps the box's address in: its class family's, else the shared one.
 void pushBoxTable(lua_State* L, int box)

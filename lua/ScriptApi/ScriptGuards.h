@@ -9,6 +9,9 @@
 namespace engine2d_script
 {
 
+// True for a full userdata whose metatable is a type's (a box of the runtime or a value box).
+bool isBox(lua_State* L, int index);
+
 // Fills the argument error of a value that names a type but holds no object.
 int refuseDeadBox(int lo, const char* type, tolua_Error* err);
 

@@ -1,4 +1,4 @@
-// Boxes that hold their value: [pointer to the value][value][state byte].
+// Boxes that hold their value: [pointer to the value][value].
 #include "ScriptValueBoxes.h"
 
 #include <array>
@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ScriptBoxes.h"
+#include "ScriptGuards.h"
 #include "ScriptLookup.h"
 #include "lua.hpp"
 
@@ -19,35 +20,42 @@ namespace
 // pointer directly.
 const std::size_t kValueOffset = sizeof(void*);
 
-// The state byte: a tag in the high bits (no box of the runtime is longer than its pointer, but a script
-// may hand a collector any userdata), the mark and whether field boxes were made in the low ones.
-const unsigned char kTagMask = 0xF0;
-const unsigned char kTag = 0xB0;
-const unsigned char kMarked = 0x01;
-const unsigned char kHasFields = 0x02;
-
-unsigned char* stateByte(void* box, std::size_t length)
-{
-    return static_cast<unsigned char*>(box) + length - 1;
-}
-
 void* valuePlace(void* box)
 {
     return static_cast<char*>(box) + kValueOffset;
 }
 
-// The box at the index when it is one of these, else null; `length` gets its size. (A light userdata has
-// the length 0.)
-void* valueBoxAt(lua_State* L, int index, std::size_t& length)
+// The box at the index when it is one of these, else null: longer than a box of the runtime (its pointer
+// alone), its pointer at its value or cleared, and its metatable a type's (a script may hand a collector
+// any userdata). A light userdata has the length 0.
+void* valueBoxAt(lua_State* L, int index)
 {
     void* box = lua_touserdata(L, index);
-    if (!box)
-        return nullptr;
-    length = lua_objlen(L, index);
-    if (length <= kValueOffset + 1 || (*stateByte(box, length) & kTagMask) != kTag)
+    if (!box || lua_objlen(L, index) <= kValueOffset)
         return nullptr;
     void* held = *static_cast<void**>(box);
-    return held == valuePlace(box) || !held ? box : nullptr;
+    if (held != valuePlace(box) && held)
+        return nullptr;
+    return isBox(L, index) ? box : nullptr;
+}
+
+// The registry table of the value boxes that a script released (tolua.releaseownership), with weak keys:
+// every other value box is marked for collection.
+const char* const kReleasedValues = "engine2d_script.releasedValues";
+
+void pushReleasedValues(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, kReleasedValues);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushstring(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kReleasedValues);
 }
 
 // The registry table of the state's value metatables, by class metatable.
@@ -164,14 +172,20 @@ void pushTypeMetatable(lua_State* L, const char* type)
     lua_rawgeti(L, LUA_REGISTRYINDEX, known.ref);
 }
 
-// A box whose value has field boxes takes its class's own metatable, whose collection event clears them.
+// A value box whose value has field boxes takes its class's own metatable, whose collection event clears
+// them; a box that has it already keeps it.
 void giveCollector(lua_State* L, int box)
 {
     if (!lua_getmetatable(L, box))
         return;
     lua_pushstring(L, "__metatable");
     lua_rawget(L, -2);
-    if (lua_istable(L, -1))
+    pushValueMetatables(L);
+    lua_pushvalue(L, -2);
+    lua_rawget(L, -2);
+    const bool isValueMetatable = lua_rawequal(L, -1, -4);
+    lua_pop(L, 2);
+    if (isValueMetatable)
         lua_setmetatable(L, box);
     else
         lua_pop(L, 1);
@@ -182,10 +196,8 @@ void giveCollector(lua_State* L, int box)
 
 void* pushValueBox(lua_State* L, std::size_t size, const char* type)
 {
-    const std::size_t length = kValueOffset + size + 1;
-    void* box = lua_newuserdata(L, length);
+    void* box = lua_newuserdata(L, kValueOffset + size);
     *static_cast<void**>(box) = valuePlace(box);
-    *stateByte(box, length) = kTag | kMarked;
     pushTypeMetatable(L, type);
     lua_setmetatable(L, -2);
     lua_pushvalue(L, TOLUA_NOPEER);
@@ -195,25 +207,22 @@ void* pushValueBox(lua_State* L, std::size_t size, const char* type)
 
 void* boxedValue(lua_State* L, int index)
 {
-    std::size_t length;
-    void* box = valueBoxAt(L, index, length);
+    void* box = valueBoxAt(L, index);
     return box ? *static_cast<void**>(box) : nullptr;
 }
 
 bool isValueBox(lua_State* L, int index)
 {
-    std::size_t length;
-    return valueBoxAt(L, index, length) != nullptr;
+    return valueBoxAt(L, index) != nullptr;
 }
 
 bool clearValueBox(lua_State* L, int index)
 {
-    std::size_t length;
-    void* box = valueBoxAt(L, index, length);
+    void* box = valueBoxAt(L, index);
     if (!box)
         return false;
     void*& held = *static_cast<void**>(box);
-    if (held && (*stateByte(box, length) & kHasFields))
+    if (held)
         forgetCollected(held);
     held = nullptr;
     return true;
@@ -229,28 +238,32 @@ void noteValueFields(lua_State* L, int index, const void* value)
         lua_rawget(L, index);
         index = lua_gettop(L);
     }
-    std::size_t length;
-    void* box = valueBoxAt(L, index, length);
-    if (box && *static_cast<void**>(box) == value)
-    {
-        *stateByte(box, length) |= kHasFields;
+    if (boxedValue(L, index) == value)
         giveCollector(L, index);
-    }
     if (standIn)
         lua_pop(L, 1);
 }
 
 bool markValueBox(lua_State* L, int index, bool marked)
 {
-    std::size_t length;
-    void* box = valueBoxAt(L, index, length);
-    if (!box)
+    if (!isValueBox(L, index))
         return false;
-    unsigned char& state = *stateByte(box, length);
-    if (((state & kMarked) != 0) == marked)
-        return false;
-    state ^= kMarked;
-    return true;
+    pushReleasedValues(L);
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    const bool wasMarked = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (wasMarked != marked)
+    {
+        lua_pushvalue(L, index);
+        if (marked)
+            lua_pushnil(L);
+        else
+            lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return wasMarked != marked;
 }
 
 void followClassWrite(lua_State* L, int classTable, int key, int value)

@@ -1,17 +1,17 @@
 // Plain values (points, sizes, rectangles, colours, ...) that a script owns live inside their Lua box: the
 // box's first word points to the value right after it, as a box's word points to its object elsewhere, so
 // every wrapper reads it unchanged. Such a box needs no native memory, no box-table row and no collection
-// mark: Lua frees the value with the box. Its last byte keeps what the runtime would keep in its tables.
+// mark: Lua frees the value with the box.
 //
-// Such a box has a metatable of its own class without the collection event, so Lua frees it at once
-// instead of calling a collector first: the class's events, the class as its metatable and getmetatable's
-// answer, the class's type name and ancestors for the runtime; a box that gets field boxes takes the class's
-// own metatable, whose collection clears them.
+// Its metatable is one of its class without the collection event, so Lua frees it at once instead of
+// calling a collector first: the class's events, the class as its metatable and getmetatable's answer, the
+// class's type name and ancestors for the runtime. A box whose value gets field boxes takes the class's own
+// metatable, whose collection clears them.
 //
 // What a script sees stays the box's rules: the collection mark answers tolua.takeownership and
-// releaseownership, a collector called by a script clears the box (later uses raise the self error),
-// tolua.cast to the value's own type gives the box itself, and the boxes of its fields are cleared when it
-// goes.
+// releaseownership (a weak table keeps the released boxes), a collector called by a script clears the box
+// (later uses raise the self error), tolua.cast to the value's own type gives the box itself, and the boxes
+// of its fields are cleared when it goes.
 #ifndef SCRIPT_VALUE_BOXES_H
 #define SCRIPT_VALUE_BOXES_H
 
@@ -47,7 +47,8 @@ bool clearValueBox(lua_State* L, int index);
 // A field box of the value in the box at the index was made (its boxes must go with the value).
 void noteValueFields(lua_State* L, int index, const void* value);
 
-// tolua.takeownership and releaseownership of a value box: true when the mark changed.
+// tolua.takeownership and releaseownership of a value box (at an absolute index): true when the mark
+// changed.
 bool markValueBox(lua_State* L, int index, bool marked);
 
 // A class table's field is about to be written (class table, key and value at absolute indices): an event
