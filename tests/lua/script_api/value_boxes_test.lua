@@ -68,6 +68,75 @@ case('a fresh value is its own view, keeps a peer and answers the ownership call
   end
 end)
 
+case('a fresh value has its class as metatable and finds what scripts add to the class later', function()
+  for _, row in ipairs(fresh) do
+    local how, make, type = unpack(row)
+    local class = e[string.match(type, '::(.*)')]
+    local v = make()
+    ok(rawequal(getmetatable(v), class), how .. ': getmetatable')
+    function class:valueProbe() return tolua.type(self) end
+    eq(v:valueProbe(), type, how .. ': a method added after the value was made')
+    class.valueProbe = nil
+    eq(v.valueProbe, nil, how .. ': the method removed')
+  end
+  local rect = e.CCRectMake(1, 2, 3, 4)
+  local origin = rect.origin
+  ok(rawequal(getmetatable(rect), e.CCRect), 'a value with a field box keeps its class')
+  ok(rawequal(tolua.cast(rect, 'engine2d::CCRect'), rect), 'and its own view')
+  eq(tolua.releaseownership(rect), true, 'and its mark')
+  eq(origin.y, 2, 'its field box reads the value')
+end)
+
+case('a fresh value fails the type tests of other types with its own type name', function()
+  local errors = {
+    { 'a size for a point', e.ccpAdd, { e.CCSizeMake(1, 2), e.CCPointMake(1, 2) },
+      argument_error('ccpAdd', 1, 'engine2d::CCSize', 'const engine2d::CCPoint') },
+    { 'a point for a rectangle', e.CCRect.CCRectGetMaxX, { e.CCRect, e.CCPointMake(1, 2) },
+      argument_error('CCRectGetMaxX', 2, 'engine2d::CCPoint', 'const engine2d::CCRect') },
+    { 'a colour for a node', e.CCNode.getTag, { e.ccc3(1, 2, 3) },
+      argument_error('getTag', 1, 'engine2d::ccColor3B', 'engine2d::CCNode') },
+  }
+  for _, c in ipairs(errors) do
+    eq(raises(c[2], unpack(c[3])), c[4], c[1])
+  end
+end)
+
+case('a fresh value and a held one compare through the same class events', function()
+  local CCPoint = e.CCPoint
+  CCPoint['.eq'] = function(a, b) return a.x == b.x and a.y == b.y end
+  CCPoint['.lt'] = function(a, b) return a.x < b.x end
+  CCPoint['.le'] = function(a, b) return a.x <= b.x end
+  local rect = e.CCRectMake(1, 2, 3, 4)
+  local held = rect.origin
+  local comparisons = {
+    { 'fresh == held', e.CCPointMake(1, 2) == held, true },
+    { 'held == fresh', held == e.CCPointMake(1, 2), true },
+    { 'another fresh == held', e.CCPointMake(1, 3) == held, false },
+    { 'fresh < held', e.CCPointMake(0, 2) < held, true },
+    { 'held <= fresh', held <= e.CCPointMake(1, 0), true },
+    { 'fresh == fresh', e.CCPointMake(5, 5) == e.CCPointMake(5, 5), true },
+  }
+  CCPoint['.eq'], CCPoint['.lt'], CCPoint['.le'] = nil, nil, nil
+  for _, c in ipairs(comparisons) do
+    eq(c[2], c[3], c[1])
+  end
+  eq(e.CCPointMake(1, 2) == held, false, 'without the class operator, two boxes differ')
+end)
+
+case('an event added to a value class at run time is an event of its fresh values', function()
+  local before = e.ccg(2, 3)
+  e.ccGridSize.__tostring = function(g) return g.x .. 'x' .. g.y end
+  local printed = { { 'made before', tostring(before) }, { 'made after', tostring(e.ccg(2, 3)) } }
+  -- Taken away as it was added, through the class table's write event (a write in place into a field
+  -- that the class table holds reaches no event, and the fresh values keep the event they had).
+  rawset(e.ccGridSize, '__tostring', nil)
+  e.ccGridSize.__tostring = nil
+  for _, p in ipairs(printed) do
+    eq(p[2], '2x3', p[1])
+  end
+  ok(string.find(tostring(e.ccg(2, 3)), '^userdata: '), 'taken away')
+end)
+
 case('a collector that a script calls clears the value box and the boxes of its fields', function()
   for _, row in ipairs(fresh) do
     local how, make, type, field = unpack(row)
