@@ -158,21 +158,7 @@ void keep(lua_State* L, int table)
     markFilled(L);
 }
 
-const ClassAddresses& classAddresses(lua_State* L)
-{
-    return *static_cast<const ClassAddresses*>(lua_touserdata(L, upvalue(kAddresses)));
-}
-
-// A box whose metatable is the closure's class (or its value metatable), the only kind of target whose
-// answer is the class's.
-bool isOwnBox(lua_State* L, int target)
-{
-    if (target != LUA_TUSERDATA)
-        return false;
-    const ClassAddresses& own = classAddresses(L);
-    const void* metatable = viewBox(L, 1).metatable;
-    return metatable == own.classTable || metatable == own.valueTable;
-}
+bool isOwnBox(lua_State* L, int target);
 
 // Pushes the closure's class when the key is a string that does not read as a number and the box is the
 // class's: the only case whose answer is the class's. Only such keys are kept, so any key may be looked up
@@ -284,6 +270,22 @@ int indexClass(lua_State* L)
     if (!pushOwnClass(L))
         return runtimeEvent(L, 2, 1);
     return resolveField(L);
+}
+
+const ClassAddresses& classAddresses(lua_State* L)
+{
+    return *static_cast<const ClassAddresses*>(lua_touserdata(L, upvalue(kAddresses)));
+}
+
+// A box whose metatable is the closure's class (or its value metatable), the only kind of target whose
+// answer is the class's.
+bool isOwnBox(lua_State* L, int target)
+{
+    if (target != LUA_TUSERDATA)
+        return false;
+    const ClassAddresses& own = classAddresses(L);
+    const void* metatable = viewBox(L, 1).metatable;
+    return metatable == own.classTable || metatable == own.valueTable;
 }
 
 int classIndex(lua_State* L)

@@ -61,6 +61,9 @@ void pushReleasedValues(lua_State* L)
 // The registry table of the state's value metatables, by class metatable.
 const char* const kValueMetatables = "engine2d_script.valueMetatables";
 
+// The key under which a value metatable keeps its class (scripts cannot make it, unlike "__metatable").
+char s_classOfValues;
+
 // Keys of class tables that Lua reads as events of the boxes: copied into the value metatable, but for the
 // collection event, which a value box does without, and its own answer to getmetatable.
 bool namesBoxEvent(lua_State* L, int key)
@@ -95,9 +98,9 @@ void copyRegistryRow(lua_State* L, const char* name, int classTable, int valueTa
 }
 
 // Makes the value metatable of the class metatable at the index (absolute) and leaves it on top: the
-// class's events but the collection event, the class as its metatable (the runtime walks the chain from a
-// box's metatable) and as its getmetatable answer, the class's type name and ancestors in the runtime's
-// tables, and the lookup's events told about it.
+// class's events but the collection event; the class as its metatable (the runtime walks the chain from a
+// box's metatable), as its getmetatable answer and under s_classOfValues; the class's type name and
+// ancestors in the runtime's tables; and the lookup's events told about it.
 void makeValueMetatable(lua_State* L, int classTable)
 {
     lua_newtable(L);
@@ -118,6 +121,9 @@ void makeValueMetatable(lua_State* L, int classTable)
     }
     lua_pushvalue(L, classTable);
     lua_setfield(L, valueTable, "__metatable");
+    lua_pushlightuserdata(L, &s_classOfValues);
+    lua_pushvalue(L, classTable);
+    lua_rawset(L, valueTable);
     lua_pushvalue(L, classTable);
     lua_setmetatable(L, valueTable);
     lua_pushvalue(L, valueTable);
@@ -128,10 +134,13 @@ void makeValueMetatable(lua_State* L, int classTable)
     noteValueMetatable(L, classTable, valueTable);
 }
 
-// Replaces the class metatable on top with its value metatable, made on first use.
+// Replaces the class metatable on top with its value metatable, made on first use (nil, for a type that
+// was never registered, stays).
 void toValueMetatable(lua_State* L)
 {
     const int classTable = lua_gettop(L);
+    if (!lua_istable(L, classTable))
+        return;
     pushValueMetatables(L);
     lua_pushvalue(L, classTable);
     lua_rawget(L, -2);
@@ -178,14 +187,9 @@ void giveCollector(lua_State* L, int box)
 {
     if (!lua_getmetatable(L, box))
         return;
-    lua_pushstring(L, "__metatable");
+    lua_pushlightuserdata(L, &s_classOfValues);
     lua_rawget(L, -2);
-    pushValueMetatables(L);
-    lua_pushvalue(L, -2);
-    lua_rawget(L, -2);
-    const bool isValueMetatable = lua_rawequal(L, -1, -4);
-    lua_pop(L, 2);
-    if (isValueMetatable)
+    if (lua_istable(L, -1))
         lua_setmetatable(L, box);
     else
         lua_pop(L, 1);
@@ -238,7 +242,9 @@ void noteValueFields(lua_State* L, int index, const void* value)
         lua_rawget(L, index);
         index = lua_gettop(L);
     }
-    if (boxedValue(L, index) == value)
+    void* box = lua_type(L, index) == LUA_TUSERDATA ? lua_touserdata(L, index) : nullptr;
+    if (box && lua_objlen(L, index) > kValueOffset && *static_cast<void**>(box) == valuePlace(box) &&
+        valuePlace(box) == value)
         giveCollector(L, index);
     if (standIn)
         lua_pop(L, 1);

@@ -208,3 +208,14 @@ case('values made in big numbers are collected', function()
   local after = collectgarbage('count')
   ok(after < before + 100, 'dropped values are freed: ' .. before .. ' KB before, ' .. after .. ' KB after')
 end)
+
+case('a dropped fresh value is freed by the first collection that finds it', function()
+  collectTwice()
+  local before = collectgarbage('count')
+  for i = 1, 100000 do
+    e.CCPointMake(i, i)
+  end
+  collectgarbage()
+  local after = collectgarbage('count')
+  ok(after < before + 100, 'freed without a finaliser: ' .. before .. ' KB before, ' .. after .. ' KB after')
+end)
