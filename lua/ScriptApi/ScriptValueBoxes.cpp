@@ -43,23 +43,27 @@ void* valueBoxAt(lua_State* L, int index)
 // every other value box is marked for collection.
 const char* const kReleasedValues = "engine2d_script.releasedValues";
 
-void pushReleasedValues(lua_State* L)
+// The registry table of the state's value metatables, by class metatable.
+const char* const kValueMetatables = "engine2d_script.valueMetatables";
+
+// Pushes the registry table of the name, made on first use (with the weak mode where one is given).
+void pushRegistryTable(lua_State* L, const char* name, const char* weakMode = nullptr)
 {
-    lua_getfield(L, LUA_REGISTRYINDEX, kReleasedValues);
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
     if (lua_istable(L, -1))
         return;
     lua_pop(L, 1);
     lua_newtable(L);
-    lua_newtable(L);
-    lua_pushstring(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
+    if (weakMode)
+    {
+        lua_newtable(L);
+        lua_pushstring(L, weakMode);
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+    }
     lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kReleasedValues);
+    lua_setfield(L, LUA_REGISTRYINDEX, name);
 }
-
-// The registry table of the state's value metatables, by class metatable.
-const char* const kValueMetatables = "engine2d_script.valueMetatables";
 
 // The key under which a value metatable keeps its class (scripts cannot make it, unlike "__metatable").
 char s_classOfValues;
@@ -73,17 +77,6 @@ bool namesBoxEvent(lua_State* L, int key)
     const char* name = lua_tostring(L, key);
     return std::strncmp(name, "__", 2) == 0 && std::strcmp(name, "__gc") != 0 &&
            std::strcmp(name, "__metatable") != 0;
-}
-
-void pushValueMetatables(lua_State* L)
-{
-    lua_getfield(L, LUA_REGISTRYINDEX, kValueMetatables);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kValueMetatables);
 }
 
 // registry[name][key] = registry[name][classTable] where that is set (classTable and valueTable absolute).
@@ -134,6 +127,15 @@ void makeValueMetatable(lua_State* L, int classTable)
     noteValueMetatable(L, classTable, valueTable);
 }
 
+// Pushes the table of value metatables and the one made for the class metatable at the index (absolute),
+// nil where none was made.
+void pushKnownValueMetatable(lua_State* L, int classTable)
+{
+    pushRegistryTable(L, kValueMetatables);
+    lua_pushvalue(L, classTable);
+    lua_rawget(L, -2);
+}
+
 // Replaces the class metatable on top with its value metatable, made on first use (nil, for a type that
 // was never registered, stays).
 void toValueMetatable(lua_State* L)
@@ -141,9 +143,7 @@ void toValueMetatable(lua_State* L)
     const int classTable = lua_gettop(L);
     if (!lua_istable(L, classTable))
         return;
-    pushValueMetatables(L);
-    lua_pushvalue(L, classTable);
-    lua_rawget(L, -2);
+    pushKnownValueMetatable(L, classTable);
     if (lua_isnil(L, -1))
     {
         lua_pop(L, 1);
@@ -254,7 +254,7 @@ bool markValueBox(lua_State* L, int index, bool marked)
 {
     if (!isValueBox(L, index))
         return false;
-    pushReleasedValues(L);
+    pushRegistryTable(L, kReleasedValues, "k");
     lua_pushvalue(L, index);
     lua_rawget(L, -2);
     const bool wasMarked = lua_isnil(L, -1);
@@ -276,9 +276,7 @@ void followClassWrite(lua_State* L, int classTable, int key, int value)
 {
     if (!namesBoxEvent(L, key))
         return;
-    pushValueMetatables(L);
-    lua_pushvalue(L, classTable);
-    lua_rawget(L, -2);
+    pushKnownValueMetatable(L, classTable);
     if (lua_istable(L, -1))
     {
         lua_pushvalue(L, key);

@@ -186,6 +186,16 @@ local function collectTwice()
   collectgarbage()
 end
 
+-- Lua's memory (KB) before and after `count` points that nothing keeps are made and `collect` runs.
+local function memoryAroundDropped(count, collect)
+  local before = collectgarbage('count')
+  for i = 1, count do
+    e.CCPointMake(i, i)
+  end
+  collect()
+  return before, collectgarbage('count')
+end
+
 case('values made in big numbers are collected', function()
   collectTwice()
   local before = collectgarbage('count')
@@ -201,21 +211,12 @@ case('values made in big numbers are collected', function()
   eq(sum, 0, 'every kept value keeps its own numbers')
   ok(collectgarbage('count') > before + 500, 'kept values take Lua memory')
   kept = nil
-  for i = 1, 200000 do
-    e.CCPointMake(i, i)
-  end
-  collectTwice()
-  local after = collectgarbage('count')
+  local _, after = memoryAroundDropped(200000, collectTwice)
   ok(after < before + 100, 'dropped values are freed: ' .. before .. ' KB before, ' .. after .. ' KB after')
 end)
 
 case('a dropped fresh value is freed by the first collection that finds it', function()
   collectTwice()
-  local before = collectgarbage('count')
-  for i = 1, 100000 do
-    e.CCPointMake(i, i)
-  end
-  collectgarbage()
-  local after = collectgarbage('count')
+  local before, after = memoryAroundDropped(100000, collectgarbage)
   ok(after < before + 100, 'freed without a finaliser: ' .. before .. ' KB before, ' .. after .. ' KB after')
 end)
