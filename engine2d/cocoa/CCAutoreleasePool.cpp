@@ -42,7 +42,7 @@ struct CCAutoreleasePool::Drain
 };
 
 CCAutoreleasePool::CCAutoreleasePool()
-    : m_pEntries(newEntries()), m_pDrain(nullptr), m_pPrevPool(nullptr), m_pNextPool(s_pFirstLivePool)
+    : m_pObjectArray(newEntries()), m_pDrain(nullptr), m_pPrevPool(nullptr), m_pNextPool(s_pFirstLivePool)
 {
     if (s_pFirstLivePool)
         s_pFirstLivePool->m_pPrevPool = this;
@@ -52,9 +52,9 @@ CCAutoreleasePool::CCAutoreleasePool()
 CCAutoreleasePool::~CCAutoreleasePool()
 {
     // Releasing may autorelease into this pool again; drain until it stays empty.
-    while (m_pEntries->num > 0)
+    while (m_pObjectArray->num > 0)
         drain();
-    ccCArrayDestroy(m_pEntries);
+    ccCArrayDestroy(m_pObjectArray);
 
     if (m_pPrevPool)
         m_pPrevPool->m_pNextPool = m_pNextPool;
@@ -70,14 +70,21 @@ void CCAutoreleasePool::markEntryRemoved(CCObject* pObject)
     pObject->m_bPoolManaged = pObject->m_uPoolEntries > 0;
 }
 
-// The entry holds the reference the caller gave up; a dying object (count 0) changes nothing.
+// The entry stands for the reference the caller gives up, so the add takes none of its own. A dying object
+// (count 0) fails the checks of an add that retains (the retain's and the count's) and changes nothing.
 void CCAutoreleasePool::addObject(CCObject* pObject)
 {
-    if (!CC_CHECK(pObject) || !CC_CHECK(pObject->m_uRefrence > 0))
+    if (!CC_CHECK(pObject))
         return;
-    if (m_pEntries->num == m_pEntries->capacity && !ccCArrayGrow(m_pEntries, 1))
+    if (pObject->m_uRefrence == 0)
+    {
+        pObject->retain();
+        CC_CHECK(pObject->m_uRefrence > 1);
         return;
-    m_pEntries->items[m_pEntries->num++] = pObject;
+    }
+    if (m_pObjectArray->num == m_pObjectArray->capacity && !ccCArrayGrow(m_pObjectArray, 1))
+        return;
+    m_pObjectArray->items[m_pObjectArray->num++] = pObject;
     ++pObject->m_uPoolEntries;
     pObject->m_bPoolManaged = true;
 }
@@ -85,10 +92,10 @@ void CCAutoreleasePool::addObject(CCObject* pObject)
 // Takes one entry of the object out of the array, or else out of a running drain, without release.
 bool CCAutoreleasePool::takeBackEntry(CCObject* pObject)
 {
-    const unsigned int uIndex = ccCArrayIndexOf(m_pEntries, pObject);
+    const unsigned int uIndex = ccCArrayIndexOf(m_pObjectArray, pObject);
     if (uIndex != kCCArrayNotFound)
     {
-        ccCArrayRemoveAt(m_pEntries, uIndex);
+        ccCArrayRemoveAt(m_pObjectArray, uIndex);
         return true;
     }
     for (Drain* pDrain = m_pDrain; pDrain; pDrain = pDrain->pOuter)
@@ -123,12 +130,12 @@ void CCAutoreleasePool::forgetObjectInAllPools(CCObject* pObject)
 }
 
 // Releases the entries taken out of the array: objects autoreleased meanwhile go to the (now empty)
-// array for the next clear, and an object that dies early takes its entry out of those taken.
-// The drained storage is kept when nothing came meanwhile, so a pool cleared every frame keeps its room.
+// array for the next clear, and an object that dies early takes its entry out of those taken. The drained
+// storage is kept when nothing came meanwhile, so a pool cleared every frame keeps its room.
 void CCAutoreleasePool::drain()
 {
-    Drain drain{m_pEntries, m_pDrain};
-    m_pEntries = newEntries();
+    Drain drain{m_pObjectArray, m_pDrain};
+    m_pObjectArray = newEntries();
     m_pDrain = &drain;
     for (unsigned int i = 0; i < drain.pEntries->num; ++i)
     {
@@ -141,14 +148,14 @@ void CCAutoreleasePool::drain()
     }
     m_pDrain = drain.pOuter;
     drain.pEntries->num = 0;
-    if (m_pEntries->num == 0)
-        std::swap(m_pEntries, drain.pEntries);
+    if (m_pObjectArray->num == 0)
+        std::swap(m_pObjectArray, drain.pEntries);
     ccCArrayDestroy(drain.pEntries);
 }
 
 void CCAutoreleasePool::clear()
 {
-    if (m_pEntries->num == 0)
+    if (m_pObjectArray->num == 0)
         return;
     // A release below may pop this very pool off the stack; keep it alive until the drain ends.
     retain();

@@ -36,7 +36,7 @@ class CCAutoreleasePool : public CCObject
     static void markEntryRemoved(CCObject* pObject);
 
     // One entry an autorelease, in order; the entries hold no references of their own.
-    _ccCArray* m_pEntries;
+    _ccCArray* m_pObjectArray;
     // The innermost running clear, whose entries are still to be released.
     Drain* m_pDrain;
     // Live pools form one list, so a dying object can find every pool that holds it.
