@@ -261,6 +261,27 @@ TEST_F(PoolTest, ManyEntriesAreReleasedOnceEachFrameAfterFrame)
     }
 }
 
+TEST_F(PoolTest, ObjectAutoreleasedWhileDyingIsLoggedAndStaysOutOfThePool)
+{
+    static int deaths = 0;
+    deaths = 0;
+    std::string out = capture(
+        []
+        {
+            Probe* probe = new Probe(&deaths, [](Probe* self) { self->autorelease(); });
+            probe->release();
+            CCPoolManager::getInstance()->pop(); // must not release the dead object
+        });
+    EXPECT_EQ(deaths, 1);
+    EXPECT_NE(out.find("m_uRefrence > 0, file engine2d/cocoa/CCObject.cpp, function retain"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find("pObject->m_uRefrence > 1, file engine2d/cocoa/CCAutoreleasePool.cpp, function addObject"),
+        std::string::npos)
+        << out;
+}
+
 TEST_F(PoolTest, ScriptMadePoolTakesOverOneReference)
 {
     int deaths = 0;
