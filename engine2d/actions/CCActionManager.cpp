@@ -40,20 +40,21 @@ namespace
 const unsigned int kFirstCapacity = 4;
 } // namespace
 
-// One per target, zero-filled, in the engine's object arena.
+// One per target, zero-filled, in the engine's object arena; the small fields last, so that no padding
+// rounds the record up to a larger size class.
 struct _hashElement
 {
     // Its storage is firstActions until a fifth action moves it to the heap.
     ccArray actions;
     CCObject* firstActions[kFirstCapacity];
     CCObject* target;
+    CCAction* steppingAction;
+    UT_hash_handle hh;
     // The action being stepped by update; decreased when an earlier action is removed, so none is skipped.
     unsigned int stepIndex;
-    CCAction* steppingAction;
     // steppingAction was removed during its own step and carries one extra reference until the step returns.
     bool steppingActionHeld;
     bool paused;
-    UT_hash_handle hh;
 };
 
 namespace

@@ -1,28 +1,48 @@
 // Autorelease pools and the pool stack. Pools survive objects that die early or are added mid-drain.
 #include "CCAutoreleasePool.h"
 
-#include <vector>
+#include <new>
+#include <utility>
 
 #include "ccMacros.h"
+#include "support/data_support/ccCArray.h"
 
 namespace engine2d
 {
 
 namespace
 {
+
 // Head of the list of live pools; plain data, so it outlives every static destructor.
 CCAutoreleasePool* s_pFirstLivePool = nullptr;
+
+// Room for the autoreleases of a quiet frame; a busy one doubles it (from 1 MB on without copying).
+const unsigned int kFirstEntries = 64;
+
+// Short of memory a pool fails as operator new does.
+ccCArray* newEntries()
+{
+    ccCArray* pEntries = ccCArrayCreate(kFirstEntries);
+    if (!pEntries)
+        throw std::bad_alloc();
+    return pEntries;
+}
+
+CCObject* entryAt(const ccCArray* pEntries, unsigned int uIndex)
+{
+    return static_cast<CCObject*>(pEntries->items[uIndex]);
+}
+
 } // namespace
 
 struct CCAutoreleasePool::Drain
 {
-    std::vector<CCObject*> entries;
+    ccCArray* pEntries;
     Drain* pOuter;
 };
 
 CCAutoreleasePool::CCAutoreleasePool()
-    : m_pObjectArray(new CCMutableArray<CCObject*>()), m_pDrain(nullptr), m_pPrevPool(nullptr),
-      m_pNextPool(s_pFirstLivePool)
+    : m_pObjectArray(newEntries()), m_pDrain(nullptr), m_pPrevPool(nullptr), m_pNextPool(s_pFirstLivePool)
 {
     if (s_pFirstLivePool)
         s_pFirstLivePool->m_pPrevPool = this;
@@ -32,9 +52,9 @@ CCAutoreleasePool::CCAutoreleasePool()
 CCAutoreleasePool::~CCAutoreleasePool()
 {
     // Releasing may autorelease into this pool again; drain until it stays empty.
-    while (m_pObjectArray->count() > 0)
+    while (m_pObjectArray->num > 0)
         drain();
-    delete m_pObjectArray;
+    ccCArrayDestroy(m_pObjectArray);
 
     if (m_pPrevPool)
         m_pPrevPool->m_pNextPool = m_pNextPool;
@@ -50,41 +70,41 @@ void CCAutoreleasePool::markEntryRemoved(CCObject* pObject)
     pObject->m_bPoolManaged = pObject->m_uPoolEntries > 0;
 }
 
+// The entry stands for the reference the caller gives up, so the add takes none of its own. A dying object
+// (count 0) fails the checks of an add that retains (the retain's and the count's) and changes nothing.
 void CCAutoreleasePool::addObject(CCObject* pObject)
 {
     if (!CC_CHECK(pObject))
         return;
-    unsigned int uCountBefore = pObject->m_uRefrence;
-    m_pObjectArray->addObject(pObject);
-    if (!CC_CHECK(pObject->m_uRefrence > 1))
+    if (pObject->m_uRefrence == 0)
     {
-        // A dying object: undo the add and change nothing.
-        m_pObjectArray->removeObject(pObject, false);
-        pObject->m_uRefrence = uCountBefore;
+        pObject->retain();
+        CC_CHECK(pObject->m_uRefrence > 1);
         return;
     }
+    if (m_pObjectArray->num == m_pObjectArray->capacity && !ccCArrayGrow(m_pObjectArray, 1))
+        return;
+    m_pObjectArray->items[m_pObjectArray->num++] = pObject;
     ++pObject->m_uPoolEntries;
     pObject->m_bPoolManaged = true;
-    pObject->release();
 }
 
 // Takes one entry of the object out of the array, or else out of a running drain, without release.
 bool CCAutoreleasePool::takeBackEntry(CCObject* pObject)
 {
-    if (m_pObjectArray->containsObject(pObject))
+    const unsigned int uIndex = ccCArrayIndexOf(m_pObjectArray, pObject);
+    if (uIndex != kCCArrayNotFound)
     {
-        m_pObjectArray->removeObject(pObject, false);
+        ccCArrayRemoveAt(m_pObjectArray, uIndex);
         return true;
     }
     for (Drain* pDrain = m_pDrain; pDrain; pDrain = pDrain->pOuter)
     {
-        for (CCObject*& entry : pDrain->entries)
+        const unsigned int uDrained = ccCArrayIndexOf(pDrain->pEntries, pObject);
+        if (uDrained != kCCArrayNotFound)
         {
-            if (entry == pObject)
-            {
-                entry = nullptr;
-                return true;
-            }
+            pDrain->pEntries->items[uDrained] = nullptr;
+            return true;
         }
     }
     return false;
@@ -110,26 +130,32 @@ void CCAutoreleasePool::forgetObjectInAllPools(CCObject* pObject)
 }
 
 // Releases the entries taken out of the array: objects autoreleased meanwhile go to the (now empty)
-// array for the next clear, and an object that dies early takes its entry out of those taken.
+// array for the next clear, and an object that dies early takes its entry out of those taken. The drained
+// storage is kept when nothing came meanwhile, so a pool cleared every frame keeps its room.
 void CCAutoreleasePool::drain()
 {
-    Drain drain{m_pObjectArray->takeAllSlots(), m_pDrain};
+    Drain drain{m_pObjectArray, m_pDrain};
+    m_pObjectArray = newEntries();
     m_pDrain = &drain;
-    for (CCObject*& entry : drain.entries)
+    for (unsigned int i = 0; i < drain.pEntries->num; ++i)
     {
-        CCObject* pObject = entry;
+        CCObject* pObject = entryAt(drain.pEntries, i);
         if (!pObject)
             continue;
-        entry = nullptr;
+        drain.pEntries->items[i] = nullptr;
         markEntryRemoved(pObject);
         pObject->release();
     }
     m_pDrain = drain.pOuter;
+    drain.pEntries->num = 0;
+    if (m_pObjectArray->num == 0)
+        std::swap(m_pObjectArray, drain.pEntries);
+    ccCArrayDestroy(drain.pEntries);
 }
 
 void CCAutoreleasePool::clear()
 {
-    if (m_pObjectArray->count() == 0)
+    if (m_pObjectArray->num == 0)
         return;
     // A release below may pop this very pool off the stack; keep it alive until the drain ends.
     retain();

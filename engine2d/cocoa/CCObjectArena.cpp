@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "support/LargeBlock.h"
 
@@ -45,6 +47,12 @@ void* mapChunk()
 
 } // namespace
 
+void CCObjectArena::SpinLock::lock()
+{
+    while (m_flag.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
 CCObjectArena::~CCObjectArena()
 {
     for (void* pChunk : m_chunks)
@@ -56,7 +64,7 @@ void* CCObjectArena::allocate(std::size_t size)
     if (size > kLargestBlock)
         return ::operator new(size);
     const std::size_t sizeClass = classOf(size);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<SpinLock> lock(m_lock);
     if (FreeBlock* pFree = m_freeLists[sizeClass])
     {
         m_freeLists[sizeClass] = pFree->pNext;
@@ -75,7 +83,7 @@ void CCObjectArena::free(void* pBlock, std::size_t size)
         return;
     }
     const std::size_t sizeClass = classOf(size);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<SpinLock> lock(m_lock);
     FreeBlock* pFree = static_cast<FreeBlock*>(pBlock);
     pFree->pNext = m_freeLists[sizeClass];
     m_freeLists[sizeClass] = pFree;

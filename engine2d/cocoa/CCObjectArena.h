@@ -3,8 +3,8 @@
 #ifndef ENGINE2D_COCOA_CCOBJECT_ARENA_H
 #define ENGINE2D_COCOA_CCOBJECT_ARENA_H
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 namespace engine2d
@@ -42,9 +42,20 @@ class CCObjectArena
     };
     static const std::size_t kClasses = kLargestBlock / kStep;
 
+    // Held for a few instructions at a time: a flag that is spun on costs less than a mutex's calls.
+    class SpinLock
+    {
+      public:
+        void lock();
+        void unlock() { m_flag.clear(std::memory_order_release); }
+
+      private:
+        std::atomic_flag m_flag = ATOMIC_FLAG_INIT;
+    };
+
     void* carve(std::size_t blockSize);
 
-    std::mutex m_mutex;
+    SpinLock m_lock;
     FreeBlock* m_freeLists[kClasses] = {};
     char* m_pNext = nullptr; // the unused rest of the newest chunk
     char* m_pEnd = nullptr;

@@ -8,6 +8,8 @@
 namespace engine2d
 {
 
+struct _ccCArray;
+
 // Holds one reference of each object handed to it and releases them all when cleared.
 class CCAutoreleasePool : public CCObject
 {
@@ -33,7 +35,8 @@ class CCAutoreleasePool : public CCObject
     void forgetEntriesOf(CCObject* pObject);
     static void markEntryRemoved(CCObject* pObject);
 
-    CCMutableArray<CCObject*>* m_pObjectArray;
+    // One entry an autorelease, in order; the entries hold no references of their own.
+    _ccCArray* m_pObjectArray;
     // The innermost running clear, whose entries are still to be released.
     Drain* m_pDrain;
     // Live pools form one list, so a dying object can find every pool that holds it.

@@ -165,31 +165,32 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
     bool joinDrawBatch();
     void showAnimationFrame(CCAnimation* pAnimation, int nFrameIndex);
 
+    // Pointers, then words, then bytes: no padding between them (every sprite has these bytes).
     CCTextureAtlas* m_pobTextureAtlas;
-    unsigned int m_uAtlasIndex;
     CCSpriteBatchNode* m_pobBatchNode;
-    ccHonorParentTransform m_eHonorParentTransform;
-    bool m_bDirty;
-    bool m_bRecursiveDirty;
-    bool m_bHasChildren;
-    ccBlendFunc m_sBlendFunc;
     CCTexture2D* m_pobTexture;
-    bool m_bUsesBatchNode;
+    CCMutableDictionary<std::string, CCAnimation*>* m_pAnimations;
+    unsigned int m_uAtlasIndex;
+    ccHonorParentTransform m_eHonorParentTransform;
+    ccBlendFunc m_sBlendFunc;
     CCRect m_obRect;
     CCRect m_obRectInPixels;
-    bool m_bRectRotated;
     CCPoint m_obOffsetPositionInPixels;
     CCPoint m_obUnflippedOffsetPositionFromCenter;
     ccV3F_C4B_T2F_Quad m_sQuad;
+    float m_fNinePatchScaleX;
+    float m_fNinePatchScaleY;
     GLubyte m_nOpacity;
     ccColor3B m_sColor;
     ccColor3B m_sColorUnmodified;
+    bool m_bDirty;
+    bool m_bRecursiveDirty;
+    bool m_bHasChildren;
+    bool m_bUsesBatchNode;
+    bool m_bRectRotated;
     bool m_bOpacityModifyRGB;
     bool m_bFlipX;
     bool m_bFlipY;
-    float m_fNinePatchScaleX;
-    float m_fNinePatchScaleY;
-    CCMutableDictionary<std::string, CCAnimation*>* m_pAnimations;
 };
 
 } // namespace engine2d

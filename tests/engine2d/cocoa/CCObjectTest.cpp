@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CCAutoreleasePool.h"
 #include "CCObject.h"
@@ -234,6 +235,51 @@ TEST_F(PoolTest, DrainSurvivesObjectsKilledOrAutoreleasedByADestructor)
     EXPECT_EQ(deaths, 2) << "the object autoreleased mid-drain waits for the next drain";
     CCPoolManager::getInstance()->pop();
     EXPECT_EQ(deaths, 3);
+}
+
+TEST_F(PoolTest, ManyEntriesAreReleasedOnceEachFrameAfterFrame)
+{
+    CCPoolManager* manager = CCPoolManager::getInstance();
+    int deaths = 0;
+    // More entries than a megabyte of pointers: the storage grows from the heap into a mapping.
+    const int kCount = 200000;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        std::vector<Probe*> probes;
+        for (int i = 0; i < kCount; ++i)
+        {
+            probes.push_back(new Probe(&deaths));
+            probes.back()->autorelease();
+        }
+        Probe* kept = probes[kCount / 2];
+        manager->removeObject(kept);
+        EXPECT_FALSE(kept->isPoolManaged());
+        manager->pop();
+        EXPECT_EQ(deaths, (frame + 1) * kCount - 1);
+        kept->release();
+        EXPECT_EQ(deaths, (frame + 1) * kCount);
+    }
+}
+
+TEST_F(PoolTest, ObjectAutoreleasedWhileDyingIsLoggedAndStaysOutOfThePool)
+{
+    static int deaths = 0;
+    deaths = 0;
+    std::string out = capture(
+        []
+        {
+            Probe* probe = new Probe(&deaths, [](Probe* self) { self->autorelease(); });
+            probe->release();
+            CCPoolManager::getInstance()->pop(); // must not release the dead object
+        });
+    EXPECT_EQ(deaths, 1);
+    EXPECT_NE(out.find("m_uRefrence > 0, file engine2d/cocoa/CCObject.cpp, function retain"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find("pObject->m_uRefrence > 1, file engine2d/cocoa/CCAutoreleasePool.cpp, function addObject"),
+        std::string::npos)
+        << out;
 }
 
 TEST_F(PoolTest, ScriptMadePoolTakesOverOneReference)

@@ -172,6 +172,31 @@ TEST_F(SpriteValues, ChildHonouringTranslationOnlyIgnoresParentRotationAndScale)
     EXPECT_TRUE(vertexIs(quad.tr, 108, 58));
 }
 
+// A child of the batch node itself takes its corners through the same transform as a self-drawn sprite.
+TEST_F(SpriteValues, TurnedScaledBatchChildHasTheCornersOfItsNodeTransform)
+{
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::batchNodeWithTexture(testing::sheetTexture());
+    CCSprite* sprite = CCSprite::spriteWithTexture(testing::sheetTexture(), CCRect(0, 0, 16, 16));
+    batch->addChild(sprite);
+    sprite->setPosition(CCPoint(40, 30));
+    sprite->setRotation(30);
+    sprite->setScaleX(2);
+    sprite->setScaleY(0.5f);
+    sprite->setAnchorPoint(CCPoint(0.25f, 0.75f));
+    batch->visit();
+    const CCAffineTransform t = sprite->nodeToParentTransform();
+    const ccV3F_C4B_T2F_Quad& quad = sprite->getQuad();
+    const std::pair<const ccV3F_C4B_T2F*, CCPoint> corners[] = {{&quad.bl, CCPoint(0, 0)},
+                                                                {&quad.br, CCPoint(16, 0)},
+                                                                {&quad.tl, CCPoint(0, 16)},
+                                                                {&quad.tr, CCPoint(16, 16)}};
+    for (const auto& corner : corners)
+    {
+        const CCPoint expected = CCPointApplyAffineTransform(corner.second, t);
+        EXPECT_TRUE(vertexIs(*corner.first, expected.x, expected.y));
+    }
+}
+
 TEST_F(SpriteValues, InvisibleBatchSpriteWritesAZeroQuad)
 {
     CCSpriteBatchNode* batch = CCSpriteBatchNode::batchNodeWithTexture(testing::sheetTexture());
