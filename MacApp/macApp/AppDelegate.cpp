@@ -53,6 +53,8 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::initInstance()
 {
     CCImage::setIsScaleEnabled(true);
+    // The Lua host and its script API are made while the window opens; the launch's first use waits.
+    RkDataLogic::LuaHost::makeAhead(&CCLuaScriptModule::registerScriptApiAhead);
     m_pView = openGameWindow();
     return m_pView != nullptr;
 }
