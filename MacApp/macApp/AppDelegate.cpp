@@ -56,6 +56,8 @@ bool AppDelegate::initInstance()
     // The Lua host and its script API are made while the window opens; the launch's first use waits.
     RkDataLogic::LuaHost::makeAhead(&CCLuaScriptModule::registerScriptApiAhead);
     m_pView = openGameWindow();
+    if (!m_pView)
+        RkDataLogic::LuaHost::sharedLuaHost(); // the worker is done before the program ends
     return m_pView != nullptr;
 }
 

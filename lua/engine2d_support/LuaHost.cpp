@@ -31,7 +31,7 @@ void closeDefaultSearchPaths(lua_State* L)
     lua_pop(L, 1);
 }
 
-// The worker of makeAhead: joined by the first sharedLuaHost(), else (no window opened) at exit.
+// The worker of makeAhead: joined by the first sharedLuaHost(), else at exit.
 struct AheadMaker
 {
     std::thread thread;
