@@ -268,7 +268,6 @@ bool callSpriteHandler(const std::string& name, RkAnimation::CCRkSprite* sprite,
     return RkDataLogic::LuaHost::sharedLuaHost()->executeSpriteHandler(name, sprite, animation, frame, event);
 }
 
-// The clock stays as it is.
 // The engine's script API, then the audio API; the latter's result.
 int registerScriptApis(lua_State* L)
 {
@@ -276,6 +275,7 @@ int registerScriptApis(lua_State* L)
     return tolua_AudioApi_open(L);
 }
 
+// The clock stays as it is.
 void installWidgetHooks()
 {
     RkCxControl::ScriptHooks hooks = RkCxControl::scriptHooks();
