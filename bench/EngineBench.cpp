@@ -9,9 +9,11 @@
 #include "CCLayer.h"
 #include "CCScene.h"
 #include "CCDirector.h"
+#include "CCLuaScriptModule.h"
 #include "CCScheduler.h"
 #include "EAGLView.h"
 #include "EngineScene.h"
+#include "LuaHost.h"
 #include "ScriptCalls.h"
 
 namespace
@@ -66,10 +68,11 @@ int runSprites(SpriteMode mode, const RunOptions& options)
     return 0;
 }
 
-// What the client does before its second presented frame: the view under the director, the script host
-// with the script API, the starting scene of one colour layer.
+// What the client does before its second presented frame: the view under the director while the script
+// host with the script API is made ahead, the starting scene of one colour layer.
 int runStartup()
 {
+    RkDataLogic::LuaHost::makeAhead(&CCLuaScriptModule::registerScriptApiAhead);
     std::unique_ptr<engine2d::EAGLView> view = openDirectorView();
     if (!view)
         return 1;

@@ -53,7 +53,11 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::initInstance()
 {
     CCImage::setIsScaleEnabled(true);
+    // The Lua host and its script API are made while the window opens; the launch's first use waits.
+    RkDataLogic::LuaHost::makeAhead(&CCLuaScriptModule::registerScriptApiAhead);
     m_pView = openGameWindow();
+    if (!m_pView)
+        RkDataLogic::LuaHost::sharedLuaHost(); // the worker is done before the program ends
     return m_pView != nullptr;
 }
 

@@ -24,7 +24,8 @@ class AppDelegate : public engine2d::CCApplication, public CUpdateProxy, public 
     // Takes the script engine out of the manager and deletes it.
     ~AppDelegate() override;
 
-    // Opens the game window and turns on the "@2x" fallbacks; false when no window opens.
+    // Opens the game window (while the Lua host is made on a worker thread) and turns on the "@2x"
+    // fallbacks; false when no window opens.
     bool initInstance() override;
     // The launch: director, Lua, script engine, program upgrade, pump, update screen. True.
     bool applicationDidFinishLaunching() override;

@@ -1,6 +1,8 @@
 // Reference counting, autorelease and the copy protocol of the engine's base object.
 #include "CCObject.h"
 
+#include <atomic>
+
 #include "CCAutoreleasePool.h"
 #include "CCObjectArena.h"
 #include "ccMacros.h"
@@ -12,8 +14,9 @@ namespace
 {
 // Never reset; wraps silently.
 unsigned int s_uLastObjectId = 0;
-CCObject::DestroyObserver s_pfnDestroyObserver = nullptr;
-CCObject::NativeDestroyObserver s_pfnNativeDestroyObserver = nullptr;
+// Set by the script API's registration, which may run on a worker thread while objects die on the main one.
+std::atomic<CCObject::DestroyObserver> s_pfnDestroyObserver{nullptr};
+std::atomic<CCObject::NativeDestroyObserver> s_pfnNativeDestroyObserver{nullptr};
 } // namespace
 
 CCObject* CCCopying::copyWithZone(CCZone* pZone)
@@ -39,8 +42,8 @@ CCObject::CCObject()
 
 CCObject::~CCObject()
 {
-    if (s_pfnDestroyObserver)
-        s_pfnDestroyObserver(this);
+    if (const DestroyObserver pfnObserver = s_pfnDestroyObserver.load(std::memory_order_relaxed))
+        pfnObserver(this);
     // A pool must never release a dead object, whichever pool of the stack holds it.
     if (m_uPoolEntries > 0)
         CCAutoreleasePool::forgetObjectInAllPools(this);
@@ -48,18 +51,18 @@ CCObject::~CCObject()
 
 void CCObject::setDestroyObserver(DestroyObserver pfnObserver)
 {
-    s_pfnDestroyObserver = pfnObserver;
+    s_pfnDestroyObserver.store(pfnObserver, std::memory_order_relaxed);
 }
 
 void CCObject::setNativeDestroyObserver(NativeDestroyObserver pfnObserver)
 {
-    s_pfnNativeDestroyObserver = pfnObserver;
+    s_pfnNativeDestroyObserver.store(pfnObserver, std::memory_order_relaxed);
 }
 
 void CCObject::nativeDestroyed(const void* pAddress)
 {
-    if (s_pfnNativeDestroyObserver)
-        s_pfnNativeDestroyObserver(pAddress);
+    if (const NativeDestroyObserver pfnObserver = s_pfnNativeDestroyObserver.load(std::memory_order_relaxed))
+        pfnObserver(pAddress);
 }
 
 void CCObject::release()

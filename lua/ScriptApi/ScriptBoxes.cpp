@@ -193,7 +193,7 @@ void objectDestroyed(engine2d::CCObject* pObject)
 
 void watchState(lua_State* L)
 {
-    s_scriptThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    claimScriptThread();
     engine2d::CCObject::setDestroyObserver(objectDestroyed);
     engine2d::CCObject::setNativeDestroyObserver(forgetAddress);
     WatchedState* state = findState(L);
@@ -207,6 +207,11 @@ void watchState(lua_State* L)
     state->boxTables = refBoxTables(L);
     lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
     state->collectionMarks = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void claimScriptThread()
+{
+    s_scriptThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 void noteInterior(const void* owner, const void* part)

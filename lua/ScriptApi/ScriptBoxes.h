@@ -2,9 +2,9 @@
 // script that keeps one gets the "invalid 'self'" error instead of reaching freed memory.
 //
 // Thread rule of these tables and of the ownership tables (ScriptOwnership.h): they belong to the script
-// thread, the thread that last started a watch. Every entry point acts there only; a destroy notice from
-// another thread is dropped whole. Such an object holds no script reference (one would have kept it alive);
-// a box that a script still holds of it is not cleared.
+// thread, the thread that last started a watch or claimed it. Every entry point acts there only; a destroy
+// notice from another thread is dropped whole. Such an object holds no script reference (one would have kept
+// it alive); a box that a script still holds of it is not cleared.
 #ifndef SCRIPT_BOXES_H
 #define SCRIPT_BOXES_H
 
@@ -20,6 +20,10 @@ namespace engine2d_script
 // Starts (or refreshes, after another package registered classes) the watch over the state's boxes. The
 // first call also asks every engine object to report its destruction.
 void watchState(lua_State* L);
+
+// Makes the calling thread the script thread: it takes over states registered on another thread, which is
+// done with them (joined).
+void claimScriptThread();
 
 // A box of `part` (a field, or a second base of a multiply derived object) is valid only while the object
 // at `owner` lives; parts of parts belong to the same owner.

@@ -25,6 +25,9 @@ namespace
 {
 
 CCLuaScriptModule* s_pSharedModule = nullptr;
+// The state whose script APIs were registered ahead, and the audio API's result there.
+lua_State* s_pRegisteredAhead = nullptr;
+int s_nRegisteredAheadResult = 0;
 
 // The formats of the module's log lines; "line" is the source line of the log statement.
 enum class LogFormat
@@ -265,6 +268,13 @@ bool callSpriteHandler(const std::string& name, RkAnimation::CCRkSprite* sprite,
     return RkDataLogic::LuaHost::sharedLuaHost()->executeSpriteHandler(name, sprite, animation, frame, event);
 }
 
+// The engine's script API, then the audio API; the latter's result.
+int registerScriptApis(lua_State* L)
+{
+    tolua_ScriptApi_open(L);
+    return tolua_AudioApi_open(L);
+}
+
 // The clock stays as it is.
 void installWidgetHooks()
 {
@@ -311,8 +321,18 @@ int CCLuaScriptModule::initWithLuaState(lua_State* L)
 {
     m_pLuaState = L;
     installWidgetHooks();
-    tolua_ScriptApi_open(L);
-    return tolua_AudioApi_open(L);
+    if (L != nullptr && L == s_pRegisteredAhead)
+    {
+        s_pRegisteredAhead = nullptr;
+        return s_nRegisteredAheadResult;
+    }
+    return registerScriptApis(L);
+}
+
+void CCLuaScriptModule::registerScriptApiAhead(lua_State* L)
+{
+    s_nRegisteredAheadResult = registerScriptApis(L);
+    s_pRegisteredAhead = L;
 }
 
 bool CCLuaScriptModule::init()
@@ -323,8 +343,7 @@ bool CCLuaScriptModule::init()
     m_pLuaState = luaL_newstate();
     installWidgetHooks();
     luaOpenScriptLibraries(m_pLuaState);
-    tolua_ScriptApi_open(m_pLuaState);
-    tolua_AudioApi_open(m_pLuaState);
+    registerScriptApis(m_pLuaState);
     tolua_refid_open(m_pLuaState);
     return true;
 }

@@ -33,6 +33,9 @@ class CCLuaScriptModule : public engine2d::CCObject
     // Adopts the state and registers the engine's and the audio script API in it; the audio API's result.
     // Both inits install the widgets' script hooks (CxScriptHooks.h).
     int initWithLuaState(lua_State* L);
+    // Registers both script APIs in a state ahead of its initWithLuaState, which then registers nothing
+    // again (LuaHost::makeAhead's preparation, on its worker thread).
+    static void registerScriptApiAhead(lua_State* L);
     // Makes a state of its own (standard libraries, script API, reference-id tables).
     bool init();
 

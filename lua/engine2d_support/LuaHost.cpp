@@ -2,9 +2,12 @@
 #include "LuaHost.h"
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 #include "LuaModuleLoader.h"
 #include "LuaStackSupport.h"
+#include "ScriptBoxes.h"
 #include "tolua_refid.h"
 
 namespace RkDataLogic
@@ -28,9 +31,44 @@ void closeDefaultSearchPaths(lua_State* L)
     lua_pop(L, 1);
 }
 
+// The worker of makeAhead: joined by the first sharedLuaHost(), else at exit.
+struct AheadMaker
+{
+    std::thread thread;
+    ~AheadMaker()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+AheadMaker s_aheadMaker;
+
 } // namespace
 
 LuaHost* LuaHost::sharedLuaHost()
+{
+    if (s_aheadMaker.thread.joinable())
+    {
+        s_aheadMaker.thread.join();
+        engine2d_script::claimScriptThread();
+    }
+    return instance();
+}
+
+void LuaHost::makeAhead(void (*prepare)(lua_State*))
+{
+    try
+    {
+        s_aheadMaker.thread = std::thread([prepare] { prepare(instance()->GetLuaState()); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the host is made and prepared here and now.
+        prepare(instance()->GetLuaState());
+    }
+}
+
+LuaHost* LuaHost::instance()
 {
     static LuaHost host;
     return &host;

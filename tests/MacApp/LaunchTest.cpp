@@ -18,6 +18,7 @@
 
 #include "AppDelegate.h"
 #include "CCArray.h"
+#include "CCLuaScriptModule.h"
 #include "CCMenu.h"
 #include "CCMenuItem.h"
 #include "CCPlatformPaths.h"
@@ -182,6 +183,30 @@ class LaunchTest : public engine2d::testing::ViewTest
     engine2d::CCScene* m_screenScene = nullptr;
 };
 
+// The client's order: the Lua host and its script API are made on a worker thread while the window opens
+// and engine objects come and go on this thread.
+class LaunchWithTheHostMadeAheadTest : public LaunchTest
+{
+  protected:
+    void SetUp() override
+    {
+        RkDataLogic::LuaHost::makeAhead(&CCLuaScriptModule::registerScriptApiAhead);
+        for (int i = 0; i < 1000; ++i)
+            (new engine2d::CCNode())->release();
+        LaunchTest::SetUp();
+    }
+    // The message of the error that the script raises, or "" when it runs.
+    static std::string errorOf(const char* script)
+    {
+        lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
+        if (luaL_dostring(L, script) == 0)
+            return "";
+        const std::string message = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return message;
+    }
+};
+
 // The message's OK item: the menu inside the box, the last child of the message layer.
 engine2d::CCMenuItem* okItem()
 {
@@ -305,6 +330,22 @@ TEST_F(LaunchTest, TheGameScriptCanShowTheFrameRate)
     ASSERT_EQ(0, luaL_dostring(L, "engine2d.CCDirector:sharedDirector():setDisplayFPS(true)"));
     stepFrames(20);
     EXPECT_GT(whitePixelsInCorner(), 30) << "the frame-rate label";
+}
+
+TEST_F(LaunchWithTheHostMadeAheadTest, ThisThreadIsTheScriptThreadAndTheGameRuns)
+{
+    checkAt("https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check");
+    ASSERT_TRUE(m_app.applicationDidFinishLaunching());
+    // Before any package is registered on this thread: a destroy notice reaches the boxes only on the
+    // script thread.
+    const std::string error =
+        errorOf("local node = engine2d.CCNode:new() node:delete() return node:getTag()");
+    EXPECT_NE(std::string::npos, error.find("invalid 'self' in function 'getTag'")) << error;
+    EXPECT_TRUE(luaGlobalIs("Sonvara", LUA_TTABLE));
+    ASSERT_TRUE(stepUntil([this] { return gameSceneRuns(); }));
+    stepFrames(2);
+    EXPECT_EQ(1, m_app.finishes);
+    EXPECT_TRUE(engine2d::testing::pixelNear(5, 1, kGradientBottom, 4));
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace engine2d
 {
@@ -85,6 +89,22 @@ void keepLargeBlocksForReuse()
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 }
 
+// Fresh heap memory faults in page by page on its first touch, and a fault costs more than clearing its
+// page: the GL driver's and the script host's first blocks fault in thousands of times at start-up. The
+// heap grows in steps of 64 MB, the first step taken now and marked for transparent huge pages, so that
+// its first touch faults once per 2 MB.
+void growHeapInHugePages()
+{
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    char* const pBefore = static_cast<char*>(sbrk(0));
+    // Larger than the free top of a young heap; volatile, or the compiler drops the pair.
+    void* volatile pStep = std::malloc(1024 * 1024);
+    std::free(pStep);
+    char* const pEnd = static_cast<char*>(sbrk(0));
+    if (pEnd > pBefore)
+        madvise(pBefore, static_cast<size_t>(pEnd - pBefore), MADV_HUGEPAGE);
+}
+
 } // namespace
 
 DisplaySize displaySize(int display)
@@ -98,6 +118,7 @@ DisplaySize displaySize(int display)
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowSettings& settings)
 {
     keepLargeBlocksForReuse();
+    growHeapInHugePages();
     if (!startVideo())
         return nullptr;
     SDL_Window* window = nullptr;
