@@ -186,7 +186,7 @@ void pushVariableRow(lua_State* L, int level, const char* name)
 }
 
 // Replaces the getter or setter (a C function) on top with what the tables of resolved keys keep for it.
-void keepableAccessor(lua_State* L)
+void toKeptAccessor(lua_State* L)
 {
     if (lua_getupvalue(L, -1, 1))
     {
@@ -254,7 +254,7 @@ int resolveField(lua_State* L)
         pushVariableRow(L, level, ".get");
         if (lua_iscfunction(L, -1))
         {
-            keepableAccessor(L);
+            toKeptAccessor(L);
             keep(L, kResolved);
             return callGetter(L);
         }
@@ -361,7 +361,7 @@ void resolveSetter(lua_State* L)
         pushVariableRow(L, level, ".set");
         if (lua_iscfunction(L, -1))
         {
-            keepableAccessor(L);
+            toKeptAccessor(L);
             break;
         }
         lua_pop(L, 2);

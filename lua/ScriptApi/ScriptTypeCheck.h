@@ -1,6 +1,7 @@
-// The argument tests of the generated wrappers, answered inline where the answer is "passed" and plain:
-// a box whose metatable already passed the same type test, a number, a value that is there, no extra
-// argument. Every other case goes to the runtime's own test, which also fills the error.
+// The argument tests of the generated code (the setters, and the wrappers through ScriptArguments.h),
+// answered inline where the answer is "passed" and plain: a box whose metatable already passed the same
+// type test, a number, a value that is there, no extra argument. Every other case goes to the runtime's own
+// test, which also fills the error.
 #ifndef SCRIPT_TYPE_CHECK_H
 #define SCRIPT_TYPE_CHECK_H
 
