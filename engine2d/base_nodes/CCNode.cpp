@@ -25,9 +25,11 @@ namespace
 
 const float kDegreesToRadians = 0.017453292f;
 
+// Asked on every move: the director, a static object, is looked up once.
 float contentScaleFactor()
 {
-    return CCDirector::sharedDirector()->getContentScaleFactor();
+    static CCDirector* const s_pDirector = CCDirector::sharedDirector();
+    return s_pDirector->getContentScaleFactor();
 }
 
 CCScriptEngineProtocol* scriptEngine()

@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "ScriptArguments.h"
 #include "ScriptBoxes.h"
 #include "ScriptGuards.h"
 #include "ScriptNumber.h"

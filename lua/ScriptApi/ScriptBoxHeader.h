@@ -47,6 +47,14 @@ inline BoxView viewBox(lua_State* L, int lo)
     return view;
 }
 
+// The metatable's address of a full userdata whose memory is known already.
+inline const void* boxMetatable(lua_State* L, int lo, void* const* memory)
+{
+    if (g_boxHeader.metatableWord != 0)
+        return memory[g_boxHeader.metatableWord];
+    return viewBox(L, lo).metatable;
+}
+
 } // namespace engine2d_script
 
 #endif

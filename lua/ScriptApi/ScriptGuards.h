@@ -15,18 +15,26 @@ bool isBox(lua_State* L, int index);
 // Fills the argument error of a value that names a type but holds no object.
 int refuseDeadBox(int lo, const char* type, tolua_Error* err);
 
-// The test of an object argument or an assigned value (not self): nil passes as the runtime lets it, a box
-// (or a table standing for one) whose object is gone fails as a value of another type does.
+// The rest of the test of an object argument that passed the type test, by the argument's Lua type and, for
+// a box, its memory: nil passes as the runtime lets it, a box (or a table standing for one) whose object is
+// gone fails as a value of another type does.
+inline int isLiveObject(lua_State* L, int lo, int kind, void* const* memory, const char* type,
+                        tolua_Error* err)
+{
+    if (kind <= LUA_TNIL)
+        return 1;
+    void* pObject = kind == LUA_TUSERDATA ? *memory : tolua_tousertype(L, lo, nullptr);
+    return pObject ? 1 : refuseDeadBox(lo, type, err);
+}
+
+// The test of an object argument or an assigned value (not self).
 inline int isObjectArgument(lua_State* L, int lo, const char* type, int def, tolua_Error* err)
 {
     if (!isUserType(L, lo, type, def, err))
         return 0;
     const int kind = lua_type(L, lo);
-    if (kind <= LUA_TNIL)
-        return 1;
-    void* pObject = kind == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, lo))
-                                          : tolua_tousertype(L, lo, nullptr);
-    return pObject ? 1 : refuseDeadBox(lo, type, err);
+    void* const* memory = kind == LUA_TUSERDATA ? static_cast<void* const*>(lua_touserdata(L, lo)) : nullptr;
+    return isLiveObject(L, lo, kind, memory, type, err);
 }
 
 // Every class collector of the state is wrapped so that a script that calls it on a box it still holds

@@ -29,6 +29,8 @@ enum Upvalue
     // __index: key -> the base class table that has the key as its own field (read there on every lookup,
     // so a field replaced in place is seen), or the variable getter of a class of the chain, or &s_absent.
     // __newindex: key -> the variable setter of a class of the chain, or &s_absent.
+    // A getter or setter without upvalues is kept as a userdata that holds its address (called in place,
+    // without a Lua call); one with upvalues as itself.
     kResolved,
     kAddresses, // the ClassAddresses of the closure
 };
@@ -184,12 +186,50 @@ void pushVariableRow(lua_State* L, int level, const char* name)
         lua_pushnil(L);
 }
 
+// Replaces the getter or setter (a C function) on top with what the tables of resolved keys keep for it.
+void toKeptAccessor(lua_State* L)
+{
+    if (lua_getupvalue(L, -1, 1))
+    {
+        lua_pop(L, 1);
+        return;
+    }
+    const lua_CFunction accessor = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = accessor;
+}
+
+// The address of the accessor kept at the index, nullptr where it is kept as a function.
+lua_CFunction accessorInPlace(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return nullptr;
+    return *static_cast<const lua_CFunction*>(lua_touserdata(L, index));
+}
+
+// Calls the getter or setter kept on top with the box and the argument at the index (a getter's key, a
+// setter's value); gives its result (a getter's one) or none.
+int callAccessor(lua_State* L, int argument, int results)
+{
+    if (const lua_CFunction accessor = accessorInPlace(L, -1))
+    {
+        lua_settop(L, argument);
+        if (argument != 2)
+            lua_replace(L, 2);
+        if (accessor(L) < results)
+            lua_pushnil(L);
+        return results;
+    }
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, argument);
+    lua_call(L, 2, results);
+    return results;
+}
+
+// Stack: box key ... getter.
 int callGetter(lua_State* L)
 {
-    lua_pushvalue(L, 1);
-    lua_pushvalue(L, 2);
-    lua_call(L, 2, 1);
-    return 1;
+    return callAccessor(L, 2, 1);
 }
 
 // Walks the class chain (stack: box key class) for the key: at each class its own field, then its getter.
@@ -215,6 +255,7 @@ int resolveField(lua_State* L)
         pushVariableRow(L, level, ".get");
         if (lua_iscfunction(L, -1))
         {
+            toKeptAccessor(L);
             keep(L, kResolved);
             return callGetter(L);
         }
@@ -249,6 +290,7 @@ bool pushResolved(lua_State* L)
         pushField(L, lua_gettop(L));
         return !lua_isnil(L, -1);
     case LUA_TFUNCTION:
+    case LUA_TUSERDATA:
         callGetter(L);
         return true;
     case LUA_TLIGHTUSERDATA:
@@ -324,7 +366,10 @@ void resolveSetter(lua_State* L)
     {
         pushVariableRow(L, level, ".set");
         if (lua_iscfunction(L, -1))
+        {
+            toKeptAccessor(L);
             break;
+        }
         lua_pop(L, 2);
         if (!lua_getmetatable(L, level))
         {
@@ -380,12 +425,9 @@ int classNewIndex(lua_State* L)
         resolveSetter(L);
         resolved = lua_type(L, -1);
     }
-    if (resolved != LUA_TFUNCTION) // no setter: the runtime stores the value in the box's peer table
-        return runtimeEvent(L, 3, 0);
-    lua_pushvalue(L, 1);
-    lua_pushvalue(L, 3);
-    lua_call(L, 2, 0);
-    return 0;
+    if (resolved != LUA_TFUNCTION && resolved != LUA_TUSERDATA) // no setter: the runtime stores the value
+        return runtimeEvent(L, 3, 0);                           // in the box's peer table
+    return callAccessor(L, 3, 0);
 }
 
 // Makes the state's lookup record, with the runtime's events taken from the root class metatable.

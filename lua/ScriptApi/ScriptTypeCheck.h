@@ -1,6 +1,7 @@
-// The argument tests of the generated wrappers, answered inline where the answer is "passed" and plain:
-// a box whose metatable already passed the same type test, a number, a value that is there, no extra
-// argument. Every other case goes to the runtime's own test, which also fills the error.
+// The argument tests of the generated code (the setters, and the wrappers through ScriptArguments.h),
+// answered inline where the answer is "passed" and plain: a box whose metatable already passed the same
+// type test, a number, a value that is there, no extra argument. Every other case goes to the runtime's own
+// test, which also fills the error.
 #ifndef SCRIPT_TYPE_CHECK_H
 #define SCRIPT_TYPE_CHECK_H
 
@@ -35,19 +36,27 @@ inline PassedTypeTest& passedTypeTest(const void* metatable, const char* type)
 // The runtime's test of a box whose metatable is not remembered with the type; remembers a pass.
 int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err, const void* metatable);
 
-// tolua_isusertype. The type name must live as long as the program (the wrappers pass literals).
-__attribute__((always_inline)) inline int isUserType(lua_State* L, int lo, const char* type, int def,
-                                                     tolua_Error* err)
+// tolua_isusertype of a full userdata whose memory is known. The type name must live as long as the program
+// (the wrappers pass literals).
+__attribute__((always_inline)) inline int isBoxOfType(lua_State* L, int lo, void* const* memory,
+                                                      const char* type, int def, tolua_Error* err)
 {
-    if (lua_type(L, lo) != LUA_TUSERDATA)
-        return tolua_isusertype(L, lo, type, def, err);
-    const void* metatable = viewBox(L, lo).metatable;
+    const void* metatable = boxMetatable(L, lo, memory);
     if (!metatable)
         return tolua_isusertype(L, lo, type, def, err);
     const PassedTypeTest& passed = passedTypeTest(metatable, type);
     if (passed.metatable == metatable && passed.type == type && passed.L == L)
         return 1;
     return testUserType(L, lo, type, def, err, metatable);
+}
+
+// tolua_isusertype.
+__attribute__((always_inline)) inline int isUserType(lua_State* L, int lo, const char* type, int def,
+                                                     tolua_Error* err)
+{
+    if (lua_type(L, lo) != LUA_TUSERDATA)
+        return tolua_isusertype(L, lo, type, def, err);
+    return isBoxOfType(L, lo, static_cast<void* const*>(lua_touserdata(L, lo)), type, def, err);
 }
 
 inline int isNumber(lua_State* L, int lo, int def, tolua_Error* err)

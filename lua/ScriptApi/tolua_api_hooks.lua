@@ -49,13 +49,39 @@ local function value_pushes(plain_constructor)
   end
 end
 
+-- A wrapper tests and converts its arguments through one WrapperArguments (ScriptArguments.h), made as the
+-- wrapper starts, which reads each argument once.
+local argument_calls = {
+  ['tolua_isusertype%(tolua_S,'] = 'tolua_args.isUserType(',
+  ['engine2d_script::isObjectArgument%(tolua_S,'] = 'tolua_args.isObjectArgument(',
+  ['tolua_isnumber%(tolua_S,'] = 'tolua_args.isNumber(',
+  ['tolua_isvaluenil%(tolua_S,'] = 'tolua_args.isValueNil(',
+  ['tolua_isnoobj%(tolua_S,'] = 'tolua_args.isNoObject(',
+  ['tolua_tousertype%(tolua_S,'] = 'tolua_args.toUserType(',
+  ['tolua_tonumber%(tolua_S,'] = 'tolua_args.toNumber(',
+}
+local function through_arguments()
+  local declared = false
+  return function(text)
+    if not declared and text == '{' then
+      declared = true
+      return '{\n engine2d_script::WrapperArguments tolua_args(tolua_S);'
+    end
+    local changed = text
+    for call, method in pairs(argument_calls) do
+      changed = string.gsub(changed, call, method)
+    end
+    return changed ~= text and changed or nil
+  end
+end
+
 -- "delete" asks the ownership rules instead of deleting at once; a pointer result marked tolua_owned (other
 -- than a text) is the script's, as a constructor's result is.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
   local owned_pointer = self.ptr == '*' and self.type ~= 'char' and string.find(self.mod, 'tolua_owned')
   local plain_constructor = local_constructor and (self.parent.base or '') == ''
-  tolua_rewriting_calls(value_pushes(plain_constructor), function()
+  local function ownership_rows()
     tolua_rewriting(function(piece)
       if piece == '  Mtolua_delete(self);' then
         return '  engine2d_script::deleteFromScript(tolua_S,self);'
@@ -65,6 +91,9 @@ function classFunction:supcode(local_constructor)
       end
       return piece
     end, function() function_supcode(self, local_constructor) end)
+  end
+  tolua_rewriting_calls(through_arguments(), function()
+    tolua_rewriting_calls(value_pushes(plain_constructor), ownership_rows)
   end)
 end
 

@@ -129,3 +129,29 @@ case('a table standing for a box is self of bound methods and of variables', fun
   derived:setTag(12)
   eq(node:getTag(), 12, 'a method found through the table, called with the table')
 end)
+
+case('getters and setters that are C closures with upvalues are called as closures', function()
+  local point = e.CCPointMake(1, 2)
+  local get, set = e.CCPoint['.get'], e.CCPoint['.set']
+  get.lookupClosure = coroutine.wrap(function(_, key)
+    while true do
+      _, key = coroutine.yield('got ' .. key)
+    end
+  end)
+  local written = {}
+  set.lookupClosure = coroutine.wrap(function(_, value)
+    while true do
+      written[#written + 1] = value
+      _, value = coroutine.yield()
+    end
+  end)
+  for round = 1, 2 do -- resolved, then kept
+    eq(point.lookupClosure, 'got lookupClosure', 'getter, round ' .. round)
+    point.lookupClosure = round
+  end
+  eq(table.concat(written, ' '), '1 2', 'setter')
+  eq(point.x, 1, 'the bound getter beside them')
+  point.x = 3
+  eq(point.x, 3, 'and the bound setter')
+  get.lookupClosure, set.lookupClosure = nil, nil
+end)
