@@ -7,11 +7,6 @@
 namespace engine2d
 {
 
-CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
-{
-    return CCAffineTransform{a, b, c, d, tx, ty};
-}
-
 CCAffineTransform CCAffineTransformMakeIdentity()
 {
     return CCAffineTransformIdentity;
@@ -49,11 +44,6 @@ CCRect CCRectApplyAffineTransform(const CCRect& rect, const CCAffineTransform& t
         maxY = std::max(maxY, corner.y);
     }
     return CCRect(minX, minY, maxX - minX, maxY - minY);
-}
-
-CCAffineTransform CCAffineTransformTranslate(const CCAffineTransform& t, float tx, float ty)
-{
-    return CCAffineTransform{t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty, t.ty + t.b * tx + t.d * ty};
 }
 
 CCAffineTransform CCAffineTransformRotate(const CCAffineTransform& t, float angle)

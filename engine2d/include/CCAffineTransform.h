@@ -16,7 +16,10 @@ struct CCAffineTransform
 
 inline constexpr CCAffineTransform CCAffineTransformIdentity = {1, 0, 0, 1, 0, 0};
 
-CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty);
+inline CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
+{
+    return CCAffineTransform{a, b, c, d, tx, ty};
+}
 CCAffineTransform CCAffineTransformMakeIdentity();
 
 CCPoint CCPointApplyAffineTransform(const CCPoint& point, const CCAffineTransform& t);
@@ -26,7 +29,10 @@ CCSize CCSizeApplyAffineTransform(const CCSize& size, const CCAffineTransform& t
 CCRect CCRectApplyAffineTransform(const CCRect& rect, const CCAffineTransform& t);
 
 // The translation is applied in t's own frame, before t.
-CCAffineTransform CCAffineTransformTranslate(const CCAffineTransform& t, float tx, float ty);
+inline CCAffineTransform CCAffineTransformTranslate(const CCAffineTransform& t, float tx, float ty)
+{
+    return CCAffineTransform{t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty, t.ty + t.b * tx + t.d * ty};
+}
 CCAffineTransform CCAffineTransformRotate(const CCAffineTransform& t, float angle);
 CCAffineTransform CCAffineTransformScale(const CCAffineTransform& t, float sx, float sy);
 // t1 applied first, then t2.

@@ -245,12 +245,10 @@ bool CCSprite::batchTransform(CCAffineTransform* pMatrix)
             c = cosf(radians);
             s = sinf(radians);
         }
-        // The scaled turn moved to the position, then by the anchor: CCAffineTransformTranslate's sums,
-        // written out for the walk of every batched sprite.
-        const float a = c * m_fScaleX, b = s * m_fScaleX, cc = -s * m_fScaleY, d = c * m_fScaleY;
-        const float ax = -m_tAnchorPointInPixels.x, ay = -m_tAnchorPointInPixels.y;
-        *pMatrix = CCAffineTransform{
-            a, b, cc, d, m_tPositionInPixels.x + a * ax + cc * ay, m_tPositionInPixels.y + b * ax + d * ay};
+        CCAffineTransform t =
+            CCAffineTransformMake(c * m_fScaleX, s * m_fScaleX, -s * m_fScaleY, c * m_fScaleY,
+                                  m_tPositionInPixels.x, m_tPositionInPixels.y);
+        *pMatrix = CCAffineTransformTranslate(t, -m_tAnchorPointInPixels.x, -m_tAnchorPointInPixels.y);
         return true;
     }
     CCAffineTransform matrix = CCAffineTransformIdentity;

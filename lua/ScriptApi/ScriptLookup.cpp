@@ -319,15 +319,16 @@ const ClassAddresses& classAddresses(lua_State* L)
     return *static_cast<const ClassAddresses*>(lua_touserdata(L, upvalue(kAddresses)));
 }
 
-// A box whose metatable is the closure's class (or its value metatable), the only kind of target whose
-// answer is the class's.
+// The closure's class or its value metatable: the boxes whose answers are the class's.
+bool isOwnMetatable(lua_State* L, const void* metatable)
+{
+    const ClassAddresses& own = classAddresses(L);
+    return metatable == own.classTable || metatable == own.valueTable;
+}
+
 bool isOwnBox(lua_State* L, int target)
 {
-    if (target != LUA_TUSERDATA)
-        return false;
-    const ClassAddresses& own = classAddresses(L);
-    const void* metatable = viewBox(L, 1).metatable;
-    return metatable == own.classTable || metatable == own.valueTable;
+    return target == LUA_TUSERDATA && isOwnMetatable(L, viewBox(L, 1).metatable);
 }
 
 int classIndex(lua_State* L)
@@ -335,11 +336,10 @@ int classIndex(lua_State* L)
     const int target = lua_type(L, 1);
     if (target == LUA_TUSERDATA)
     {
-        const ClassAddresses& own = classAddresses(L);
         const BoxView box = viewBox(L, 1);
-        if (box.metatable == own.classTable || box.metatable == own.valueTable)
+        if (isOwnMetatable(L, box.metatable))
         {
-            if (box.environment == own.noPeer)
+            if (box.environment == classAddresses(L).noPeer)
                 return indexClass(L);
             lua_settop(L, 2);
             lua_getfenv(L, 1); // the box's peer

@@ -242,9 +242,7 @@ void noteValueFields(lua_State* L, int index, const void* value)
         lua_rawget(L, index);
         index = lua_gettop(L);
     }
-    void* box = lua_type(L, index) == LUA_TUSERDATA ? lua_touserdata(L, index) : nullptr;
-    if (box && lua_objlen(L, index) > kValueOffset && *static_cast<void**>(box) == valuePlace(box) &&
-        valuePlace(box) == value)
+    if (value && boxedValue(L, index) == value)
         giveCollector(L, index);
     if (standIn)
         lua_pop(L, 1);
