@@ -11,6 +11,7 @@
 #include "CCSet.h"
 #include "CCTouch.h"
 #include "CxScriptHooks.h"
+#include "LuaBlockAllocator.h"
 #include "LuaHost.h"
 #include "LuaModuleLoader.h"
 #include "LuaStackSupport.h"
@@ -18,6 +19,8 @@
 #include "tolua_refid.h"
 
 using engine2d::CCLogMessage;
+using engine2d::luaCloseScriptState;
+using engine2d::luaNewScriptState;
 using engine2d::luaOpenScriptLibraries;
 using engine2d::luaPushObject;
 
@@ -312,7 +315,7 @@ CCLuaScriptModule::CCLuaScriptModule() : m_bOwnsState(false), m_pLuaState(nullpt
 CCLuaScriptModule::~CCLuaScriptModule()
 {
     if (m_bOwnsState && m_pLuaState != nullptr)
-        lua_close(m_pLuaState);
+        luaCloseScriptState(m_pLuaState);
     if (s_pSharedModule == this)
         s_pSharedModule = nullptr;
 }
@@ -340,7 +343,7 @@ bool CCLuaScriptModule::init()
     if (m_pLuaState != nullptr)
         return false;
     m_bOwnsState = true;
-    m_pLuaState = luaL_newstate();
+    m_pLuaState = luaNewScriptState();
     installWidgetHooks();
     luaOpenScriptLibraries(m_pLuaState);
     registerScriptApis(m_pLuaState);

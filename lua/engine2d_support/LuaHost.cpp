@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "LuaBlockAllocator.h"
 #include "LuaModuleLoader.h"
 #include "LuaStackSupport.h"
 #include "ScriptBoxes.h"
@@ -74,7 +75,7 @@ LuaHost* LuaHost::instance()
     return &host;
 }
 
-LuaHost::LuaHost() : m_pLuaState(luaL_newstate())
+LuaHost::LuaHost() : m_pLuaState(engine2d::luaNewScriptState())
 {
     tolua_refid_open(m_pLuaState);
     engine2d::luaOpenScriptLibraries(m_pLuaState);

@@ -1,0 +1,70 @@
+// The memory of a Lua state: small blocks by size class, carved from larger chunks and kept for reuse.
+#ifndef ENGINE2D_LUA_BLOCK_ALLOCATOR_H
+#define ENGINE2D_LUA_BLOCK_ALLOCATOR_H
+
+#include <cstddef>
+
+struct lua_State;
+
+namespace engine2d
+{
+
+// One per state, used by one thread at a time (no lock). Lua passes every block's size back, so blocks have
+// no header: the size names the class a block belongs to. Freed blocks stay with their class until the
+// allocator is destroyed.
+class LuaBlockAllocator
+{
+  public:
+    // Blocks up to this size come from the classes; larger ones from the C library.
+    static const std::size_t kLargestBlock = 512;
+    // The classes' step, and the alignment of every block (Lua's own types need no more).
+    static const std::size_t kStep = 8;
+    static const std::size_t kChunkSize = 64 * 1024;
+
+    LuaBlockAllocator() = default;
+    // Gives every chunk back: only once the state that used the allocator is closed.
+    ~LuaBlockAllocator();
+    LuaBlockAllocator(const LuaBlockAllocator&) = delete;
+    LuaBlockAllocator& operator=(const LuaBlockAllocator&) = delete;
+
+    // Lua's allocation contract: a null block is made of newSize bytes, a newSize of 0 frees the block of
+    // oldSize bytes (and gives null), else the block is resized with its first bytes kept. Null when out of
+    // memory, except for a shrink, which keeps the old block then.
+    void* reallocate(void* pBlock, std::size_t oldSize, std::size_t newSize);
+
+    // The lua_Alloc over the allocator `ud`.
+    static void* luaAllocate(void* ud, void* pBlock, std::size_t oldSize, std::size_t newSize);
+
+  private:
+    struct FreeBlock
+    {
+        FreeBlock* pNext;
+    };
+    struct Chunk
+    {
+        Chunk* pPrevious;
+    };
+    static const std::size_t kClasses = kLargestBlock / kStep;
+
+    void* allocate(std::size_t size);
+    void release(void* pBlock, std::size_t size);
+    // reallocate of a block that is kept, and not freed.
+    void* resize(void* pBlock, std::size_t oldSize, std::size_t newSize);
+    void* carve(std::size_t blockSize);
+
+    FreeBlock* m_freeLists[kClasses] = {};
+    char* m_pNext = nullptr; // the unused rest of the newest chunk
+    char* m_pEnd = nullptr;
+    Chunk* m_pNewestChunk = nullptr;
+};
+
+// A new state with the standard panic function, its memory from a LuaBlockAllocator of its own; null when out
+// of memory. Builds with the address sanitizer, and LuaJIT (which takes no allocator of ours on 64-bit
+// systems), keep the interpreter's own allocator.
+lua_State* luaNewScriptState();
+// Closes a state of luaNewScriptState() and then frees its allocator.
+void luaCloseScriptState(lua_State* L);
+
+} // namespace engine2d
+
+#endif
