@@ -111,6 +111,9 @@ TEST(LuaBlockAllocatorTest, FreedBlocksAreReusedByTheirClassOnly)
 
 TEST(LuaBlockAllocatorTest, CarriesALuaStateThroughItsCollections)
 {
+#ifdef LUAJIT_VERSION
+    GTEST_SKIP() << "LuaJIT takes no allocator of ours on 64-bit systems";
+#endif
     LuaBlockAllocator allocator;
     lua_State* L = lua_newstate(&LuaBlockAllocator::luaAllocate, &allocator);
     ASSERT_NE(nullptr, L);
@@ -143,7 +146,8 @@ TEST(LuaBlockAllocatorTest, ScriptStatesPanicWithLuasText)
             lua_pushstring(L, "no handler");
             lua_error(L);
         },
-        testing::ExitedWithCode(EXIT_FAILURE), "PANIC: unprotected error in call to Lua API \\(no handler\\)");
+        testing::ExitedWithCode(EXIT_FAILURE),
+        "PANIC: unprotected error in call to Lua API \\(no handler\\)");
 }
 
 TEST(LuaBlockAllocatorTest, ScriptStatesRunAndClose)
