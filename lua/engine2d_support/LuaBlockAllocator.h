@@ -48,7 +48,7 @@ class LuaBlockAllocator
 
     void* allocate(std::size_t size);
     void release(void* pBlock, std::size_t size);
-    // reallocate of a block that is kept, and not freed.
+    // reallocate of a block to a new size above 0.
     void* resize(void* pBlock, std::size_t oldSize, std::size_t newSize);
     void* carve(std::size_t blockSize);
 
