@@ -140,6 +140,9 @@ TEST(LuaBlockAllocatorTest, CarriesALuaStateThroughItsCollections)
 
 TEST(LuaBlockAllocatorTest, ScriptStatesPanicWithLuasText)
 {
+#ifdef LUAJIT_VERSION
+    GTEST_SKIP() << "LuaJIT unwinds an unprotected error as a C++ exception";
+#endif
     EXPECT_EXIT(
         {
             lua_State* L = engine2d::luaNewScriptState();
