@@ -89,17 +89,40 @@ void CCObjectArena::free(void* pBlock, std::size_t size)
     m_freeLists[sizeClass] = pFree;
 }
 
+void CCObjectArena::faultInFirstChunk()
+{
+    void* pChunk;
+    {
+        std::lock_guard<SpinLock> lock(m_lock);
+        try
+        {
+            if (m_chunks.empty())
+                addChunk();
+        }
+        catch (const std::bad_alloc&)
+        {
+            return; // no room now: the first object asks again
+        }
+        pChunk = m_chunks.front();
+    }
+    // Outside the lock: the pages keep what they hold, so objects may be carved from them meanwhile.
+    LargeBlock::faultIn(pChunk, kChunkSize);
+}
+
+void CCObjectArena::addChunk()
+{
+    m_chunks.reserve(m_chunks.size() + 1);
+    char* pChunk = static_cast<char*>(mapChunk());
+    m_chunks.push_back(pChunk);
+    m_pNext = pChunk;
+    m_pEnd = pChunk + kChunkSize;
+}
+
 void* CCObjectArena::carve(std::size_t blockSize)
 {
+    // The rest of the old chunk is too small for this block: it stays unused.
     if (static_cast<std::size_t>(m_pEnd - m_pNext) < blockSize)
-    {
-        // The rest of the old chunk is too small for this block: it stays unused.
-        m_chunks.reserve(m_chunks.size() + 1);
-        char* pChunk = static_cast<char*>(mapChunk());
-        m_chunks.push_back(pChunk);
-        m_pNext = pChunk;
-        m_pEnd = pChunk + kChunkSize;
-    }
+        addChunk();
     void* pBlock = m_pNext;
     m_pNext += blockSize;
     return pBlock;
@@ -115,6 +138,12 @@ CCObjectArena& CCObjectArena::objects()
 void* CCObjectArena::allocateBlock(std::size_t size)
 {
     return kObjectsInArena ? objects().allocate(size) : ::operator new(size);
+}
+
+void CCObjectArena::faultInObjects()
+{
+    if (kObjectsInArena)
+        objects().faultInFirstChunk();
 }
 
 void CCObjectArena::freeBlock(void* pBlock, std::size_t size)

@@ -27,6 +27,9 @@ class CCObjectArena
     void* allocate(std::size_t size);
     // Takes back a block of allocate(size); the size must be the one it was asked for.
     void free(void* pBlock, std::size_t size);
+    // Maps the first chunk if there is none yet and faults its pages in, so that the first objects do not
+    // wait for them; safe beside allocations on other threads.
+    void faultInFirstChunk();
 
     // The arena engine objects come from (a sanitizer build gives them the heap's own blocks instead).
     static CCObjectArena& objects();
@@ -34,6 +37,8 @@ class CCObjectArena
     // own in sanitizer builds, so a use after free is still found there.
     static void* allocateBlock(std::size_t size);
     static void freeBlock(void* pBlock, std::size_t size);
+    // objects().faultInFirstChunk() where objects live in the arena.
+    static void faultInObjects();
 
   private:
     struct FreeBlock
@@ -54,6 +59,8 @@ class CCObjectArena
     };
 
     void* carve(std::size_t blockSize);
+    // Under the lock: a new chunk becomes the newest, the rest of the old one unused.
+    void addChunk();
 
     SpinLock m_lock;
     FreeBlock* m_freeLists[kClasses] = {};

@@ -1,6 +1,7 @@
 #include "support/LargeBlock.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -99,6 +100,20 @@ void* resizeZeroed(void* pBlock, std::size_t oldBytes, std::size_t bytes)
     if (isMapped(oldBytes) && isMapped(bytes))
         return remap(pBlock, oldBytes, bytes);
     return move(pBlock, oldBytes, bytes);
+}
+
+void faultIn(void* pStart, std::size_t size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t pageMask = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)) - 1;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(pStart);
+    const std::uintptr_t pageStart = start & ~pageMask;
+    // Kernels before 5.14 refuse the advice: the pages then fault in on their first use as before.
+    madvise(reinterpret_cast<void*>(pageStart), size + (start - pageStart), MADV_POPULATE_WRITE);
+#else
+    (void)pStart;
+    (void)size;
+#endif
 }
 
 void release(void* pBlock, std::size_t bytes)

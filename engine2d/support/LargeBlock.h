@@ -26,6 +26,10 @@ void* resizeZeroed(void* pBlock, std::size_t oldBytes, std::size_t bytes);
 // Frees a block of resizeZeroed; null is ignored.
 void release(void* pBlock, std::size_t bytes);
 
+// Faults the pages of a writable range in now, as a first write would, keeping what they hold: safe while
+// other threads use them. Does nothing where the system cannot.
+void faultIn(void* pStart, std::size_t size);
+
 } // namespace LargeBlock
 
 } // namespace engine2d

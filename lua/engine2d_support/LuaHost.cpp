@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "CCStartupMemory.h"
 #include "LuaBlockAllocator.h"
 #include "LuaModuleLoader.h"
 #include "LuaStackSupport.h"
@@ -60,7 +61,13 @@ void LuaHost::makeAhead(void (*prepare)(lua_State*))
 {
     try
     {
-        s_aheadMaker.thread = std::thread([prepare] { prepare(instance()->GetLuaState()); });
+        s_aheadMaker.thread = std::thread(
+            [prepare]
+            {
+                prepare(instance()->GetLuaState());
+                // Idle until the window is open: the memory its first frames take is faulted in meanwhile.
+                engine2d::ccFaultInStartupMemory();
+            });
     }
     catch (const std::system_error&)
     {

@@ -24,9 +24,10 @@ class LuaHost
     // The one host; its first use creates the state (standard libraries, reference-id tables, module
     // searcher).
     static LuaHost* sharedLuaHost();
-    // Makes the host on a worker thread and runs `prepare` there on its state, while the caller goes on (it
-    // opens the window). The caller's first sharedLuaHost() waits for both and makes the caller's thread the
-    // script thread; the host is used on that thread only. Once, before any sharedLuaHost().
+    // Makes the host on a worker thread and runs `prepare` there on its state, then faults in the engine's
+    // start-up memory (ccFaultInStartupMemory), while the caller goes on (it opens the window). The caller's
+    // first sharedLuaHost() waits for all of it and makes the caller's thread the script thread; the host is
+    // used on that thread only. Once, before any sharedLuaHost().
     static void makeAhead(void (*prepare)(lua_State*));
 
     // Leaves the state open: it lives until the process ends.

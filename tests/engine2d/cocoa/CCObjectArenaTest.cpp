@@ -1,4 +1,5 @@
-// The small objects' arena: blocks by size class, reuse of freed blocks, large blocks from the heap, threads.
+// The small objects' arena: blocks by size class, reuse of freed blocks, large blocks from the heap, threads,
+// the first chunk faulted in ahead.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "ResidentPages.h"
 #include "cocoa/CCObjectArena.h"
+#include "support/LargeBlock.h"
 
 namespace engine2d
 {
@@ -92,6 +95,47 @@ TEST(CCObjectArena, TakesBlocksFromSeveralThreads)
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+TEST(CCObjectArena, FaultsInTheFirstChunkThatItsFirstBlocksComeFrom)
+{
+    CCObjectArena arena;
+    arena.faultInFirstChunk();
+    arena.faultInFirstChunk();
+    void* pFirst = arena.allocate(16);
+    void* pChunk = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pFirst) &
+                                           ~std::uintptr_t(LargeBlock::kHugePage - 1));
+    EXPECT_EQ(pFirst, pChunk) << "the chunk made ahead, not a second one";
+    if (testsupport::kernelFaultsPagesIn())
+    {
+        EXPECT_EQ(testsupport::residentPages(pChunk, LargeBlock::kHugePage),
+                  LargeBlock::kHugePage / testsupport::pageSize());
+    }
+    arena.free(pFirst, 16);
+}
+
+TEST(CCObjectArena, FaultingInBesideAnotherThreadKeepsItsBlocks)
+{
+    CCObjectArena arena;
+    std::vector<unsigned char*> blocks;
+    std::thread allocating(
+        [&arena, &blocks]
+        {
+            for (int i = 0; i < 4000; ++i)
+            {
+                blocks.push_back(static_cast<unsigned char*>(arena.allocate(64)));
+                std::memset(blocks.back(), i & 0xff, 64);
+            }
+        });
+    arena.faultInFirstChunk();
+    allocating.join();
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+    {
+        for (int b = 0; b < 64; ++b)
+            ASSERT_EQ(blocks[i][b], i & 0xff) << i;
+    }
+    for (unsigned char* pBlock : blocks)
+        arena.free(pBlock, 64);
 }
 
 } // namespace

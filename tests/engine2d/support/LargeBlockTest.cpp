@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ResidentPages.h"
 #include "support/LargeBlock.h"
 
 namespace engine2d
@@ -68,6 +69,23 @@ TEST(LargeBlockTest, ResizingKeepsTheBytesAndZeroesTheNewOnesAcrossTheMappedSize
     }
     LargeBlock::release(pBlock, size);
     LargeBlock::release(nullptr, kMappedFrom);
+}
+
+TEST(LargeBlockTest, FaultingInKeepsTheBytesAndMakesThePagesResident)
+{
+    const std::size_t size = 2 * LargeBlock::kHugePage;
+    const std::size_t written = 100000;
+    unsigned char* pBlock = static_cast<unsigned char*>(LargeBlock::mapHugePages(size));
+    ASSERT_NE(pBlock, nullptr);
+    fill(pBlock, written);
+    // From inside a page: the range is widened to its first page.
+    LargeBlock::faultIn(pBlock + 5, size - 5);
+    EXPECT_EQ(firstWrongByte(pBlock, written, size), size);
+    if (testsupport::kernelFaultsPagesIn())
+    {
+        EXPECT_EQ(testsupport::residentPages(pBlock, size), size / testsupport::pageSize());
+    }
+    LargeBlock::release(pBlock, size);
 }
 
 } // namespace
