@@ -45,9 +45,8 @@ void keepQuad(const GLfloat* matrix, const ccV3F_C4B_T2F_Quad& quad)
     std::copy(matrix, matrix + 16, m);
     for (const ccV3F_C4B_T2F* pCorner : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
     {
-        ccV3F_C4B_T2F corner = *pCorner;
-        corner.vertices = moved(m, pCorner->vertices);
-        s_vertices.push_back(corner);
+        s_vertices.push_back(*pCorner);
+        s_vertices.back().vertices = moved(m, pCorner->vertices);
     }
 }
 
