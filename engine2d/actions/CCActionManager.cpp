@@ -115,8 +115,9 @@ void prefetchFollowing(const _hashElement* pElement)
     __builtin_prefetch(pNext->hh.next);
     if (pNext->actions.num > 0)
         __builtin_prefetch(pNext->actions.items[0]);
+    // The node's fields and the first of a subclass's (a sprite's dirty flags).
     const char* pTarget = reinterpret_cast<const char*>(pNext->target);
-    for (int line = 0; line < 4; ++line)
+    for (int line = 0; line < 5; ++line)
         __builtin_prefetch(pTarget + line * 64);
 }
 

@@ -165,7 +165,16 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
     bool joinDrawBatch();
     void showAnimationFrame(CCAnimation* pAnimation, int nFrameIndex);
 
-    // Pointers, then words, then bytes: no padding between them (every sprite has these bytes).
+    // The flags first, right after the node's fields, so that a move reads and marks them in the lines it
+    // touches anyway; then pointers, words and bytes: no padding between them (every sprite has these bytes).
+    bool m_bDirty;
+    bool m_bRecursiveDirty;
+    bool m_bHasChildren;
+    bool m_bUsesBatchNode;
+    bool m_bRectRotated;
+    bool m_bOpacityModifyRGB;
+    bool m_bFlipX;
+    bool m_bFlipY;
     CCTextureAtlas* m_pobTextureAtlas;
     CCSpriteBatchNode* m_pobBatchNode;
     CCTexture2D* m_pobTexture;
@@ -183,14 +192,6 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
     GLubyte m_nOpacity;
     ccColor3B m_sColor;
     ccColor3B m_sColorUnmodified;
-    bool m_bDirty;
-    bool m_bRecursiveDirty;
-    bool m_bHasChildren;
-    bool m_bUsesBatchNode;
-    bool m_bRectRotated;
-    bool m_bOpacityModifyRGB;
-    bool m_bFlipX;
-    bool m_bFlipY;
 };
 
 } // namespace engine2d

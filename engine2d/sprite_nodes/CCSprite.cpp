@@ -58,12 +58,12 @@ CCRect wholeTexture(CCTexture2D* pTexture)
 } // namespace
 
 CCSprite::CCSprite()
-    : m_pobTextureAtlas(nullptr), m_pobBatchNode(nullptr), m_pobTexture(nullptr), m_pAnimations(nullptr),
+    : m_bDirty(false), m_bRecursiveDirty(false), m_bHasChildren(false), m_bUsesBatchNode(false),
+      m_bRectRotated(false), m_bOpacityModifyRGB(false), m_bFlipX(false), m_bFlipY(false),
+      m_pobTextureAtlas(nullptr), m_pobBatchNode(nullptr), m_pobTexture(nullptr), m_pAnimations(nullptr),
       m_uAtlasIndex(CCSpriteIndexNotInitialized), m_eHonorParentTransform(CC_HONOR_PARENT_TRANSFORM_ALL),
       m_sBlendFunc(kDefaultBlend), m_sQuad(), m_fNinePatchScaleX(1.0f), m_fNinePatchScaleY(1.0f),
-      m_nOpacity(255), m_sColor(ccc3(255, 255, 255)), m_sColorUnmodified(ccc3(255, 255, 255)),
-      m_bDirty(false), m_bRecursiveDirty(false), m_bHasChildren(false), m_bUsesBatchNode(false),
-      m_bRectRotated(false), m_bOpacityModifyRGB(false), m_bFlipX(false), m_bFlipY(false)
+      m_nOpacity(255), m_sColor(ccc3(255, 255, 255)), m_sColorUnmodified(ccc3(255, 255, 255))
 {
     CCSprite::init();
 }

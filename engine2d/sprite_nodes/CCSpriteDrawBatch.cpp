@@ -1,6 +1,8 @@
 #include "CCSpriteDrawBatch.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "ccTypes.h"
@@ -35,10 +37,17 @@ ccVertex3F moved(const GLfloat* m, const ccVertex3F& v)
             m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]};
 }
 
-void keepCorner(const GLfloat* matrix, const ccV3F_C4B_T2F& corner)
+// The corners in strip order. The matrix is copied first: the vertex stores cannot change the copy, so it
+// is read once for all four corners.
+void keepQuad(const GLfloat* matrix, const ccV3F_C4B_T2F_Quad& quad)
 {
-    s_vertices.push_back(corner);
-    s_vertices.back().vertices = moved(matrix, corner.vertices);
+    GLfloat m[16];
+    std::copy(matrix, matrix + 16, m);
+    for (const ccV3F_C4B_T2F* pCorner : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
+    {
+        s_vertices.push_back(*pCorner);
+        s_vertices.back().vertices = moved(m, pCorner->vertices);
+    }
 }
 
 void growIndices(size_t quads)
@@ -71,10 +80,7 @@ bool add(GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& qua
         s_texture = texture;
         s_blend = blend;
     }
-    keepCorner(matrix, quad.tl);
-    keepCorner(matrix, quad.bl);
-    keepCorner(matrix, quad.tr);
-    keepCorner(matrix, quad.br);
+    keepQuad(matrix, quad);
     return true;
 }
 
