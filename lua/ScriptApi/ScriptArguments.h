@@ -19,16 +19,32 @@ namespace engine2d_script
 // kept lives in registers.
 #define SCRIPT_ARGUMENT_INLINE __attribute__((always_inline))
 
+// How many of the first arguments are kept, and have a passed test of their own at each wrapper.
+constexpr int kKeptArguments = 4;
+
+// The passed type tests of one wrapper's first arguments: a static of the generated wrapper.
+using WrapperSites = std::array<PassedAtSite, kKeptArguments>;
+
 class WrapperArguments
 {
   public:
-    explicit WrapperArguments(lua_State* L) : m_L(L), m_top(lua_gettop(L)) {}
+    WrapperArguments(lua_State* L, WrapperSites& sites) : m_L(L), m_top(lua_gettop(L)), m_sites(sites) {}
 
     SCRIPT_ARGUMENT_INLINE int isUserType(int lo, const char* type, int def, tolua_Error* err)
     {
-        if (kind(lo) == LUA_TUSERDATA)
+        if (kind(lo) != LUA_TUSERDATA)
+            return tolua_isusertype(m_L, lo, type, def, err);
+        if (!kept(lo))
             return isBoxOfType(m_L, lo, memory(lo), type, def, err);
-        return tolua_isusertype(m_L, lo, type, def, err);
+        PassedAtSite& site = m_sites[lo - 1];
+        const void* metatable = boxMetatable(m_L, lo, memory(lo));
+        if (metatable && metatable == site.metatable)
+            return 1;
+        if (!isBoxOfType(m_L, lo, memory(lo), type, def, err))
+            return 0;
+        if (metatable)
+            rememberAtSite(site, metatable);
+        return 1;
     }
 
     // isObjectArgument of ScriptGuards.h.
@@ -129,7 +145,8 @@ class WrapperArguments
 
     lua_State* m_L;
     int m_top;
-    std::array<Argument, 4> m_kept;
+    WrapperSites& m_sites;
+    std::array<Argument, kKeptArguments> m_kept;
 };
 
 #undef SCRIPT_ARGUMENT_INLINE

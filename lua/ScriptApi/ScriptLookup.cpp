@@ -301,17 +301,25 @@ bool pushResolved(lua_State* L)
     }
 }
 
-// The class's answer for a box (stack: box key ...): its own field, what the rest of the chain resolved, or
-// the walk of the chain.
-int indexClass(lua_State* L)
+// The class's answer for a key that is not its own field (stack: box key nil): what the rest of the chain
+// resolved, or the walk of the chain.
+int indexChain(lua_State* L)
 {
-    pushField(L, upvalue(kClassTable));
-    if (lua_type(L, -1) != LUA_TNIL || pushResolved(L))
+    if (pushResolved(L))
         return 1;
     lua_settop(L, 2);
     if (!pushOwnClass(L))
         return runtimeEvent(L, 2, 1);
     return resolveField(L);
+}
+
+// The class's answer for a box (stack: box key ...): its own field first (a method, the common case).
+int indexClass(lua_State* L)
+{
+    pushField(L, upvalue(kClassTable));
+    if (lua_type(L, -1) != LUA_TNIL)
+        return 1;
+    return indexChain(L);
 }
 
 const ClassAddresses& classAddresses(lua_State* L)
@@ -320,15 +328,14 @@ const ClassAddresses& classAddresses(lua_State* L)
 }
 
 // The closure's class or its value metatable: the boxes whose answers are the class's.
-bool isOwnMetatable(lua_State* L, const void* metatable)
+bool isOwnMetatable(const ClassAddresses& own, const void* metatable)
 {
-    const ClassAddresses& own = classAddresses(L);
     return metatable == own.classTable || metatable == own.valueTable;
 }
 
 bool isOwnBox(lua_State* L, int target)
 {
-    return target == LUA_TUSERDATA && isOwnMetatable(L, viewBox(L, 1).metatable);
+    return target == LUA_TUSERDATA && isOwnMetatable(classAddresses(L), viewBox(L, 1).metatable);
 }
 
 int classIndex(lua_State* L)
@@ -337,9 +344,10 @@ int classIndex(lua_State* L)
     if (target == LUA_TUSERDATA)
     {
         const BoxView box = viewBox(L, 1);
-        if (isOwnMetatable(L, box.metatable))
+        const ClassAddresses& own = classAddresses(L);
+        if (isOwnMetatable(own, box.metatable))
         {
-            if (box.environment == classAddresses(L).noPeer)
+            if (box.environment == own.noPeer)
                 return indexClass(L);
             lua_settop(L, 2);
             lua_getfenv(L, 1); // the box's peer

@@ -6,6 +6,13 @@ namespace engine2d_script
 
 PassedTypeTests g_passedTypeTests{};
 
+namespace
+{
+
+PassedAtSite* s_pListedSites = nullptr;
+
+} // namespace
+
 int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err, const void* metatable)
 {
     if (!tolua_isusertype(L, lo, type, def, err))
@@ -14,9 +21,21 @@ int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* e
     return 1;
 }
 
+void rememberAtSite(PassedAtSite& site, const void* metatable)
+{
+    site.metatable = metatable;
+    if (site.listed)
+        return;
+    site.listed = true;
+    site.pNextListed = s_pListedSites;
+    s_pListedSites = &site;
+}
+
 void forgetUserTypes()
 {
     g_passedTypeTests.fill(PassedTypeTest{});
+    for (PassedAtSite* pSite = s_pListedSites; pSite; pSite = pSite->pNextListed)
+        pSite->metatable = nullptr;
 }
 
 } // namespace engine2d_script
