@@ -314,7 +314,7 @@ int indexChain(lua_State* L)
 }
 
 // The class's answer for a box (stack: box key ...): its own field first (a method, the common case).
-int indexClass(lua_State* L)
+inline __attribute__((always_inline)) int indexClass(lua_State* L)
 {
     pushField(L, upvalue(kClassTable));
     if (lua_type(L, -1) != LUA_TNIL)
