@@ -86,11 +86,11 @@ class WrapperArguments
     }
 
   private:
-    // What is read of one argument; each part is read at most once.
+    // What is read of one argument; each part is read at most once. A full userdata's memory is read with
+    // its type: every test that sees that type goes on to use it.
     struct Argument
     {
         bool kindRead = false;
-        bool memoryRead = false;
         bool numberRead = false;
         int kind = LUA_TNONE;
         void* const* memory = nullptr;
@@ -110,22 +110,19 @@ class WrapperArguments
         if (!pArgument->kindRead)
         {
             pArgument->kind = lo > m_top ? LUA_TNONE : lua_type(m_L, lo);
+            if (pArgument->kind == LUA_TUSERDATA)
+                pArgument->memory = static_cast<void* const*>(lua_touserdata(m_L, lo));
             pArgument->kindRead = true;
         }
         return pArgument->kind;
     }
 
-    // Of an argument that is a full userdata.
+    // Of an argument whose kind was read as a full userdata.
     SCRIPT_ARGUMENT_INLINE void* const* memory(int lo)
     {
         Argument* pArgument = kept(lo);
         if (!pArgument)
             return static_cast<void* const*>(lua_touserdata(m_L, lo));
-        if (!pArgument->memoryRead)
-        {
-            pArgument->memory = static_cast<void* const*>(lua_touserdata(m_L, lo));
-            pArgument->memoryRead = true;
-        }
         return pArgument->memory;
     }
 
