@@ -9,7 +9,9 @@ PassedTypeTests g_passedTypeTests{};
 namespace
 {
 
-PassedAtSite* s_pListedSites = nullptr;
+// The end of the list of filled sites.
+PassedAtSite s_lastSite;
+PassedAtSite* s_pListedSites = &s_lastSite;
 
 } // namespace
 
@@ -24,9 +26,8 @@ int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* e
 void rememberAtSite(PassedAtSite& site, const void* metatable)
 {
     site.metatable = metatable;
-    if (site.listed)
+    if (site.pNextListed)
         return;
-    site.listed = true;
     site.pNextListed = s_pListedSites;
     s_pListedSites = &site;
 }
@@ -34,7 +35,7 @@ void rememberAtSite(PassedAtSite& site, const void* metatable)
 void forgetUserTypes()
 {
     g_passedTypeTests.fill(PassedTypeTest{});
-    for (PassedAtSite* pSite = s_pListedSites; pSite; pSite = pSite->pNextListed)
+    for (PassedAtSite* pSite = s_pListedSites; pSite != &s_lastSite; pSite = pSite->pNextListed)
         pSite->metatable = nullptr;
 }
 

@@ -41,8 +41,7 @@ int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* e
 struct PassedAtSite
 {
     const void* metatable = nullptr;
-    PassedAtSite* pNextListed = nullptr; // the sites that were filled, for forgetUserTypes
-    bool listed = false;
+    PassedAtSite* pNextListed = nullptr; // the sites that were filled, for forgetUserTypes (nullptr: not yet)
 };
 
 // Remembers the metatable as passed at the site.
