@@ -38,7 +38,7 @@ class WrapperArguments
             return isBoxOfType(m_L, lo, memory(lo), type, def, err);
         PassedAtSite& site = m_sites[lo - 1];
         const void* metatable = boxMetatable(m_L, lo, memory(lo));
-        if (metatable && metatable == site.metatable)
+        if (metatable == site.metatable)
             return 1;
         if (!isBoxOfType(m_L, lo, memory(lo), type, def, err))
             return 0;
@@ -109,7 +109,7 @@ class WrapperArguments
             return lua_type(m_L, lo);
         if (!pArgument->kindRead)
         {
-            pArgument->kind = lo > m_top ? LUA_TNONE : lua_type(m_L, lo);
+            pArgument->kind = lua_type(m_L, lo); // LUA_TNONE above the top
             if (pArgument->kind == LUA_TUSERDATA)
                 pArgument->memory = static_cast<void* const*>(lua_touserdata(m_L, lo));
             pArgument->kindRead = true;

@@ -5,6 +5,7 @@ namespace engine2d_script
 {
 
 PassedTypeTests g_passedTypeTests{};
+const char g_noPassedMetatable = 0;
 
 namespace
 {
@@ -36,7 +37,7 @@ void forgetUserTypes()
 {
     g_passedTypeTests.fill(PassedTypeTest{});
     for (PassedAtSite* pSite = s_pListedSites; pSite != &s_lastSite; pSite = pSite->pNextListed)
-        pSite->metatable = nullptr;
+        pSite->metatable = &g_noPassedMetatable;
 }
 
 } // namespace engine2d_script
