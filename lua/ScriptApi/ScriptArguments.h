@@ -19,16 +19,32 @@ namespace engine2d_script
 // kept lives in registers.
 #define SCRIPT_ARGUMENT_INLINE __attribute__((always_inline))
 
+// How many of the first arguments are kept, and have a passed test of their own at each wrapper.
+constexpr int kKeptArguments = 4;
+
+// The passed type tests of one wrapper's first arguments: a static of the generated wrapper.
+using WrapperSites = std::array<PassedAtSite, kKeptArguments>;
+
 class WrapperArguments
 {
   public:
-    explicit WrapperArguments(lua_State* L) : m_L(L), m_top(lua_gettop(L)) {}
+    WrapperArguments(lua_State* L, WrapperSites& sites) : m_L(L), m_top(lua_gettop(L)), m_sites(sites) {}
 
     SCRIPT_ARGUMENT_INLINE int isUserType(int lo, const char* type, int def, tolua_Error* err)
     {
-        if (kind(lo) == LUA_TUSERDATA)
+        if (kind(lo) != LUA_TUSERDATA)
+            return tolua_isusertype(m_L, lo, type, def, err);
+        if (!kept(lo))
             return isBoxOfType(m_L, lo, memory(lo), type, def, err);
-        return tolua_isusertype(m_L, lo, type, def, err);
+        PassedAtSite& site = m_sites[lo - 1];
+        const void* metatable = boxMetatable(m_L, lo, memory(lo));
+        if (metatable == site.metatable)
+            return 1;
+        if (!isBoxOfType(m_L, lo, memory(lo), type, def, err))
+            return 0;
+        if (metatable)
+            rememberAtSite(site, metatable);
+        return 1;
     }
 
     // isObjectArgument of ScriptGuards.h.
@@ -70,11 +86,11 @@ class WrapperArguments
     }
 
   private:
-    // What is read of one argument; each part is read at most once.
+    // What is read of one argument; each part is read at most once. A full userdata's memory is read with
+    // its type: every test that sees that type goes on to use it.
     struct Argument
     {
         bool kindRead = false;
-        bool memoryRead = false;
         bool numberRead = false;
         int kind = LUA_TNONE;
         void* const* memory = nullptr;
@@ -93,23 +109,20 @@ class WrapperArguments
             return lua_type(m_L, lo);
         if (!pArgument->kindRead)
         {
-            pArgument->kind = lo > m_top ? LUA_TNONE : lua_type(m_L, lo);
+            pArgument->kind = lua_type(m_L, lo); // LUA_TNONE above the top
+            if (pArgument->kind == LUA_TUSERDATA)
+                pArgument->memory = static_cast<void* const*>(lua_touserdata(m_L, lo));
             pArgument->kindRead = true;
         }
         return pArgument->kind;
     }
 
-    // Of an argument that is a full userdata.
+    // Of an argument whose kind was read as a full userdata.
     SCRIPT_ARGUMENT_INLINE void* const* memory(int lo)
     {
         Argument* pArgument = kept(lo);
         if (!pArgument)
             return static_cast<void* const*>(lua_touserdata(m_L, lo));
-        if (!pArgument->memoryRead)
-        {
-            pArgument->memory = static_cast<void* const*>(lua_touserdata(m_L, lo));
-            pArgument->memoryRead = true;
-        }
         return pArgument->memory;
     }
 
@@ -129,7 +142,8 @@ class WrapperArguments
 
     lua_State* m_L;
     int m_top;
-    std::array<Argument, 4> m_kept;
+    WrapperSites& m_sites;
+    std::array<Argument, kKeptArguments> m_kept;
 };
 
 #undef SCRIPT_ARGUMENT_INLINE

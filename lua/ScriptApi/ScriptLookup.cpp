@@ -199,19 +199,19 @@ void toKeptAccessor(lua_State* L)
     *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = accessor;
 }
 
-// The address of the accessor kept at the index, nullptr where it is kept as a function.
-lua_CFunction accessorInPlace(lua_State* L, int index)
+// The address of the accessor kept on top, of the Lua type given; nullptr where it is kept as a function.
+lua_CFunction accessorInPlace(lua_State* L, int keptType)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA)
+    if (keptType != LUA_TUSERDATA)
         return nullptr;
-    return *static_cast<const lua_CFunction*>(lua_touserdata(L, index));
+    return *static_cast<const lua_CFunction*>(lua_touserdata(L, -1));
 }
 
-// Calls the getter or setter kept on top with the box and the argument at the index (a getter's key, a
-// setter's value); gives its result (a getter's one) or none.
-int callAccessor(lua_State* L, int argument, int results)
+// Calls the getter or setter kept on top (of the Lua type given) with the box and the argument at the index
+// (a getter's key, a setter's value); gives its result (a getter's one) or none.
+int callAccessor(lua_State* L, int keptType, int argument, int results)
 {
-    if (const lua_CFunction accessor = accessorInPlace(L, -1))
+    if (const lua_CFunction accessor = accessorInPlace(L, keptType))
     {
         lua_settop(L, argument);
         if (argument != 2)
@@ -227,9 +227,9 @@ int callAccessor(lua_State* L, int argument, int results)
 }
 
 // Stack: box key ... getter.
-int callGetter(lua_State* L)
+int callGetter(lua_State* L, int keptType)
 {
-    return callAccessor(L, 2, 1);
+    return callAccessor(L, keptType, 2, 1);
 }
 
 // Walks the class chain (stack: box key class) for the key: at each class its own field, then its getter.
@@ -257,7 +257,7 @@ int resolveField(lua_State* L)
         {
             toKeptAccessor(L);
             keep(L, kResolved);
-            return callGetter(L);
+            return callGetter(L, lua_type(L, -1));
         }
         if (lua_istable(L, -1)) // an array variable: the runtime makes and keeps its proxy
             return runtimeEvent(L, 2, 1);
@@ -284,14 +284,15 @@ void pushField(lua_State* L, int table)
 bool pushResolved(lua_State* L)
 {
     pushField(L, upvalue(kResolved));
-    switch (lua_type(L, -1))
+    const int resolved = lua_type(L, -1);
+    switch (resolved)
     {
     case LUA_TTABLE:
         pushField(L, lua_gettop(L));
         return !lua_isnil(L, -1);
     case LUA_TFUNCTION:
     case LUA_TUSERDATA:
-        callGetter(L);
+        callGetter(L, resolved);
         return true;
     case LUA_TLIGHTUSERDATA:
         lua_pushnil(L);
@@ -301,17 +302,25 @@ bool pushResolved(lua_State* L)
     }
 }
 
-// The class's answer for a box (stack: box key ...): its own field, what the rest of the chain resolved, or
-// the walk of the chain.
-int indexClass(lua_State* L)
+// The class's answer for a key that is not its own field (stack: box key nil): what the rest of the chain
+// resolved, or the walk of the chain.
+int indexChain(lua_State* L)
 {
-    pushField(L, upvalue(kClassTable));
-    if (lua_type(L, -1) != LUA_TNIL || pushResolved(L))
+    if (pushResolved(L))
         return 1;
     lua_settop(L, 2);
     if (!pushOwnClass(L))
         return runtimeEvent(L, 2, 1);
     return resolveField(L);
+}
+
+// The class's answer for a box (stack: box key ...): its own field first (a method, the common case).
+inline __attribute__((always_inline)) int indexClass(lua_State* L)
+{
+    pushField(L, upvalue(kClassTable));
+    if (lua_type(L, -1) != LUA_TNIL)
+        return 1;
+    return indexChain(L);
 }
 
 const ClassAddresses& classAddresses(lua_State* L)
@@ -320,15 +329,14 @@ const ClassAddresses& classAddresses(lua_State* L)
 }
 
 // The closure's class or its value metatable: the boxes whose answers are the class's.
-bool isOwnMetatable(lua_State* L, const void* metatable)
+bool isOwnMetatable(const ClassAddresses& own, const void* metatable)
 {
-    const ClassAddresses& own = classAddresses(L);
     return metatable == own.classTable || metatable == own.valueTable;
 }
 
 bool isOwnBox(lua_State* L, int target)
 {
-    return target == LUA_TUSERDATA && isOwnMetatable(L, viewBox(L, 1).metatable);
+    return target == LUA_TUSERDATA && isOwnMetatable(classAddresses(L), viewBox(L, 1).metatable);
 }
 
 int classIndex(lua_State* L)
@@ -337,9 +345,10 @@ int classIndex(lua_State* L)
     if (target == LUA_TUSERDATA)
     {
         const BoxView box = viewBox(L, 1);
-        if (isOwnMetatable(L, box.metatable))
+        const ClassAddresses& own = classAddresses(L);
+        if (isOwnMetatable(own, box.metatable))
         {
-            if (box.environment == classAddresses(L).noPeer)
+            if (box.environment == own.noPeer)
                 return indexClass(L);
             lua_settop(L, 2);
             lua_getfenv(L, 1); // the box's peer
@@ -427,7 +436,7 @@ int classNewIndex(lua_State* L)
     }
     if (resolved != LUA_TFUNCTION && resolved != LUA_TUSERDATA) // no setter: the runtime stores the value
         return runtimeEvent(L, 3, 0);                           // in the box's peer table
-    return callAccessor(L, 3, 0);
+    return callAccessor(L, resolved, 3, 0);
 }
 
 // Makes the state's lookup record, with the runtime's events taken from the root class metatable.

@@ -36,6 +36,20 @@ inline PassedTypeTest& passedTypeTest(const void* metatable, const char* type)
 // The runtime's test of a box whose metatable is not remembered with the type; remembers a pass.
 int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* err, const void* metatable);
 
+// What an empty site holds: no box has it as its metatable.
+extern const char g_noPassedMetatable;
+
+// The box metatable that last passed the type test of one argument of one wrapper (a static of the
+// wrapper, whose argument has one type): the next box of that class passes with one compare.
+struct PassedAtSite
+{
+    const void* metatable = &g_noPassedMetatable;
+    PassedAtSite* pNextListed = nullptr; // the sites that were filled, for forgetUserTypes (nullptr: not yet)
+};
+
+// Remembers the metatable as passed at the site.
+void rememberAtSite(PassedAtSite& site, const void* metatable);
+
 // tolua_isusertype of a full userdata whose memory is known. The type name must live as long as the program
 // (the wrappers pass literals).
 __attribute__((always_inline)) inline int isBoxOfType(lua_State* L, int lo, void* const* memory,

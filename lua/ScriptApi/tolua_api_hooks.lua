@@ -50,7 +50,8 @@ local function value_pushes(plain_constructor)
 end
 
 -- A wrapper tests and converts its arguments through one WrapperArguments (ScriptArguments.h), made as the
--- wrapper starts, which reads each argument once.
+-- wrapper starts, which reads each argument once and keeps the wrapper's passed type tests in its static
+-- sites.
 local argument_calls = {
   ['tolua_isusertype%(tolua_S,'] = 'tolua_args.isUserType(',
   ['engine2d_script::isObjectArgument%(tolua_S,'] = 'tolua_args.isObjectArgument(',
@@ -65,7 +66,8 @@ local function through_arguments()
   return function(text)
     if not declared and text == '{' then
       declared = true
-      return '{\n engine2d_script::WrapperArguments tolua_args(tolua_S);'
+      return '{\n static engine2d_script::WrapperSites tolua_sites;\n'
+        .. ' engine2d_script::WrapperArguments tolua_args(tolua_S,tolua_sites);'
     end
     local changed = text
     for call, method in pairs(argument_calls) do

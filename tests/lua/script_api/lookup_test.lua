@@ -70,6 +70,23 @@ case('a box of another class as self still fails the argument test after passing
   eq(raises(CCNode.getTag, released), "invalid 'self' in function 'getTag'")
 end)
 
+case('an argument that passed boxes of one class passes derived and value boxes and fails others', function()
+  local node, sprite = CCNode:node(), e.CCSprite:new_local()
+  local fresh, made, size = e.CCPointMake(1, 2), e.CCPoint:new(3, 4), e.CCSizeMake(5, 6)
+  tolua.takeownership(made) -- a box of the class itself, beside the fresh value's
+  local setPosition = CCNode.setPosition
+  for round = 1, 2 do -- the second round meets what the first one passed
+    setPosition(node, fresh)
+    setPosition(sprite, made)
+    eq(sprite:getPosition().y, 4, 'a sprite placed, round ' .. round)
+    setPosition(node, made)
+    setPosition(sprite, fresh)
+    eq(node:getPosition().x, 3, 'a node placed, round ' .. round)
+    eq(raises(setPosition, node, size), argument_error('setPosition', 2, 'engine2d::CCSize', 'engine2d::CCPoint'))
+    eq(raises(setPosition, fresh, fresh), argument_error('setPosition', 1, 'engine2d::CCPoint', 'engine2d::CCNode'))
+  end
+end)
+
 case('numeric keys and texts that read as numbers never find class fields', function()
   local node = CCNode:node()
   eq(node[1], nil, 'no field 1')
