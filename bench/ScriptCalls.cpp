@@ -12,10 +12,11 @@ namespace bench
 namespace
 {
 
-// Each loop runs a million calls of one form; benchReport(name, ms) takes its time.
+// A million calls of each form, in slices that take turns, so that every form meets the machine's slower and
+// faster moments alike; benchReport(name, ns) gives each form's time a call.
 const char* kCallsScript = R"(
 local e = engine2d
-local calls = 1000000
+local slices, sliceCalls = 20, 50000
 local node = e.CCNode:node()
 local point = e.CCPointMake(1, 2)
 local Plain = {}
@@ -24,17 +25,26 @@ function Plain:setRotation(value) self.rotation = value end
 local plain = setmetatable({rotation = 0}, Plain)
 
 local forms = {
-  {'plain:setRotation(i)', function() for i = 1, calls do plain:setRotation(i) end end},
-  {'node:setRotation(i)', function() for i = 1, calls do node:setRotation(i) end end},
-  {'node:getRotation()', function() for i = 1, calls do node:getRotation() end end},
-  {'node:setPosition(p)', function() for i = 1, calls do node:setPosition(point) end end},
-  {'CCPointMake(i,i)', function() for i = 1, calls do e.CCPointMake(i, i) end end},
+  {'plain:setRotation(i)', function(n) for i = 1, n do plain:setRotation(i) end end},
+  {'node:setRotation(i)', function(n) for i = 1, n do node:setRotation(i) end end},
+  {'node:getRotation()', function(n) for i = 1, n do node:getRotation() end end},
+  {'node:setPosition(p)', function(n) for i = 1, n do node:setPosition(point) end end},
+  {'CCPointMake(i,i)', function(n) for i = 1, n do e.CCPointMake(i, i) end end},
 }
-for _, form in ipairs(forms) do
-  form[2]()
-  local start = benchNow()
-  form[2]()
-  benchReport(form[1], (benchNow() - start) * 1e6 / calls)
+local spent = {}
+for k, form in ipairs(forms) do
+  form[2](sliceCalls)
+  spent[k] = 0
+end
+for _ = 1, slices do
+  for k, form in ipairs(forms) do
+    local start = benchNow()
+    form[2](sliceCalls)
+    spent[k] = spent[k] + benchNow() - start
+  end
+end
+for k, form in ipairs(forms) do
+  benchReport(form[1], spent[k] * 1e6 / (slices * sliceCalls))
 end
 )";
 
