@@ -15,6 +15,7 @@
 #include "CCUserDefault.h"
 #include "FrameClock.h"
 #include "keypad_dispatcher/CCDirectorBackHandler.h"
+#include "layers_scenes_transitions_nodes/ColorFillClear.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -286,6 +287,7 @@ void CCDirector::drawFrame(bool bApplyOrientation)
         CCScheduler::sharedScheduler()->tick(m_fDeltaTime);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ColorFillClear::noteFrameCleared();
     if (m_pNextScene)
         switchToPendingScene();
 

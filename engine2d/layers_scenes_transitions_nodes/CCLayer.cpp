@@ -10,6 +10,7 @@
 #include "CCScriptSupport.h"
 #include "CCTouchDispatcher.h"
 #include "ccMacros.h"
+#include "layers_scenes_transitions_nodes/ColorFillClear.h"
 
 namespace engine2d
 {
@@ -302,14 +303,17 @@ void CCLayerColor::changeWidthAndHeight(GLfloat width, GLfloat height)
 }
 
 // Untextured, with the vertex colours; a translucent fill with the default blend function blends by alpha.
+// An opaque fill of the whole viewport is a clear.
 void CCLayerColor::draw()
 {
+    bool bOwnBlend = m_tBlendFunc.src != kDefaultBlendFunc.src || m_tBlendFunc.dst != kDefaultBlendFunc.dst;
+    if (ColorFillClear::fill(m_tQuadVertices, m_tQuadColors, bOwnBlend ? &m_tBlendFunc : nullptr))
+        return;
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_TEXTURE_2D);
     glVertexPointer(2, GL_FLOAT, 0, m_tQuadVertices);
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_tQuadColors);
 
-    bool bOwnBlend = m_tBlendFunc.src != kDefaultBlendFunc.src || m_tBlendFunc.dst != kDefaultBlendFunc.dst;
     if (bOwnBlend)
         glBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     else if (m_cOpacity != 255)

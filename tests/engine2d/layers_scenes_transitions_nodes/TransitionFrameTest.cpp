@@ -1,6 +1,7 @@
 // Transitions between a blue and a green scene on the 960x640 view, read back from the window at chosen
 // times: which scene is drawn on top, the colour of a fade at its middle, a page turn half-way, the still
-// pictures of the cross fade and the radial wipe, slides and flips in motion.
+// pictures of the cross fade and the radial wipe, slides and flips in motion, the scenes' colour layers drawn
+// as clears or as quads alike.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "CCTransitionTiles.h"
 #include "Pixels.h"
 #include "ViewFixture.h"
+#include "layers_scenes_transitions_nodes/ColorFillClear.h"
 
 namespace engine2d
 {
@@ -297,6 +299,46 @@ TEST_F(TransitionFrameTest, TheJumpZoomJumpsEachSceneByTheWindowsWidthInItsOwnQu
     advance(0.25f);
     EXPECT_EQ(green->getPosition(), CCPointZero);
     EXPECT_EQ(blue->getPosition(), CCPoint(-960, 0)) << "the outgoing scene's jump is not run again";
+}
+
+TEST_F(TransitionFrameTest, ColourLayersDrawnAsClearsGiveTheFramesOfTheirQuads)
+{
+    using Make = CCTransitionScene* (*)(CCScene*);
+    const std::pair<const char*, Make> transitions[] = {
+        {"slide in",
+         [](CCScene* p) -> CCTransitionScene* { return CCTransitionSlideInL::transitionWithDuration(1, p); }},
+        {"fade",
+         [](CCScene* p) -> CCTransitionScene*
+         { return CCTransitionFade::transitionWithDuration(1, p, ccc3(255, 0, 0)); }},
+        {"flip",
+         [](CCScene* p) -> CCTransitionScene*
+         { return CCTransitionFlipX::transitionWithDuration(1, p, kOrientationLeftOver); }},
+        {"page turn",
+         [](CCScene* p) -> CCTransitionScene*
+         { return CCTransitionPageTurn::transitionWithDuration(1, p, false); }},
+        {"cross fade",
+         [](CCScene* p) -> CCTransitionScene*
+         { return CCTransitionCrossFade::transitionWithDuration(1, p); }},
+    };
+    for (const auto& [name, make] : transitions)
+    {
+        SCOPED_TRACE(name);
+        std::vector<std::uint8_t> middles[2];
+        for (bool bClears : {false, true})
+        {
+            ColorFillClear::setEnabled(bClears);
+            director->replaceScene(blue);
+            step();
+            blue->getCamera()->restore();
+            green->getCamera()->restore();
+            start(make(green));
+            advance(0.25f);
+            middles[bClears] = readRgba(0, 0, 960, 640);
+            advance(1.0f);
+        }
+        EXPECT_TRUE(middles[0] == middles[1]);
+    }
+    ColorFillClear::setEnabled(true);
 }
 
 } // namespace
