@@ -303,17 +303,20 @@ void CCLayerColor::changeWidthAndHeight(GLfloat width, GLfloat height)
 }
 
 // Untextured, with the vertex colours; a translucent fill with the default blend function blends by alpha.
-// An opaque fill of the whole viewport is a clear.
+// An opaque fill of the whole viewport is a clear. GL's arrays are left on the quad either way.
 void CCLayerColor::draw()
 {
-    bool bOwnBlend = m_tBlendFunc.src != kDefaultBlendFunc.src || m_tBlendFunc.dst != kDefaultBlendFunc.dst;
-    if (ColorFillClear::fill(m_tQuadVertices, m_tQuadColors, bOwnBlend ? &m_tBlendFunc : nullptr))
-        return;
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    const bool bOwnBlend =
+        m_tBlendFunc.src != kDefaultBlendFunc.src || m_tBlendFunc.dst != kDefaultBlendFunc.dst;
+    const bool bCleared =
+        ColorFillClear::fill(m_tQuadVertices, m_tQuadColors, bOwnBlend ? &m_tBlendFunc : nullptr);
     glVertexPointer(2, GL_FLOAT, 0, m_tQuadVertices);
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_tQuadColors);
+    if (bCleared)
+        return;
 
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
     if (bOwnBlend)
         glBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     else if (m_cOpacity != 255)

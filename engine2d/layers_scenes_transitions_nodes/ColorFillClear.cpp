@@ -24,8 +24,8 @@ struct FrameClear
 {
     GLint framebuffer;
     GLdouble depth;
-    // A scissored clear left the rest of the buffer as it was.
-    bool bWholeBuffer;
+    // The clear set every pixel's depth: no scissor, depth writes on.
+    bool bDepthEverywhere;
 };
 FrameClear s_frameClear;
 
@@ -196,7 +196,8 @@ bool framebufferFresh()
     GLint framebuffer = 0;
     glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pPointer);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    return pPointer == &s_frameClear && s_frameClear.bWholeBuffer && framebuffer == s_frameClear.framebuffer;
+    return pPointer == &s_frameClear && s_frameClear.bDepthEverywhere &&
+           framebuffer == s_frameClear.framebuffer;
 }
 
 bool depthPasses(GLint function, double depth, double stored)
@@ -286,13 +287,15 @@ void noteFrameCleared()
 {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s_frameClear.framebuffer);
     glGetDoublev(GL_DEPTH_CLEAR_VALUE, &s_frameClear.depth);
-    s_frameClear.bWholeBuffer = !isEnabled(GL_SCISSOR_TEST);
+    GLboolean bDepthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthWrites);
+    s_frameClear.bDepthEverywhere = bDepthWrites && !isEnabled(GL_SCISSOR_TEST);
     glVertexPointer(2, GL_FLOAT, 0, &s_frameClear);
 }
 
 bool fill(const ccVertex2F vertices[4], const ccColor4B colors[4], const ccBlendFunc* pOwnBlend)
 {
-    if (!s_bEnabled || !oneOpaqueColor(colors) || !blendGivesSource(pOwnBlend) || !plainPipeline())
+    if (!s_bEnabled || !oneOpaqueColor(colors))
         return false;
     const Target target = currentTarget();
     WindowPoint corners[4];
@@ -302,11 +305,12 @@ bool fill(const ccVertex2F vertices[4], const ccColor4B colors[4], const ccBlend
             return false;
     }
     double writtenDepth = -1.0;
-    if (!coversViewport(corners, target.viewport) || !depthAllows(corners, &writtenDepth))
+    if (!coversViewport(corners, target.viewport) || !blendGivesSource(pOwnBlend) || !plainPipeline() ||
+        !depthAllows(corners, &writtenDepth))
         return false;
     clearViewport(target.viewport, colors[0], writtenDepth);
-    glVertexPointer(2, GL_FLOAT, 0, vertices);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
+    // The fill's depth now lies where the clear's was.
+    s_frameClear.bDepthEverywhere = false;
     return true;
 }
 

@@ -16,9 +16,8 @@ void noteFrameCleared();
 
 // Clears the viewport to the quad's colour when that leaves the pixels (and depth) the quad's draw would:
 // one opaque colour, a blend function whose result is the source, no state that a draw obeys and a clear
-// ignores, the quad under GL's matrices covering the whole viewport. Leaves GL's vertex and colour pointers
-// on the quad, as its draw does. False, nothing done, otherwise. pOwnBlend is the blend function the draw
-// would set, or null where it draws with GL's.
+// ignores, the quad under GL's matrices covering the whole viewport. False, nothing done, otherwise.
+// pOwnBlend is the blend function the draw would set, or null where it draws with GL's.
 bool fill(const ccVertex2F vertices[4], const ccColor4B colors[4], const ccBlendFunc* pOwnBlend);
 
 // Off, every quad is drawn (tests compare both).
