@@ -19,7 +19,7 @@ namespace
 bool s_bEnabled = true;
 
 // The director's clear leaves GL's vertex pointer at this mark; every draw sets its own, so while the mark
-// is there nothing has drawn since.
+// is there nothing has drawn since. GL's thread only.
 struct FrameClear
 {
     GLint framebuffer;
