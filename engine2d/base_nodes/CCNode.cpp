@@ -83,10 +83,10 @@ CCPoint applyInPixels(const CCPoint& point, const CCAffineTransform& t)
 CCNode::CCNode()
     : m_nNodeKind(1), m_nZOrder(0), m_fVertexZ(0.0f), m_fRotation(0.0f), m_fScaleX(1.0f), m_fScaleY(1.0f),
       m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
-      m_bIsVisible(true), m_bIsRunning(false), m_pParent(nullptr), m_bIsRelativeAnchorPoint(true),
-      m_nTag(kCCNodeTagInvalid), m_pUserData(nullptr), m_tTransform(CCAffineTransformIdentity),
-      m_bIsTransformDirty(true), m_nScriptHandler(0), m_pFirstParented(nullptr), m_pNextParented(nullptr),
-      m_pPreviousParented(nullptr)
+      m_pParent(nullptr), m_nTag(kCCNodeTagInvalid), m_nScriptHandler(0), m_pUserData(nullptr),
+      m_tTransform(CCAffineTransformIdentity), m_bIsVisible(true), m_bIsRunning(false),
+      m_bIsRelativeAnchorPoint(true), m_bIsTransformDirty(true), m_pFirstParented(nullptr),
+      m_pNextParented(nullptr), m_pPreviousParented(nullptr)
 {
 }
 
@@ -428,6 +428,8 @@ CCNode* CCNode::getChildByTag(int aTag)
 
 template <class Visitor> void CCNode::forEachChildStillHere(Visitor visitor)
 {
+    if (!m_pChildren || m_pChildren->count() == 0)
+        return;
     ChildrenSnapshot snapshot(m_pChildren);
     for (CCNode* pChild : snapshot.children())
     {
@@ -438,8 +440,9 @@ template <class Visitor> void CCNode::forEachChildStillHere(Visitor visitor)
 
 void CCNode::callScriptHandler(int nEvent)
 {
-    CCScriptEngineProtocol* pEngine = scriptEngine();
-    if (m_nScriptHandler && pEngine)
+    if (!m_nScriptHandler)
+        return;
+    if (CCScriptEngineProtocol* pEngine = scriptEngine())
         pEngine->executeHandlerWithInt(m_nScriptHandler, nEvent);
 }
 

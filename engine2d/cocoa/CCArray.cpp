@@ -76,31 +76,9 @@ bool CCArray::initWithArray(CCArray* otherArray)
     return replaceStorage(storage);
 }
 
-unsigned int CCArray::count() const
-{
-    return data ? data->num : 0;
-}
-
-unsigned int CCArray::capacity() const
-{
-    return data ? data->capacity : 0;
-}
-
 unsigned int CCArray::indexOfObject(CCObject* object) const
 {
     return ccArrayIndexOf(data, object);
-}
-
-CCObject* CCArray::objectAtIndex(unsigned int index) const
-{
-    if (!CC_CHECK(index < count()))
-        return nullptr;
-    return data->items[index];
-}
-
-CCObject* CCArray::lastObject() const
-{
-    return count() > 0 ? data->items[data->num - 1] : nullptr;
 }
 
 CCObject* CCArray::randomObject() const

@@ -237,4 +237,11 @@ CCAutoreleasePool* CCPoolManager::getCurReleasePool()
     return m_pCurReleasePool;
 }
 
+// Beside the pools, so that the add into the current pool is compiled into it (several for every sprite).
+CCObject* CCObject::autorelease()
+{
+    CCPoolManager::getInstance()->addObject(this);
+    return this;
+}
+
 } // namespace engine2d

@@ -86,10 +86,4 @@ CCObject* CCObject::copy()
     return copyWithZone(nullptr);
 }
 
-CCObject* CCObject::autorelease()
-{
-    CCPoolManager::getInstance()->addObject(this);
-    return this;
-}
-
 } // namespace engine2d

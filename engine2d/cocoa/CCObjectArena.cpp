@@ -47,10 +47,9 @@ void* mapChunk()
 
 } // namespace
 
-void CCObjectArena::SpinLock::lock()
+void CCObjectArena::SpinLock::yield()
 {
-    while (m_flag.test_and_set(std::memory_order_acquire))
-        std::this_thread::yield();
+    std::this_thread::yield();
 }
 
 CCObjectArena::~CCObjectArena()
@@ -70,7 +69,13 @@ void* CCObjectArena::allocate(std::size_t size)
         m_freeLists[sizeClass] = pFree->pNext;
         return pFree;
     }
-    return carve((sizeClass + 1) * kStep);
+    // The rest of the old chunk is too small for this block: it stays unused.
+    const std::size_t blockSize = (sizeClass + 1) * kStep;
+    if (static_cast<std::size_t>(m_pEnd - m_pNext) < blockSize)
+        addChunk();
+    void* pBlock = m_pNext;
+    m_pNext += blockSize;
+    return pBlock;
 }
 
 void CCObjectArena::free(void* pBlock, std::size_t size)
@@ -118,26 +123,24 @@ void CCObjectArena::addChunk()
     m_pEnd = pChunk + kChunkSize;
 }
 
-void* CCObjectArena::carve(std::size_t blockSize)
+namespace
 {
-    // The rest of the old chunk is too small for this block: it stays unused.
-    if (static_cast<std::size_t>(m_pEnd - m_pNext) < blockSize)
-        addChunk();
-    void* pBlock = m_pNext;
-    m_pNext += blockSize;
-    return pBlock;
+// Never destroyed: objects may die during the program's exit, after static destructors ran.
+CCObjectArena& sharedArena()
+{
+    static CCObjectArena* s_pArena = new CCObjectArena();
+    return *s_pArena;
 }
+} // namespace
 
 CCObjectArena& CCObjectArena::objects()
 {
-    // Never destroyed: objects may die during the program's exit, after static destructors ran.
-    static CCObjectArena* s_pArena = new CCObjectArena();
-    return *s_pArena;
+    return sharedArena();
 }
 
 void* CCObjectArena::allocateBlock(std::size_t size)
 {
-    return kObjectsInArena ? objects().allocate(size) : ::operator new(size);
+    return kObjectsInArena ? sharedArena().allocate(size) : ::operator new(size);
 }
 
 void CCObjectArena::faultInObjects()
@@ -149,7 +152,7 @@ void CCObjectArena::faultInObjects()
 void CCObjectArena::freeBlock(void* pBlock, std::size_t size)
 {
     if (kObjectsInArena)
-        objects().free(pBlock, size);
+        sharedArena().free(pBlock, size);
     else
         ::operator delete(pBlock);
 }

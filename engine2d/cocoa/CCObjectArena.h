@@ -51,14 +51,19 @@ class CCObjectArena
     class SpinLock
     {
       public:
-        void lock();
+        void lock()
+        {
+            while (m_flag.test_and_set(std::memory_order_acquire))
+                yield();
+        }
         void unlock() { m_flag.clear(std::memory_order_release); }
 
       private:
+        static void yield();
+
         std::atomic_flag m_flag = ATOMIC_FLAG_INIT;
     };
 
-    void* carve(std::size_t blockSize);
     // Under the lock: a new chunk becomes the newest, the rest of the old one unused.
     void addChunk();
 

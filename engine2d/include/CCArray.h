@@ -3,6 +3,7 @@
 #define ENGINE2D_CC_ARRAY_H
 
 #include "CCObject.h"
+#include "ccMacros.h"
 #include "support/data_support/ccCArray.h"
 
 namespace engine2d
@@ -24,13 +25,16 @@ class CCArray : public CCObject
     bool initWithCapacity(unsigned int capacity);
     bool initWithArray(CCArray* otherArray);
 
-    unsigned int count() const;
-    unsigned int capacity() const;
+    unsigned int count() const { return data ? data->num : 0; }
+    unsigned int capacity() const { return data ? data->capacity : 0; }
     // kCCArrayNotFound (4294967295) when absent.
     unsigned int indexOfObject(CCObject* object) const;
     // Null, after a logged check, for an index at or beyond the count.
-    CCObject* objectAtIndex(unsigned int index) const;
-    CCObject* lastObject() const;
+    CCObject* objectAtIndex(unsigned int index) const
+    {
+        return CC_CHECK(index < count()) ? data->items[index] : nullptr;
+    }
+    CCObject* lastObject() const { return count() > 0 ? data->items[data->num - 1] : nullptr; }
     CCObject* randomObject() const;
     bool containsObject(CCObject* object) const;
 

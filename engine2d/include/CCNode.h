@@ -159,6 +159,7 @@ class CCNode : public CCObject, public SelectorProtocol
     int m_nNodeKind;
 
   protected:
+    // Words, pointers and the flags together: every node has these bytes, and no padding between them.
     int m_nZOrder;
     float m_fVertexZ;
     float m_fRotation;
@@ -171,19 +172,19 @@ class CCNode : public CCObject, public SelectorProtocol
     CCArray* m_pChildren;
     CCCamera* m_pCamera;
     CCGridBase* m_pGrid;
-    bool m_bIsVisible;
     CCPoint m_tAnchorPoint;
     CCPoint m_tAnchorPointInPixels;
     CCSize m_tContentSize;
     CCSize m_tContentSizeInPixels;
-    bool m_bIsRunning;
     CCNode* m_pParent;
-    bool m_bIsRelativeAnchorPoint;
     int m_nTag;
+    int m_nScriptHandler;
     void* m_pUserData;
     CCAffineTransform m_tTransform;
+    bool m_bIsVisible;
+    bool m_bIsRunning;
+    bool m_bIsRelativeAnchorPoint;
     bool m_bIsTransformDirty;
-    int m_nScriptHandler;
 
     // The walk of visit; without children only the node itself is drawn (a batch node draws its sprites).
     void visitWalk(bool bWithChildren);

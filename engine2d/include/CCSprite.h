@@ -152,6 +152,13 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
     void updateColor();
 
   protected:
+    // For the creators, whose initWith... call runs init: only the members' first values, no init of its own.
+    enum InitLater
+    {
+        kInitLater
+    };
+    explicit CCSprite(InitLater);
+
     void updateTextureCoords(const CCRect& rectInPixels);
     void setFlip(bool* pFlip, bool bValue);
     void updateBlendFunc();

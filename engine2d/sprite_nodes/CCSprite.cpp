@@ -57,7 +57,12 @@ CCRect wholeTexture(CCTexture2D* pTexture)
 
 } // namespace
 
-CCSprite::CCSprite()
+CCSprite::CCSprite() : CCSprite(kInitLater)
+{
+    CCSprite::init();
+}
+
+CCSprite::CCSprite(InitLater)
     : m_bDirty(false), m_bRecursiveDirty(false), m_bHasChildren(false), m_bUsesBatchNode(false),
       m_bRectRotated(false), m_bOpacityModifyRGB(false), m_bFlipX(false), m_bFlipY(false),
       m_pobTextureAtlas(nullptr), m_pobBatchNode(nullptr), m_pobTexture(nullptr), m_pAnimations(nullptr),
@@ -65,7 +70,6 @@ CCSprite::CCSprite()
       m_sBlendFunc(kDefaultBlend), m_sQuad(), m_fNinePatchScaleX(1.0f), m_fNinePatchScaleY(1.0f),
       m_nOpacity(255), m_sColor(ccc3(255, 255, 255)), m_sColorUnmodified(ccc3(255, 255, 255))
 {
-    CCSprite::init();
 }
 
 CCSprite::~CCSprite()
@@ -78,13 +82,13 @@ CCSprite::~CCSprite()
 
 CCSprite* CCSprite::spriteWithTexture(CCTexture2D* pTexture)
 {
-    CCSprite* pSprite = new CCSprite();
+    CCSprite* pSprite = new CCSprite(kInitLater);
     return autoreleasedOrNull(pSprite, pSprite->initWithTexture(pTexture));
 }
 
 CCSprite* CCSprite::spriteWithTexture(CCTexture2D* pTexture, const CCRect& rect)
 {
-    CCSprite* pSprite = new CCSprite();
+    CCSprite* pSprite = new CCSprite(kInitLater);
     return autoreleasedOrNull(pSprite, pSprite->initWithTexture(pTexture, rect));
 }
 
@@ -96,31 +100,31 @@ CCSprite* CCSprite::spriteWithTexture(CCTexture2D* /*pTexture*/, const CCRect& /
 
 CCSprite* CCSprite::spriteWithSpriteFrame(CCSpriteFrame* pSpriteFrame)
 {
-    CCSprite* pSprite = new CCSprite();
+    CCSprite* pSprite = new CCSprite(kInitLater);
     return autoreleasedOrNull(pSprite, pSprite->initWithSpriteFrame(pSpriteFrame));
 }
 
 CCSprite* CCSprite::spriteWithSpriteFrameName(const char* pszSpriteFrameName)
 {
-    CCSprite* pSprite = new CCSprite();
+    CCSprite* pSprite = new CCSprite(kInitLater);
     return autoreleasedOrNull(pSprite, pSprite->initWithSpriteFrameName(pszSpriteFrameName));
 }
 
 CCSprite* CCSprite::spriteWithFile(const char* pszFileName)
 {
-    CCSprite* pSprite = new CCSprite();
+    CCSprite* pSprite = new CCSprite(kInitLater);
     return autoreleasedOrNull(pSprite, pSprite->initWithFile(pszFileName));
 }
 
 CCSprite* CCSprite::spriteWithFile(const char* pszFileName, const CCRect& rect)
 {
-    CCSprite* pSprite = new CCSprite();
+    CCSprite* pSprite = new CCSprite(kInitLater);
     return autoreleasedOrNull(pSprite, pSprite->initWithFile(pszFileName, rect));
 }
 
 CCSprite* CCSprite::spriteWithBatchNode(CCSpriteBatchNode* pBatchNode, const CCRect& rect)
 {
-    CCSprite* pSprite = new CCSprite();
+    CCSprite* pSprite = new CCSprite(kInitLater);
     return autoreleasedOrNull(pSprite, pSprite->initWithBatchNode(pBatchNode, rect));
 }
 
@@ -129,13 +133,16 @@ CCSprite* CCSprite::spriteWithSpriteSheet(CCSpriteBatchNode* pSpriteSheet, const
     return spriteWithBatchNode(pSpriteSheet, rect);
 }
 
+// The empty rectangle is set directly: with no texture and no offset its quad is the zero corners below.
 bool CCSprite::init()
 {
-    useSelfRender();
+    m_uAtlasIndex = CCSpriteIndexNotInitialized;
+    m_bUsesBatchNode = false;
+    m_pobTextureAtlas = nullptr;
+    m_pobBatchNode = nullptr;
+    m_bDirty = m_bRecursiveDirty = false;
     m_nOpacity = 255;
     m_sColor = m_sColorUnmodified = ccc3(255, 255, 255);
-    m_bOpacityModifyRGB = true;
-    m_sBlendFunc = kDefaultBlend;
     setTexture(nullptr);
     m_bFlipX = m_bFlipY = false;
     m_fNinePatchScaleX = m_fNinePatchScaleY = 1.0f;
@@ -144,7 +151,9 @@ bool CCSprite::init()
     m_bRectRotated = false;
     const ccV3F_C4B_T2F corner = {{0, 0, 0}, {255, 255, 255, 255}, {0, 0}};
     m_sQuad = {corner, corner, corner, corner};
-    setTextureRectInPixels(CCRectZero, false, CCSizeZero);
+    m_obRectInPixels = m_obRect = CCRectZero;
+    m_obOffsetPositionInPixels = CCPointZero;
+    setContentSizeInPixels(CCSizeZero);
     return true;
 }
 

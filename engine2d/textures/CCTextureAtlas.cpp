@@ -162,8 +162,10 @@ void CCTextureAtlas::insertQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int ind
     if (!CC_CHECK(quad && m_pQuads && index < m_uCapacity && index <= m_uTotalQuads &&
                   m_uTotalQuads < m_uCapacity))
         return;
-    const ccV3F_C4B_T2F_Quad copy = *quad; // the quad may lie inside the part that moves
-    memmove(m_pQuads + index + 1, m_pQuads + index, (m_uTotalQuads - index) * kQuadBytes);
+    // The quad may lie inside the part that moves; a quad added last moves nothing.
+    const ccV3F_C4B_T2F_Quad copy = *quad;
+    if (index < m_uTotalQuads)
+        memmove(m_pQuads + index + 1, m_pQuads + index, (m_uTotalQuads - index) * kQuadBytes);
     m_pQuads[index] = copy;
     ++m_uTotalQuads;
 }

@@ -42,13 +42,13 @@ template <class Record> bool growRecord(Record* arr, unsigned int extra)
     if (!CC_CHECK(arr))
         return false;
     const size_t needed = size_t(arr->num) + extra;
+    if (needed <= arr->capacity)
+        return true;
     if (!CC_CHECK(needed <= kMaxCapacity))
         return false;
     size_t capacity = arr->capacity ? arr->capacity : 1;
     while (capacity < needed)
         capacity *= 2;
-    if (capacity == arr->capacity)
-        return true;
     void* items = LargeBlock::resizeZeroed(arr->items, arr->capacity * sizeof(*arr->items),
                                            capacity * sizeof(*arr->items));
     if (!items)
@@ -74,7 +74,9 @@ template <class Record, class Value> bool insertAt(Record* arr, Value value, uns
 {
     if (!CC_CHECK(arr) || !CC_CHECK(index <= arr->num) || !growRecord(arr, 1))
         return false;
-    memmove(arr->items + index + 1, arr->items + index, (arr->num - index) * sizeof(*arr->items));
+    // Most inserts are at the end (a child of the highest z-order): nothing moves.
+    if (index < arr->num)
+        memmove(arr->items + index + 1, arr->items + index, (arr->num - index) * sizeof(*arr->items));
     arr->items[index] = value;
     ++arr->num;
     return true;

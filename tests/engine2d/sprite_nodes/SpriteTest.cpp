@@ -1,6 +1,8 @@
 // The sprite's quad, texture coordinates, offsets, colour and transform, read from its values.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "CCSprite.h"
 #include "CCSpriteBatchNode.h"
 #include "CCSpriteFrame.h"
@@ -210,6 +212,65 @@ TEST_F(SpriteValues, InvisibleBatchSpriteWritesAZeroQuad)
     const ccV3F_C4B_T2F_Quad& quad = batch->getTextureAtlas()->getQuads()[0];
     for (const ccV3F_C4B_T2F* corner : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
         EXPECT_TRUE(vertexIs(*corner, 0, 0));
+}
+
+// Every value init sets, side by side, so that two sprites compare whole.
+void expectSameSpriteState(CCSprite* a, CCSprite* b)
+{
+    EXPECT_EQ(0, std::memcmp(&a->getQuad(), &b->getQuad(), sizeof(ccV3F_C4B_T2F_Quad)));
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+    EXPECT_EQ(a->getBlendFunc().src, b->getBlendFunc().src);
+    EXPECT_EQ(a->getBlendFunc().dst, b->getBlendFunc().dst);
+    EXPECT_EQ(a->getIsOpacityModifyRGB(), b->getIsOpacityModifyRGB());
+    EXPECT_EQ(a->getOpacity(), b->getOpacity());
+    EXPECT_TRUE(a->getColor().r == b->getColor().r && a->getColor().g == b->getColor().g &&
+                a->getColor().b == b->getColor().b);
+    EXPECT_TRUE(CCRect::CCRectEqualToRect(a->getTextureRect(), b->getTextureRect()));
+    EXPECT_TRUE(CCSize::CCSizeEqualToSize(a->getContentSize(), b->getContentSize()));
+    EXPECT_TRUE(CCPoint::CCPointEqualToPoint(a->getAnchorPoint(), b->getAnchorPoint()));
+    EXPECT_TRUE(CCPoint::CCPointEqualToPoint(a->getAnchorPointInPixels(), b->getAnchorPointInPixels()));
+    EXPECT_TRUE(CCPoint::CCPointEqualToPoint(a->getOffsetPositionInPixels(), b->getOffsetPositionInPixels()));
+    EXPECT_EQ(a->isFlipX(), b->isFlipX());
+    EXPECT_EQ(a->isFlipY(), b->isFlipY());
+    EXPECT_EQ(a->isTextureRectRotated(), b->isTextureRectRotated());
+    EXPECT_EQ(a->isUsesBatchNode(), b->isUsesBatchNode());
+    EXPECT_EQ(a->getSpriteBatchNode(), b->getSpriteBatchNode());
+    EXPECT_EQ(a->getTextureAtlas(), b->getTextureAtlas());
+    EXPECT_EQ(a->getAtlasIndex(), b->getAtlasIndex());
+    EXPECT_EQ(a->isDirty(), b->isDirty());
+}
+
+TEST_F(SpriteValues, InitTakesAUsedSpriteBackToTheNewOne)
+{
+    CCSprite* fresh = new CCSprite();
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::batchNodeWithTexture(testing::sheetTexture());
+    CCSprite* used = CCSprite::spriteWithTexture(testing::sheetTexture(), CCRect(16, 0, 16, 8));
+    batch->addChild(used);
+    used->setFlipX(true);
+    used->setFlipY(true);
+    used->setColor(ccc3(10, 20, 30));
+    used->setOpacity(40);
+    used->setAnchorPoint(CCPoint(0, 1));
+    batch->removeChild(used, true);
+    used->init();
+    expectSameSpriteState(used, fresh);
+    EXPECT_EQ(used->getAtlasIndex(), CCSpriteIndexNotInitialized);
+    EXPECT_EQ(used->getTexture(), nullptr);
+    fresh->release();
+}
+
+TEST_F(SpriteValues, CreatorsMakeWhatConstructorAndInitMake)
+{
+    const CCRect rect(0, 16, 16, 16);
+    CCSprite* byHand = new CCSprite();
+    ASSERT_TRUE(byHand->initWithTexture(testing::sheetTexture(), rect));
+    expectSameSpriteState(CCSprite::spriteWithTexture(testing::sheetTexture(), rect), byHand);
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::batchNodeWithTexture(testing::sheetTexture());
+    CCSprite* inBatchByHand = new CCSprite();
+    ASSERT_TRUE(inBatchByHand->initWithBatchNode(batch, rect));
+    expectSameSpriteState(CCSprite::spriteWithBatchNode(batch, rect), inBatchByHand);
+    byHand->release();
+    inBatchByHand->release();
 }
 
 TEST_F(SpriteValues, FailedCreationsGiveNull)
