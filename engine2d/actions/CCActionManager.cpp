@@ -40,21 +40,25 @@ namespace
 const unsigned int kFirstCapacity = 4;
 } // namespace
 
-// One per target, zero-filled, in the engine's object arena; the small fields last, so that no padding
-// rounds the record up to a larger size class.
+// One per target, zero-filled, in the engine's object arena. What a step reads and writes comes first, in
+// its first 64 bytes; the small fields are packed, so that no padding rounds the record up to a larger size
+// class.
 struct _hashElement
 {
     // Its storage is firstActions until a fifth action moves it to the heap.
     ccArray actions;
     CCObject* firstActions[kFirstCapacity];
     CCObject* target;
-    CCAction* steppingAction;
-    UT_hash_handle hh;
     // The action being stepped by update; decreased when an earlier action is removed, so none is skipped.
     unsigned int stepIndex;
-    // steppingAction was removed during its own step and carries one extra reference until the step returns.
-    bool steppingActionHeld;
     bool paused;
+    // While true, actions[stepIndex] is the action being stepped, unless that has been removed: then
+    // steppingActionHeld is set and the action carries one extra reference until its step returns.
+    bool stepping;
+    bool steppingActionHeld;
+    UT_hash_handle hh;
+    // The record's place in the manager's order of update.
+    unsigned int orderIndex;
 };
 
 namespace
@@ -105,33 +109,62 @@ bool makeRoomForAction(ccArray* pActions, CCObject** pFirstActions)
     return true;
 }
 
-// The records are stepped one after another: the next one was fetched a step ago, so while this one is
-// stepped the one after it comes into the cache, with the next one's first action and its target.
-void prefetchFollowing(const _hashElement* pElement)
+// The records are stepped in order: the one kFetchAhead places on comes into the cache, and the one half as
+// far, fetched a while ago, brings in its target (the node's fields and a sprite's dirty flags) and its first
+// action with the lines below it: an action's inner actions are made before it, so in the object arena they
+// lie just below it.
+const std::size_t kFetchAhead = 16;
+const int kTargetLines = 5;
+const int kLinesBelowAction = 4;
+
+// The record at the index, or null past the end or in a hole.
+const _hashElement* recordAt(const std::vector<_hashElement*>& order, std::size_t uIndex)
 {
-    const _hashElement* pNext = static_cast<const _hashElement*>(pElement->hh.next);
-    if (!pNext)
+    return uIndex < order.size() ? order[uIndex] : nullptr;
+}
+
+// Inlined into the walk: GCC takes a function that only loads and prefetches for one without effects and
+// drops its calls.
+__attribute__((always_inline)) inline void prefetchAhead(const std::vector<_hashElement*>& order,
+                                                         std::size_t uIndex)
+{
+    if (const _hashElement* pFar = recordAt(order, uIndex + kFetchAhead))
+    {
+        __builtin_prefetch(pFar);
+        __builtin_prefetch(reinterpret_cast<const char*>(pFar) + 63);
+    }
+    const _hashElement* pNear = recordAt(order, uIndex + kFetchAhead / 2);
+    if (!pNear)
         return;
-    __builtin_prefetch(pNext->hh.next);
-    if (pNext->actions.num > 0)
-        __builtin_prefetch(pNext->actions.items[0]);
-    // The node's fields and the first of a subclass's (a sprite's dirty flags).
-    const char* pTarget = reinterpret_cast<const char*>(pNext->target);
-    for (int line = 0; line < 5; ++line)
+    const char* pTarget = reinterpret_cast<const char*>(pNear->target);
+    for (int line = 0; line < kTargetLines; ++line)
         __builtin_prefetch(pTarget + line * 64);
+    if (pNear->actions.num == 0)
+        return;
+    // As an address: the lines below lie outside the action object.
+    const std::uintptr_t action = reinterpret_cast<std::uintptr_t>(pNear->actions.items[0]);
+    for (int line = -kLinesBelowAction; line <= 0; ++line)
+        __builtin_prefetch(reinterpret_cast<const void*>(action + line * 64));
 }
 
 // The stepping action leaves its record only after its step has returned.
 void holdSteppingAction(_hashElement* pElement)
 {
-    pElement->steppingAction->retain();
+    actionAt(pElement, pElement->stepIndex)->retain();
     pElement->steppingActionHeld = true;
+}
+
+// The action at the index is the one being stepped and still unheld.
+bool isUnheldSteppingAction(const _hashElement* pElement, unsigned int uIndex)
+{
+    return pElement->stepping && !pElement->steppingActionHeld && uIndex == pElement->stepIndex;
 }
 
 } // namespace
 
 CCActionManager::CCActionManager()
-    : m_pTargets(nullptr), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false)
+    : m_pTargets(nullptr), m_uOrderHoles(0), m_bUpdating(false), m_pCurrentTarget(nullptr),
+      m_bCurrentTargetSalvaged(false)
 {
     CC_CHECK(gSharedManager == NULL);
 }
@@ -194,10 +227,29 @@ void CCActionManager::deleteHashElement(_hashElement* pElement)
 {
     ccArrayClear(&pElement->actions);
     HASH_DEL(m_pTargets, pElement);
+    m_order[pElement->orderIndex] = nullptr;
+    ++m_uOrderHoles;
+    compactOrder();
     // Released after the record has left the table: a dying target that asks for its actions finds none.
     CCObject* pTarget = pElement->target;
     freeElement(pElement);
     pTarget->release();
+}
+
+void CCActionManager::compactOrder()
+{
+    if (m_bUpdating || m_uOrderHoles * 2 < m_order.size())
+        return;
+    unsigned int uKept = 0;
+    for (_hashElement* pElement : m_order)
+    {
+        if (!pElement)
+            continue;
+        pElement->orderIndex = uKept;
+        m_order[uKept++] = pElement;
+    }
+    m_order.resize(uKept);
+    m_uOrderHoles = 0;
 }
 
 void CCActionManager::dropEmptiedElement(_hashElement* pElement)
@@ -223,6 +275,8 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pKey->retain();
         pElement->target = pKey;
         HASH_ADD_PTR(m_pTargets, target, pElement);
+        pElement->orderIndex = static_cast<unsigned int>(m_order.size());
+        m_order.push_back(pElement);
     }
     // Only a record of four actions or more can lack the room.
     if (!makeRoomForAction(&pElement->actions, pElement->firstActions))
@@ -233,7 +287,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 
 void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pElement)
 {
-    if (actionAt(pElement, uIndex) == pElement->steppingAction && !pElement->steppingActionHeld)
+    if (isUnheldSteppingAction(pElement, uIndex))
         holdSteppingAction(pElement);
     ccArrayRemoveAt(&pElement->actions, uIndex);
     // From 0 this wraps round, and the stepping loop's increment brings it back to 0.
@@ -260,8 +314,7 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
     _hashElement* pElement = findElement(pTarget);
     if (!pElement)
         return;
-    if (pElement->steppingAction && !pElement->steppingActionHeld &&
-        ccArrayContainsObject(&pElement->actions, pElement->steppingAction))
+    if (isUnheldSteppingAction(pElement, pElement->stepIndex))
         holdSteppingAction(pElement);
     ccArrayClear(&pElement->actions);
     dropEmptiedElement(pElement);
@@ -337,42 +390,47 @@ void CCActionManager::stepElement(_hashElement* pElement, ccTime dt)
     for (pElement->stepIndex = 0; pElement->stepIndex < actionCount(pElement); ++pElement->stepIndex)
     {
         CCAction* pAction = actionAt(pElement, pElement->stepIndex);
-        pElement->steppingAction = pAction;
+        pElement->stepping = true;
         pElement->steppingActionHeld = false;
         pAction->step(dt);
-        if (pElement->steppingActionHeld)
-        {
-            pElement->steppingAction = nullptr;
-            pAction->release();
-        }
-        else if (pAction->isDone())
+        if (!pElement->steppingActionHeld && pAction->isDone())
         {
             pAction->stop();
-            // Not the stepping action any more, so the removal releases it at once.
-            pElement->steppingAction = nullptr;
-            removeAction(pAction);
+            // Unless stop removed it: not the stepping action any more, so the removal releases it at once.
+            if (!pElement->steppingActionHeld)
+            {
+                pElement->stepping = false;
+                removeAction(pAction);
+            }
         }
-        pElement->steppingAction = nullptr;
+        pElement->stepping = false;
+        if (pElement->steppingActionHeld)
+            pAction->release();
     }
 }
 
+// Records added during the pass are stepped in it too; those deleted leave a hole, closed after the pass.
 void CCActionManager::update(ccTime dt)
 {
-    for (_hashElement* pElement = m_pTargets; pElement;)
+    const bool bWasUpdating = m_bUpdating;
+    m_bUpdating = true;
+    for (std::size_t i = 0; i < m_order.size(); ++i)
     {
+        prefetchAhead(m_order, i);
+        _hashElement* pElement = m_order[i];
+        if (!pElement)
+            continue;
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
-        prefetchFollowing(pElement);
         if (!pElement->paused)
             stepElement(pElement, dt);
-        // Read after the steps: records deleted meanwhile have already left the order.
-        _hashElement* pNext = static_cast<_hashElement*>(pElement->hh.next);
         // A record that lost its actions and gained new ones in the same pass stays.
         if (m_bCurrentTargetSalvaged && actionCount(pElement) == 0)
             deleteHashElement(pElement);
-        pElement = pNext;
     }
     m_pCurrentTarget = nullptr;
+    m_bUpdating = bWasUpdating;
+    compactOrder();
 }
 
 } // namespace engine2d

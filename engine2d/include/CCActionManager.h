@@ -2,6 +2,8 @@
 #ifndef ENGINE2D_CCACTIONMANAGER_H
 #define ENGINE2D_CCACTIONMANAGER_H
 
+#include <vector>
+
 #include "CCObject.h"
 
 namespace engine2d
@@ -59,9 +61,15 @@ class CCActionManager : public CCObject, public SelectorProtocol
     // The record has lost its actions: it goes now, or at the end of its pass when it is being stepped.
     void dropEmptiedElement(_hashElement* pElement);
     void deleteHashElement(_hashElement* pElement);
+    // Closes the holes of deleted records once they are half the order, unless a pass is walking it.
+    void compactOrder();
     void stepElement(_hashElement* pElement, ccTime dt);
 
     _hashElement* m_pTargets;
+    // Every record in the order of its first action; deleted ones leave null until the next compaction.
+    std::vector<_hashElement*> m_order;
+    unsigned int m_uOrderHoles;
+    bool m_bUpdating;
     _hashElement* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
 };
