@@ -1,29 +1,11 @@
 // The shared action manager and its per-target records.
 #include "CCActionManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-namespace
-{
-
-// Targets are addresses: a multiplicative hash spreads them over the low bits that pick a bucket.
-unsigned int addressHash(const void* pKey)
-{
-    std::uintptr_t address;
-    std::memcpy(&address, pKey, sizeof address);
-    return static_cast<unsigned int>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
-} // namespace
-
-#define HASH_FUNCTION(keyptr, keylen, hashv) ((hashv) = addressHash(keyptr))
-// Most lookups miss (a node entering the scene resumes its actions before it has any): a filter of 2^20
-// bits answers them without walking a bucket.
-#define HASH_BLOOM 20
-#include <uthash.h>
 
 #include "CCAction.h"
 #include "CCNode.h"
@@ -38,11 +20,11 @@ namespace engine2d
 namespace
 {
 const unsigned int kFirstCapacity = 4;
+const std::size_t kFirstSlots = 64;
 } // namespace
 
-// One per target, zero-filled, in the engine's object arena. What a step reads and writes comes first, in
-// its first 64 bytes; the small fields are packed, so that no padding rounds the record up to a larger size
-// class.
+// One per target, zero-filled, in the engine's object arena (72 bytes). What a step reads and writes comes
+// first, in its first 64 bytes.
 struct _hashElement
 {
     // Its storage is firstActions until a fifth action moves it to the heap.
@@ -56,15 +38,39 @@ struct _hashElement
     // steppingActionHeld is set and the action carries one extra reference until its step returns.
     bool stepping;
     bool steppingActionHeld;
-    UT_hash_handle hh;
     // The record's place in the manager's order of update.
     unsigned int orderIndex;
+};
+
+// A place of the table that finds a target's record: open addressing with linear probing, at most half full,
+// so that a lookup that misses (a node entering the scene resumes its actions before it has any) ends at
+// once.
+struct _actionTargetSlot
+{
+    CCObject* target;
+    _hashElement* record;
 };
 
 namespace
 {
 
 CCActionManager* gSharedManager = nullptr;
+
+// Targets are addresses: a multiplicative hash spreads them over the low bits that pick a slot.
+std::size_t firstSlotOf(const CCObject* pTarget, std::size_t uMask)
+{
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(pTarget);
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & uMask;
+}
+
+void placeInSlots(std::vector<_actionTargetSlot>& slots, const _actionTargetSlot& slot)
+{
+    const std::size_t uMask = slots.size() - 1;
+    std::size_t i = firstSlotOf(slot.target, uMask);
+    while (slots[i].target)
+        i = (i + 1) & uMask;
+    slots[i] = slot;
+}
 
 CCAction* actionAt(_hashElement* pElement, unsigned int uIndex)
 {
@@ -163,7 +169,7 @@ bool isUnheldSteppingAction(const _hashElement* pElement, unsigned int uIndex)
 } // namespace
 
 CCActionManager::CCActionManager()
-    : m_pTargets(nullptr), m_uOrderHoles(0), m_bUpdating(false), m_pCurrentTarget(nullptr),
+    : m_uSlotsUsed(0), m_uOrderHoles(0), m_bWalking(false), m_pCurrentTarget(nullptr),
       m_bCurrentTargetSalvaged(false)
 {
     CC_CHECK(gSharedManager == NULL);
@@ -218,18 +224,62 @@ bool CCActionManager::init()
 
 _hashElement* CCActionManager::findElement(CCObject* pTarget)
 {
-    _hashElement* pElement = nullptr;
-    HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    return pElement;
+    if (m_slots.empty())
+        return nullptr;
+    const std::size_t uMask = m_slots.size() - 1;
+    for (std::size_t i = firstSlotOf(pTarget, uMask); m_slots[i].target; i = (i + 1) & uMask)
+    {
+        if (m_slots[i].target == pTarget)
+            return m_slots[i].record;
+    }
+    return nullptr;
+}
+
+void CCActionManager::insertElement(_hashElement* pElement)
+{
+    if ((m_uSlotsUsed + 1) * 2 > m_slots.size())
+    {
+        std::vector<_actionTargetSlot> slots(std::max(kFirstSlots, m_slots.size() * 2));
+        for (const _actionTargetSlot& slot : m_slots)
+        {
+            if (slot.target)
+                placeInSlots(slots, slot);
+        }
+        m_slots.swap(slots);
+    }
+    placeInSlots(m_slots, {pElement->target, pElement});
+    ++m_uSlotsUsed;
+    pElement->orderIndex = static_cast<unsigned int>(m_order.size());
+    m_order.push_back(pElement);
+}
+
+void CCActionManager::eraseElement(_hashElement* pElement)
+{
+    m_order[pElement->orderIndex] = nullptr;
+    ++m_uOrderHoles;
+    compactOrder();
+    const std::size_t uMask = m_slots.size() - 1;
+    std::size_t hole = firstSlotOf(pElement->target, uMask);
+    while (m_slots[hole].record != pElement)
+        hole = (hole + 1) & uMask;
+    // The later slots of the run move back into the hole where their first slot does not lie after it.
+    for (std::size_t i = (hole + 1) & uMask; m_slots[i].target; i = (i + 1) & uMask)
+    {
+        if (((i - firstSlotOf(m_slots[i].target, uMask)) & uMask) >= ((i - hole) & uMask))
+        {
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+    }
+    m_slots[hole] = {nullptr, nullptr};
+    if (--m_uSlotsUsed == 0)
+        std::vector<_actionTargetSlot>().swap(m_slots);
 }
 
 void CCActionManager::deleteHashElement(_hashElement* pElement)
 {
     ccArrayClear(&pElement->actions);
-    HASH_DEL(m_pTargets, pElement);
-    m_order[pElement->orderIndex] = nullptr;
-    ++m_uOrderHoles;
-    compactOrder();
+    eraseElement(pElement);
     // Released after the record has left the table: a dying target that asks for its actions finds none.
     CCObject* pTarget = pElement->target;
     freeElement(pElement);
@@ -238,7 +288,7 @@ void CCActionManager::deleteHashElement(_hashElement* pElement)
 
 void CCActionManager::compactOrder()
 {
-    if (m_bUpdating || m_uOrderHoles * 2 < m_order.size())
+    if (m_bWalking || m_uOrderHoles * 2 < m_order.size())
         return;
     unsigned int uKept = 0;
     for (_hashElement* pElement : m_order)
@@ -274,9 +324,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pElement->paused = paused;
         pKey->retain();
         pElement->target = pKey;
-        HASH_ADD_PTR(m_pTargets, target, pElement);
-        pElement->orderIndex = static_cast<unsigned int>(m_order.size());
-        m_order.push_back(pElement);
+        insertElement(pElement);
     }
     // Only a record of four actions or more can lack the room.
     if (!makeRoomForAction(&pElement->actions, pElement->firstActions))
@@ -299,12 +347,15 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
 
 void CCActionManager::removeAllActions()
 {
-    for (_hashElement* pElement = m_pTargets; pElement;)
+    const bool bWasWalking = m_bWalking;
+    m_bWalking = true;
+    for (std::size_t i = 0; i < m_order.size(); ++i)
     {
-        _hashElement* pNext = static_cast<_hashElement*>(pElement->hh.next);
-        removeAllActionsFromTarget(pElement->target);
-        pElement = pNext;
+        if (m_order[i])
+            removeAllActionsFromTarget(m_order[i]->target);
     }
+    m_bWalking = bWasWalking;
+    compactOrder();
 }
 
 void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
@@ -412,8 +463,8 @@ void CCActionManager::stepElement(_hashElement* pElement, ccTime dt)
 // Records added during the pass are stepped in it too; those deleted leave a hole, closed after the pass.
 void CCActionManager::update(ccTime dt)
 {
-    const bool bWasUpdating = m_bUpdating;
-    m_bUpdating = true;
+    const bool bWasWalking = m_bWalking;
+    m_bWalking = true;
     for (std::size_t i = 0; i < m_order.size(); ++i)
     {
         prefetchAhead(m_order, i);
@@ -429,7 +480,7 @@ void CCActionManager::update(ccTime dt)
             deleteHashElement(pElement);
     }
     m_pCurrentTarget = nullptr;
-    m_bUpdating = bWasUpdating;
+    m_bWalking = bWasWalking;
     compactOrder();
 }
 
