@@ -338,8 +338,9 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
     if (isUnheldSteppingAction(pElement, uIndex))
         holdSteppingAction(pElement);
     ccArrayRemoveAt(&pElement->actions, uIndex);
-    // From 0 this wraps round, and the stepping loop's increment brings it back to 0.
-    if (pElement->stepIndex >= uIndex)
+    // From 0 this wraps round to "before the first", which the stepping loop's increment brings back to 0;
+    // compared as one more, that wrapped value lies before every index.
+    if (pElement->stepIndex + 1 > uIndex)
         --pElement->stepIndex;
     if (actionCount(pElement) == 0)
         dropEmptiedElement(pElement);

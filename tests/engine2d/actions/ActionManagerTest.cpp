@@ -181,6 +181,14 @@ TEST_F(ActionManagerTest, RemovingAnotherActionDuringAStepSkipsNone)
     actions[1]->onStep = [&] { manager->removeAction(actions[3]); };
     actions[2]->onStep = nullptr;
     EXPECT_EQ(frame(), (Log{"a1 step", "a2 step"})) << "a later one went";
+    ScriptedAction* pLast = action("a4");
+    manager->addAction(pLast, node.get(), false);
+    actions[1]->onStep = [&]
+    {
+        manager->removeAction(actions[1]);
+        manager->removeAction(actions[2]);
+    };
+    EXPECT_EQ(frame(), (Log{"a1 step", "a4 step"})) << "the first one went, and then the next";
 }
 
 TEST_F(ActionManagerTest, ARecordEmptiedAndRefilledInItsPassStays)
