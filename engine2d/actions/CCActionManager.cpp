@@ -43,8 +43,8 @@ struct _hashElement
 };
 
 // A place of the table that finds a target's record: open addressing with linear probing, at most half full,
-// so that a lookup that misses (a node entering the scene resumes its actions before it has any) ends at
-// once.
+// so that a lookup that misses (a node entering the scene resumes its actions before it has any) ends after
+// a few places.
 struct _actionTargetSlot
 {
     CCObject* target;

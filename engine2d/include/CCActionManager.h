@@ -76,6 +76,7 @@ class CCActionManager : public CCObject, public SelectorProtocol
     // Every record in the order of its first action; deleted ones leave null until the next compaction.
     std::vector<_hashElement*> m_order;
     unsigned int m_uOrderHoles;
+    // A pass or the removal of every record is walking the order: its holes stay until the walk ends.
     bool m_bWalking;
     _hashElement* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
