@@ -1,29 +1,11 @@
 // The shared action manager and its per-target records.
 #include "CCActionManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-namespace
-{
-
-// Targets are addresses: a multiplicative hash spreads them over the low bits that pick a bucket.
-unsigned int addressHash(const void* pKey)
-{
-    std::uintptr_t address;
-    std::memcpy(&address, pKey, sizeof address);
-    return static_cast<unsigned int>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
-} // namespace
-
-#define HASH_FUNCTION(keyptr, keylen, hashv) ((hashv) = addressHash(keyptr))
-// Most lookups miss (a node entering the scene resumes its actions before it has any): a filter of 2^20
-// bits answers them without walking a bucket.
-#define HASH_BLOOM 20
-#include <uthash.h>
 
 #include "CCAction.h"
 #include "CCNode.h"
@@ -38,29 +20,57 @@ namespace engine2d
 namespace
 {
 const unsigned int kFirstCapacity = 4;
+const std::size_t kFirstSlots = 64;
 } // namespace
 
-// One per target, zero-filled, in the engine's object arena; the small fields last, so that no padding
-// rounds the record up to a larger size class.
+// One per target, zero-filled, in the engine's object arena (72 bytes). What a step reads and writes comes
+// first, in its first 64 bytes.
 struct _hashElement
 {
     // Its storage is firstActions until a fifth action moves it to the heap.
     ccArray actions;
     CCObject* firstActions[kFirstCapacity];
     CCObject* target;
-    CCAction* steppingAction;
-    UT_hash_handle hh;
     // The action being stepped by update; decreased when an earlier action is removed, so none is skipped.
     unsigned int stepIndex;
-    // steppingAction was removed during its own step and carries one extra reference until the step returns.
-    bool steppingActionHeld;
     bool paused;
+    // While true, actions[stepIndex] is the action being stepped, unless that has been removed: then
+    // steppingActionHeld is set and the action carries one extra reference until its step returns.
+    bool stepping;
+    bool steppingActionHeld;
+    // The record's place in the manager's order of update.
+    unsigned int orderIndex;
+};
+
+// A place of the table that finds a target's record: open addressing with linear probing, at most half full,
+// so that a lookup that misses (a node entering the scene resumes its actions before it has any) ends after
+// a few places.
+struct _actionTargetSlot
+{
+    CCObject* target;
+    _hashElement* record;
 };
 
 namespace
 {
 
 CCActionManager* gSharedManager = nullptr;
+
+// Targets are addresses: a multiplicative hash spreads them over the low bits that pick a slot.
+std::size_t firstSlotOf(const CCObject* pTarget, std::size_t uMask)
+{
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(pTarget);
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & uMask;
+}
+
+void placeInSlots(std::vector<_actionTargetSlot>& slots, const _actionTargetSlot& slot)
+{
+    const std::size_t uMask = slots.size() - 1;
+    std::size_t i = firstSlotOf(slot.target, uMask);
+    while (slots[i].target)
+        i = (i + 1) & uMask;
+    slots[i] = slot;
+}
 
 CCAction* actionAt(_hashElement* pElement, unsigned int uIndex)
 {
@@ -105,33 +115,62 @@ bool makeRoomForAction(ccArray* pActions, CCObject** pFirstActions)
     return true;
 }
 
-// The records are stepped one after another: the next one was fetched a step ago, so while this one is
-// stepped the one after it comes into the cache, with the next one's first action and its target.
-void prefetchFollowing(const _hashElement* pElement)
+// The records are stepped in order: the one kFetchAhead places on comes into the cache, and the one half as
+// far, fetched a while ago, brings in its target (the node's fields and a sprite's dirty flags) and its first
+// action with the lines below it: an action's inner actions are made before it, so in the object arena they
+// lie just below it.
+const std::size_t kFetchAhead = 16;
+const int kTargetLines = 5;
+const int kLinesBelowAction = 4;
+
+// The record at the index, or null past the end or in a hole.
+const _hashElement* recordAt(const std::vector<_hashElement*>& order, std::size_t uIndex)
 {
-    const _hashElement* pNext = static_cast<const _hashElement*>(pElement->hh.next);
-    if (!pNext)
+    return uIndex < order.size() ? order[uIndex] : nullptr;
+}
+
+// Inlined into the walk: GCC takes a function that only loads and prefetches for one without effects and
+// drops its calls.
+__attribute__((always_inline)) inline void prefetchAhead(const std::vector<_hashElement*>& order,
+                                                         std::size_t uIndex)
+{
+    if (const _hashElement* pFar = recordAt(order, uIndex + kFetchAhead))
+    {
+        __builtin_prefetch(pFar);
+        __builtin_prefetch(reinterpret_cast<const char*>(pFar) + 63);
+    }
+    const _hashElement* pNear = recordAt(order, uIndex + kFetchAhead / 2);
+    if (!pNear)
         return;
-    __builtin_prefetch(pNext->hh.next);
-    if (pNext->actions.num > 0)
-        __builtin_prefetch(pNext->actions.items[0]);
-    // The node's fields and the first of a subclass's (a sprite's dirty flags).
-    const char* pTarget = reinterpret_cast<const char*>(pNext->target);
-    for (int line = 0; line < 5; ++line)
+    const char* pTarget = reinterpret_cast<const char*>(pNear->target);
+    for (int line = 0; line < kTargetLines; ++line)
         __builtin_prefetch(pTarget + line * 64);
+    if (pNear->actions.num == 0)
+        return;
+    // As an address: the lines below lie outside the action object.
+    const std::uintptr_t action = reinterpret_cast<std::uintptr_t>(pNear->actions.items[0]);
+    for (int line = -kLinesBelowAction; line <= 0; ++line)
+        __builtin_prefetch(reinterpret_cast<const void*>(action + line * 64));
 }
 
 // The stepping action leaves its record only after its step has returned.
 void holdSteppingAction(_hashElement* pElement)
 {
-    pElement->steppingAction->retain();
+    actionAt(pElement, pElement->stepIndex)->retain();
     pElement->steppingActionHeld = true;
+}
+
+// The action at the index is the one being stepped and still unheld.
+bool isUnheldSteppingAction(const _hashElement* pElement, unsigned int uIndex)
+{
+    return pElement->stepping && !pElement->steppingActionHeld && uIndex == pElement->stepIndex;
 }
 
 } // namespace
 
 CCActionManager::CCActionManager()
-    : m_pTargets(nullptr), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false)
+    : m_uSlotsUsed(0), m_uOrderHoles(0), m_bWalking(false), m_pCurrentTarget(nullptr),
+      m_bCurrentTargetSalvaged(false)
 {
     CC_CHECK(gSharedManager == NULL);
 }
@@ -185,19 +224,82 @@ bool CCActionManager::init()
 
 _hashElement* CCActionManager::findElement(CCObject* pTarget)
 {
-    _hashElement* pElement = nullptr;
-    HASH_FIND_PTR(m_pTargets, &pTarget, pElement);
-    return pElement;
+    if (m_slots.empty())
+        return nullptr;
+    const std::size_t uMask = m_slots.size() - 1;
+    for (std::size_t i = firstSlotOf(pTarget, uMask); m_slots[i].target; i = (i + 1) & uMask)
+    {
+        if (m_slots[i].target == pTarget)
+            return m_slots[i].record;
+    }
+    return nullptr;
+}
+
+void CCActionManager::insertElement(_hashElement* pElement)
+{
+    if ((m_uSlotsUsed + 1) * 2 > m_slots.size())
+    {
+        std::vector<_actionTargetSlot> slots(std::max(kFirstSlots, m_slots.size() * 2));
+        for (const _actionTargetSlot& slot : m_slots)
+        {
+            if (slot.target)
+                placeInSlots(slots, slot);
+        }
+        m_slots.swap(slots);
+    }
+    placeInSlots(m_slots, {pElement->target, pElement});
+    ++m_uSlotsUsed;
+    pElement->orderIndex = static_cast<unsigned int>(m_order.size());
+    m_order.push_back(pElement);
+}
+
+void CCActionManager::eraseElement(_hashElement* pElement)
+{
+    m_order[pElement->orderIndex] = nullptr;
+    ++m_uOrderHoles;
+    compactOrder();
+    const std::size_t uMask = m_slots.size() - 1;
+    std::size_t hole = firstSlotOf(pElement->target, uMask);
+    while (m_slots[hole].record != pElement)
+        hole = (hole + 1) & uMask;
+    // The later slots of the run move back into the hole where their first slot does not lie after it.
+    for (std::size_t i = (hole + 1) & uMask; m_slots[i].target; i = (i + 1) & uMask)
+    {
+        if (((i - firstSlotOf(m_slots[i].target, uMask)) & uMask) >= ((i - hole) & uMask))
+        {
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+    }
+    m_slots[hole] = {nullptr, nullptr};
+    if (--m_uSlotsUsed == 0)
+        std::vector<_actionTargetSlot>().swap(m_slots);
 }
 
 void CCActionManager::deleteHashElement(_hashElement* pElement)
 {
     ccArrayClear(&pElement->actions);
-    HASH_DEL(m_pTargets, pElement);
+    eraseElement(pElement);
     // Released after the record has left the table: a dying target that asks for its actions finds none.
     CCObject* pTarget = pElement->target;
     freeElement(pElement);
     pTarget->release();
+}
+
+void CCActionManager::compactOrder()
+{
+    if (m_bWalking || m_uOrderHoles * 2 < m_order.size())
+        return;
+    unsigned int uKept = 0;
+    for (_hashElement* pElement : m_order)
+    {
+        if (!pElement)
+            continue;
+        pElement->orderIndex = uKept;
+        m_order[uKept++] = pElement;
+    }
+    m_order.resize(uKept);
+    m_uOrderHoles = 0;
 }
 
 void CCActionManager::dropEmptiedElement(_hashElement* pElement)
@@ -222,7 +324,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pElement->paused = paused;
         pKey->retain();
         pElement->target = pKey;
-        HASH_ADD_PTR(m_pTargets, target, pElement);
+        insertElement(pElement);
     }
     // Only a record of four actions or more can lack the room.
     if (!makeRoomForAction(&pElement->actions, pElement->firstActions))
@@ -233,11 +335,12 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
 
 void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pElement)
 {
-    if (actionAt(pElement, uIndex) == pElement->steppingAction && !pElement->steppingActionHeld)
+    if (isUnheldSteppingAction(pElement, uIndex))
         holdSteppingAction(pElement);
     ccArrayRemoveAt(&pElement->actions, uIndex);
-    // From 0 this wraps round, and the stepping loop's increment brings it back to 0.
-    if (pElement->stepIndex >= uIndex)
+    // From 0 this wraps round to "before the first", which the stepping loop's increment brings back to 0;
+    // compared as one more, that wrapped value lies before every index.
+    if (pElement->stepIndex + 1 > uIndex)
         --pElement->stepIndex;
     if (actionCount(pElement) == 0)
         dropEmptiedElement(pElement);
@@ -245,12 +348,15 @@ void CCActionManager::removeActionAtIndex(unsigned int uIndex, _hashElement* pEl
 
 void CCActionManager::removeAllActions()
 {
-    for (_hashElement* pElement = m_pTargets; pElement;)
+    const bool bWasWalking = m_bWalking;
+    m_bWalking = true;
+    for (std::size_t i = 0; i < m_order.size(); ++i)
     {
-        _hashElement* pNext = static_cast<_hashElement*>(pElement->hh.next);
-        removeAllActionsFromTarget(pElement->target);
-        pElement = pNext;
+        if (m_order[i])
+            removeAllActionsFromTarget(m_order[i]->target);
     }
+    m_bWalking = bWasWalking;
+    compactOrder();
 }
 
 void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
@@ -260,8 +366,7 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget)
     _hashElement* pElement = findElement(pTarget);
     if (!pElement)
         return;
-    if (pElement->steppingAction && !pElement->steppingActionHeld &&
-        ccArrayContainsObject(&pElement->actions, pElement->steppingAction))
+    if (isUnheldSteppingAction(pElement, pElement->stepIndex))
         holdSteppingAction(pElement);
     ccArrayClear(&pElement->actions);
     dropEmptiedElement(pElement);
@@ -337,42 +442,47 @@ void CCActionManager::stepElement(_hashElement* pElement, ccTime dt)
     for (pElement->stepIndex = 0; pElement->stepIndex < actionCount(pElement); ++pElement->stepIndex)
     {
         CCAction* pAction = actionAt(pElement, pElement->stepIndex);
-        pElement->steppingAction = pAction;
+        pElement->stepping = true;
         pElement->steppingActionHeld = false;
         pAction->step(dt);
-        if (pElement->steppingActionHeld)
-        {
-            pElement->steppingAction = nullptr;
-            pAction->release();
-        }
-        else if (pAction->isDone())
+        if (!pElement->steppingActionHeld && pAction->isDone())
         {
             pAction->stop();
-            // Not the stepping action any more, so the removal releases it at once.
-            pElement->steppingAction = nullptr;
-            removeAction(pAction);
+            // Unless stop removed it: not the stepping action any more, so the removal releases it at once.
+            if (!pElement->steppingActionHeld)
+            {
+                pElement->stepping = false;
+                removeAction(pAction);
+            }
         }
-        pElement->steppingAction = nullptr;
+        pElement->stepping = false;
+        if (pElement->steppingActionHeld)
+            pAction->release();
     }
 }
 
+// Records added during the pass are stepped in it too; those deleted leave a hole, closed after the pass.
 void CCActionManager::update(ccTime dt)
 {
-    for (_hashElement* pElement = m_pTargets; pElement;)
+    const bool bWasWalking = m_bWalking;
+    m_bWalking = true;
+    for (std::size_t i = 0; i < m_order.size(); ++i)
     {
+        prefetchAhead(m_order, i);
+        _hashElement* pElement = m_order[i];
+        if (!pElement)
+            continue;
         m_pCurrentTarget = pElement;
         m_bCurrentTargetSalvaged = false;
-        prefetchFollowing(pElement);
         if (!pElement->paused)
             stepElement(pElement, dt);
-        // Read after the steps: records deleted meanwhile have already left the order.
-        _hashElement* pNext = static_cast<_hashElement*>(pElement->hh.next);
         // A record that lost its actions and gained new ones in the same pass stays.
         if (m_bCurrentTargetSalvaged && actionCount(pElement) == 0)
             deleteHashElement(pElement);
-        pElement = pNext;
     }
     m_pCurrentTarget = nullptr;
+    m_bWalking = bWasWalking;
+    compactOrder();
 }
 
 } // namespace engine2d

@@ -2,6 +2,8 @@
 #ifndef ENGINE2D_CCACTIONMANAGER_H
 #define ENGINE2D_CCACTIONMANAGER_H
 
+#include <vector>
+
 #include "CCObject.h"
 
 namespace engine2d
@@ -10,6 +12,7 @@ namespace engine2d
 class CCAction;
 class CCNode;
 struct _hashElement;
+struct _actionTargetSlot;
 
 // Keeps one record per target with its actions in the order they were added; the record retains the
 // target. Actions may be added or removed from inside a step (a call-back may stop its own node's
@@ -55,13 +58,26 @@ class CCActionManager : public CCObject, public SelectorProtocol
 
   private:
     _hashElement* findElement(CCObject* pTarget);
+    // Enters a new record in the table and at the end of the order.
+    void insertElement(_hashElement* pElement);
+    // Takes a record out of the table and the order.
+    void eraseElement(_hashElement* pElement);
     void removeActionAtIndex(unsigned int uIndex, _hashElement* pElement);
     // The record has lost its actions: it goes now, or at the end of its pass when it is being stepped.
     void dropEmptiedElement(_hashElement* pElement);
     void deleteHashElement(_hashElement* pElement);
+    // Closes the holes of deleted records once they are half the order, unless a walk is going through it.
+    void compactOrder();
     void stepElement(_hashElement* pElement, ccTime dt);
 
-    _hashElement* m_pTargets;
+    // The records by target; a power of two long.
+    std::vector<_actionTargetSlot> m_slots;
+    unsigned int m_uSlotsUsed;
+    // Every record in the order of its first action; deleted ones leave null until the next compaction.
+    std::vector<_hashElement*> m_order;
+    unsigned int m_uOrderHoles;
+    // A pass or the removal of every record is walking the order: its holes stay until the walk ends.
+    bool m_bWalking;
     _hashElement* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
 };

@@ -39,10 +39,13 @@ class ScriptedAction : public CCAction
     void stop() override
     {
         m_log->push_back(m_name + " stop");
+        if (onStop)
+            onStop();
         CCAction::stop();
     }
 
     std::function<void()> onStep;
+    std::function<void()> onStop;
     bool done = false;
 
   private:
@@ -178,6 +181,14 @@ TEST_F(ActionManagerTest, RemovingAnotherActionDuringAStepSkipsNone)
     actions[1]->onStep = [&] { manager->removeAction(actions[3]); };
     actions[2]->onStep = nullptr;
     EXPECT_EQ(frame(), (Log{"a1 step", "a2 step"})) << "a later one went";
+    ScriptedAction* pLast = action("a4");
+    manager->addAction(pLast, node.get(), false);
+    actions[1]->onStep = [&]
+    {
+        manager->removeAction(actions[1]);
+        manager->removeAction(actions[2]);
+    };
+    EXPECT_EQ(frame(), (Log{"a1 step", "a4 step"})) << "the first one went, and then the next";
 }
 
 TEST_F(ActionManagerTest, ARecordEmptiedAndRefilledInItsPassStays)
@@ -232,6 +243,48 @@ TEST_F(ActionManagerTest, ThousandsOfTargetsAreSteppedInTheOrderTheyCameAndFound
         EXPECT_EQ(pTarget->retainCount(), 1u);
         pTarget->release();
     }
+}
+
+TEST_F(ActionManagerTest, RecordsDeletedInAndOutsideAPassLeaveTheOthersInTheirOrder)
+{
+    std::vector<Held<CCNode>> targets(10);
+    std::vector<ScriptedAction*> actions;
+    for (size_t i = 0; i < targets.size(); ++i)
+    {
+        actions.push_back(action(std::to_string(i).c_str()));
+        manager->addAction(actions.back(), targets[i].get(), false);
+    }
+    actions[2]->onStep = [&]
+    {
+        manager->removeAllActionsFromTarget(targets[0].get());
+        manager->removeAllActionsFromTarget(targets[5].get());
+    };
+    EXPECT_EQ(frame(), (Log{"0 step", "1 step", "2 step", "3 step", "4 step", "6 step", "7 step", "8 step",
+                            "9 step"}));
+    actions[2]->onStep = nullptr;
+    // Half of the records gone, outside a pass.
+    for (int i : {1, 3, 4})
+        manager->removeAllActionsFromTarget(targets[i].get());
+    Held<CCNode> late;
+    manager->addAction(action("late"), late.get(), false);
+    EXPECT_EQ(frame(), (Log{"2 step", "6 step", "7 step", "8 step", "9 step", "late step"}));
+    for (size_t i = 0; i < targets.size(); ++i)
+        EXPECT_EQ(manager->numberOfRunningActionsInTarget(targets[i].get()), i == 2 || i > 5 ? 1u : 0u) << i;
+    manager->removeAllActionsFromTarget(late.get());
+    EXPECT_EQ(late->retainCount(), 1u);
+}
+
+TEST_F(ActionManagerTest, AFinishedActionThatRemovesItselfWhenStoppedIsReleased)
+{
+    ScriptedAction* a = action("a");
+    manager->addAction(a, node.get(), false);
+    a->done = true;
+    a->onStop = [&] { manager->removeAction(a); };
+    EXPECT_EQ(frame(), (Log{"a step", "a stop"}));
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 0u);
+    CCPoolManager::getInstance()->pop();
+    EXPECT_EQ(log.back(), "a gone");
+    EXPECT_EQ(node->retainCount(), 1u);
 }
 
 TEST_F(ActionManagerTest, PurgingTheManagerDropsEveryActionAndReleasesEveryTargetOnce)
