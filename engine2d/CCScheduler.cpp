@@ -1,20 +1,21 @@
 // Timers and the shared scheduler.
 #include "CCScheduler.h"
 
-#include <cstdint>
 #include <cstring>
 
-// The targets' keys are pointers, looked up for every node that enters or leaves the scene: a multiply of
-// their bits (the high half, as the table takes the low bits of the hash) instead of the default's byte
-// mixing, which the other keys (script function names) keep.
+#include "support/data_support/AddressTable.h"
+
+// The targets' keys are pointers, looked up for every node that enters or leaves the scene: the high half of
+// their address's mix (the table takes the low bits of the hash) instead of the default's byte mixing, which
+// the other keys (script function names) keep.
 #define HASH_FUNCTION(keyptr, keylen, hashv)                                                                 \
     do                                                                                                       \
     {                                                                                                        \
         if ((keylen) == sizeof(void*))                                                                       \
         {                                                                                                    \
-            std::uint64_t key_;                                                                              \
+            const void* key_;                                                                                \
             std::memcpy(&key_, (keyptr), sizeof key_);                                                       \
-            (hashv) = static_cast<unsigned>((key_ * 0x9E3779B97F4A7C15ull) >> 32);                           \
+            (hashv) = static_cast<unsigned>(engine2d::mixAddress(key_) >> 32);                               \
         }                                                                                                    \
         else                                                                                                 \
             HASH_JEN(keyptr, keylen, hashv);                                                                 \

@@ -1,7 +1,6 @@
 // The shared action manager and its per-target records.
 #include "CCActionManager.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +19,6 @@ namespace engine2d
 namespace
 {
 const unsigned int kFirstCapacity = 4;
-const std::size_t kFirstSlots = 64;
 } // namespace
 
 // One per target, zero-filled, in the engine's object arena (72 bytes). What a step reads and writes comes
@@ -42,35 +40,10 @@ struct _hashElement
     unsigned int orderIndex;
 };
 
-// A place of the table that finds a target's record: open addressing with linear probing, at most half full,
-// so that a lookup that misses (a node entering the scene resumes its actions before it has any) ends after
-// a few places.
-struct _actionTargetSlot
-{
-    CCObject* target;
-    _hashElement* record;
-};
-
 namespace
 {
 
 CCActionManager* gSharedManager = nullptr;
-
-// Targets are addresses: a multiplicative hash spreads them over the low bits that pick a slot.
-std::size_t firstSlotOf(const CCObject* pTarget, std::size_t uMask)
-{
-    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(pTarget);
-    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & uMask;
-}
-
-void placeInSlots(std::vector<_actionTargetSlot>& slots, const _actionTargetSlot& slot)
-{
-    const std::size_t uMask = slots.size() - 1;
-    std::size_t i = firstSlotOf(slot.target, uMask);
-    while (slots[i].target)
-        i = (i + 1) & uMask;
-    slots[i] = slot;
-}
 
 CCAction* actionAt(_hashElement* pElement, unsigned int uIndex)
 {
@@ -169,8 +142,7 @@ bool isUnheldSteppingAction(const _hashElement* pElement, unsigned int uIndex)
 } // namespace
 
 CCActionManager::CCActionManager()
-    : m_uSlotsUsed(0), m_uOrderHoles(0), m_bWalking(false), m_pCurrentTarget(nullptr),
-      m_bCurrentTargetSalvaged(false)
+    : m_uOrderHoles(0), m_bWalking(false), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false)
 {
     CC_CHECK(gSharedManager == NULL);
 }
@@ -224,31 +196,13 @@ bool CCActionManager::init()
 
 _hashElement* CCActionManager::findElement(CCObject* pTarget)
 {
-    if (m_slots.empty())
-        return nullptr;
-    const std::size_t uMask = m_slots.size() - 1;
-    for (std::size_t i = firstSlotOf(pTarget, uMask); m_slots[i].target; i = (i + 1) & uMask)
-    {
-        if (m_slots[i].target == pTarget)
-            return m_slots[i].record;
-    }
-    return nullptr;
+    _hashElement** ppRecord = m_records.find(pTarget);
+    return ppRecord ? *ppRecord : nullptr;
 }
 
 void CCActionManager::insertElement(_hashElement* pElement)
 {
-    if ((m_uSlotsUsed + 1) * 2 > m_slots.size())
-    {
-        std::vector<_actionTargetSlot> slots(std::max(kFirstSlots, m_slots.size() * 2));
-        for (const _actionTargetSlot& slot : m_slots)
-        {
-            if (slot.target)
-                placeInSlots(slots, slot);
-        }
-        m_slots.swap(slots);
-    }
-    placeInSlots(m_slots, {pElement->target, pElement});
-    ++m_uSlotsUsed;
+    m_records[pElement->target] = pElement;
     pElement->orderIndex = static_cast<unsigned int>(m_order.size());
     m_order.push_back(pElement);
 }
@@ -258,22 +212,7 @@ void CCActionManager::eraseElement(_hashElement* pElement)
     m_order[pElement->orderIndex] = nullptr;
     ++m_uOrderHoles;
     compactOrder();
-    const std::size_t uMask = m_slots.size() - 1;
-    std::size_t hole = firstSlotOf(pElement->target, uMask);
-    while (m_slots[hole].record != pElement)
-        hole = (hole + 1) & uMask;
-    // The later slots of the run move back into the hole where their first slot does not lie after it.
-    for (std::size_t i = (hole + 1) & uMask; m_slots[i].target; i = (i + 1) & uMask)
-    {
-        if (((i - firstSlotOf(m_slots[i].target, uMask)) & uMask) >= ((i - hole) & uMask))
-        {
-            m_slots[hole] = m_slots[i];
-            hole = i;
-        }
-    }
-    m_slots[hole] = {nullptr, nullptr};
-    if (--m_uSlotsUsed == 0)
-        std::vector<_actionTargetSlot>().swap(m_slots);
+    m_records.erase(pElement->target);
 }
 
 void CCActionManager::deleteHashElement(_hashElement* pElement)

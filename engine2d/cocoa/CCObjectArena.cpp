@@ -123,24 +123,16 @@ void CCObjectArena::addChunk()
     m_pEnd = pChunk + kChunkSize;
 }
 
-namespace
-{
-// Never destroyed: objects may die during the program's exit, after static destructors ran.
-CCObjectArena& sharedArena()
-{
-    static CCObjectArena* s_pArena = new CCObjectArena();
-    return *s_pArena;
-}
-} // namespace
-
 CCObjectArena& CCObjectArena::objects()
 {
-    return sharedArena();
+    // Never destroyed: objects may die during the program's exit, after static destructors ran.
+    static CCObjectArena* s_pArena = new CCObjectArena();
+    return *s_pArena;
 }
 
 void* CCObjectArena::allocateBlock(std::size_t size)
 {
-    return kObjectsInArena ? sharedArena().allocate(size) : ::operator new(size);
+    return kObjectsInArena ? objects().allocate(size) : ::operator new(size);
 }
 
 void CCObjectArena::faultInObjects()
@@ -152,7 +144,7 @@ void CCObjectArena::faultInObjects()
 void CCObjectArena::freeBlock(void* pBlock, std::size_t size)
 {
     if (kObjectsInArena)
-        sharedArena().free(pBlock, size);
+        objects().free(pBlock, size);
     else
         ::operator delete(pBlock);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CCObject.h"
+#include "support/data_support/AddressTable.h"
 
 namespace engine2d
 {
@@ -12,7 +13,6 @@ namespace engine2d
 class CCAction;
 class CCNode;
 struct _hashElement;
-struct _actionTargetSlot;
 
 // Keeps one record per target with its actions in the order they were added; the record retains the
 // target. Actions may be added or removed from inside a step (a call-back may stop its own node's
@@ -70,9 +70,9 @@ class CCActionManager : public CCObject, public SelectorProtocol
     void compactOrder();
     void stepElement(_hashElement* pElement, ccTime dt);
 
-    // The records by target; a power of two long.
-    std::vector<_actionTargetSlot> m_slots;
-    unsigned int m_uSlotsUsed;
+    // The records by target, at most half full: a lookup that misses (a node entering the scene resumes its
+    // actions before it has any) ends after a few slots.
+    AddressTable<_hashElement*> m_records;
     // Every record in the order of its first action; deleted ones leave null until the next compaction.
     std::vector<_hashElement*> m_order;
     unsigned int m_uOrderHoles;

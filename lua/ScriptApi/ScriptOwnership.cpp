@@ -1,9 +1,9 @@
 // The script's own references to engine objects and the native values it made.
 #include "ScriptOwnership.h"
 
-#include "AddressTable.h"
 #include "ScriptBoxes.h"
 #include "lua.hpp"
+#include "support/data_support/AddressTable.h"
 
 namespace engine2d_script
 {
@@ -12,14 +12,14 @@ namespace
 {
 
 // Never destroyed: engine objects die during the program's exit too, after static destructors ran.
-auto& s_references = *new AddressTable<unsigned int>();
+auto& s_references = *new engine2d::AddressTable<unsigned int>();
 
 struct OwnedValue
 {
     void (*pfnDelete)(void*);
     bool handedOver;
 };
-auto& s_ownedValues = *new AddressTable<OwnedValue>();
+auto& s_ownedValues = *new engine2d::AddressTable<OwnedValue>();
 
 // What a value made for a script costs in native memory beside its own size: its allocation's header (its
 // row in the ownership table is part of an array).

@@ -4,14 +4,14 @@
 #include <map>
 #include <random>
 
-#include "AddressTable.h"
+#include "support/data_support/AddressTable.h"
 
 namespace
 {
 
 TEST(AddressTable, KeepsWhatAMapKeepsThroughGrowthAndRemovals)
 {
-    engine2d_script::AddressTable<int> table;
+    engine2d::AddressTable<int> table;
     std::map<const void*, int> expected;
     std::mt19937 random(7);
     // Few distinct addresses, 16 apart as allocations are: long probe runs, many removals inside them.
@@ -35,7 +35,9 @@ TEST(AddressTable, KeepsWhatAMapKeepsThroughGrowthAndRemovals)
             auto wanted = expected.find(key);
             ASSERT_EQ(wanted != expected.end(), found != nullptr);
             if (found)
+            {
                 ASSERT_EQ(wanted->second, *found);
+            }
         }
         }
     }
@@ -47,7 +49,7 @@ TEST(AddressTable, KeepsWhatAMapKeepsThroughGrowthAndRemovals)
 // A collected box whose object is gone passes null: a free slot must not answer for it.
 TEST(AddressTable, NullHasNoRowAmongFreeSlots)
 {
-    engine2d_script::AddressTable<int> table;
+    engine2d::AddressTable<int> table;
     int object = 0;
     table[&object] = 3;
     EXPECT_EQ(nullptr, table.find(nullptr));

@@ -1,14 +1,20 @@
 // A hash table from addresses to small values, kept in one array (open addressing, linear probing): no
-// allocation per row, for tables that get a row for every value made for scripts.
-#ifndef SCRIPT_ADDRESS_TABLE_H
-#define SCRIPT_ADDRESS_TABLE_H
+// allocation per row, for tables that get a row for every object or value of a kind.
+#ifndef ENGINE2D_ADDRESS_TABLE_H
+#define ENGINE2D_ADDRESS_TABLE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace engine2d_script
+namespace engine2d
 {
+
+// Fibonacci hashing: the high bits of the product spread aligned addresses.
+inline std::uint64_t mixAddress(const void* address)
+{
+    return reinterpret_cast<std::uintptr_t>(address) * 0x9E3779B97F4A7C15ull;
+}
 
 // A null address marks a free slot: it is never added, and find and erase of it find nothing.
 template <class Value> class AddressTable
@@ -63,11 +69,9 @@ template <class Value> class AddressTable
 
     std::size_t mask() const { return m_slots.size() - 1; }
 
-    // Fibonacci hashing: the high bits of the product spread aligned addresses over the table.
     std::size_t homeOf(const void* address) const
     {
-        const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(address) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(mixed >> (64 - m_bits));
+        return static_cast<std::size_t>(mixAddress(address) >> (64 - m_bits));
     }
 
     std::size_t slotOf(const void* address) const
@@ -112,6 +116,6 @@ template <class Value> class AddressTable
     unsigned m_bits = 0;
 };
 
-} // namespace engine2d_script
+} // namespace engine2d
 
 #endif
