@@ -4,7 +4,9 @@
 
 #include "CCCommon.h"
 #include "CCDirector.h"
+#include "CCFileUtils.h"
 #include "EAGLView.h"
+#include "HttpDataInfo.h"
 #include "RkWebViewPage.h"
 
 namespace RkCxControl
@@ -16,6 +18,10 @@ namespace
 // Starting GTK and WebKit takes a second or two on a busy machine; a helper that says nothing for this long
 // is given up.
 constexpr int kReadyMilliseconds = 30000;
+// A helper that takes no input for this long while the game writes to it has stopped: it is given up.
+constexpr int kSendMilliseconds = 3000;
+// The pages' cookies and site data, in the writable folder.
+const char kPageDataFolder[] = "webpages";
 
 } // namespace
 
@@ -57,10 +63,16 @@ void RkWebHelper::removeWindow(int nId)
     m_pages.erase(nId);
 }
 
-void RkWebHelper::send(const RkWebFields& fields)
+bool RkWebHelper::send(const RkWebFields& fields)
 {
-    if (m_process.isRunning() && !m_process.send(encodeWebMessage(fields)))
+    if (!m_process.isRunning())
+        return false;
+    const auto sent = m_process.send(encodeWebMessage(fields), kSendMilliseconds);
+    if (sent == engine2d::platform::HelperProcess::Sent::TimedOut)
+        giveUp("the page view stopped answering", "");
+    else if (sent == engine2d::platform::HelperProcess::Sent::Ended)
         giveUp("the page view ended", "");
+    return sent == engine2d::platform::HelperProcess::Sent::All;
 }
 
 bool RkWebHelper::ensureRunning()
@@ -87,7 +99,7 @@ std::string RkWebHelper::start()
     const unsigned long xWindow = pView ? pView->x11Window() : 0;
     if (!xWindow)
         return "the game window is not an X11 window";
-    if (!m_process.start(m_strProgram, {m_strProgram, "--parent", std::to_string(xWindow)}))
+    if (!m_process.start(m_strProgram, programArguments(xWindow)))
         return m_strProgram + " did not start";
     if (!waitUntilReady())
     {
@@ -95,6 +107,18 @@ std::string RkWebHelper::start()
         return m_strProgram + " did not get ready";
     }
     return std::string();
+}
+
+std::vector<std::string> RkWebHelper::programArguments(unsigned long xWindow) const
+{
+    std::vector<std::string> arguments = {m_strProgram, "--parent", std::to_string(xWindow)};
+    const std::string& caFile = RkNetwork::g_HttpDataInfo.strCaFile;
+    if (!caFile.empty())
+        arguments.insert(arguments.end(), {"--ca-file", caFile});
+    const std::string writable = engine2d::CCFileUtils::writablePath();
+    if (!writable.empty())
+        arguments.insert(arguments.end(), {"--data-dir", writable + kPageDataFolder});
+    return arguments;
 }
 
 bool RkWebHelper::waitUntilReady()

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HelperProcess.h"
 #include "RkWebHelperProtocol.h"
@@ -31,12 +32,15 @@ class RkWebHelper
     void reset();
 
     // The backend of a new window over the helper, the helper started first if need be. Null when there is
-    // no helper: said once in the log, and the windows open in the user's browser from then on.
+    // no helper: said once in the log, and the windows open in the user's browser from then on. The helper
+    // trusts the client's certificate file besides the system's and keeps its pages' data in the writable
+    // folder.
     std::unique_ptr<IWebWindow> openWindow(RkWebViewWindow& window);
     void removeWindow(int nId);
 
-    // Nothing is sent once the helper has ended.
-    void send(const RkWebFields& fields);
+    // False when the message did not reach the helper: it has ended, or it took no input for a while and was
+    // given up.
+    bool send(const RkWebFields& fields);
     // Hands every complete message that arrived to its window.
     void pump();
 
@@ -45,6 +49,7 @@ class RkWebHelper
     bool ensureRunning();
     // The reason the helper could not start, empty when it runs.
     std::string start();
+    std::vector<std::string> programArguments(unsigned long xWindow) const;
     bool waitUntilReady();
     void giveUp(const char* pszWhy, const std::string& detail);
     void dispatch(const RkWebFields& fields);

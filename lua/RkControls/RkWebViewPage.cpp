@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "BrowserLauncher.h"
 #include "RkWebHelper.h"
 #include "RkWebViewWindow.h"
 
@@ -135,7 +134,8 @@ void RkWebViewPage::setLoadingAnimated(bool bAnimated)
 
 void RkWebViewPage::loadUrl(const std::string& url)
 {
-    m_helper.send({"load", m_strId, url});
+    if (!m_helper.send({"load", m_strId, url}))
+        m_browser.loadUrl(url);
 }
 
 void RkWebViewPage::detach()
@@ -143,9 +143,9 @@ void RkWebViewPage::detach()
     m_helper.send({"detach", m_strId});
 }
 
-bool RkWebViewPage::openInBrowser(const std::string& url, bool)
+bool RkWebViewPage::openInBrowser(const std::string& url, bool bWithoutActivation)
 {
-    return engine2d::platform::openUrlInBrowser(url);
+    return m_browser.openInBrowser(url, bWithoutActivation);
 }
 
 void RkWebViewPage::handle(const RkWebFields& fields)

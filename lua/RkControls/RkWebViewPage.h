@@ -1,10 +1,12 @@
 // A web page window shown by the web page helper program: what the window is told goes to the helper as
-// messages, and the page's loads, failures and navigation requests come back to the window from it.
+// messages, and the page's loads, failures and navigation requests come back to the window from it. Once
+// the helper is gone, the addresses to load open in the user's browser.
 #ifndef RKCONTROLS_RKWEBVIEWPAGE_H
 #define RKCONTROLS_RKWEBVIEWPAGE_H
 
 #include "RkWebHelperProtocol.h"
 #include "RkWebViewBackend.h"
+#include "RkWebViewBrowser.h"
 
 namespace RkCxControl
 {
@@ -42,6 +44,7 @@ class RkWebViewPage : public IWebWindow
     RkWebHelper& m_helper;
     std::string m_strId;
     RkWebViewWindow& m_window;
+    RkWebViewBrowser m_browser;
     float m_fHeight;
 };
 

@@ -7,6 +7,7 @@
 #include "CCIMEDispatcher.h"
 #include "CCSet.h"
 #include "CCTouch.h"
+#include "HelperProcess.h"
 #include "InputEvent.h"
 #include "SdlWindow.h"
 
@@ -50,6 +51,7 @@ EAGLView::EAGLView(std::unique_ptr<platform::SdlWindow> window)
 
 EAGLView::~EAGLView()
 {
+    removeFromWindow();
     for (CCTouch*& pTouch : m_pTouches)
     {
         if (pTouch)
@@ -247,8 +249,11 @@ unsigned long EAGLView::x11Window() const
     return m_window ? m_window->x11Window() : 0;
 }
 
+// The helpers' windows are children of the game window: they go first, or the helpers complain at exit.
 void EAGLView::removeFromWindow()
 {
+    if (m_window)
+        platform::HelperProcess::stopAll();
     m_window.reset();
 }
 

@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <algorithm>
+#include <chrono>
 #include <unistd.h>
 
 extern char** environ;
@@ -33,6 +35,20 @@ std::vector<char*> argumentVector(const std::vector<std::string>& arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     return argv;
+}
+
+// Waits until the socket takes bytes, at most until the deadline; false on time-out.
+bool waitWritable(int nSocket, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watched = {nSocket, POLLOUT, 0};
+        const int ready = poll(&watched, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
 }
 
 bool reapWithin(pid_t pid, int milliseconds)
@@ -80,23 +96,33 @@ bool HelperProcess::start(const std::string& program, const std::vector<std::str
         close(sockets[0]);
         return false;
     }
+    // The client's end never blocks: send waits for a bounded time itself.
+    fcntl(sockets[0], F_SETFL, fcntl(sockets[0], F_GETFL) | O_NONBLOCK);
     m_nSocket = sockets[0];
     m_pid = pid;
+    running().push_back(this);
     return true;
 }
 
-bool HelperProcess::send(const std::string& bytes)
+HelperProcess::Sent HelperProcess::send(const std::string& bytes, int milliseconds)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     size_t sent = 0;
     while (m_nSocket >= 0 && sent < bytes.size())
     {
         const ssize_t n = ::send(m_nSocket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n > 0)
             sent += static_cast<size_t>(n);
-        else if (errno != EINTR)
+        else if (errno == EAGAIN && !waitWritable(m_nSocket, deadline))
+        {
+            CCLogMessage("HelperProcess: the helper took no input for %d ms; it is stopped", milliseconds);
+            stop();
+            return Sent::TimedOut;
+        }
+        else if (errno != EAGAIN && errno != EINTR)
             stop();
     }
-    return m_nSocket >= 0;
+    return m_nSocket >= 0 ? Sent::All : Sent::Ended;
 }
 
 bool HelperProcess::receive(std::string& bytes)
@@ -132,12 +158,27 @@ void HelperProcess::stop()
     if (m_nSocket >= 0)
         close(m_nSocket);
     m_nSocket = -1;
+    std::vector<HelperProcess*>& helpers = running();
+    helpers.erase(std::remove(helpers.begin(), helpers.end(), this), helpers.end());
     if (m_pid > 0 && !reapWithin(m_pid, kExitWaitMilliseconds))
     {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
     m_pid = -1;
+}
+
+void HelperProcess::stopAll()
+{
+    while (!running().empty())
+        running().back()->stop();
+}
+
+std::vector<HelperProcess*>& HelperProcess::running()
+{
+    // Never destroyed: the game window may close while static objects are destroyed at exit.
+    static std::vector<HelperProcess*>* s_pHelpers = new std::vector<HelperProcess*>();
+    return *s_pHelpers;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // A helper program of the client's own, started beside it and spoken to over a socket that the helper holds
-// as file descriptor 3. The helper ends when the socket closes.
+// as file descriptor 3. The helper ends when the socket closes. Nothing here waits on a helper for long: a
+// helper that stops reading is stopped.
 #ifndef ENGINE2D_PLATFORM_HELPER_PROCESS_H
 #define ENGINE2D_PLATFORM_HELPER_PROCESS_H
 
@@ -28,8 +29,16 @@ class HelperProcess
     bool start(const std::string& program, const std::vector<std::string>& arguments);
     bool isRunning() const { return m_nSocket >= 0; }
 
-    // Writes all the bytes, waiting while the socket is full; false (and the helper stopped) when it is gone.
-    bool send(const std::string& bytes);
+    enum class Sent
+    {
+        All,
+        // The helper did not take the bytes within the time; it was stopped.
+        TimedOut,
+        // The helper has ended (or was not running).
+        Ended,
+    };
+    // Writes all the bytes, waiting at most the given time in all while the socket is full.
+    Sent send(const std::string& bytes, int milliseconds);
     // Appends what has arrived, without waiting; false (and the helper stopped) once the helper has ended.
     bool receive(std::string& bytes);
     // Waits until bytes arrive or the helper ends, at most the given time; false on time-out.
@@ -37,8 +46,12 @@ class HelperProcess
 
     // Closes the socket, so the helper ends, and reaps it.
     void stop();
+    // Stops every running helper: their windows are placed in the game window, and go before it does.
+    static void stopAll();
 
   private:
+    static std::vector<HelperProcess*>& running();
+
     int m_nSocket = -1;
     pid_t m_pid = -1;
 };
