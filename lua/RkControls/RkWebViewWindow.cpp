@@ -1,10 +1,12 @@
 #include "RkWebViewWindow.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "CCCommon.h"
-#include "CCFileUtils.h"
 #include "CCImage.h"
+#include "CCPlatformPaths.h"
+#include "CFileHelper.h"
 #include "RkWebHelper.h"
 #include "RkWebViewBrowser.h"
 
@@ -25,7 +27,7 @@ RkWebViewWindow::BackendFactory& backendFactory()
 
 const RkWebTitleStyle kTitleStyle = {{255, 255, 255}, 28, {86 / 255.0f, 49 / 255.0f, 10 / 255.0f, 1}};
 
-// A resource image of the close button: its resolved path and size; found false without one.
+// A resource image of the close button: its file and size; found false without one.
 struct ButtonImage
 {
     bool found = false;
@@ -33,14 +35,48 @@ struct ButtonImage
     CCSize size;
 };
 
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The file itself when it exists, else, while the image scale flag is on, its "@2x" form; empty without
+// either.
+std::string existingImageFile(const std::string& path)
+{
+    if (fileExists(path))
+        return path;
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const bool bNamed = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    if (!engine2d::CCImage::getIsScaleEnabled() || !bNamed || path.find("@2x") != std::string::npos)
+        return std::string();
+    const std::string variant = path.substr(0, dot) + "@2x" + path.substr(dot);
+    return fileExists(variant) ? variant : std::string();
+}
+
+// A relative path is one in the resource folder.
+std::string inResourceFolder(const std::string& path)
+{
+    return !path.empty() && path[0] == '/' ? path : engine2d::platform::resourceRoot() + "/" + path;
+}
+
+// The resource of that name, else the file that the client's resource lookup gives for it (its media lie
+// under "resource/"), each with its "@2x" form; a missing image is no error.
 ButtonImage imageWithPath(const char* name)
 {
     ButtonImage image;
+    if (!name || !*name)
+        return image;
+    std::string file = existingImageFile(inResourceFolder(name));
+    if (file.empty())
+        file = existingImageFile(inResourceFolder(RkDataLogic::CFileHelper::getPath(name)));
     engine2d::CCImage decoded;
-    if (!name || !*name || !decoded.initWithImageFile(name))
+    if (file.empty() || !decoded.initWithImageFile(file.c_str()))
         return image;
     image.found = true;
-    image.path = engine2d::CCFileUtils::resolveBundlePath(name);
+    image.path = file;
     image.size = CCSize(decoded.getWidth(), decoded.getHeight());
     return image;
 }
