@@ -15,6 +15,7 @@ namespace
 // The name under which a policy that could not be applied is logged.
 const char kPolicySelector[] = "webView:unableToImplementPolicyWithError:frame:";
 const int kSpinnerSize = 32;
+const char kBlankPage[] = "about:blank";
 
 // WebKit's navigation types in the order of RkWebNavigation.
 const WebKitNavigationType kNavigationTypes[] = {
@@ -114,6 +115,7 @@ void PageWindow::showPage(Frame frame)
     m_pView = webkit_web_view_new_with_context(m_app.context());
     g_signal_connect(m_pView, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(m_pView, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(m_pView, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this);
     g_signal_connect(m_pView, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(m_pView, "resource-load-started", G_CALLBACK(onResourceLoadStarted), this);
     put(m_pView, frame);
@@ -224,19 +226,46 @@ bool PageWindow::decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisi
     return true;
 }
 
-void PageWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self)
+void PageWindow::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self)
 {
+    PageWindow& window = *static_cast<PageWindow*>(self);
+    const char* uri = webkit_web_view_get_uri(view);
+    const std::string url = uri ? uri : "";
     if (event == WEBKIT_LOAD_STARTED)
-        static_cast<PageWindow*>(self)->emit("started");
+    {
+        window.m_strLoading = url;
+        window.emit("started");
+    }
+    // A load that WebKit refuses itself (a restricted port) commits a blank page in its place, unreported.
+    else if (event == WEBKIT_LOAD_COMMITTED && url == kBlankPage && window.m_strLoading != kBlankPage)
+        window.failLoad("failedprovisional", "The web engine refused to load " + window.m_strLoading);
     else if (event == WEBKIT_LOAD_FINISHED)
-        static_cast<PageWindow*>(self)->emit("finished");
+        window.emit("finished");
+}
+
+// A failed main-frame load is a failed load of its main resource too, which WebKit does not always report.
+void PageWindow::failLoad(const char* kind, const std::string& message)
+{
+    emit(kind, message);
+    emit("resourcefailed", message);
 }
 
 // Handled here: the page keeps what it showed, as no error page is loaded.
 gboolean PageWindow::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer self)
 {
-    static_cast<PageWindow*>(self)->emit(event == WEBKIT_LOAD_STARTED ? "failedprovisional" : "failed",
-                                         error->message);
+    static_cast<PageWindow*>(self)->failLoad(event == WEBKIT_LOAD_STARTED ? "failedprovisional" : "failed",
+                                             error->message);
+    return TRUE;
+}
+
+// A certificate that the client's authorities vouch for is allowed and the page loads again; any other
+// fails the load.
+gboolean PageWindow::onTlsErrors(WebKitWebView* view, gchar* url, GTlsCertificate* certificate,
+                                 GTlsCertificateFlags, gpointer self)
+{
+    if (!static_cast<PageWindow*>(self)->m_app.allowClientCertificate(url, certificate))
+        return FALSE;
+    webkit_web_view_load_uri(view, url);
     return TRUE;
 }
 
@@ -252,9 +281,12 @@ void PageWindow::onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resour
     g_signal_connect(resource, "failed", G_CALLBACK(onResourceFailed), self);
 }
 
-void PageWindow::onResourceFailed(WebKitWebResource*, GError* error, gpointer self)
+// The main resource's failure is the load's, reported with it.
+void PageWindow::onResourceFailed(WebKitWebResource* resource, GError* error, gpointer self)
 {
-    static_cast<PageWindow*>(self)->emit("resourcefailed", error->message);
+    PageWindow& window = *static_cast<PageWindow*>(self);
+    if (resource != webkit_web_view_get_main_resource(WEBKIT_WEB_VIEW(window.m_pView)))
+        window.emit("resourcefailed", error->message);
 }
 
 gboolean PageWindow::onDrawTitle(GtkWidget* widget, cairo_t* cr, gpointer self)

@@ -54,8 +54,12 @@ class PageWindow
                      const std::string& second, const std::string& third = std::string());
     bool decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
 
-    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    void failLoad(const char* kind, const std::string& message);
+
+    static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer self);
+    static gboolean onTlsErrors(WebKitWebView* view, gchar* url, GTlsCertificate* certificate,
+                                GTlsCertificateFlags, gpointer self);
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
@@ -73,6 +77,8 @@ class PageWindow
     GtkWidget* m_pView;
     GtkWidget* m_pSpinner;
     Frame m_page;
+    // The address of the main-frame load under way.
+    std::string m_strLoading;
     TitleStyle m_titleStyle;
     std::string m_strTitle;
     GdkPixbuf* m_pNormalImage;

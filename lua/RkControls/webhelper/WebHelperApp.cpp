@@ -63,11 +63,56 @@ void complain(const char* what, const RkWebFields& fields)
     std::fprintf(stderr, "rkwebhelper: %s: %s\n", what, fields[0].c_str());
 }
 
+// A client that leaves this much unread has stopped; the helper ends.
+const size_t kMaxUnsent = 16 << 20;
+
+// Persistent where there is a data folder: cookies in an SQLite file, the rest in WebKit's folders under it.
+WebKitWebContext* newContext(const std::string& dataFolder)
+{
+    if (dataFolder.empty())
+        return webkit_web_context_new_ephemeral();
+    const std::string cache = dataFolder + "/cache";
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", dataFolder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    const std::string cookies = dataFolder + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    return context;
+}
+
+GTlsDatabase* authoritiesFrom(const std::string& caFile)
+{
+    if (caFile.empty())
+        return nullptr;
+    GError* error = nullptr;
+    GTlsDatabase* database = g_tls_file_database_new(caFile.c_str(), &error);
+    if (!database)
+    {
+        std::fprintf(stderr, "rkwebhelper: the certificate file is not used: %s\n", error->message);
+        g_error_free(error);
+    }
+    return database;
+}
+
+// The certificate chains up to one of the authorities and is valid for the host now.
+bool vouchedFor(GTlsDatabase* authorities, GTlsCertificate* certificate, const char* host)
+{
+    GSocketConnectable* identity = g_network_address_new(host, 0);
+    const GTlsCertificateFlags errors =
+        g_tls_database_verify_chain(authorities, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER,
+                                    identity, nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
+    g_object_unref(identity);
+    return errors == 0;
+}
+
 } // namespace
 
-WebHelperApp::WebHelperApp(unsigned long parentWindow, int nSocket)
-    : m_parentWindow(parentWindow), m_nSocket(nSocket), m_pLoop(g_main_loop_new(nullptr, FALSE)),
-      m_pContext(webkit_web_context_new_ephemeral()), m_nNextRequest(1)
+WebHelperApp::WebHelperApp(const HelperOptions& options, int nSocket)
+    : m_parentWindow(options.parentWindow), m_nSocket(nSocket), m_pLoop(g_main_loop_new(nullptr, FALSE)),
+      m_pContext(newContext(options.dataFolder)), m_pClientAuthorities(authoritiesFrom(options.caFile)),
+      m_nWriteWatch(0), m_nNextRequest(1)
 {
     webkit_web_context_set_sandbox_enabled(m_pContext, TRUE);
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(m_pContext),
@@ -79,6 +124,10 @@ WebHelperApp::~WebHelperApp()
     m_windows.clear();
     for (auto& decision : m_decisions)
         g_object_unref(decision.second);
+    if (m_nWriteWatch)
+        g_source_remove(m_nWriteWatch);
+    if (m_pClientAuthorities)
+        g_object_unref(m_pClientAuthorities);
     g_object_unref(m_pContext);
     g_main_loop_unref(m_pLoop);
 }
@@ -97,16 +146,56 @@ void WebHelperApp::quit()
 
 void WebHelperApp::emit(const RkWebFields& fields)
 {
-    const std::string line = RkCxControl::encodeWebMessage(fields);
-    size_t sent = 0;
-    while (sent < line.size())
+    m_outgoing += RkCxControl::encodeWebMessage(fields);
+    if (m_outgoing.size() > kMaxUnsent)
     {
-        const ssize_t n = send(m_nSocket, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        std::fprintf(stderr, "rkwebhelper: the client reads nothing; ending\n");
+        return quit();
+    }
+    if (!m_nWriteWatch)
+        flush();
+}
+
+// Writes what the socket takes now; the rest goes when it takes more.
+void WebHelperApp::flush()
+{
+    size_t sent = 0;
+    while (sent < m_outgoing.size())
+    {
+        const ssize_t n =
+            send(m_nSocket, m_outgoing.data() + sent, m_outgoing.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0)
             sent += static_cast<size_t>(n);
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
+            break;
         else if (errno != EINTR)
             return quit();
     }
+    m_outgoing.erase(0, sent);
+    if (!m_outgoing.empty() && !m_nWriteWatch)
+        m_nWriteWatch = g_unix_fd_add(m_nSocket, G_IO_OUT, onWritable, this);
+}
+
+gboolean WebHelperApp::onWritable(gint, GIOCondition, gpointer self)
+{
+    WebHelperApp& app = *static_cast<WebHelperApp*>(self);
+    app.flush();
+    if (!app.m_outgoing.empty())
+        return G_SOURCE_CONTINUE;
+    app.m_nWriteWatch = 0;
+    return G_SOURCE_REMOVE;
+}
+
+bool WebHelperApp::allowClientCertificate(const char* url, GTlsCertificate* certificate)
+{
+    GUri* uri = m_pClientAuthorities ? g_uri_parse(url, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    const char* host = uri ? g_uri_get_host(uri) : nullptr;
+    const bool bTrusted = host && vouchedFor(m_pClientAuthorities, certificate, host);
+    if (bTrusted)
+        webkit_web_context_allow_tls_certificate_for_host(m_pContext, certificate, host);
+    if (uri)
+        g_uri_unref(uri);
+    return bTrusted;
 }
 
 std::string WebHelperApp::awaitDecision(WebKitPolicyDecision* decision)

@@ -15,10 +15,19 @@
 namespace rkwebhelper
 {
 
+struct HelperOptions
+{
+    unsigned long parentWindow;
+    // The client's certificate authorities (PEM), trusted besides the system's; empty for none.
+    std::string caFile;
+    // Where the pages keep cookies and site data; empty: in memory only.
+    std::string dataFolder;
+};
+
 class WebHelperApp
 {
   public:
-    WebHelperApp(unsigned long parentWindow, int nSocket);
+    WebHelperApp(const HelperOptions& options, int nSocket);
     ~WebHelperApp();
     WebHelperApp(const WebHelperApp&) = delete;
     WebHelperApp& operator=(const WebHelperApp&) = delete;
@@ -26,14 +35,20 @@ class WebHelperApp
     // Says "ready", then serves the client until its socket closes.
     void run();
 
-    // Pages share one context: in memory only, the web process sandboxed, certificates checked.
+    // Pages share one context: its data in the data folder, the web process sandboxed, certificates checked.
     WebKitWebContext* context() const { return m_pContext; }
+    // Sent as soon as the socket takes it; the helper never waits for the client.
     void emit(const RkCxControl::RkWebFields& fields);
+    // True, and the certificate allowed for the address's host, when the client's authorities vouch for it
+    // (name and dates included).
+    bool allowClientCertificate(const char* url, GTlsCertificate* certificate);
     // Keeps the decision until the client answers; the request's id.
     std::string awaitDecision(WebKitPolicyDecision* decision);
 
   private:
     static gboolean onSocket(gint fd, GIOCondition condition, gpointer self);
+    static gboolean onWritable(gint fd, GIOCondition condition, gpointer self);
+    void flush();
     bool readCommands();
     void execute(const RkCxControl::RkWebFields& fields);
     void open(const RkCxControl::RkWebFields& fields);
@@ -45,7 +60,10 @@ class WebHelperApp
     int m_nSocket;
     GMainLoop* m_pLoop;
     WebKitWebContext* m_pContext;
+    GTlsDatabase* m_pClientAuthorities;
     RkCxControl::RkWebLineReader m_reader;
+    std::string m_outgoing;
+    guint m_nWriteWatch;
     std::map<std::string, std::unique_ptr<PageWindow>> m_windows;
     std::map<std::string, WebKitPolicyDecision*> m_decisions;
     unsigned long m_nNextRequest;

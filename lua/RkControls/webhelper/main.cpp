@@ -1,11 +1,12 @@
 // The web page helper: shows the client's web page windows as WebKitGTK pages inside the game window.
-// Started by the client as "rkwebhelper --parent XID" with the client's socket as descriptor 3; it ends when
-// the socket closes.
+// Started by the client as "rkwebhelper --parent XID [--ca-file FILE] [--data-dir DIR]" with the client's
+// socket as descriptor 3; it ends when the socket closes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtk/gtk.h>
+#include <string>
 
 #include "WebHelperApp.h"
 
@@ -14,19 +15,20 @@ namespace
 
 const int kClientSocket = 3;
 
-unsigned long parentWindowOf(int argc, char** argv)
+// The value after the option; empty without it.
+std::string optionValue(int argc, char** argv, const char* option)
 {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--parent") == 0)
-            return std::strtoul(argv[i + 1], nullptr, 0);
-    return 0;
+        if (std::strcmp(argv[i], option) == 0)
+            return argv[i + 1];
+    return std::string();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const unsigned long parentWindow = parentWindowOf(argc, argv);
+    const unsigned long parentWindow = std::strtoul(optionValue(argc, argv, "--parent").c_str(), nullptr, 0);
     // The socket must not reach the web engine's own processes.
     if (!parentWindow || fcntl(kClientSocket, F_SETFD, FD_CLOEXEC) != 0)
     {
@@ -38,7 +40,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rkwebhelper: no display\n");
         return 1;
     }
-    rkwebhelper::WebHelperApp app(parentWindow, kClientSocket);
+    const rkwebhelper::HelperOptions options = {parentWindow, optionValue(argc, argv, "--ca-file"),
+                                                optionValue(argc, argv, "--data-dir")};
+    rkwebhelper::WebHelperApp app(options, kClientSocket);
     app.run();
     return 0;
 }
