@@ -3,7 +3,15 @@
 // X screen.
 #include "WebPageFixture.h"
 
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <thread>
+#include <unistd.h>
+
 #include "CCLuaScriptModule.h"
+#include "CCPlatformPaths.h"
+#include "HttpDataInfo.h"
 #include "ImageFixtures.h"
 #include "LuaHost.h"
 #include "RkWebHelper.h"
@@ -149,16 +157,22 @@ TEST_F(WebViewPageTest, NewWindowsAndCtrlClickedLinksOpenInTheBrowserAndThePageS
 enum class Failure
 {
     RefusedConnection,
+    RestrictedPort,
+    UnknownHost,
+    Ftp,
     UntrustedCertificate,
     ContentThatCannotBeShown,
     MissingResource,
 };
 
+const char kProvisional[] = "EntryController: Failed provisional load: ";
+const char kResource[] = "EntryController: Failed to load -- ";
+
 struct FailedLoad
 {
     const char* name;
     Failure failure;
-    const char* line;
+    std::vector<const char*> lines;
 };
 
 class WebViewFailedLoadTest : public WebViewPageTest, public ::testing::WithParamInterface<FailedLoad>
@@ -172,6 +186,13 @@ class WebViewFailedLoadTest : public WebViewPageTest, public ::testing::WithPara
         {
         case Failure::RefusedConnection:
             return refused;
+        case Failure::RestrictedPort:
+            return "https://127.0.0.1:1/";
+        case Failure::UnknownHost:
+            // A label too long for a DNS query: the name fails without a packet leaving the machine.
+            return "https://" + std::string(64, 'a') + ".invalid/";
+        case Failure::Ftp:
+            return "ftp://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/file.txt";
         case Failure::UntrustedCertificate:
             // A certificate of its own, from an authority that the web engine was not given.
             EXPECT_TRUE(nettest::makeCertificate(folder.path(), "other", "IP:127.0.0.1"));
@@ -194,23 +215,36 @@ TEST_P(WebViewFailedLoadTest, LogsTheFailureAndStopsTheIndicator)
     RkWebView web;
     recordStdout();
     ASSERT_TRUE(open(web, url));
-    const std::string line = GetParam().line;
-    const bool bLogged = waitFor([&] { return recordedStdout().find(line) != std::string::npos; });
+    auto logged = [&]
+    {
+        for (const char* line : GetParam().lines)
+            if (recordedStdout().find(line) == std::string::npos)
+                return false;
+        return true;
+    };
+    const bool bLogged = waitFor(logged);
     const bool bStopped = waitFor([&] { return !web.window()->isLoading(); });
-    const std::string logged = stopRecordingStdout();
-    EXPECT_TRUE(bLogged) << logged;
+    runFor(0.5);
+    const std::string text = stopRecordingStdout();
+    EXPECT_TRUE(bLogged) << text;
     EXPECT_TRUE(bStopped);
+    for (const char* line : GetParam().lines)
+        EXPECT_EQ(text.find(line), text.rfind(line)) << "once: " << line << " in\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, WebViewFailedLoadTest,
-    ::testing::Values(
-        FailedLoad{"refused", Failure::RefusedConnection, "EntryController: Failed provisional load: "},
-        FailedLoad{"untrusted", Failure::UntrustedCertificate, "EntryController: Failed provisional load: "},
-        FailedLoad{"unshowable", Failure::ContentThatCannotBeShown,
-                   "EntryController: webView:unableToImplementPolicyWithError:frame: Content with MIME type "
-                   "application/octet-stream cannot be shown"},
-        FailedLoad{"missing_resource", Failure::MissingResource, "EntryController: Failed to load -- "}),
+    ::testing::Values(FailedLoad{"refused", Failure::RefusedConnection, {kProvisional, kResource}},
+                      FailedLoad{"restricted_port", Failure::RestrictedPort, {kProvisional, kResource}},
+                      FailedLoad{"unknown_host", Failure::UnknownHost, {kProvisional, kResource}},
+                      FailedLoad{"ftp", Failure::Ftp, {kProvisional, kResource}},
+                      FailedLoad{"untrusted", Failure::UntrustedCertificate, {kProvisional, kResource}},
+                      FailedLoad{
+                          "unshowable",
+                          Failure::ContentThatCannotBeShown,
+                          {"EntryController: webView:unableToImplementPolicyWithError:frame: Content with "
+                           "MIME type application/octet-stream cannot be shown"}},
+                      FailedLoad{"missing_resource", Failure::MissingResource, {kResource}}),
     [](const ::testing::TestParamInfo<FailedLoad>& info) { return std::string(info.param.name); });
 
 TEST_F(WebViewPageTest, WithoutTheHelperPagesOpenInTheBrowserAfterOneLogLine)
@@ -232,6 +266,154 @@ TEST_F(WebViewPageTest, WithoutTheHelperPagesOpenInTheBrowserAfterOneLogLine)
     EXPECT_TRUE(waitFor([&] { return browserLaunches().size() >= launches.size(); }));
     runFor(0.5);
     EXPECT_EQ(browserLaunches(), launches);
+}
+
+// An address of the page as long as the game may send: its fragment, which the server never sees, makes it
+// 100 kB.
+std::string longAddress(const std::string& url, int n)
+{
+    return url + "#" + std::to_string(n) + std::string(100000, 'a');
+}
+
+TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpAndTheBrowserTakesOver)
+{
+    useHelperThatTellsItsPid();
+    RkWebView web;
+    ASSERT_TRUE(open(web, page("red.html")));
+    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
+    ASSERT_EQ(0, kill(helperPid(), SIGSTOP));
+    recordStdout();
+    const auto start = std::chrono::steady_clock::now();
+    const int kSwitches = 6;
+    for (int i = 0; i < kSwitches; ++i)
+        web.switchUrl(longAddress(page("blue.html"), i).c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string logged = stopRecordingStdout();
+    EXPECT_LT(seconds, 10);
+    EXPECT_NE(logged.find("RkWebView: the page view stopped answering; pages open in the user's browser"),
+              std::string::npos)
+        << logged.substr(0, 2000);
+    const std::string last = longAddress(page("blue.html"), kSwitches - 1);
+    EXPECT_TRUE(waitFor([&] { return browserLaunches().find(last) != std::string::npos; }, 20));
+}
+
+// While the game reads nothing, a page floods it with failed loads; the helper still takes the game's input.
+TEST_F(WebViewPageTest, AHelperWhoseMessagesPileUpStillReadsTheGame)
+{
+    const std::string refused = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
+    writePage("flood.html", "<html><body style=\"margin:0;background:#ff0000\"><script>"
+                            "for (var i = 0; i < 3000; ++i) new Image().src = '" +
+                                refused + "' + i + '.png';</script></body></html>");
+    RkWebView web;
+    ASSERT_TRUE(open(web, page("flood.html")));
+    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    recordStdout();
+    for (int i = 0; i < 6; ++i)
+        web.switchUrl(longAddress(page("blue.html"), i).c_str());
+    const std::string logged = stopRecordingStdout();
+    EXPECT_EQ(logged.find("RkWebView:"), std::string::npos) << logged;
+    EXPECT_TRUE(waitForColour(kLeft + 150, kTop + 100, kBlue));
+    EXPECT_TRUE(browserLaunches().empty());
+}
+
+TEST_F(WebViewPageTest, AfterTheHelperIsKilledAWindowThatWasOpenLoadsInTheBrowser)
+{
+    useHelperThatTellsItsPid();
+    RkWebView web;
+    ASSERT_TRUE(open(web, page("red.html")));
+    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
+    recordStdout();
+    ASSERT_EQ(0, kill(helperPid(), SIGKILL));
+    EXPECT_TRUE(waitFor(
+        [&] { return recordedStdout().find("pages open in the user's browser") != std::string::npos; }));
+    web.switchUrl(page("blue.html").c_str());
+    EXPECT_TRUE(waitFor([&] { return browserLaunches() == page("blue.html") + "\n"; }, 20))
+        << browserLaunches();
+    stopRecordingStdout();
+}
+
+TEST_F(WebViewPageTest, TheShippedCloseImageIsFoundByItsNameAndAMissingOneQuietlyGivesNoBar)
+{
+    engine2d::platform::setResourceRoot(SHIPPED_RESOURCES);
+    recordStdout();
+    RkWebView shipped, missing;
+    ASSERT_TRUE(shipped.init(page("red.html").c_str(), CCRect(100, 60, 600, 400), "Web page",
+                             "button/closebtn.png", "button/closebtn.png"));
+    ASSERT_TRUE(settlesOn(400, 300, kRed));
+    const int barHeight = 48; // resource/button/closebtn@2x.png
+    EXPECT_EQ(pixel(105, 60), kBar);
+    EXPECT_EQ(pixel(105, 60 + barHeight - 1), kBar);
+    EXPECT_TRUE(colorNear(pixel(105, 60 + barHeight), kRed));
+    EXPECT_FALSE(colorNear(pixel(700 - 24, 60 + 24), kBar)) << "the button's image at the top right";
+    shipped.close();
+    ASSERT_TRUE(missing.init(page("blue.html").c_str(), CCRect(100, 60, 600, 400), "Web page",
+                             "button/no-such.png", "button/no-such.png"));
+    ASSERT_TRUE(settlesOn(400, 300, kBlue));
+    EXPECT_TRUE(colorNear(pixel(105, 60), kBlue)) << "no bar";
+    const std::string logged = stopRecordingStdout();
+    EXPECT_EQ(logged.find("Get data from file"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Notification"), std::string::npos) << logged;
+}
+
+// The client's authority and the system's (here the test server's) are both trusted; another is not.
+TEST_F(WebViewPageTest, APageCertifiedByTheClientsAuthorityShowsAndTheSystemsStillDo)
+{
+    ASSERT_TRUE(nettest::makeCertificate(folder.path(), "dev", "IP:127.0.0.1"));
+    ASSERT_TRUE(nettest::makeCertificate(folder.path(), "other", "IP:127.0.0.1"));
+    nettest::LocalHttpServer dev(folder / "dev.pem", folder / "dev.key", folder / "pages");
+    nettest::LocalHttpServer other(folder / "other.pem", folder / "other.key", folder / "pages");
+    RkNetwork::g_HttpDataInfo.strCaFile = folder / "dev.pem";
+    RkWebView web;
+    ASSERT_TRUE(open(web, dev.url("/file/red.html")));
+    EXPECT_TRUE(settlesOn(kLeft + 150, kTop + 100, kRed));
+    web.switchUrl(page("blue.html").c_str());
+    EXPECT_TRUE(settlesOn(kLeft + 150, kTop + 100, kBlue));
+    recordStdout();
+    web.switchUrl(other.url("/file/red.html").c_str());
+    EXPECT_TRUE(waitFor([&] { return recordedStdout().find(kProvisional) != std::string::npos; }));
+    runFor(0.5);
+    capture();
+    EXPECT_TRUE(colorNear(pixel(kLeft + 150, kTop + 100), kBlue)) << "an unknown authority's page stays out";
+    stopRecordingStdout();
+}
+
+// The game window closes as the client ends; what the helper writes from then on is read.
+TEST_F(WebViewPageTest, TheHelperEndsQuietlyBeforeTheGameWindowCloses)
+{
+    recordStderr();
+    RkWebView web;
+    ASSERT_TRUE(open(web, page("red.html")));
+    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
+    runFor(0.5);
+    const size_t before = recordedStderr().size();
+    view->removeFromWindow();
+    RkWebHelper::shared().reset();
+    const std::string atExit = stopRecordingStderr().substr(before);
+    for (const char* noise : {"Gdk-", "GLib-GObject-", "CRITICAL", "BadWindow", "X Error"})
+        EXPECT_EQ(atExit.find(noise), std::string::npos) << noise << " in\n" << atExit;
+}
+
+TEST_F(WebViewPageTest, ACookieOfAPageReachesItFromTheNextHelper)
+{
+    // The value is new for every run: the data folder may keep cookies of earlier ones.
+    const std::string value = std::to_string(getpid()) + "x" + std::to_string(time(nullptr));
+    writePage("cookie.html", "<html><body style=\"margin:0\"><script>"
+                             "var kept = document.cookie.indexOf('login=" +
+                                 value +
+                                 "') >= 0;"
+                                 "document.cookie = 'login=" +
+                                 value +
+                                 "; max-age=3600; path=/';"
+                                 "document.body.style.background = kept ? '#0000ff' : '#ff0000';"
+                                 "</script></body></html>");
+    RkWebView first;
+    ASSERT_TRUE(open(first, page("cookie.html")));
+    ASSERT_TRUE(settlesOn(kLeft + 150, kTop + 100, kRed)) << "no cookie before";
+    RkWebHelper::shared().reset();
+    RkWebView second;
+    ASSERT_TRUE(open(second, page("cookie.html")));
+    EXPECT_TRUE(settlesOn(kLeft + 150, kTop + 100, kBlue)) << "the cookie came back";
 }
 
 // The handle as scripts have it: new and new_local, init with a rectangle, switchUrl, close and delete.

@@ -21,8 +21,10 @@ extern char** environ;
 
 #include "CCEGLView.h"
 #include "CCLayer.h"
+#include "CCPlatformPaths.h"
 #include "CCScene.h"
 #include "DirectorTeardown.h"
+#include "HttpDataInfo.h"
 #include "RkWebHelper.h"
 
 using engine2d::testing::colorNear;
@@ -122,8 +124,11 @@ void WebPageTest::SetUp()
 
 void WebPageTest::TearDown()
 {
+    RkNetwork::g_HttpDataInfo.strCaFile.clear();
+    engine2d::platform::setResourceRoot("");
     RkWebHelper::shared().reset();
     stopRecordingStdout();
+    stopRecordingStderr();
     if (m_pDisplay)
         XCloseDisplay(m_pDisplay);
     if (!director)
@@ -169,13 +174,31 @@ std::string WebPageTest::browserLaunches() const
     return nettest::readFile(folder / "launches.txt");
 }
 
+void WebPageTest::startRecording(int fd, const std::string& name, int& saved)
+{
+    fflush(nullptr);
+    saved = dup(fd);
+    const int file = open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, fd);
+    close(file);
+}
+
+std::string WebPageTest::stopRecording(int fd, const std::string& name, int& saved)
+{
+    fflush(nullptr);
+    const std::string text = nettest::readFile(folder / name);
+    if (saved >= 0)
+    {
+        dup2(saved, fd);
+        close(saved);
+        saved = -1;
+    }
+    return text;
+}
+
 void WebPageTest::recordStdout()
 {
-    fflush(stdout);
-    m_nSavedStdout = dup(STDOUT_FILENO);
-    const int file = open((folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(file, STDOUT_FILENO);
-    close(file);
+    startRecording(STDOUT_FILENO, "stdout.txt", m_nSavedStdout);
 }
 
 std::string WebPageTest::recordedStdout()
@@ -184,16 +207,38 @@ std::string WebPageTest::recordedStdout()
     return nettest::readFile(folder / "stdout.txt");
 }
 
+std::string WebPageTest::recordedStderr()
+{
+    return nettest::readFile(folder / "stderr.txt");
+}
+
 std::string WebPageTest::stopRecordingStdout()
 {
-    const std::string text = recordedStdout();
-    if (m_nSavedStdout >= 0)
-    {
-        dup2(m_nSavedStdout, STDOUT_FILENO);
-        close(m_nSavedStdout);
-        m_nSavedStdout = -1;
-    }
-    return text;
+    return stopRecording(STDOUT_FILENO, "stdout.txt", m_nSavedStdout);
+}
+
+void WebPageTest::recordStderr()
+{
+    startRecording(STDERR_FILENO, "stderr.txt", m_nSavedStderr);
+}
+
+std::string WebPageTest::stopRecordingStderr()
+{
+    return stopRecording(STDERR_FILENO, "stderr.txt", m_nSavedStderr);
+}
+
+void WebPageTest::useHelperThatTellsItsPid()
+{
+    const std::string script =
+        folder.writeFile("bin/pid-helper", "#!/bin/sh\necho $$ > \"" + (folder / "helper.pid") +
+                                               "\"\nexec \"" TEST_WEBHELPER_PROGRAM "\" \"$@\"\n");
+    ASSERT_EQ(0, system(("chmod +x " + script).c_str()));
+    RkWebHelper::shared().setProgramPath(script);
+}
+
+pid_t WebPageTest::helperPid() const
+{
+    return static_cast<pid_t>(std::atoi(nettest::readFile(folder / "helper.pid").c_str()));
 }
 
 void WebPageTest::frame()

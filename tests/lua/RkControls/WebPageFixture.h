@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "CCDirector.h"
@@ -52,6 +53,15 @@ class WebPageTest : public ::testing::Test
     void recordStdout();
     std::string recordedStdout();
     std::string stopRecordingStdout();
+    // The same for standard error, which a helper started meanwhile shares.
+    void recordStderr();
+    std::string recordedStderr();
+    std::string stopRecordingStderr();
+
+    // The next helper is the real one started through a script that notes its process id first.
+    void useHelperThatTellsItsPid();
+    // The id of the helper started so, 0 before.
+    pid_t helperPid() const;
 
     // Frames of the game (each one reads the helper's messages) until the condition holds; false when it
     // did not within the time.
@@ -84,9 +94,12 @@ class WebPageTest : public ::testing::Test
     void installBrowserRecorder();
     void frame();
     void pressButton(int x, int y, bool bControl, bool bPress);
+    void startRecording(int fd, const std::string& name, int& saved);
+    std::string stopRecording(int fd, const std::string& name, int& saved);
 
     _XDisplay* m_pDisplay = nullptr;
     int m_nSavedStdout = -1;
+    int m_nSavedStderr = -1;
     int m_nViewLeft = 0, m_nViewTop = 0;
     std::vector<Rgb> m_screen;
 };
