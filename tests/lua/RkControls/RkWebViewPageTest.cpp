@@ -301,13 +301,15 @@ TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpAndTheBrowserTakesOver)
 TEST_F(WebViewPageTest, AHelperWhoseMessagesPileUpStillReadsTheGame)
 {
     const std::string refused = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
-    writePage("flood.html", "<html><body style=\"margin:0;background:#ff0000\"><script>"
-                            "for (var i = 0; i < 3000; ++i) new Image().src = '" +
-                                refused + "' + i + '.png';</script></body></html>");
+    // The flood starts a second after the page shows, while the game sleeps.
+    writePage("flood.html",
+              "<html><body style=\"margin:0;background:#ff0000\"><script>setTimeout(function() {"
+              "for (var i = 0; i < 3000; ++i) new Image().src = '" +
+                  refused + "' + i + '.png'; }, 1000);</script></body></html>");
     RkWebView web;
     ASSERT_TRUE(open(web, page("flood.html")));
     ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
-    std::this_thread::sleep_for(std::chrono::seconds(8));
+    std::this_thread::sleep_for(std::chrono::seconds(10));
     recordStdout();
     for (int i = 0; i < 6; ++i)
         web.switchUrl(longAddress(page("blue.html"), i).c_str());
