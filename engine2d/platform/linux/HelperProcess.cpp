@@ -2,7 +2,9 @@
 
 #include "CCCommon.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +13,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
-#include <algorithm>
-#include <chrono>
 #include <unistd.h>
 
 extern char** environ;
