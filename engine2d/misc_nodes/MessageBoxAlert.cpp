@@ -1,17 +1,20 @@
 // The engine-drawn alerts of CCMessageBox: a queue that any thread fills, and the front alert's nodes, drawn
 // and clicked on the main thread.
-#include "AlertSheet.h"
+#include "MessageBoxAlert.h"
 
+#include "AlertHooks.h"
 #include "CCCommon.h"
 #include "CCDirector.h"
 #include "CCLabelTTF.h"
 #include "CCLayer.h"
 #include "EAGLView.h"
+#include "InputEvent.h"
 
 namespace engine2d
 {
-namespace platform
-{
+
+using platform::InputEvent;
+using platform::InputKind;
 
 namespace
 {
@@ -53,13 +56,23 @@ CCLayerColor* rectangle(ccColor4B color, const CCRect& frame)
 } // namespace
 
 // Never destroyed: the nodes of a showing alert hold textures of the GL context, which is gone by then.
-AlertSheet& AlertSheet::shared()
+MessageBoxAlert& MessageBoxAlert::shared()
 {
-    static AlertSheet* const s_pSheet = new AlertSheet();
-    return *s_pSheet;
+    static MessageBoxAlert* const s_pAlert = new MessageBoxAlert();
+    return *s_pAlert;
 }
 
-bool AlertSheet::post(const std::string& message, const std::string& title)
+void MessageBoxAlert::install()
+{
+    platform::AlertHooks hooks;
+    hooks.post = [](const std::string& message, const std::string& title)
+    { return shared().post(message, title); };
+    hooks.draw = [] { shared().draw(); };
+    hooks.handleInput = [](const InputEvent& event) { return shared().handleInput(event); };
+    platform::installAlertHooks(hooks);
+}
+
+bool MessageBoxAlert::post(const std::string& message, const std::string& title)
 {
     if (!EAGLView::sharedEGLView())
     {
@@ -76,7 +89,7 @@ bool AlertSheet::post(const std::string& message, const std::string& title)
     return true;
 }
 
-std::size_t AlertSheet::count() const
+std::size_t MessageBoxAlert::count() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_alerts.size();
@@ -84,7 +97,7 @@ std::size_t AlertSheet::count() const
 
 // The message on top, the title below it, OK at the lower right; the panel hangs from the top of the window,
 // centred.
-CCNode* AlertSheet::layout(const Alert& alert)
+CCNode* MessageBoxAlert::layout(const Alert& alert)
 {
     CCNode* panel = CCNode::node();
     float messageHeight = 0, titleHeight = 0;
@@ -115,7 +128,7 @@ CCNode* AlertSheet::layout(const Alert& alert)
     return panel;
 }
 
-void AlertSheet::draw()
+void MessageBoxAlert::draw()
 {
     if (!m_pShown)
     {
@@ -143,7 +156,7 @@ void AlertSheet::draw()
     glPopMatrix();
 }
 
-void AlertSheet::dismiss()
+void MessageBoxAlert::dismiss()
 {
     if (m_pShown)
         m_pShown->release();
@@ -154,7 +167,7 @@ void AlertSheet::dismiss()
         m_alerts.pop_front();
 }
 
-bool AlertSheet::onOkButton(const InputEvent& event) const
+bool MessageBoxAlert::onOkButton(const InputEvent& event) const
 {
     const CCPoint point = CCDirector::sharedDirector()->convertToGL(CCPoint(event.x, event.y));
     return m_pShown && CCRect::CCRectContainsPoint(m_okFrame, point);
@@ -162,7 +175,7 @@ bool AlertSheet::onOkButton(const InputEvent& event) const
 
 // A press taken by the alert keeps its drag and release; a press that began before the alert showed ends in
 // the game.
-bool AlertSheet::handleInput(const InputEvent& event)
+bool MessageBoxAlert::handleInput(const InputEvent& event)
 {
     switch (event.kind)
     {
@@ -194,5 +207,4 @@ bool AlertSheet::handleInput(const InputEvent& event)
     return true;
 }
 
-} // namespace platform
 } // namespace engine2d

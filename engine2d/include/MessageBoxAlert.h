@@ -1,8 +1,8 @@
 // The alerts of CCMessageBox, drawn by the engine over the game scene in the game window: one at a time, at
 // the top of the window like a sheet, with the message, the title below it and one "OK" button. While one
 // shows, the window's input is the alert's; a click on OK dismisses it and the next waiting one shows.
-#ifndef ENGINE2D_PLATFORM_ALERT_SHEET_H
-#define ENGINE2D_PLATFORM_ALERT_SHEET_H
+#ifndef ENGINE2D_MESSAGE_BOX_ALERT_H
+#define ENGINE2D_MESSAGE_BOX_ALERT_H
 
 #include <cstddef>
 #include <deque>
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "CCGeometry.h"
-#include "InputEvent.h"
 
 namespace engine2d
 {
@@ -19,14 +18,19 @@ class CCNode;
 
 namespace platform
 {
+struct InputEvent;
+}
 
-class AlertSheet
+class MessageBoxAlert
 {
   public:
     // Alerts waiting behind the one that shows; more are logged and dropped.
     static constexpr std::size_t kMaxWaiting = 8;
 
-    static AlertSheet& shared();
+    static MessageBoxAlert& shared();
+    // Puts the shared alert behind the platform's message box, frame and input (AlertHooks.h). The program
+    // calls it once at start-up: a static library leaves this file out of a program that names nothing in it.
+    static void install();
 
     // Any thread; never waits for the alert. False, with a log line, when it cannot be shown: there is no
     // game window, or too many alerts wait already.
@@ -35,7 +39,7 @@ class AlertSheet
     void draw();
     // Main thread: true when the event belongs to the alert (every key and mouse event while one shows,
     // and the rest of a press that began on it).
-    bool handleInput(const InputEvent& event);
+    bool handleInput(const platform::InputEvent& event);
     // Main thread: takes the showing alert away.
     void dismiss();
 
@@ -51,9 +55,9 @@ class AlertSheet
         std::string title;
     };
 
-    AlertSheet() = default;
+    MessageBoxAlert() = default;
     CCNode* layout(const Alert& alert);
-    bool onOkButton(const InputEvent& event) const;
+    bool onOkButton(const platform::InputEvent& event) const;
 
     // Filled by any thread, emptied by the main thread.
     mutable std::mutex m_lock;
@@ -66,7 +70,6 @@ class AlertSheet
     bool m_bPressOnOk = false;
 };
 
-} // namespace platform
 } // namespace engine2d
 
 #endif

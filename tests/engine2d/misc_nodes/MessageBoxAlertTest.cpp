@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "AlertSheet.h"
+#include "AlertHooks.h"
 #include "CCCommon.h"
 #include "CCLayer.h"
 #include "CCTouchDispatcher.h"
 #include "Held.h"
+#include "MessageBoxAlert.h"
 #include "Pixels.h"
 #include "SdlInput.h"
 #include "TouchProbe.h"
@@ -25,7 +26,6 @@ namespace testing
 namespace
 {
 
-using platform::AlertSheet;
 
 const Rgb kGame{200, 0, 0};
 const Rgb kPanel{236, 236, 236};
@@ -53,7 +53,7 @@ int darkPixels(int x, int y, int width, int height)
     return count;
 }
 
-class AlertSheetTest : public ViewTest
+class MessageBoxAlertTest : public ViewTest
 {
   protected:
     void SetUp() override
@@ -62,6 +62,7 @@ class AlertSheetTest : public ViewTest
         const char* switched = getenv("ENGINE_NO_MESSAGE_BOX");
         m_bSwitchedOff = switched != nullptr;
         unsetenv("ENGINE_NO_MESSAGE_BOX");
+        MessageBoxAlert::install();
         ViewTest::SetUp();
         CCScene* scene = CCScene::node();
         scene->addChild(CCLayerColor::layerWithColor(ccc4(kGame.r, kGame.g, kGame.b, 255)));
@@ -76,6 +77,7 @@ class AlertSheetTest : public ViewTest
             sheet.dismiss();
         CCTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
         ViewTest::TearDown();
+        platform::installAlertHooks(platform::AlertHooks());
         if (m_bSwitchedOff)
             setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
     }
@@ -93,13 +95,13 @@ class AlertSheetTest : public ViewTest
         clickAt(CCRect::CCRectGetMidX(ok), CCRect::CCRectGetMidY(ok));
     }
 
-    AlertSheet& sheet = AlertSheet::shared();
+    MessageBoxAlert& sheet = MessageBoxAlert::shared();
     std::vector<std::string> log;
     Held<TouchProbe> game{"game", log};
     bool m_bSwitchedOff = false;
 };
 
-TEST_F(AlertSheetTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
+TEST_F(MessageBoxAlertTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
 {
     CCMessageBox("Get data from file(missing.png) failed!", "Notification");
     CCMessageBox("The second message", "Notification");
@@ -134,7 +136,7 @@ TEST_F(AlertSheetTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
 
 // A press on OK that is released elsewhere does not dismiss; a press that began before the alert ends in the
 // game.
-TEST_F(AlertSheetTest, OnlyAPressAndReleaseOnOkDismisses)
+TEST_F(MessageBoxAlertTest, OnlyAPressAndReleaseOnOkDismisses)
 {
     pushMouseButton(platform::MouseButtonLeft, true, 100, 500);
     step();
@@ -154,7 +156,7 @@ TEST_F(AlertSheetTest, OnlyAPressAndReleaseOnOkDismisses)
     EXPECT_EQ(log.size(), 2u);
 }
 
-TEST_F(AlertSheetTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
+TEST_F(MessageBoxAlertTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
 {
     const int threads = threadCount();
     ::testing::internal::CaptureStdout();
@@ -162,12 +164,12 @@ TEST_F(AlertSheetTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
         CCMessageBox("again", "Notification");
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(threadCount(), threads);
-    EXPECT_EQ(sheet.count(), AlertSheet::kMaxWaiting + 1);
+    EXPECT_EQ(sheet.count(), MessageBoxAlert::kMaxWaiting + 1);
     const std::string refused = "Engine2d: CCMessageBox: 8 boxes wait already; this one is not shown\n";
     size_t refusals = 0;
     for (size_t at = printed.find(refused); at != std::string::npos; at = printed.find(refused, at + 1))
         ++refusals;
-    EXPECT_EQ(refusals, 20 - AlertSheet::kMaxWaiting - 1) << printed;
+    EXPECT_EQ(refusals, 20 - MessageBoxAlert::kMaxWaiting - 1) << printed;
 }
 
 } // namespace
