@@ -1,6 +1,7 @@
 // The alerts of CCMessageBox, drawn by the engine over the game scene in the game window: one at a time, at
 // the top of the window like a sheet, with the message, the title below it and one "OK" button. While one
-// shows, the window's input is the alert's; a click on OK dismisses it and the next waiting one shows.
+// shows, the window's input is the alert's; a click on OK or the Return key dismisses it and the next
+// waiting one shows. A text too long for the window is cut, ended with an ellipsis, so that OK stays on it.
 #ifndef ENGINE2D_MESSAGE_BOX_ALERT_H
 #define ENGINE2D_MESSAGE_BOX_ALERT_H
 
@@ -43,6 +44,14 @@ class MessageBoxAlert
     // Main thread: takes the showing alert away.
     void dismiss();
 
+    // Main thread. Told when an alert comes to show while none showed (true) and when the last one is
+    // dismissed (false): windows of other programs over the game view step aside through it. One handler
+    // at a time; null removes it.
+    typedef void (*ShowingHandler)(bool bShowing, void* pArgument);
+    void setShowingHandler(ShowingHandler pfnHandler, void* pArgument);
+    // Between the two calls of the handler.
+    bool isShowing() const { return m_bShowing; }
+
     // Alerts posted and not yet dismissed, the showing one included.
     std::size_t count() const;
     // The OK button of the alert drawn last, in GL points; empty before an alert is drawn.
@@ -57,6 +66,7 @@ class MessageBoxAlert
 
     MessageBoxAlert() = default;
     CCNode* layout(const Alert& alert);
+    void announce(bool bShowing);
     bool onOkButton(const platform::InputEvent& event) const;
 
     // Filled by any thread, emptied by the main thread.
@@ -68,6 +78,9 @@ class MessageBoxAlert
     CCRect m_okFrame;
     bool m_bPressTaken = false;
     bool m_bPressOnOk = false;
+    bool m_bShowing = false;
+    ShowingHandler m_pfnShowingHandler = nullptr;
+    void* m_pShowingArgument = nullptr;
 };
 
 } // namespace engine2d

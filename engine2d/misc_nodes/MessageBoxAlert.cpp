@@ -10,6 +10,8 @@
 #include "EAGLView.h"
 #include "InputEvent.h"
 
+#include <vector>
+
 namespace engine2d
 {
 
@@ -35,15 +37,80 @@ const ccColor3B kMessageColor = {20, 20, 20};
 const ccColor3B kTitleColor = {70, 70, 70};
 const ccColor3B kButtonTextColor = {255, 255, 255};
 
+// A long text is cut to fit the window: the title to three lines, the message to what is left above the
+// button and a margin at the window's bottom edge, so that OK always lies on the screen.
+const int kTitleLines = 3;
+const float kBottomMargin = 20;
+const char kEllipsis[] = "\xE2\x80\xA6";
+// At most this much of a text is looked at (more than the design-size window holds); the rest is cut.
+const size_t kMaxMeasuredBytes = 4096;
+const int kMaxMeasuredLines = 64;
+const CCSize kColumnSize(kPanelWidth - 2 * kPadding, 0); // as high as the text needs
+
+// Measured on a label of its own, whose texture goes at once.
+float columnHeight(const std::string& text, float fontSize)
+{
+    CCLabelTTF* label = new CCLabelTTF();
+    const bool bMade = label->initWithString(text.c_str(), kColumnSize, CCTextAlignmentLeft, kFont, fontSize);
+    const float height = bMade ? label->getContentSize().height : 0;
+    label->release();
+    return height;
+}
+
+// The offsets where the text's characters begin, up to the measuring bounds, and last the end of the part
+// looked at (the text's size when it is not longer than the bounds).
+std::vector<size_t> characterStarts(const std::string& text)
+{
+    std::vector<size_t> starts;
+    int lines = 1;
+    size_t i = 0;
+    for (; i < text.size() && i < kMaxMeasuredBytes && lines <= kMaxMeasuredLines; ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80)
+            starts.push_back(i);
+        lines += byte == '\n';
+    }
+    starts.push_back(i);
+    return starts;
+}
+
+// The whole text when its column is no higher than maxHeight; else the longest start of it, cut before a
+// character and ended with an ellipsis, that is (just the ellipsis when none is).
+std::string fittedText(const std::string& text, float fontSize, float maxHeight)
+{
+    const std::vector<size_t> starts = characterStarts(text);
+    if (starts.back() == text.size() && columnHeight(text, fontSize) <= maxHeight)
+        return text;
+    auto cutBefore = [&](size_t character) { return text.substr(0, starts[character]) + kEllipsis; };
+    size_t fits = 0, tooHigh = starts.size() - 1;
+    while (tooHigh - fits > 1)
+    {
+        const size_t middle = fits + (tooHigh - fits) / 2;
+        if (columnHeight(cutBefore(middle), fontSize) <= maxHeight)
+            fits = middle;
+        else
+            tooHigh = middle;
+    }
+    return cutBefore(fits);
+}
+
 // A label of the text column, placed by its top left corner; its height goes in *height.
 CCLabelTTF* columnLabel(const std::string& text, float fontSize, ccColor3B color, float* height)
 {
-    CCLabelTTF* label = CCLabelTTF::labelWithString(text.c_str(), CCSize(kPanelWidth - 2 * kPadding, 0),
-                                                    CCTextAlignmentLeft, kFont, fontSize);
+    CCLabelTTF* label =
+        CCLabelTTF::labelWithString(text.c_str(), kColumnSize, CCTextAlignmentLeft, kFont, fontSize);
     label->setColor(color);
     label->setAnchorPoint(CCPoint(0, 1));
     *height = label->getContentSize().height;
     return label;
+}
+
+// Return answers OK, as the button's default key; a held key answers one alert only.
+bool isReturnKey(const InputEvent& event)
+{
+    const bool bReturn = event.keyCode == platform::KeyReturn || event.keyCode == platform::KeyKeypadEnter;
+    return event.kind == InputKind::KeyDown && bReturn && !event.isRepeat;
 }
 
 CCLayerColor* rectangle(ccColor4B color, const CCRect& frame)
@@ -99,11 +166,17 @@ std::size_t MessageBoxAlert::count() const
 // centred.
 CCNode* MessageBoxAlert::layout(const Alert& alert)
 {
+    const CCSize window = CCDirector::sharedDirector()->getWinSize();
+    const float fixedHeight = 2 * kPadding + kGap + kGap + kButtonSize.height;
     CCNode* panel = CCNode::node();
     float messageHeight = 0, titleHeight = 0;
-    CCLabelTTF* message = columnLabel(alert.message, kMessageFontSize, kMessageColor, &messageHeight);
-    CCLabelTTF* title = columnLabel(alert.title, kTitleFontSize, kTitleColor, &titleHeight);
-    const float height = 2 * kPadding + messageHeight + kGap + titleHeight + kGap + kButtonSize.height;
+    const float maxTitleHeight = columnHeight(std::string(kTitleLines - 1, '\n'), kTitleFontSize);
+    CCLabelTTF* title = columnLabel(fittedText(alert.title, kTitleFontSize, maxTitleHeight), kTitleFontSize,
+                                    kTitleColor, &titleHeight);
+    const float maxMessageHeight = window.height - kBottomMargin - fixedHeight - titleHeight;
+    CCLabelTTF* message = columnLabel(fittedText(alert.message, kMessageFontSize, maxMessageHeight),
+                                      kMessageFontSize, kMessageColor, &messageHeight);
+    const float height = fixedHeight + messageHeight + titleHeight;
     message->setPosition(CCPoint(kPadding, height - kPadding));
     title->setPosition(CCPoint(kPadding, height - kPadding - messageHeight - kGap));
 
@@ -120,7 +193,6 @@ CCNode* MessageBoxAlert::layout(const Alert& alert)
     panel->addChild(rectangle(kButtonColor, button));
     panel->addChild(ok);
 
-    const CCSize window = CCDirector::sharedDirector()->getWinSize();
     const CCPoint origin((window.width - kPanelWidth) / 2, window.height - height);
     panel->setPosition(origin);
     m_okFrame =
@@ -141,6 +213,8 @@ void MessageBoxAlert::draw()
         }
         m_pShown = layout(front);
         m_pShown->retain();
+        if (!m_bShowing)
+            announce(true);
     }
     // The engine's default drawing state, as the director sets it for the scene.
     glPushMatrix();
@@ -162,9 +236,28 @@ void MessageBoxAlert::dismiss()
         m_pShown->release();
     m_pShown = nullptr;
     m_okFrame = CCRect();
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_alerts.empty())
-        m_alerts.pop_front();
+    bool bLast = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_alerts.empty())
+            m_alerts.pop_front();
+        bLast = m_alerts.empty();
+    }
+    if (bLast && m_bShowing)
+        announce(false);
+}
+
+void MessageBoxAlert::setShowingHandler(ShowingHandler pfnHandler, void* pArgument)
+{
+    m_pfnShowingHandler = pfnHandler;
+    m_pShowingArgument = pArgument;
+}
+
+void MessageBoxAlert::announce(bool bShowing)
+{
+    m_bShowing = bShowing;
+    if (m_pfnShowingHandler)
+        m_pfnShowingHandler(bShowing, m_pShowingArgument);
 }
 
 bool MessageBoxAlert::onOkButton(const InputEvent& event) const
@@ -204,6 +297,8 @@ bool MessageBoxAlert::handleInput(const InputEvent& event)
         m_bPressTaken = true;
         m_bPressOnOk = onOkButton(event);
     }
+    else if (isReturnKey(event) && m_pShown)
+        dismiss();
     return true;
 }
 

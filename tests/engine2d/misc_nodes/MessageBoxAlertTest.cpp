@@ -1,7 +1,9 @@
 // CCMessageBox's alert through the real frame loop: drawn over the game scene in the game window, read back,
-// clicked away with the mouse through SDL's queue; one at a time, a bounded queue, no threads.
+// answered with the mouse and the Return key through SDL's queue; one at a time, a bounded queue, no threads;
+// long texts cut so that OK stays on the window.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <dirent.h>
 
 #include <cstdlib>
@@ -25,7 +27,6 @@ namespace testing
 {
 namespace
 {
-
 
 const Rgb kGame{200, 0, 0};
 const Rgb kPanel{236, 236, 236};
@@ -154,6 +155,81 @@ TEST_F(MessageBoxAlertTest, OnlyAPressAndReleaseOnOkDismisses)
     step();
     EXPECT_EQ(sheet.count(), 1u);
     EXPECT_EQ(log.size(), 2u);
+}
+
+// Whatever the texts, the whole button lies on the 960x640 view, is drawn there and answers a click.
+TEST_F(MessageBoxAlertTest, LongTextsAreCutSoThatOkStaysOnTheWindow)
+{
+    std::string lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    std::string words;
+    while (words.size() < 2500)
+        words += "a long message ";
+    std::string accents; // two bytes a character: a cut inside one would leave text that does not render
+    while (accents.size() < 2500)
+        accents += "\xC3\xA9t\xC3\xA9 ";
+    const struct
+    {
+        std::string message;
+        std::string title;
+    } cases[] = {{words.substr(0, 2500), "Notification"}, {lines, "Notification"}, {accents, words}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message.substr(0, 12));
+        CCMessageBox(c.message.c_str(), c.title.c_str());
+        ASSERT_TRUE(step());
+        const CCRect ok = sheet.okButtonFrame();
+        EXPECT_GE(ok.origin.y, 0);
+        EXPECT_LE(ok.origin.y + ok.size.height, 640);
+        EXPECT_TRUE(pixelNear(static_cast<int>(ok.origin.x) + 3, static_cast<int>(ok.origin.y) + 3, kButton));
+        EXPECT_GT(darkPixels(480 - 200, 600, 400, 20), 20) << "the message's first line";
+        clickOk();
+        EXPECT_EQ(sheet.count(), 0u);
+    }
+}
+
+// The key goes through SDL's queue and the view's input, as the player's would; a key held down answers one
+// alert, and other keys are the alert's but do not answer it.
+TEST_F(MessageBoxAlertTest, ReturnAnswersOk)
+{
+    for (SDL_Keycode key : {SDLK_RETURN, SDLK_KP_ENTER})
+    {
+        CCMessageBox("first", "Notification");
+        CCMessageBox("second", "Notification");
+        ASSERT_TRUE(step());
+        pushKey(SDLK_a, SDL_SCANCODE_A, true);
+        pushKey(key, SDL_GetScancodeFromKey(key), true);
+        step();
+        EXPECT_EQ(sheet.count(), 1u);
+        pushKey(key, SDL_GetScancodeFromKey(key), true, 0, true);
+        step();
+        EXPECT_EQ(sheet.count(), 1u) << "a repeat of the held key";
+        pushKey(key, SDL_GetScancodeFromKey(key), false);
+        pushKey(key, SDL_GetScancodeFromKey(key), true);
+        step();
+        EXPECT_EQ(sheet.count(), 0u);
+    }
+}
+
+// Told once when the first alert shows and once when the last one is answered, not between two of them.
+TEST_F(MessageBoxAlertTest, TheShowingHandlerHearsOfTheFirstAndTheLastAlert)
+{
+    std::vector<bool> heard;
+    sheet.setShowingHandler([](bool bShowing, void* pHeard)
+                            { static_cast<std::vector<bool>*>(pHeard)->push_back(bShowing); },
+                            &heard);
+    CCMessageBox("first", "Notification");
+    CCMessageBox("second", "Notification");
+    EXPECT_TRUE(heard.empty()) << "not before it is drawn";
+    step();
+    EXPECT_TRUE(sheet.isShowing());
+    clickOk();
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    clickOk();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(sheet.isShowing());
+    sheet.setShowingHandler(nullptr, nullptr);
 }
 
 TEST_F(MessageBoxAlertTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
