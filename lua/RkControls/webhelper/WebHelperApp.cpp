@@ -67,7 +67,7 @@ void complain(const char* what, const RkWebFields& fields)
 
 WebHelperApp::WebHelperApp(unsigned long parentWindow, int nSocket)
     : m_parentWindow(parentWindow), m_nSocket(nSocket), m_pLoop(g_main_loop_new(nullptr, FALSE)),
-      m_pContext(webkit_web_context_new_ephemeral()), m_nNextRequest(1)
+      m_pContext(webkit_web_context_new_ephemeral()), m_nNextRequest(1), m_bAside(false)
 {
     webkit_web_context_set_sandbox_enabled(m_pContext, TRUE);
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(m_pContext),
@@ -153,6 +153,8 @@ void WebHelperApp::execute(const RkWebFields& fields)
         return open(fields);
     if (fields[0] == "decide" && fields.size() == 3)
         return decide(fields);
+    if (fields[0] == "aside" && fields.size() == 2)
+        return stepAside(fields[1] == "1");
     PageWindow* pWindow = fields.size() >= 2 ? window(fields[1]) : nullptr;
     for (const WindowCommand& command : kWindowCommands)
     {
@@ -166,7 +168,17 @@ void WebHelperApp::open(const RkWebFields& fields)
 {
     if (window(fields[1]))
         return complain("window already open", fields);
-    m_windows[fields[1]].reset(new PageWindow(*this, fields[1], m_parentWindow, frameAt(fields, 2)));
+    PageWindow* pWindow = new PageWindow(*this, fields[1], m_parentWindow, frameAt(fields, 2));
+    m_windows[fields[1]].reset(pWindow);
+    if (m_bAside)
+        pWindow->stepAside(true);
+}
+
+void WebHelperApp::stepAside(bool bAside)
+{
+    m_bAside = bAside;
+    for (auto& entry : m_windows)
+        entry.second->stepAside(bAside);
 }
 
 void WebHelperApp::decide(const RkWebFields& fields)
