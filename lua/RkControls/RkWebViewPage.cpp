@@ -143,9 +143,9 @@ void RkWebViewPage::detach()
     m_helper.send({"detach", m_strId});
 }
 
-bool RkWebViewPage::openInBrowser(const std::string& url, bool)
+void RkWebViewPage::openInBrowser(const std::string& url, bool, const std::string& failureLine)
 {
-    return engine2d::platform::openUrlInBrowser(url);
+    engine2d::platform::openUrlInBrowser(url, failureLine);
 }
 
 void RkWebViewPage::handle(const RkWebFields& fields)
