@@ -15,7 +15,7 @@ packages=(
   libxml2-dev libtinyxml-dev uthash-dev
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
-  libwebkit2gtk-4.1-dev
+  libwebkit2gtk-4.1-dev xdg-utils
   python3 openssl clang-format ninja-build
 )
 

@@ -19,6 +19,7 @@
 #include "EAGLView.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
+#include "MessageBoxAlert.h"
 #include "RkScene.h"
 
 using namespace engine2d;
@@ -42,6 +43,7 @@ AppDelegate::AppDelegate()
     CCScriptEngineManager::sharedScriptEngineManager();
     // Before the director sets up its view, which makes the frame-rate label.
     ccInstallFPSLabel();
+    MessageBoxAlert::install();
 }
 
 AppDelegate::~AppDelegate()

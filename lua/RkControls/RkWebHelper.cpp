@@ -7,6 +7,7 @@
 #include "CCFileUtils.h"
 #include "EAGLView.h"
 #include "HttpDataInfo.h"
+#include "MessageBoxAlert.h"
 #include "RkWebViewPage.h"
 
 namespace RkCxControl
@@ -88,6 +89,11 @@ bool RkWebHelper::ensureRunning()
         return false;
     }
     engine2d::CCDirector::sharedDirector()->addAfterDrawCallback(pumpAfterFrame, this);
+    // The pages lie over the game view and the message box in it: they step aside while a box shows.
+    engine2d::MessageBoxAlert& alert = engine2d::MessageBoxAlert::shared();
+    alert.setShowingHandler(stepAsideForAlert, this);
+    if (alert.isShowing())
+        send({"aside", "1"});
     return true;
 }
 
@@ -173,6 +179,11 @@ void RkWebHelper::dispatch(const RkWebFields& fields)
 void RkWebHelper::pumpAfterFrame(void* pHelper)
 {
     static_cast<RkWebHelper*>(pHelper)->pump();
+}
+
+void RkWebHelper::stepAsideForAlert(bool bAlertShows, void* pHelper)
+{
+    static_cast<RkWebHelper*>(pHelper)->send({"aside", bAlertShows ? "1" : "0"});
 }
 
 } // namespace RkCxControl

@@ -54,6 +54,7 @@ class RkWebHelper
     void giveUp(const char* pszWhy, const std::string& detail);
     void dispatch(const RkWebFields& fields);
     static void pumpAfterFrame(void* pHelper);
+    static void stepAsideForAlert(bool bAlertShows, void* pHelper);
 
     engine2d::platform::HelperProcess m_process;
     RkWebLineReader m_reader;

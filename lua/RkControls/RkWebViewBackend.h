@@ -39,8 +39,10 @@ class IWebWindow
     virtual void loadUrl(const std::string& url) = 0;
     // The window leaves the game view (it is not destroyed).
     virtual void detach() = 0;
-    // Opens the address in the user's default browser; false when that failed.
-    virtual bool openInBrowser(const std::string& url, bool bWithoutActivation) = 0;
+    // Opens the address in the user's default browser; failureLine is logged when that fails (at once, or
+    // later when the launch ends).
+    virtual void openInBrowser(const std::string& url, bool bWithoutActivation,
+                               const std::string& failureLine) = 0;
 };
 
 } // namespace RkCxControl

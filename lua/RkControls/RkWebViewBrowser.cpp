@@ -1,7 +1,6 @@
 #include "RkWebViewBrowser.h"
 
 #include "BrowserLauncher.h"
-#include "CCCommon.h"
 #include "RkWebViewWindow.h"
 
 namespace RkCxControl
@@ -9,14 +8,15 @@ namespace RkCxControl
 
 void RkWebViewBrowser::loadUrl(const std::string& url)
 {
-    if (RkWebViewWindow::isWebAddress(url) && !engine2d::platform::openUrlInBrowser(url))
-        engine2d::CCLogMessage("RkWebView: the browser could not open the address");
+    if (RkWebViewWindow::isWebAddress(url))
+        engine2d::platform::openUrlInBrowser(url, "RkWebView: the browser could not open the address");
 }
 
 // The desktop's URL handler decides whether the browser comes to the front.
-bool RkWebViewBrowser::openInBrowser(const std::string& url, bool)
+void RkWebViewBrowser::openInBrowser(const std::string& url, bool, const std::string& failureLine)
 {
-    return RkWebViewWindow::isWebAddress(url) && engine2d::platform::openUrlInBrowser(url);
+    if (RkWebViewWindow::isWebAddress(url))
+        engine2d::platform::openUrlInBrowser(url, failureLine);
 }
 
 } // namespace RkCxControl

@@ -20,7 +20,8 @@ class RkWebViewBrowser : public IWebWindow
     // Other schemes are logged and ignored.
     void loadUrl(const std::string& url) override;
     void detach() override {}
-    bool openInBrowser(const std::string& url, bool bWithoutActivation) override;
+    void openInBrowser(const std::string& url, bool bWithoutActivation,
+                       const std::string& failureLine) override;
 };
 
 } // namespace RkCxControl

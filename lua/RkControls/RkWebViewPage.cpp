@@ -143,9 +143,9 @@ void RkWebViewPage::detach()
     m_helper.send({"detach", m_strId});
 }
 
-bool RkWebViewPage::openInBrowser(const std::string& url, bool bWithoutActivation)
+void RkWebViewPage::openInBrowser(const std::string& url, bool bWithoutActivation, const std::string& failureLine)
 {
-    return m_browser.openInBrowser(url, bWithoutActivation);
+    m_browser.openInBrowser(url, bWithoutActivation, failureLine);
 }
 
 void RkWebViewPage::handle(const RkWebFields& fields)

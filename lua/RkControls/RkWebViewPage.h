@@ -31,7 +31,8 @@ class RkWebViewPage : public IWebWindow
     void loadUrl(const std::string& url) override;
     void detach() override;
     // The desktop's URL handler decides whether the browser comes to the front.
-    bool openInBrowser(const std::string& url, bool bWithoutActivation) override;
+    void openInBrowser(const std::string& url, bool bWithoutActivation,
+                       const std::string& failureLine) override;
 
     // One message of the helper about this window; the kind is its first field, the window's id the second.
     void handle(const RkWebFields& fields);

@@ -152,8 +152,8 @@ void RkWebViewWindow::openInBrowser(const std::string& url, unsigned modifiers)
     if (!isWebAddress(url))
         return;
     // The system beep of a failed launch.
-    if (!m_backend->openInBrowser(url, (modifiers & RkWebModifierShift) != 0))
-        engine2d::CCLogMessage("RkWebView: beep: the browser could not open the address");
+    m_backend->openInBrowser(url, (modifiers & RkWebModifierShift) != 0,
+                             "RkWebView: beep: the browser could not open the address");
 }
 
 bool RkWebViewWindow::decideNewWindowPolicy(const std::string& url, unsigned modifiers)

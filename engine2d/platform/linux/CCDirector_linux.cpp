@@ -1,7 +1,7 @@
 // The Linux director: the shared director is the live one, driven by the platform's frame driver.
 #include "CCDirector_linux.h"
 
-#include "AlertSheet.h"
+#include "AlertHooks.h"
 #include "CCApplication.h"
 #include "CCAutoreleasePool.h"
 #include "CCCamera.h"
@@ -184,7 +184,8 @@ void CCDisplayLinkDirectorMac::drawScene()
     drawFrame(false);
     if (pView)
     {
-        platform::AlertSheet::shared().draw();
+        if (platform::alertHooks().draw)
+            platform::alertHooks().draw();
         pView->flushBuffer();
     }
 }

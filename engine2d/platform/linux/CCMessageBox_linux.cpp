@@ -1,11 +1,10 @@
-// The message box on Linux: an alert that the engine draws over the game. A file of its own, so that programs
-// that only log do not take in the alert's drawing and the director behind it.
+// The message box on Linux: logged, then posted to the alert that the engine draws over the game.
 #include "CCCommon.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "AlertSheet.h"
+#include "AlertHooks.h"
 
 namespace engine2d
 {
@@ -17,7 +16,8 @@ void CCMessageBox(const char* pszMsg, const char* pszTitle)
     CCLogMessage("%s: %s", title.c_str(), message.c_str());
     if (getenv("ENGINE_NO_MESSAGE_BOX"))
         return;
-    platform::AlertSheet::shared().post(message, title);
+    if (platform::alertHooks().post)
+        platform::alertHooks().post(message, title);
 }
 
 } // namespace engine2d

@@ -1,7 +1,7 @@
 // The OpenGL view over the SDL window.
 #include "EAGLView.h"
 
-#include "AlertSheet.h"
+#include "AlertHooks.h"
 #include "CCEGLView.h"
 #include "CCEventDispatcher.h"
 #include "CCIMEDispatcher.h"
@@ -125,7 +125,8 @@ void EAGLView::setInputFilter(InputFilter pfnFilter, void* pArgument)
 
 void EAGLView::handleEvent(const platform::InputEvent& event)
 {
-    if (platform::AlertSheet::shared().handleInput(event))
+    const platform::AlertHooks& alert = platform::alertHooks();
+    if (alert.handleInput && alert.handleInput(event))
         return;
     if (m_pfnInputFilter && m_pfnInputFilter(event, m_pInputFilterArgument))
         return;

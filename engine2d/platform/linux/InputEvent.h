@@ -48,6 +48,13 @@ enum ModifierFlag : unsigned
     ModifierCapsLock = 0x10,
 };
 
+// The key codes that the engine itself answers, with SDL's values.
+enum KeyCode : std::int32_t
+{
+    KeyReturn = '\r',
+    KeyKeypadEnter = 0x40000058,
+};
+
 // Mouse buttons, numbered as SDL numbers them.
 enum MouseButton : int
 {

@@ -12,6 +12,8 @@ namespace platform
 namespace
 {
 
+static_assert(KeyReturn == SDLK_RETURN && KeyKeypadEnter == SDLK_KP_ENTER, "key codes are SDL's");
+
 struct ButtonKinds
 {
     InputKind down;

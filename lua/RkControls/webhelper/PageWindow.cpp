@@ -79,7 +79,7 @@ void drawCentredText(GtkWidget* widget, cairo_t* cr, const std::string& text, co
 PageWindow::PageWindow(WebHelperApp& app, std::string id, unsigned long parentWindow, Frame frame)
     : m_app(app), m_strId(std::move(id)), m_pPlug(gtk_plug_new(parentWindow)), m_pContent(gtk_fixed_new()),
       m_pView(nullptr), m_pSpinner(nullptr), m_page{0, 0, frame.width, frame.height}, m_titleStyle(),
-      m_pNormalImage(nullptr), m_pPushedImage(nullptr), m_bPushed(false)
+      m_pNormalImage(nullptr), m_pPushedImage(nullptr), m_bPushed(false), m_bDetached(false)
 {
     gtk_container_add(GTK_CONTAINER(m_pPlug), m_pContent);
     gtk_window_resize(GTK_WINDOW(m_pPlug), frame.width, frame.height);
@@ -176,7 +176,17 @@ void PageWindow::load(const std::string& url)
 
 void PageWindow::detach()
 {
+    m_bDetached = true;
     gdk_window_hide(gtk_widget_get_window(m_pPlug));
+}
+
+void PageWindow::stepAside(bool bAside)
+{
+    GdkWindow* pWindow = gtk_widget_get_window(m_pPlug);
+    if (bAside)
+        gdk_window_hide(pWindow);
+    else if (!m_bDetached)
+        gdk_window_show(pWindow);
 }
 
 void PageWindow::emit(const char* kind)

@@ -45,6 +45,8 @@ class PageWindow
     void load(const std::string& url);
     // Off the game window; the page stays and still loads.
     void detach();
+    // Off the game window while the client's message box shows, back after (unless detached meanwhile).
+    void stepAside(bool bAside);
 
   private:
     void put(GtkWidget* widget, Frame frame);
@@ -84,6 +86,7 @@ class PageWindow
     GdkPixbuf* m_pNormalImage;
     GdkPixbuf* m_pPushedImage;
     bool m_bPushed;
+    bool m_bDetached;
 };
 
 } // namespace rkwebhelper

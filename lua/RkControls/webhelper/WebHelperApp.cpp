@@ -112,7 +112,7 @@ bool vouchedFor(GTlsDatabase* authorities, GTlsCertificate* certificate, const c
 WebHelperApp::WebHelperApp(const HelperOptions& options, int nSocket)
     : m_parentWindow(options.parentWindow), m_nSocket(nSocket), m_pLoop(g_main_loop_new(nullptr, FALSE)),
       m_pContext(newContext(options.dataFolder)), m_pClientAuthorities(authoritiesFrom(options.caFile)),
-      m_nWriteWatch(0), m_nNextRequest(1)
+      m_nWriteWatch(0), m_nNextRequest(1), m_bAside(false)
 {
     webkit_web_context_set_sandbox_enabled(m_pContext, TRUE);
     webkit_website_data_manager_set_tls_errors_policy(webkit_web_context_get_website_data_manager(m_pContext),
@@ -242,6 +242,8 @@ void WebHelperApp::execute(const RkWebFields& fields)
         return open(fields);
     if (fields[0] == "decide" && fields.size() == 3)
         return decide(fields);
+    if (fields[0] == "aside" && fields.size() == 2)
+        return stepAside(fields[1] == "1");
     PageWindow* pWindow = fields.size() >= 2 ? window(fields[1]) : nullptr;
     for (const WindowCommand& command : kWindowCommands)
     {
@@ -255,7 +257,17 @@ void WebHelperApp::open(const RkWebFields& fields)
 {
     if (window(fields[1]))
         return complain("window already open", fields);
-    m_windows[fields[1]].reset(new PageWindow(*this, fields[1], m_parentWindow, frameAt(fields, 2)));
+    PageWindow* pWindow = new PageWindow(*this, fields[1], m_parentWindow, frameAt(fields, 2));
+    m_windows[fields[1]].reset(pWindow);
+    if (m_bAside)
+        pWindow->stepAside(true);
+}
+
+void WebHelperApp::stepAside(bool bAside)
+{
+    m_bAside = bAside;
+    for (auto& entry : m_windows)
+        entry.second->stepAside(bAside);
 }
 
 void WebHelperApp::decide(const RkWebFields& fields)

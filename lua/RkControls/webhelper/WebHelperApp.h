@@ -53,6 +53,7 @@ class WebHelperApp
     void execute(const RkCxControl::RkWebFields& fields);
     void open(const RkCxControl::RkWebFields& fields);
     void decide(const RkCxControl::RkWebFields& fields);
+    void stepAside(bool bAside);
     PageWindow* window(const std::string& id) const;
     void quit();
 
@@ -67,6 +68,7 @@ class WebHelperApp
     std::map<std::string, std::unique_ptr<PageWindow>> m_windows;
     std::map<std::string, WebKitPolicyDecision*> m_decisions;
     unsigned long m_nNextRequest;
+    bool m_bAside; // the client's message box shows: every window is off the game window
 };
 
 } // namespace rkwebhelper

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "AlertHooks.h"
 #include "CCCommon.h"
 #include "ccMacros.h"
 #include "CountedObject.h"
+#include "MessageBoxAlert.h"
 
 using namespace engine2d;
 
@@ -73,7 +75,9 @@ TEST(MessageBox, AlwaysLogsTitleAndMessage)
 TEST(MessageBox, WithoutAGameWindowTheAlertIsLoggedAsNotShown)
 {
     unsetenv("ENGINE_NO_MESSAGE_BOX");
+    MessageBoxAlert::install();
     const std::string out = captureStdout([] { CCMessageBox("text", "Notification"); });
+    platform::installAlertHooks(platform::AlertHooks());
     setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
     EXPECT_EQ(out, "Engine2d: Notification: text\n"
                    "Engine2d: CCMessageBox: no game window to show the box in\n");

@@ -265,7 +265,11 @@ TEST_F(WebViewPageTest, WithoutTheHelperPagesOpenInTheBrowserAfterOneLogLine)
     const std::string launches = page("red.html") + "\n" + page("blue.html") + "\n";
     EXPECT_TRUE(waitFor([&] { return browserLaunches().size() >= launches.size(); }));
     runFor(0.5);
-    EXPECT_EQ(browserLaunches(), launches);
+    // Each launch runs on its own: which one records first is not known.
+    const std::string seen = browserLaunches();
+    EXPECT_EQ(seen.size(), launches.size()) << seen;
+    for (const char* name : {"red.html", "blue.html"})
+        EXPECT_NE(seen.find(page(name) + "\n"), std::string::npos) << seen;
 }
 
 // An address of the page as long as the game may send: its fragment, which the server never sees, makes it

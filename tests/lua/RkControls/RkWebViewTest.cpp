@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CCCommon.h"
 #include "ImageFixtures.h"
 #include "RkWebView.h"
 #include "RkWebViewWindow.h"
@@ -25,7 +26,7 @@ std::string text(const CCRect& r)
     return "(" + n(r.origin.x) + "," + n(r.origin.y) + "," + n(r.size.width) + "," + n(r.size.height) + ")";
 }
 
-// Writes each call as a text; the browser answers `browserOpens`.
+// Writes each call as a text; the browser fails, logging the window's line, unless `browserOpens`.
 class RecordingWebWindow : public IWebWindow
 {
   public:
@@ -52,10 +53,12 @@ class RecordingWebWindow : public IWebWindow
     void setLoadingAnimated(bool bAnimated) override { note(bAnimated ? "spin" : "stop"); }
     void loadUrl(const std::string& url) override { note("load " + url); }
     void detach() override { note("detach"); }
-    bool openInBrowser(const std::string& url, bool bWithoutActivation) override
+    void openInBrowser(const std::string& url, bool bWithoutActivation,
+                       const std::string& failureLine) override
     {
         note("browser " + url + (bWithoutActivation ? " behind" : ""));
-        return m_browserOpens;
+        if (!m_browserOpens)
+            engine2d::CCLogMessage("%s", failureLine.c_str());
     }
 
   private:

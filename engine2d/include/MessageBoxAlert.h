@@ -1,8 +1,9 @@
 // The alerts of CCMessageBox, drawn by the engine over the game scene in the game window: one at a time, at
 // the top of the window like a sheet, with the message, the title below it and one "OK" button. While one
-// shows, the window's input is the alert's; a click on OK dismisses it and the next waiting one shows.
-#ifndef ENGINE2D_PLATFORM_ALERT_SHEET_H
-#define ENGINE2D_PLATFORM_ALERT_SHEET_H
+// shows, the window's input is the alert's; a click on OK or the Return key dismisses it and the next
+// waiting one shows. A text too long for the window is cut, ended with an ellipsis, so that OK stays on it.
+#ifndef ENGINE2D_MESSAGE_BOX_ALERT_H
+#define ENGINE2D_MESSAGE_BOX_ALERT_H
 
 #include <cstddef>
 #include <deque>
@@ -10,7 +11,6 @@
 #include <string>
 
 #include "CCGeometry.h"
-#include "InputEvent.h"
 
 namespace engine2d
 {
@@ -19,14 +19,19 @@ class CCNode;
 
 namespace platform
 {
+struct InputEvent;
+}
 
-class AlertSheet
+class MessageBoxAlert
 {
   public:
     // Alerts waiting behind the one that shows; more are logged and dropped.
     static constexpr std::size_t kMaxWaiting = 8;
 
-    static AlertSheet& shared();
+    static MessageBoxAlert& shared();
+    // Puts the shared alert behind the platform's message box, frame and input (AlertHooks.h). The program
+    // calls it once at start-up: a static library leaves this file out of a program that names nothing in it.
+    static void install();
 
     // Any thread; never waits for the alert. False, with a log line, when it cannot be shown: there is no
     // game window, or too many alerts wait already.
@@ -35,9 +40,17 @@ class AlertSheet
     void draw();
     // Main thread: true when the event belongs to the alert (every key and mouse event while one shows,
     // and the rest of a press that began on it).
-    bool handleInput(const InputEvent& event);
+    bool handleInput(const platform::InputEvent& event);
     // Main thread: takes the showing alert away.
     void dismiss();
+
+    // Main thread. Told when an alert comes to show while none showed (true) and when the last one is
+    // dismissed (false): windows of other programs over the game view step aside through it. One handler
+    // at a time; null removes it.
+    typedef void (*ShowingHandler)(bool bShowing, void* pArgument);
+    void setShowingHandler(ShowingHandler pfnHandler, void* pArgument);
+    // Between the two calls of the handler.
+    bool isShowing() const { return m_bShowing; }
 
     // Alerts posted and not yet dismissed, the showing one included.
     std::size_t count() const;
@@ -51,9 +64,10 @@ class AlertSheet
         std::string title;
     };
 
-    AlertSheet() = default;
+    MessageBoxAlert() = default;
     CCNode* layout(const Alert& alert);
-    bool onOkButton(const InputEvent& event) const;
+    void announce(bool bShowing);
+    bool onOkButton(const platform::InputEvent& event) const;
 
     // Filled by any thread, emptied by the main thread.
     mutable std::mutex m_lock;
@@ -64,9 +78,11 @@ class AlertSheet
     CCRect m_okFrame;
     bool m_bPressTaken = false;
     bool m_bPressOnOk = false;
+    bool m_bShowing = false;
+    ShowingHandler m_pfnShowingHandler = nullptr;
+    void* m_pShowingArgument = nullptr;
 };
 
-} // namespace platform
 } // namespace engine2d
 
 #endif

@@ -1,18 +1,21 @@
 // CCMessageBox's alert through the real frame loop: drawn over the game scene in the game window, read back,
-// clicked away with the mouse through SDL's queue; one at a time, a bounded queue, no threads.
+// answered with the mouse and the Return key through SDL's queue; one at a time, a bounded queue, no threads;
+// long texts cut so that OK stays on the window.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <dirent.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "AlertSheet.h"
+#include "AlertHooks.h"
 #include "CCCommon.h"
 #include "CCLayer.h"
 #include "CCTouchDispatcher.h"
 #include "Held.h"
+#include "MessageBoxAlert.h"
 #include "Pixels.h"
 #include "SdlInput.h"
 #include "TouchProbe.h"
@@ -24,8 +27,6 @@ namespace testing
 {
 namespace
 {
-
-using platform::AlertSheet;
 
 const Rgb kGame{200, 0, 0};
 const Rgb kPanel{236, 236, 236};
@@ -53,7 +54,7 @@ int darkPixels(int x, int y, int width, int height)
     return count;
 }
 
-class AlertSheetTest : public ViewTest
+class MessageBoxAlertTest : public ViewTest
 {
   protected:
     void SetUp() override
@@ -62,6 +63,7 @@ class AlertSheetTest : public ViewTest
         const char* switched = getenv("ENGINE_NO_MESSAGE_BOX");
         m_bSwitchedOff = switched != nullptr;
         unsetenv("ENGINE_NO_MESSAGE_BOX");
+        MessageBoxAlert::install();
         ViewTest::SetUp();
         CCScene* scene = CCScene::node();
         scene->addChild(CCLayerColor::layerWithColor(ccc4(kGame.r, kGame.g, kGame.b, 255)));
@@ -76,6 +78,7 @@ class AlertSheetTest : public ViewTest
             sheet.dismiss();
         CCTouchDispatcher::sharedDispatcher()->forceRemoveAllDelegates();
         ViewTest::TearDown();
+        platform::installAlertHooks(platform::AlertHooks());
         if (m_bSwitchedOff)
             setenv("ENGINE_NO_MESSAGE_BOX", "1", 1);
     }
@@ -93,13 +96,13 @@ class AlertSheetTest : public ViewTest
         clickAt(CCRect::CCRectGetMidX(ok), CCRect::CCRectGetMidY(ok));
     }
 
-    AlertSheet& sheet = AlertSheet::shared();
+    MessageBoxAlert& sheet = MessageBoxAlert::shared();
     std::vector<std::string> log;
     Held<TouchProbe> game{"game", log};
     bool m_bSwitchedOff = false;
 };
 
-TEST_F(AlertSheetTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
+TEST_F(MessageBoxAlertTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
 {
     CCMessageBox("Get data from file(missing.png) failed!", "Notification");
     CCMessageBox("The second message", "Notification");
@@ -134,7 +137,7 @@ TEST_F(AlertSheetTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
 
 // A press on OK that is released elsewhere does not dismiss; a press that began before the alert ends in the
 // game.
-TEST_F(AlertSheetTest, OnlyAPressAndReleaseOnOkDismisses)
+TEST_F(MessageBoxAlertTest, OnlyAPressAndReleaseOnOkDismisses)
 {
     pushMouseButton(platform::MouseButtonLeft, true, 100, 500);
     step();
@@ -154,7 +157,82 @@ TEST_F(AlertSheetTest, OnlyAPressAndReleaseOnOkDismisses)
     EXPECT_EQ(log.size(), 2u);
 }
 
-TEST_F(AlertSheetTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
+// Whatever the texts, the whole button lies on the 960x640 view, is drawn there and answers a click.
+TEST_F(MessageBoxAlertTest, LongTextsAreCutSoThatOkStaysOnTheWindow)
+{
+    std::string lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    std::string words;
+    while (words.size() < 2500)
+        words += "a long message ";
+    std::string accents; // two bytes a character: a cut inside one would leave text that does not render
+    while (accents.size() < 2500)
+        accents += "\xC3\xA9t\xC3\xA9 ";
+    const struct
+    {
+        std::string message;
+        std::string title;
+    } cases[] = {{words.substr(0, 2500), "Notification"}, {lines, "Notification"}, {accents, words}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message.substr(0, 12));
+        CCMessageBox(c.message.c_str(), c.title.c_str());
+        ASSERT_TRUE(step());
+        const CCRect ok = sheet.okButtonFrame();
+        EXPECT_GE(ok.origin.y, 0);
+        EXPECT_LE(ok.origin.y + ok.size.height, 640);
+        EXPECT_TRUE(pixelNear(static_cast<int>(ok.origin.x) + 3, static_cast<int>(ok.origin.y) + 3, kButton));
+        EXPECT_GT(darkPixels(480 - 200, 600, 400, 20), 20) << "the message's first line";
+        clickOk();
+        EXPECT_EQ(sheet.count(), 0u);
+    }
+}
+
+// The key goes through SDL's queue and the view's input, as the player's would; a key held down answers one
+// alert, and other keys are the alert's but do not answer it.
+TEST_F(MessageBoxAlertTest, ReturnAnswersOk)
+{
+    for (SDL_Keycode key : {SDLK_RETURN, SDLK_KP_ENTER})
+    {
+        CCMessageBox("first", "Notification");
+        CCMessageBox("second", "Notification");
+        ASSERT_TRUE(step());
+        pushKey(SDLK_a, SDL_SCANCODE_A, true);
+        pushKey(key, SDL_GetScancodeFromKey(key), true);
+        step();
+        EXPECT_EQ(sheet.count(), 1u);
+        pushKey(key, SDL_GetScancodeFromKey(key), true, 0, true);
+        step();
+        EXPECT_EQ(sheet.count(), 1u) << "a repeat of the held key";
+        pushKey(key, SDL_GetScancodeFromKey(key), false);
+        pushKey(key, SDL_GetScancodeFromKey(key), true);
+        step();
+        EXPECT_EQ(sheet.count(), 0u);
+    }
+}
+
+// Told once when the first alert shows and once when the last one is answered, not between two of them.
+TEST_F(MessageBoxAlertTest, TheShowingHandlerHearsOfTheFirstAndTheLastAlert)
+{
+    std::vector<bool> heard;
+    sheet.setShowingHandler([](bool bShowing, void* pHeard)
+                            { static_cast<std::vector<bool>*>(pHeard)->push_back(bShowing); },
+                            &heard);
+    CCMessageBox("first", "Notification");
+    CCMessageBox("second", "Notification");
+    EXPECT_TRUE(heard.empty()) << "not before it is drawn";
+    step();
+    EXPECT_TRUE(sheet.isShowing());
+    clickOk();
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    clickOk();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(sheet.isShowing());
+    sheet.setShowingHandler(nullptr, nullptr);
+}
+
+TEST_F(MessageBoxAlertTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
 {
     const int threads = threadCount();
     ::testing::internal::CaptureStdout();
@@ -162,12 +240,12 @@ TEST_F(AlertSheetTest, AlertsBeyondTheQueueAreLoggedAndNoThreadIsStarted)
         CCMessageBox("again", "Notification");
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(threadCount(), threads);
-    EXPECT_EQ(sheet.count(), AlertSheet::kMaxWaiting + 1);
+    EXPECT_EQ(sheet.count(), MessageBoxAlert::kMaxWaiting + 1);
     const std::string refused = "Engine2d: CCMessageBox: 8 boxes wait already; this one is not shown\n";
     size_t refusals = 0;
     for (size_t at = printed.find(refused); at != std::string::npos; at = printed.find(refused, at + 1))
         ++refusals;
-    EXPECT_EQ(refusals, 20 - AlertSheet::kMaxWaiting - 1) << printed;
+    EXPECT_EQ(refusals, 20 - MessageBoxAlert::kMaxWaiting - 1) << printed;
 }
 
 } // namespace
