@@ -184,14 +184,14 @@ TEST_F(NodeDrawTest, CameraIsAppliedAroundTheAnchorPoint)
 // one pixel further right per level, through a grid that applies all its ancestors again.
 TEST_F(NodeDrawTest, TheDeepestTreeIsEnteredDrawnExitedCleanedUpAndDestroyed)
 {
-    CCPoolManager::getInstance()->push();
     CCNode* root = new CCNode();
     CCNode* deepest = root;
     for (unsigned int depth = 1; depth < kCCNodeMaxDepth - 1; ++depth)
     {
-        CCNode* child = CCNode::node();
+        CCNode* child = new CCNode();
         child->setPosition(CCPoint(1, 0));
         deepest->addChild(child);
+        child->release();
         deepest = child;
     }
     QuadNode* leaf = new QuadNode("leaf", &log);
@@ -204,7 +204,6 @@ TEST_F(NodeDrawTest, TheDeepestTreeIsEnteredDrawnExitedCleanedUpAndDestroyed)
     Held<CCNode> top;
     top->addChild(root);
     EXPECT_EQ(root->getParent(), nullptr) << "so is the tree below one more node";
-    CCPoolManager::getInstance()->pop();
 
     root->onEnter();
     root->onEnterTransitionDidFinish();

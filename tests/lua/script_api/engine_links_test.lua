@@ -284,6 +284,16 @@ for _, row in ipairs(held) do
   end)
 end
 
+case('a text field attached to the IME dies: the dispatcher forgets it', function()
+  local field = e.CCTextFieldTTF:textFieldWithPlaceHolder('x', 'Arial', 12)
+  ok(field:attachWithIME(), 'attached')
+  field = nil
+  letFramesPass()
+  local dispatcher = CCIMEDispatcher:sharedDispatcher()
+  dispatcher:dispatchInsertText('a', 1)
+  dispatcher:dispatchDeleteBackward()
+end)
+
 case('setParent refuses a loop of parents', function()
   local a, b = CCNode:node(), CCNode:node()
   a:setParent(b)
