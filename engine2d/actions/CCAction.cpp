@@ -13,7 +13,7 @@
 namespace engine2d
 {
 
-CCAction::CCAction() : m_pOriginalTarget(nullptr), m_pTarget(nullptr), m_nTag(kCCActionTagInvalid) {}
+CCAction::CCAction() : m_nTag(kCCActionTagInvalid) {}
 
 CCAction* CCAction::action()
 {

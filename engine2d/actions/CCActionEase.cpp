@@ -188,9 +188,7 @@ bool CCActionEase::initWithAction(CCActionInterval* pAction)
         return false;
     if (!initWithDuration(pAction->getDuration()))
         return false;
-    pAction->retain();
-    CC_SAFE_RELEASE(m_pOther);
-    m_pOther = pAction;
+    replaceRetained(m_pOther, pAction);
     return true;
 }
 

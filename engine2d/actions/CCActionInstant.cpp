@@ -336,7 +336,7 @@ CCObject* CCCallFuncN::copyWithZone(CCZone* pZone)
 
 void CCCallFuncN::execute()
 {
-    callSelector(m_pSelectorTarget, m_selector.callFuncN, m_pTarget);
+    callSelector(m_pSelectorTarget, m_selector.callFuncN, m_pTarget.get());
     if (CCScriptEngineProtocol* pEngine = scriptEngine())
         pEngine->executeCallFuncN(m_scriptFuncName.c_str(), m_pTarget);
 }
@@ -378,7 +378,7 @@ CCObject* CCCallFuncND::copyWithZone(CCZone* pZone)
 
 void CCCallFuncND::execute()
 {
-    callSelector(m_pSelectorTarget, m_selector.callFuncND, m_pTarget, m_pData);
+    callSelector(m_pSelectorTarget, m_selector.callFuncND, m_pTarget.get(), m_pData);
     if (CCScriptEngineProtocol* pEngine = scriptEngine())
         pEngine->executeCallFuncND(m_scriptFuncName.c_str(), m_pTarget, m_pData);
 }

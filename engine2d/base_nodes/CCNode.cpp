@@ -1,8 +1,10 @@
 // The scene-graph node.
 #include "CCNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "CCAction.h"
@@ -83,10 +85,9 @@ CCPoint applyInPixels(const CCPoint& point, const CCAffineTransform& t)
 CCNode::CCNode()
     : m_nNodeKind(1), m_nZOrder(0), m_fVertexZ(0.0f), m_fRotation(0.0f), m_fScaleX(1.0f), m_fScaleY(1.0f),
       m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
-      m_pParent(nullptr), m_nTag(kCCNodeTagInvalid), m_nScriptHandler(0), m_pUserData(nullptr),
+      m_nTag(kCCNodeTagInvalid), m_nScriptHandler(0), m_pUserData(nullptr),
       m_tTransform(CCAffineTransformIdentity), m_bIsVisible(true), m_bIsRunning(false),
-      m_bIsRelativeAnchorPoint(true), m_bIsTransformDirty(true), m_pFirstParented(nullptr),
-      m_pNextParented(nullptr), m_pPreviousParented(nullptr)
+      m_bIsRelativeAnchorPoint(true), m_bIsTransformDirty(true), m_pFirstLink(nullptr)
 {
 }
 
@@ -101,33 +102,14 @@ CCNode::~CCNode()
             static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->setParent(nullptr);
         m_pChildren->release();
     }
-    linkParent(nullptr);
-    while (CCNode* pNode = m_pFirstParented)
-        pNode->linkParent(nullptr);
+    m_pParent.set(nullptr);
+    while (CCNodeLink* pLink = m_pFirstLink)
+        pLink->set(nullptr);
 }
 
 void CCNode::setParent(CCNode* pParent)
 {
-    linkParent(pParent);
-}
-
-void CCNode::linkParent(CCNode* pParent)
-{
-    if (m_pParent)
-    {
-        (m_pPreviousParented ? m_pPreviousParented->m_pNextParented : m_pParent->m_pFirstParented) =
-            m_pNextParented;
-        if (m_pNextParented)
-            m_pNextParented->m_pPreviousParented = m_pPreviousParented;
-    }
-    m_pParent = pParent;
-    m_pPreviousParented = nullptr;
-    m_pNextParented = pParent ? pParent->m_pFirstParented : nullptr;
-    if (!pParent)
-        return;
-    if (m_pNextParented)
-        m_pNextParented->m_pPreviousParented = this;
-    pParent->m_pFirstParented = this;
+    m_pParent.set(pParent);
 }
 
 CCNode* CCNode::node()
@@ -280,13 +262,45 @@ bool CCNode::hasActiveGrid() const
 
 // ---- children
 
-bool CCNode::isSelfOrAncestor(const CCNode* pNode) const
+namespace
 {
+
+// The levels below the node (0 for a leaf), walked without recursion.
+unsigned int subtreeHeight(CCNode* pRoot)
+{
+    unsigned int uHeight = 0;
+    std::vector<std::pair<CCNode*, unsigned int>> pending(1, std::make_pair(pRoot, 0u));
+    while (!pending.empty())
+    {
+        const std::pair<CCNode*, unsigned int> entry = pending.back();
+        pending.pop_back();
+        uHeight = std::max(uHeight, entry.second);
+        CCArray* pChildren = entry.first->getChildren();
+        for (unsigned int i = 0; pChildren && i < pChildren->count(); ++i)
+            pending.emplace_back(static_cast<CCNode*>(pChildren->objectAtIndex(i)), entry.second + 1);
+    }
+    return uHeight;
+}
+
+} // namespace
+
+bool CCNode::canTakeChild(const CCNode* pChild) const
+{
+    unsigned int uDepth = 0;
     for (const CCNode* pAncestor = this; pAncestor; pAncestor = pAncestor->m_pParent)
     {
-        if (pAncestor == pNode)
-            return true;
+        // A node inside its own subtree would make every walk endless.
+        if (!CC_CHECK(pAncestor != pChild))
+            return false;
+        ++uDepth;
     }
+    // Only a child with children of its own needs its subtree walked.
+    CCNode* pNode = const_cast<CCNode*>(pChild);
+    const unsigned int uBelow = pNode->m_pChildren && pNode->m_pChildren->count() ? subtreeHeight(pNode) : 0;
+    if (uDepth + 1 + uBelow <= kCCNodeMaxDepth)
+        return true;
+    CCLogMessage("CCNode: a tree may be at most %u nodes deep, this child would make it %u", kCCNodeMaxDepth,
+                 uDepth + 1 + uBelow);
     return false;
 }
 
@@ -329,10 +343,7 @@ void CCNode::addChild(CCNode* pChild, int zOrder)
 
 void CCNode::addChild(CCNode* pChild, int zOrder, int tag)
 {
-    if (!CC_CHECK(pChild != NULL) || !CC_CHECK(pChild->m_pParent == NULL))
-        return;
-    // A node inside its own subtree would make every walk endless.
-    if (!CC_CHECK(!isSelfOrAncestor(pChild)))
+    if (!CC_CHECK(pChild != NULL) || !CC_CHECK(pChild->m_pParent == NULL) || !canTakeChild(pChild))
         return;
     if (!m_pChildren)
     {

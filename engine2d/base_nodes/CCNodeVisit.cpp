@@ -215,11 +215,11 @@ void CCNode::transform()
 
 void CCNode::transformAncestors()
 {
-    if (m_pParent)
-    {
-        m_pParent->transformAncestors();
-        m_pParent->transform();
-    }
+    std::vector<CCNode*> ancestors;
+    for (CCNode* pAncestor = m_pParent; pAncestor; pAncestor = pAncestor->m_pParent)
+        ancestors.push_back(pAncestor);
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+        (*it)->transform();
 }
 
 } // namespace engine2d

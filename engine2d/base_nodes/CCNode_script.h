@@ -28,6 +28,13 @@ inline void nodeSelectorRelease(engine2d::CCNode* self, lua_State* L)
     dropThroughPart(L, self, &engine2d::CCNode::selectorProtocolRelease, "selectorProtocolRelease");
 }
 
+// The engine's walks up the parents trust them as addChild does: no loop, no deeper than a tree may be.
+inline void nodeSetParent(engine2d::CCNode* self, engine2d::CCNode* pParent)
+{
+    if (!pParent || pParent->canTakeChild(self))
+        self->setParent(pParent);
+}
+
 // The engine reads the touch without a check.
 inline engine2d::CCPoint nodeTouchToNodeSpace(engine2d::CCNode* self, engine2d::CCTouch* pTouch)
 {

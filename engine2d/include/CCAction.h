@@ -3,6 +3,7 @@
 #define ENGINE2D_CCACTION_H
 
 #include "CCGeometry.h"
+#include "CCNodeLink.h"
 #include "CCObject.h"
 
 namespace engine2d
@@ -45,7 +46,8 @@ enum
 };
 
 // Changes a node over time. The action manager starts it on a target, steps it once per frame, asks
-// whether it is done and then stops it. Neither target is retained.
+// whether it is done and then stops it. Neither target is retained: a target that dies is cleared, and
+// an action without a target changes nothing.
 class CCAction : public CCObject
 {
   public:
@@ -76,9 +78,9 @@ class CCAction : public CCObject
 
   protected:
     // The node the action was last started on; kept after stop, so the manager finds the action's record.
-    CCNode* m_pOriginalTarget;
+    CCNodeLink m_pOriginalTarget;
     // The node being changed; null while stopped.
-    CCNode* m_pTarget;
+    CCNodeLink m_pTarget;
     int m_nTag;
 };
 

@@ -67,7 +67,8 @@ class CCMenu : public CCLayer, public CCRGBAProtocol
     virtual void setColor(ccColor3B color) override;
 
     tCCMenuState getState() const { return m_eState; }
-    CCMenuItem* getSelectedItem() const { return m_pSelectedItem; }
+    // Null once the item has died.
+    CCMenuItem* getSelectedItem() const;
 
   protected:
     std::vector<CCMenuItem*> items();
@@ -75,7 +76,7 @@ class CCMenu : public CCLayer, public CCRGBAProtocol
 
     tCCMenuState m_eState;
     GLubyte m_cOpacity;
-    CCMenuItem* m_pSelectedItem;
+    CCNodeLink m_pSelectedItem;
     ccColor3B m_tColor;
     int m_nTouchBeginX;
     int m_nTouchBeginY;

@@ -30,6 +30,8 @@ class CCMenuItem : public CCNode
     ~CCMenuItem() override;
 
     static CCMenuItem* itemWithTarget(SelectorProtocol* rec, SEL_MenuHandler selector);
+    // A target that is a node is not retained (it is most often the item's own ancestor) and is let go
+    // when it dies; another target must outlive the item.
     bool initWithTarget(SelectorProtocol* rec, SEL_MenuHandler selector);
 
     // In the parent's space, in points.
@@ -55,7 +57,9 @@ class CCMenuItem : public CCNode
   protected:
     bool m_bIsSelected;
     bool m_bIsEnabled;
+    // One of the two holds the target.
     SelectorProtocol* m_pListener;
+    CCNodeLink m_listenerNode;
     SEL_MenuHandler m_pfnSelector;
     std::string m_sFunctionName;
     std::string m_sTouchBeginFunctionName;
@@ -68,6 +72,7 @@ class CCMenuItemLabel : public CCMenuItem, public CCRGBAProtocol
 {
   public:
     CCMenuItemLabel();
+    ~CCMenuItemLabel() override;
 
     // A null label gives an item without label; the colour rows need a label with an RGBA view.
     static CCMenuItemLabel* itemWithLabel(CCNode* label, SelectorProtocol* target, SEL_MenuHandler selector);
@@ -134,6 +139,7 @@ class CCMenuItemSprite : public CCMenuItem, public CCRGBAProtocol
 {
   public:
     CCMenuItemSprite();
+    ~CCMenuItemSprite() override;
 
     // Null when the normal image is null.
     static CCMenuItemSprite* itemFromNormalSprite(CCNode* normalSprite, CCNode* selectedSprite);

@@ -16,6 +16,7 @@ class CCMotionStreak : public CCNode, public CCTextureProtocol
 {
   public:
     CCMotionStreak();
+    ~CCMotionStreak() override;
 
     // Autoreleased, or null when the image cannot be loaded.
     static CCMotionStreak* streakWithFade(float fade, float seg, const char* path, float width, float length,

@@ -6,6 +6,7 @@
 
 #include "CCAffineTransform.h"
 #include "CCGeometry.h"
+#include "CCNodeLink.h"
 #include "CCObject.h"
 
 namespace engine2d
@@ -23,6 +24,10 @@ enum
 {
     kCCNodeTagInvalid = -1,
 };
+
+// The most nodes from a root down to a leaf: the walks over a tree recurse once per level, and addChild
+// refuses a child that would make its tree deeper.
+const unsigned int kCCNodeMaxDepth = 1000;
 
 // The integer a node's script handler receives.
 enum
@@ -96,6 +101,9 @@ class CCNode : public CCObject, public SelectorProtocol
     virtual void unregisterScriptHandler();
     int getScriptHandler() { return m_nScriptHandler; }
 
+    // False, and a log line, when pChild is this node or one above it, or when the tree would grow deeper
+    // than kCCNodeMaxDepth with it below this node.
+    bool canTakeChild(const CCNode* pChild) const;
     virtual void addChild(CCNode* pChild);
     virtual void addChild(CCNode* pChild, int zOrder);
     virtual void addChild(CCNode* pChild, int zOrder, int tag);
@@ -176,7 +184,8 @@ class CCNode : public CCObject, public SelectorProtocol
     CCPoint m_tAnchorPointInPixels;
     CCSize m_tContentSize;
     CCSize m_tContentSizeInPixels;
-    CCNode* m_pParent;
+    // Cleared when the parent dies.
+    CCNodeLink m_pParent;
     int m_nTag;
     int m_nScriptHandler;
     void* m_pUserData;
@@ -190,17 +199,15 @@ class CCNode : public CCObject, public SelectorProtocol
     void visitWalk(bool bWithChildren);
 
   private:
-    // The nodes whose parent this node is, children or not, in a list through the nodes themselves: their
-    // links are cleared when this node dies.
-    CCNode* m_pFirstParented;
-    CCNode* m_pNextParented;
-    CCNode* m_pPreviousParented;
+    friend class CCNodeLink;
 
-    void linkParent(CCNode* pParent);
+    // The links that point at this node (its children's and other nodes' parent links among them), in a
+    // list through the links themselves: they are cleared when this node dies.
+    CCNodeLink* m_pFirstLink;
+
     void setTransformsDirty();
     void insertChild(CCNode* pChild, int z);
     void detachChild(CCNode* pChild, bool doCleanup);
-    bool isSelfOrAncestor(const CCNode* pNode) const;
     bool hasActiveGrid() const;
     CCPoint anchorPointInPoints();
     void callScriptHandler(int nEvent);

@@ -40,7 +40,8 @@ class CCRenderTexture : public CCNode
     bool initWithWidthAndHeight(int w, int h, CCTexture2DPixelFormat format);
 
     virtual CCSprite* getSprite() { return m_pSprite; }
-    virtual void setSprite(CCSprite* pSprite) { m_pSprite = pSprite; }
+    // Retained, as the texture is: a script that removes the sprite from the node leaves both alive.
+    virtual void setSprite(CCSprite* pSprite);
 
     // No-ops on a target that is not initialised; endToLua without an open pass does nothing.
     void begin();

@@ -118,10 +118,11 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
     const CCRect& getTextureRect() const { return m_obRect; }
     bool isUsesBatchNode() const { return m_bUsesBatchNode; }
     void setUsesSpriteBatchNode(bool bUsesBatchNode) { m_bUsesBatchNode = bUsesBatchNode; }
+    // The atlas is retained; the batch node is not, and reads null once it has died.
     CCTextureAtlas* getTextureAtlas() const { return m_pobTextureAtlas; }
-    void setTextureAtlas(CCTextureAtlas* pTextureAtlas) { m_pobTextureAtlas = pTextureAtlas; }
-    CCSpriteBatchNode* getSpriteBatchNode() const { return m_pobBatchNode; }
-    void setSpriteBatchNode(CCSpriteBatchNode* pBatchNode) { m_pobBatchNode = pBatchNode; }
+    void setTextureAtlas(CCTextureAtlas* pTextureAtlas);
+    CCSpriteBatchNode* getSpriteBatchNode() const;
+    void setSpriteBatchNode(CCSpriteBatchNode* pBatchNode);
     ccHonorParentTransform getHornorParentTransform() const { return m_eHonorParentTransform; }
     void setHornorParentTransform(ccHonorParentTransform eHonor) { m_eHonorParentTransform = eHonor; }
     const CCPoint& getOffsetPositionInPixels() const { return m_obOffsetPositionInPixels; }
@@ -183,7 +184,7 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
     bool m_bFlipX;
     bool m_bFlipY;
     CCTextureAtlas* m_pobTextureAtlas;
-    CCSpriteBatchNode* m_pobBatchNode;
+    CCNodeLink m_pobBatchNode;
     CCTexture2D* m_pobTexture;
     CCMutableDictionary<std::string, CCAnimation*>* m_pAnimations;
     unsigned int m_uAtlasIndex;

@@ -25,8 +25,8 @@ const int kActivationTolerance = 10;
 } // namespace
 
 CCMenu::CCMenu()
-    : m_eState(kCCMenuStateWaiting), m_cOpacity(0), m_pSelectedItem(nullptr), m_tColor(ccc3(255, 255, 255)),
-      m_nTouchBeginX(0), m_nTouchBeginY(0)
+    : m_eState(kCCMenuStateWaiting), m_cOpacity(0), m_tColor(ccc3(255, 255, 255)), m_nTouchBeginX(0),
+      m_nTouchBeginY(0)
 {
 }
 
@@ -79,16 +79,22 @@ std::vector<CCMenuItem*> CCMenu::items()
     return result;
 }
 
+CCMenuItem* CCMenu::getSelectedItem() const
+{
+    return static_cast<CCMenuItem*>(m_pSelectedItem.get());
+}
+
 CCMenuItem* CCMenu::trackedItem()
 {
     // A script handler may have removed the selected item since the touch began.
-    if (m_pSelectedItem)
+    CCMenuItem* pSelected = getSelectedItem();
+    if (pSelected)
     {
         const std::vector<CCMenuItem*> children = items();
-        if (std::find(children.begin(), children.end(), m_pSelectedItem) == children.end())
-            m_pSelectedItem = nullptr;
+        if (std::find(children.begin(), children.end(), pSelected) == children.end())
+            m_pSelectedItem = pSelected = nullptr;
     }
-    return m_pSelectedItem;
+    return pSelected;
 }
 
 void CCMenu::registerWithTouchDispatcher()
@@ -123,11 +129,12 @@ bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event)
     m_nTouchBeginY = static_cast<int>(begin.y);
     if (m_eState != kCCMenuStateWaiting || !m_bIsVisible)
         return false;
-    m_pSelectedItem = itemForTouch(touch);
-    if (!m_pSelectedItem)
+    CCMenuItem* pSelected = itemForTouch(touch);
+    m_pSelectedItem = pSelected;
+    if (!pSelected)
         return false;
     m_eState = kCCMenuStateTrackingTouch;
-    m_pSelectedItem->selected();
+    pSelected->selected();
     return true;
 }
 
@@ -174,8 +181,8 @@ void CCMenu::ccTouchMoved(CCTouch* touch, CCEvent* event)
     if (previous)
         previous->unselected();
     m_pSelectedItem = current;
-    if (m_pSelectedItem)
-        m_pSelectedItem->selected();
+    if (current)
+        current->selected();
 }
 
 void CCMenu::onExit()

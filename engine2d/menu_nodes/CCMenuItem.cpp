@@ -67,7 +67,9 @@ CCMenuItem* CCMenuItem::itemWithTarget(SelectorProtocol* rec, SEL_MenuHandler se
 bool CCMenuItem::initWithTarget(SelectorProtocol* rec, SEL_MenuHandler selector)
 {
     setAnchorPoint(CCPoint(0.5f, 0.5f));
-    m_pListener = rec;
+    CCNode* pNode = dynamic_cast<CCNode*>(rec);
+    m_listenerNode = pNode;
+    m_pListener = pNode ? nullptr : rec;
     m_pfnSelector = selector;
     m_bIsEnabled = true;
     m_bIsSelected = false;
@@ -112,8 +114,9 @@ void CCMenuItem::activate()
         return;
     // A callback may remove the item from its menu.
     retain();
-    if (m_pListener && m_pfnSelector)
-        callMenuHandler(m_pListener, m_pfnSelector, this);
+    SelectorProtocol* pListener = m_listenerNode ? m_listenerNode.get() : m_pListener;
+    if (pListener && m_pfnSelector)
+        callMenuHandler(pListener, m_pfnSelector, this);
     CCScriptEngineProtocol* engine = scriptEngine();
     if (engine && !m_sFunctionName.empty())
         engine->executeCallFuncN(std::string(m_sFunctionName).c_str(), this);
@@ -145,6 +148,11 @@ CCMenuItemLabel::CCMenuItemLabel()
 {
 }
 
+CCMenuItemLabel::~CCMenuItemLabel()
+{
+    CC_SAFE_RELEASE(m_pLabel);
+}
+
 CCMenuItemLabel* CCMenuItemLabel::itemWithLabel(CCNode* label, SelectorProtocol* target,
                                                 SEL_MenuHandler selector)
 {
@@ -167,17 +175,22 @@ bool CCMenuItemLabel::initWithLabel(CCNode* label, SelectorProtocol* target, SEL
     return true;
 }
 
+// Held, not only a child: a script may remove the label from the item, or set the same one again.
 void CCMenuItemLabel::setLabel(CCNode* label)
 {
+    CC_SAFE_RETAIN(label);
+    if (m_pLabel)
+    {
+        removeChild(m_pLabel, true);
+        m_pLabel->release();
+    }
+    m_pLabel = label;
     if (label)
     {
         addChild(label);
         label->setAnchorPoint(CCPoint(0, 0));
         setContentSize(label->getContentSize());
     }
-    if (m_pLabel)
-        removeChild(m_pLabel, true);
-    m_pLabel = label;
 }
 
 void CCMenuItemLabel::setString(const char* label)

@@ -31,6 +31,13 @@ CCMenuItemSprite::CCMenuItemSprite()
 {
 }
 
+CCMenuItemSprite::~CCMenuItemSprite()
+{
+    CC_SAFE_RELEASE(m_pNormalImage);
+    CC_SAFE_RELEASE(m_pSelectedImage);
+    CC_SAFE_RELEASE(m_pDisabledImage);
+}
+
 CCMenuItemSprite* CCMenuItemSprite::itemFromNormalSprite(CCNode* normalSprite, CCNode* selectedSprite)
 {
     return itemFromNormalSprite(normalSprite, selectedSprite, nullptr, nullptr, nullptr);
@@ -65,17 +72,22 @@ bool CCMenuItemSprite::initFromNormalSprite(CCNode* normalSprite, CCNode* select
     return true;
 }
 
+// The images are held, not only children: a script may remove one from the item, or set the same again.
 void CCMenuItemSprite::replaceImage(CCNode*& slot, CCNode* pImage, bool bVisible)
 {
+    CC_SAFE_RETAIN(pImage);
+    if (slot)
+    {
+        removeChild(slot, true);
+        slot->release();
+    }
+    slot = pImage;
     if (pImage)
     {
         addChild(pImage);
         pImage->setAnchorPoint(CCPoint(0, 0));
         pImage->setIsVisible(bVisible);
     }
-    if (slot)
-        removeChild(slot, true);
-    slot = pImage;
 }
 
 void CCMenuItemSprite::setNormalImage(CCNode* pImage)

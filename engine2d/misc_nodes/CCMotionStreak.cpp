@@ -3,11 +3,17 @@
 
 #include "CCPointExtension.h"
 #include "CCRibbon.h"
+#include "ccMacros.h"
 
 namespace engine2d
 {
 
 CCMotionStreak::CCMotionStreak() : m_pRibbon(nullptr), m_fSegThreshold(0), m_fWidth(0) {}
+
+CCMotionStreak::~CCMotionStreak()
+{
+    CC_SAFE_RELEASE(m_pRibbon);
+}
 
 CCMotionStreak* CCMotionStreak::streakWithFade(float fade, float seg, const char* path, float width,
                                                float length, const ccColor4B& color)
@@ -31,8 +37,13 @@ bool CCMotionStreak::initWithFade(float fade, float seg, const char* path, float
     m_fSegThreshold = seg;
     m_fWidth = width;
     m_tLastLocation = CCPointZero;
+    // Held, not only a child: a script may remove the ribbon from the streak.
+    pRibbon->retain();
     if (m_pRibbon)
+    {
         removeChild(m_pRibbon, true);
+        m_pRibbon->release();
+    }
     m_pRibbon = pRibbon;
     addChild(m_pRibbon);
     schedule(schedule_selector(CCMotionStreak::updateMotion), 0);

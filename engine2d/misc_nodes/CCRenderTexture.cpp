@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCSprite.h"
+#include "ccMacros.h"
 #include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "support/ccUtils.h"
 
@@ -46,6 +47,8 @@ CCRenderTexture::CCRenderTexture()
 CCRenderTexture::~CCRenderTexture()
 {
     removeAllChildrenWithCleanup(true);
+    CC_SAFE_RELEASE(m_pSprite);
+    CC_SAFE_RELEASE(m_pTexture);
     if (m_uFBO)
         glDeleteFramebuffers(1, &m_uFBO);
 }
@@ -112,14 +115,20 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
 
     pTexture->setAliasTexParameters();
     m_pTexture = pTexture;
-    m_pSprite = CCSprite::spriteWithTexture(m_pTexture);
-    m_pTexture->release();
+    setSprite(CCSprite::spriteWithTexture(m_pTexture));
     m_pSprite->setScaleY(-1);
     addChild(m_pSprite);
     m_pSprite->setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_nOldFBO);
     return true;
+}
+
+void CCRenderTexture::setSprite(CCSprite* pSprite)
+{
+    CC_SAFE_RETAIN(pSprite);
+    CC_SAFE_RELEASE(m_pSprite);
+    m_pSprite = pSprite;
 }
 
 bool CCRenderTexture::openPass()

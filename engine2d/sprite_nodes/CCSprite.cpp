@@ -65,7 +65,7 @@ CCSprite::CCSprite() : CCSprite(kInitLater)
 CCSprite::CCSprite(InitLater)
     : m_bDirty(false), m_bRecursiveDirty(false), m_bHasChildren(false), m_bUsesBatchNode(false),
       m_bRectRotated(false), m_bOpacityModifyRGB(false), m_bFlipX(false), m_bFlipY(false),
-      m_pobTextureAtlas(nullptr), m_pobBatchNode(nullptr), m_pobTexture(nullptr), m_pAnimations(nullptr),
+      m_pobTextureAtlas(nullptr), m_pobTexture(nullptr), m_pAnimations(nullptr),
       m_uAtlasIndex(CCSpriteIndexNotInitialized), m_eHonorParentTransform(CC_HONOR_PARENT_TRANSFORM_ALL),
       m_sBlendFunc(kDefaultBlend), m_sQuad(), m_fNinePatchScaleX(1.0f), m_fNinePatchScaleY(1.0f),
       m_nOpacity(255), m_sColor(ccc3(255, 255, 255)), m_sColorUnmodified(ccc3(255, 255, 255))
@@ -75,6 +75,7 @@ CCSprite::CCSprite(InitLater)
 CCSprite::~CCSprite()
 {
     CC_SAFE_RELEASE(m_pobTexture);
+    CC_SAFE_RELEASE(m_pobTextureAtlas);
     CC_SAFE_RELEASE(m_pAnimations);
 }
 
@@ -138,7 +139,7 @@ bool CCSprite::init()
 {
     m_uAtlasIndex = CCSpriteIndexNotInitialized;
     m_bUsesBatchNode = false;
-    m_pobTextureAtlas = nullptr;
+    setTextureAtlas(nullptr);
     m_pobBatchNode = nullptr;
     m_bDirty = m_bRecursiveDirty = false;
     m_nOpacity = 255;
@@ -231,7 +232,7 @@ void CCSprite::useSelfRender()
 {
     m_uAtlasIndex = CCSpriteIndexNotInitialized;
     m_bUsesBatchNode = false;
-    m_pobTextureAtlas = nullptr;
+    setTextureAtlas(nullptr);
     m_pobBatchNode = nullptr;
     m_bDirty = m_bRecursiveDirty = false;
     updateQuadVertices();
@@ -242,7 +243,24 @@ void CCSprite::useBatchNode(CCSpriteBatchNode* pBatchNode)
     if (!CC_CHECK(pBatchNode != NULL))
         return;
     m_bUsesBatchNode = true;
-    m_pobTextureAtlas = pBatchNode->getTextureAtlas();
+    setTextureAtlas(pBatchNode->getTextureAtlas());
+    m_pobBatchNode = pBatchNode;
+}
+
+void CCSprite::setTextureAtlas(CCTextureAtlas* pTextureAtlas)
+{
+    CC_SAFE_RETAIN(pTextureAtlas);
+    CC_SAFE_RELEASE(m_pobTextureAtlas);
+    m_pobTextureAtlas = pTextureAtlas;
+}
+
+CCSpriteBatchNode* CCSprite::getSpriteBatchNode() const
+{
+    return static_cast<CCSpriteBatchNode*>(m_pobBatchNode.get());
+}
+
+void CCSprite::setSpriteBatchNode(CCSpriteBatchNode* pBatchNode)
+{
     m_pobBatchNode = pBatchNode;
 }
 

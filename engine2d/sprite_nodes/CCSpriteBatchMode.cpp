@@ -176,7 +176,7 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
     if (pChild->getParent() != this)
         return;
     if (m_bUsesBatchNode)
-        m_pobBatchNode->insertChild(pSprite, m_pobBatchNode->atlasIndexForChild(pSprite, zOrder));
+        getSpriteBatchNode()->insertChild(pSprite, getSpriteBatchNode()->atlasIndexForChild(pSprite, zOrder));
     m_bHasChildren = true;
 }
 
@@ -187,7 +187,7 @@ void CCSprite::removeChild(CCNode* pChild, bool bCleanup)
     if (m_bUsesBatchNode && m_pobBatchNode)
     {
         if (CCSprite* pSprite = asSprite(pChild))
-            m_pobBatchNode->removeSpriteFromAtlas(pSprite);
+            getSpriteBatchNode()->removeSpriteFromAtlas(pSprite);
     }
     CCNode::removeChild(pChild, bCleanup);
 }
@@ -199,7 +199,7 @@ void CCSprite::removeAllChildrenWithCleanup(bool bCleanup)
         for (unsigned int i = 0; i < m_pChildren->count(); ++i)
         {
             if (CCSprite* pSprite = asSprite(m_pChildren->objectAtIndex(i)))
-                m_pobBatchNode->removeSpriteFromAtlas(pSprite);
+                getSpriteBatchNode()->removeSpriteFromAtlas(pSprite);
         }
     }
     CCNode::removeAllChildrenWithCleanup(bCleanup);

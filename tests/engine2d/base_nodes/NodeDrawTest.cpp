@@ -180,6 +180,52 @@ TEST_F(NodeDrawTest, CameraIsAppliedAroundTheAnchorPoint)
     EXPECT_TRUE(matrixNear(node->drawnWith, expected));
 }
 
+// Every walk over the deepest tree a node may be in, on the test's own (main) thread: the leaf is drawn
+// one pixel further right per level, through a grid that applies all its ancestors again.
+TEST_F(NodeDrawTest, TheDeepestTreeIsEnteredDrawnExitedCleanedUpAndDestroyed)
+{
+    CCNode* root = new CCNode();
+    CCNode* deepest = root;
+    for (unsigned int depth = 1; depth < kCCNodeMaxDepth - 1; ++depth)
+    {
+        CCNode* child = new CCNode();
+        child->setPosition(CCPoint(1, 0));
+        deepest->addChild(child);
+        child->release();
+        deepest = child;
+    }
+    QuadNode* leaf = new QuadNode("leaf", &log);
+    deepest->addChild(leaf);
+    leaf->release();
+    ASSERT_EQ(leaf->getParent(), deepest) << "the leaf is at the deepest level";
+    Held<CCNode> refused;
+    leaf->addChild(refused.get());
+    EXPECT_EQ(refused->getParent(), nullptr) << "one level deeper is refused";
+    Held<CCNode> top;
+    top->addChild(root);
+    EXPECT_EQ(root->getParent(), nullptr) << "so is the tree below one more node";
+
+    root->onEnter();
+    root->onEnterTransitionDidFinish();
+    EXPECT_TRUE(leaf->getIsRunning());
+    Held<RecordingGrid> grid;
+    leaf->setGrid(grid.get());
+    grid->setActive(true);
+    root->visit();
+    EXPECT_EQ(log, (std::vector<std::string>{"leaf"}));
+    EXPECT_NEAR(leaf->drawnWith[12], 2 * (kCCNodeMaxDepth - 2), 1e-3)
+        << "the parent's matrix, then the ancestors again";
+    EXPECT_NEAR(leaf->convertToWorldSpace(CCPointZero).x, kCCNodeMaxDepth - 2, 1e-3);
+    root->onExit();
+    root->cleanup();
+    EXPECT_FALSE(leaf->getIsRunning());
+
+    leaf->retain();
+    root->release();
+    EXPECT_EQ(leaf->getParent(), nullptr) << "the whole chain above it is gone";
+    leaf->release();
+}
+
 TEST_F(NodeDrawTest, ActiveGridFramesTheDrawingReappliesTheAncestorsAndSkipsTheCamera)
 {
     Held<QuadNode> parent("parent", &log), child("child", &log);

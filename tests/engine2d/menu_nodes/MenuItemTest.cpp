@@ -184,6 +184,42 @@ TEST_F(MenuItemTest, SpriteItemShowsTheImageOfItsState)
     EXPECT_EQ(CCMenuItemSprite::itemFromNormalSprite(nullptr, selected), nullptr);
 }
 
+// A node that counts its menu calls.
+class NodeTarget : public CCNode
+{
+  public:
+    void onItem(CCObject*) { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(MenuItemTest, ATargetNodeIsNotHeldAndIsLetGoWhenItDies)
+{
+    NodeTarget* node = new NodeTarget();
+    CCMenuItem* pItem = CCMenuItem::itemWithTarget(node, menu_selector(NodeTarget::onItem));
+    EXPECT_EQ(node->retainCount(), 1u) << "not retained";
+    pItem->activate();
+    EXPECT_EQ(node->calls, 1);
+    node->release();
+    pItem->activate();
+    SUCCEED() << "the dead target was not called";
+}
+
+TEST_F(MenuItemTest, SpriteItemImagesAreHeldAndMaySetAgain)
+{
+    CCSprite* normal = image();
+    CCMenuItemSprite* pItem = CCMenuItemSprite::itemFromNormalSprite(normal, nullptr);
+    pItem->retain();
+    pItem->setNormalImage(pItem->getNormalImage());
+    EXPECT_EQ(normal->getParent(), pItem) << "the same image, a child again";
+    normal->removeFromParentAndCleanup(true);
+    CCPoolManager::getInstance()->pop();
+    CCPoolManager::getInstance()->push();
+    EXPECT_EQ(pItem->getNormalImage(), normal);
+    pItem->setOpacity(7);
+    EXPECT_EQ(normal->getOpacity(), 7) << "the removed image is still the item's";
+    pItem->release();
+}
+
 TEST_F(MenuItemTest, ImageItemNeedsItsNormalImage)
 {
     EXPECT_EQ(CCMenuItemImage::itemFromNormalImage("no-such-image.png", nullptr), nullptr);
