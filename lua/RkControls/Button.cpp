@@ -10,6 +10,7 @@
 #include "CxScriptHooks.h"
 #include "WidgetFont.h"
 #include "ccCreation.h"
+#include "ccMacros.h"
 
 namespace RkCxControl
 {
@@ -85,7 +86,12 @@ Button::Button()
 {
 }
 
-Button::~Button() = default;
+Button::~Button()
+{
+    CC_SAFE_RELEASE(m_pLabel);
+    CC_SAFE_RELEASE(m_pNormalSprite);
+    CC_SAFE_RELEASE(m_pPressedSprite);
+}
 
 // ---- creation ----
 
@@ -151,6 +157,9 @@ bool Button::initWithTextures(engine2d::CCTexture2D* pNormal, engine2d::CCTextur
 bool Button::initWithTextures(engine2d::CCTexture2D* pNormal, engine2d::CCTexture2D* pPressed,
                               const char* text, const engine2d::CCRect& rect)
 {
+    // The button keeps the sprites' first references.
+    CC_SAFE_RELEASE(m_pNormalSprite);
+    CC_SAFE_RELEASE(m_pPressedSprite);
     m_pNormalSprite = newImageSprite(pNormal, rect);
     m_pPressedSprite = newImageSprite(pPressed, rect);
     const bool initialised =
@@ -158,8 +167,6 @@ bool Button::initWithTextures(engine2d::CCTexture2D* pNormal, engine2d::CCTextur
     addChild(m_pNormalSprite);
     addChild(m_pPressedSprite);
     m_pPressedSprite->setIsVisible(m_bHighlighted);
-    m_pNormalSprite->release();
-    m_pPressedSprite->release();
     if (text && *text)
     {
         m_strText = text;
@@ -240,7 +247,9 @@ void Button::setButtonEventListener(ButtonEventListener* pListener, bool bOwns)
 
 void Button::addLabel(engine2d::CCLabelTTF* pLabel, engine2d::ccColor3B color)
 {
+    CC_SAFE_RELEASE(m_pLabel);
     m_pLabel = pLabel;
+    m_pLabel->retain();
     m_pLabel->setColor(color);
     m_pLabel->setIsRelativeAnchorPoint(false);
     addChild(m_pLabel, kLabelZ);
@@ -271,7 +280,7 @@ void Button::setFont(const char* fontName, float fontSize)
         return;
     const engine2d::ccColor3B color = m_pLabel->getColor();
     removeChild(m_pLabel, true);
-    m_pLabel = nullptr;
+    CC_SAFE_RELEASE_NULL(m_pLabel);
     const float width = getContentSize().width * getScaleX();
     auto* label = new engine2d::CCLabelTTF();
     bool made = label->initWithString(m_strText.c_str(), m_strFontName.c_str(), m_fFontSize);

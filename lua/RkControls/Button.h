@@ -151,6 +151,7 @@ class Button : public engine2d::CCLayerColor
     void reportEvent(const std::string& handler, EventOperation operation, engine2d::CCTouch* pTouch);
     bool callHandler(const std::string& name, engine2d::CCTouch* pTouch);
 
+    // The label and the sprites are held: scripts reach them among the children, and may remove them.
     engine2d::CCLabelTTF* m_pLabel;
     std::string m_strFontName;
     float m_fFontSize;

@@ -111,6 +111,11 @@ ContainerLayer::ContainerLayer()
 {
 }
 
+ContainerLayer::~ContainerLayer()
+{
+    CC_SAFE_RELEASE(m_pBackground);
+}
+
 ContainerLayer* ContainerLayer::node()
 {
     ContainerLayer* pLayer = new ContainerLayer();
@@ -164,7 +169,6 @@ void ContainerLayer::setBackground(CCTexture2D* pTexture)
         m_pBackground = new CCSprite();
         m_pBackground->initWithTexture(pTexture);
         addChild(m_pBackground, -100);
-        m_pBackground->release();
     }
     m_pBackground->setTexture(pTexture);
     m_pBackground->setPosition(CCPoint(m_tContentSize.width / 2, m_tContentSize.height / 2));

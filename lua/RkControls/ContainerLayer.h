@@ -48,6 +48,7 @@ class ContainerLayer : public engine2d::CCLayerColor
     };
 
     ContainerLayer();
+    ~ContainerLayer() override;
 
     // Window-sized, autoreleased; null without a director.
     static ContainerLayer* node();
@@ -100,7 +101,7 @@ class ContainerLayer : public engine2d::CCLayerColor
     engine2d::CCPoint m_tFlow;
     // In draggable mode 1 between touches, 0 while a touch pans the container.
     int m_nIdle;
-    engine2d::CCSprite* m_pBackground;
+    engine2d::CCSprite* m_pBackground; // held: scripts reach it among the children, and may remove it
     engine2d::CCTouch* m_pCurrentTouch;
 };
 

@@ -8,6 +8,7 @@
 #include "CCActionTransform.h"
 #include "CCLabelTTF.h"
 #include "WidgetFont.h"
+#include "ccMacros.h"
 
 namespace RkCxControl
 {
@@ -30,6 +31,12 @@ ProgressCtrl::ProgressCtrl(bool bRepeat)
 {
 }
 
+ProgressCtrl::~ProgressCtrl()
+{
+    CC_SAFE_RELEASE(m_pForeground);
+    CC_SAFE_RELEASE(m_pLabel);
+}
+
 ProgressCtrl* ProgressCtrl::node(bool bRepeat)
 {
     ProgressCtrl* bar = new ProgressCtrl(bRepeat);
@@ -45,6 +52,7 @@ void ProgressCtrl::setBackground(engine2d::CCTexture2D* pTexture)
     m_pLabel = engine2d::CCLabelTTF::labelWithString("0", kWidgetFontName, kLabelFontSize);
     if (!m_pLabel)
         return;
+    m_pLabel->retain();
     m_pLabel->setColor(engine2d::ccc3(0, 0, 0));
     addChild(m_pLabel, kLabelZ);
     const engine2d::CCSize size = getContentSize();
@@ -59,6 +67,7 @@ void ProgressCtrl::setForeground(engine2d::CCTexture2D* pTexture)
     m_pForeground = engine2d::CCSprite::spriteWithTexture(pTexture);
     if (!m_pForeground)
         return;
+    m_pForeground->retain();
     addChild(m_pForeground, kForegroundZ);
     if (m_bRepeat)
     {

@@ -23,7 +23,7 @@ class ProgressCtrl : public engine2d::CCSprite
     };
 
     explicit ProgressCtrl(bool bRepeat);
-    ~ProgressCtrl() override = default;
+    ~ProgressCtrl() override;
 
     static ProgressCtrl* node(bool bRepeat);
 
@@ -55,6 +55,7 @@ class ProgressCtrl : public engine2d::CCSprite
     bool m_bRepeat;
     int m_nMax;
     int m_nValue;
+    // Both held: scripts reach them among the children, and may remove them.
     engine2d::CCSprite* m_pForeground;
     engine2d::CCLabelTTF* m_pLabel;
     bool m_bShowValue;

@@ -33,6 +33,12 @@ CRkButton::CRkButton()
 {
 }
 
+CRkButton::~CRkButton()
+{
+    CC_SAFE_RELEASE(m_pLabelTTF);
+    CC_SAFE_RELEASE(m_pMenuItemImage);
+}
+
 CRkButton* CRkButton::buttonWithString(const char* normalImage, const char* selectedImage,
                                        const char* disabledImage, const char* text, int alignment,
                                        float fontSize, engine2d::CCSize size, const char* fontName)
@@ -58,6 +64,8 @@ bool CRkButton::initWithString(const char* normalImage, const char* selectedImag
         return false;
     m_pMenuItemImage = item;
     m_pLabelTTF = label;
+    item->retain();
+    label->retain();
     item->setAnchorPoint(engine2d::CCPoint(0, 0));
     placeLabel(alignment, size);
     item->addChild(label);

@@ -21,7 +21,7 @@ class CRkButton : public engine2d::CCMenu
 {
   public:
     CRkButton();
-    ~CRkButton() override = default;
+    ~CRkButton() override;
 
     // Autoreleased and initialised; null when the init fails.
     static CRkButton* buttonWithString(const char* normalImage, const char* selectedImage,
@@ -52,6 +52,7 @@ class CRkButton : public engine2d::CCMenu
   private:
     void placeLabel(int alignment, const engine2d::CCSize& size);
 
+    // Both held: scripts reach them among the children, and may remove them.
     engine2d::CCLabelTTF* m_pLabelTTF;
     engine2d::CCMenuItemImage* m_pMenuItemImage;
     engine2d::ccColor3B m_tLabelColor;

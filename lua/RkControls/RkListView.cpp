@@ -9,6 +9,7 @@
 #include "CCTouchDispatcher.h"
 #include "CxNumbers.h"
 #include "RkListViewCell.h"
+#include "ccMacros.h"
 #include "CCCommon.h"
 
 using namespace engine2d;
@@ -28,12 +29,18 @@ RkListView::RkListView()
     : m_nState(RkListViewStateWaiting), m_nMode(RkListViewModeVertical), m_nSlideDirection(kSlideNone),
       m_nSeparatorStyle(RkListViewCellSeparatorStyleSingleLine), m_nRowCount(0), m_fDuration(kScrollSeconds),
       m_tTouchStartClock(0), m_pDelegate(nullptr), m_pCellLayer(nullptr), m_pListViewParent(nullptr),
-      m_nSelectedRow(-1), m_nPressedRow(-1), m_bIsEnabled(true)
+      m_nRowCalls(0), m_nSelectedRow(-1), m_nPressedRow(-1), m_bIsEnabled(true)
 {
     m_bIsTouchEnabled = true;
 }
 
-RkListView::~RkListView() {}
+RkListView::~RkListView()
+{
+    CC_SAFE_RELEASE(m_pCellLayer);
+    setListViewParent(nullptr);
+    for (RkListView* pNested : m_nestedViews)
+        pNested->m_pListViewParent = nullptr;
+}
 
 RkListView* RkListView::viewWithMode(int nMode)
 {
@@ -55,9 +62,22 @@ bool RkListView::initWithMode(int nMode)
         m_pCellLayer = CCLayer::node();
         if (!m_pCellLayer)
             return false;
+        m_pCellLayer->retain();
         addChild(m_pCellLayer);
     }
     return initWithColorWidthHeight(ccc4(255, 255, 255, 0), 0, 0);
+}
+
+void RkListView::setListViewParent(RkListView* pParent)
+{
+    if (m_pListViewParent)
+    {
+        std::vector<RkListView*>& siblings = m_pListViewParent->m_nestedViews;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    m_pListViewParent = pParent;
+    if (pParent)
+        pParent->m_nestedViews.push_back(this);
 }
 
 void RkListView::setDelegateName(const char* pszName)
@@ -104,10 +124,17 @@ void RkListView::askDelegate(DataSourceCall call, RkListViewProtrolData* pData)
     }
 }
 
+void RkListView::askForRows(DataSourceCall call, RkListViewProtrolData* pData)
+{
+    ++m_nRowCalls;
+    askDataSource(call, pData);
+    --m_nRowCalls;
+}
+
 int RkListView::askNumberOfRows()
 {
     RkListViewProtrolData data = {};
-    askDataSource(kNumberOfCells, &data);
+    askForRows(kNumberOfCells, &data);
     return data.nNumberOfRows;
 }
 
@@ -116,7 +143,7 @@ RkListViewCell* RkListView::askCell(int nRow)
 {
     RkListViewProtrolData data = {};
     data.nRow = nRow;
-    askDataSource(kCellForRow, &data);
+    askForRows(kCellForRow, &data);
     if (data.cell && data.cell->getParent())
     {
         CCLogMessage("RkListView cell of row %d already has a parent", nRow);
@@ -194,8 +221,9 @@ void RkListView::fill()
                         : view.height - m_pCellLayer->getPosition().y;
         limit = cursor - view.height;
     }
+    // The data source may change the cell layer while it is asked: only the row of the last cell is kept.
     int row = first;
-    RkListViewCell* pLast = nullptr;
+    int lastRow = -1;
     for (; row < m_nRowCount && (isVertical() ? cursor > limit : cursor < limit); ++row)
     {
         RkListViewCell* pCell = cellAtRow(row);
@@ -218,11 +246,11 @@ void RkListView::fill()
         }
         cursor += isVertical() ? -pCell->getContentSize().height : pCell->getContentSize().width;
         pCell->setSeparatorStyle(m_nSeparatorStyle);
-        pLast = pCell;
+        lastRow = row;
     }
     setDrawnRows(first, row - first);
     m_tVisibleRows = m_tDrawnRows;
-    if (pLast)
+    if (RkListViewCell* pLast = lastRow >= 0 ? cellAtRow(lastRow) : nullptr)
         pLast->setSeparatorStyle(RkListViewCellSeparatorStyleNone);
 }
 
@@ -324,8 +352,20 @@ void RkListView::dropCellsOutOfView()
 
 // ---- operations
 
+// The operations that rebuild the cells are refused while the data source hands out rows or cells: the
+// cells being laid out would go, and a data source that rebuilds on every call would never end.
+bool RkListView::refusesRebuild(const char* pszOperation)
+{
+    if (m_nRowCalls == 0)
+        return false;
+    CCLogMessage("RkListView %s refused: the data source is handing out rows", pszOperation);
+    return true;
+}
+
 void RkListView::reload()
 {
+    if (refusesRebuild("reload"))
+        return;
     m_pCellLayer->removeAllChildrenWithCleanup(true);
     m_pCellLayer->setPosition(CCPointZero);
     m_tDrawnRows = m_tVisibleRows = CCRange();
@@ -349,6 +389,8 @@ void RkListView::unselectCellAtRow(int nRow)
 
 void RkListView::insertCellsAtRow(int, int)
 {
+    if (refusesRebuild("insertCellsAtRow"))
+        return;
     m_pCellLayer->pauseSchedulerAndActions();
     m_nRowCount = askNumberOfRows();
     if (!overflows())
@@ -380,7 +422,7 @@ void RkListView::removeDrawnRow(int nRow)
 // and rows before or after the drawn ones, leave the remaining cells numbered and shown in order.
 void RkListView::deleteCellsAtRow(int nRow, int nCount)
 {
-    if (m_nRowCount == 0)
+    if (m_nRowCount == 0 || refusesRebuild("deleteCellsAtRow"))
         return;
     const int oldCount = m_nRowCount;
     m_pCellLayer->pauseSchedulerAndActions();

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "CCLayer.h"
 
@@ -76,6 +77,8 @@ class RkListView : public engine2d::CCLayerColor
     // Not owned.
     void setDelegate(RkListViewDelegate* pDelegate) { m_pDelegate = pDelegate; }
 
+    // reload, insertCellsAtRow and deleteCellsAtRow are refused (logged) while the data source is asked for
+    // the row count or a cell.
     void reload();
     RkListViewCell* cellAtRow(int nRow);
     void selectCellAtRow(int nRow);
@@ -88,7 +91,8 @@ class RkListView : public engine2d::CCLayerColor
     int getSeparatorStyle() { return m_nSeparatorStyle; }
     void setSeparatorStyle(int nStyle) { m_nSeparatorStyle = nStyle; }
     int getMode() { return m_nMode; }
-    void setListViewParent(RkListView* pParent) { m_pListViewParent = pParent; }
+    // Not retained (the nested view is usually inside it): a parent that goes first leaves the view without.
+    void setListViewParent(RkListView* pParent);
     RkListView* getListViewParent() { return m_pListViewParent; }
     void setIsEnabled(bool bEnabled) { m_bIsEnabled = bEnabled; }
     bool getIsEnabled() { return m_bIsEnabled; }
@@ -125,7 +129,10 @@ class RkListView : public engine2d::CCLayerColor
     // ---- data source
     void askDataSource(DataSourceCall call, RkListViewProtrolData* pData);
     void askDelegate(DataSourceCall call, RkListViewProtrolData* pData);
+    // The calls that hand out rows and cells, during which the view refuses to reload.
+    void askForRows(DataSourceCall call, RkListViewProtrolData* pData);
     int askNumberOfRows();
+    bool refusesRebuild(const char* pszOperation);
     RkListViewCell* askCell(int nRow);
     void tellRow(DataSourceCall call, int nRow);
 
@@ -185,8 +192,11 @@ class RkListView : public engine2d::CCLayerColor
     engine2d::CCPoint m_tSlideTarget;
     std::string m_strDelegateName;
     RkListViewDelegate* m_pDelegate;
-    engine2d::CCLayer* m_pCellLayer;
+    engine2d::CCLayer* m_pCellLayer; // held: scripts reach it among the children, and may remove it
     RkListView* m_pListViewParent;
+    // The views whose parent list view this is, cleared when it goes.
+    std::vector<RkListView*> m_nestedViews;
+    int m_nRowCalls; // data-source calls for rows or cells under way
     int m_nSelectedRow;
     int m_nPressedRow;
     bool m_bIsEnabled;

@@ -1,6 +1,7 @@
 // The selecting menu: the engine menu's tracking (its selected item is the tracked one) with a kept item.
 #include "RkMenu.h"
 
+#include "CCCommon.h"
 #include "CCMenuItem.h"
 #include "CCTouchDispatcher.h"
 #include "CxMenuInit.h"
@@ -20,8 +21,14 @@ RkMenu* RkMenu::menuWithItem(engine2d::CCMenuItem* pItem)
     return engine2d::ccAutoreleasedOrNull(menu, initMenuWithItem(menu, pItem));
 }
 
+// The kept item is held without a reference, as one of the menu's items: another item is refused.
 void RkMenu::setSelectItem(engine2d::CCMenuItem* pItem)
 {
+    if (pItem && pItem->getParent() != this)
+    {
+        engine2d::CCLogMessage("RkMenu setSelectItem: the item is not one of the menu's items");
+        return;
+    }
     if (m_pKeptItem)
         m_pKeptItem->unselected();
     m_pKeptItem = pItem;

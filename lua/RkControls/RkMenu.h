@@ -22,7 +22,8 @@ class RkMenu : public engine2d::CCMenu
     void setTouchesDispatchPriority(int nPriority) { m_nTouchPriority = nPriority; }
     void setIsSwallowsTouches(bool bSwallows) { m_bSwallowsTouches = bSwallows; }
 
-    // Unselects the kept item; the item (null for none) becomes the kept and the tracked item, selected.
+    // Unselects the kept item; the item (null for none) becomes the kept and the tracked item, selected. An
+    // item that is not one of the menu's is refused (logged).
     void setSelectItem(engine2d::CCMenuItem* pItem);
     engine2d::CCMenuItem* getKeptItem() const { return m_pKeptItem; }
 

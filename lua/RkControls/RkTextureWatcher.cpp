@@ -15,6 +15,7 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "RkCxListItem.h"
+#include "ccMacros.h"
 
 using namespace engine2d;
 
@@ -64,6 +65,9 @@ RkTextureWatcher::~RkTextureWatcher()
     CCDirector::sharedDirector()->removeAfterDrawCallback(afterDraw, this);
     if (m_pPagerList)
         m_pPagerList->m_pLoaderListener = nullptr;
+    CC_SAFE_RELEASE(m_pPagerList);
+    CC_SAFE_RELEASE(m_pPageLabel);
+    CC_SAFE_RELEASE(m_pShowHideLabel);
     for (CCNode* pNode : {static_cast<CCNode*>(m_pPanel), static_cast<CCNode*>(m_pShowHideMenu)})
         if (pNode)
         {
@@ -107,11 +111,13 @@ bool RkTextureWatcher::init()
     m_pPagerList->setRecodeNumPerPage(1);
     m_pPagerList->setPageTurnEffect(true);
     m_pPagerList->m_pLoaderListener = this;
+    m_pPagerList->retain();
     m_pPanel->addChild(m_pPagerList);
 
     // The show/hide button stays on the scene, out of the panel, so that it is there while the panel is not.
     CCMenuItemLabel* pShowHide = makeButton("Hide  ", menu_selector(RkTextureWatcher::togglePanel));
     m_pShowHideLabel = static_cast<CCLabelTTF*>(pShowHide->getLabel());
+    m_pShowHideLabel->retain();
     const float fShowHideWidth = pShowHide->getContentSize().width;
     m_pShowHideMenu = static_cast<CCMenu*>(pShowHide->getParent());
     m_pShowHideMenu->setPosition(CCPoint(win.width - fShowHideWidth, 0));
@@ -127,6 +133,7 @@ bool RkTextureWatcher::init()
         kFont, 16);
     m_pPageLabel->setAnchorPoint(CCPoint(0.5f, 0));
     m_pPageLabel->setPosition(CCPoint(win.width * 0.5f, 0));
+    m_pPageLabel->retain();
     m_pPanel->addChild(m_pPageLabel);
     return true;
 }

@@ -76,6 +76,7 @@ class RkTextureWatcher : public engine2d::CCObject,
     char m_szText[64];
     int m_nPage;
     int m_nPageCount;
+    // The nodes are held: scripts reach them (the panel's children) and may remove them.
     engine2d::CCLabelTTF* m_pShowHideLabel;
     engine2d::CCLabelTTF* m_pPageLabel;
     engine2d::CCMenu* m_pShowHideMenu;

@@ -78,6 +78,20 @@ inline void* engine2d_script_tousertype(lua_State* L, int narg, void* def)
 }
 #define tolua_tousertype(L, narg, def) engine2d_script_tousertype((L), (narg), (def))
 
+namespace engine2d_script
+{
+
+// The object of a field accessor's self (argument 1), as the accessor's class (its "const" form, which
+// both forms of a box pass): null where the value is no box of that class (nor a table standing for one)
+// or the box's object is gone. Scripts reach the accessors through the class's ".get" and ".set" too.
+inline void* selfOfType(lua_State* L, const char* type)
+{
+    tolua_Error err;
+    return isUserType(L, 1, type, 0, &err) ? engine2d_script_tousertype(L, 1, nullptr) : nullptr;
+}
+
+} // namespace engine2d_script
+
 // The argument tests answer plain passes inline (ScriptTypeCheck.h).
 #define tolua_isusertype(L, lo, type, def, err) ::engine2d_script::isUserType((L), (lo), (type), (def), (err))
 #define tolua_isnumber(L, lo, def, err) ::engine2d_script::isNumber((L), (lo), (def), (err))

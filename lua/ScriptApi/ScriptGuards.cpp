@@ -83,27 +83,38 @@ bool collectsOnlyItsValue(lua_State* L)
     return false;
 }
 
-// The class collector in upvalue 1 runs on a box only; a box still held loses its object with the collection.
+// The class collector in upvalue 1 runs on a box only. The box loses its object with the collection: one
+// still held leaves its box table too; one that Lua collects may still be reached from a finaliser that runs
+// later in the same collection (and uses it after a collection of its own).
 int guardedCollector(lua_State* L)
 {
     if (collectsOnlyItsValue(L))
         return 0;
-    void* address = *static_cast<void**>(lua_touserdata(L, 1));
+    void** box = static_cast<void**>(lua_touserdata(L, 1));
+    void* address = *box;
     const bool held = address && isHeldBox(L, 1, address);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_pushvalue(L, 1);
     lua_call(L, 1, 0);
     if (held)
         clearHeldBox(L, 1, address);
+    else
+        *box = nullptr;
     return 0;
 }
 
-// The runtime's collection event in upvalue 1 reads the box without a test: scripts reach it as "__gc".
+// The runtime's collection event in upvalue 1 reads the box without a test: scripts reach it as "__gc". A
+// box that Lua collects loses its object, also where it held none of its own (the engine's object).
 int guardedCollectionEvent(lua_State* L)
 {
     if (collectsOnlyItsValue(L))
         return 0;
-    return callOriginal(L);
+    void** box = static_cast<void**>(lua_touserdata(L, 1));
+    const bool collected = !*box || !isHeldBox(L, 1, *box);
+    callOriginal(L);
+    if (collected)
+        *box = nullptr;
+    return 0;
 }
 
 void guardField(lua_State* L, int typeTable, const char* field, lua_CFunction guard)

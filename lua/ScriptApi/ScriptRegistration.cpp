@@ -262,11 +262,11 @@ void* viewAs(lua_State* L, void* value, const std::string& source, const std::st
     return part;
 }
 
-// tolua.cast(value, type): nil where the value is not of that type.
+// tolua.cast(value, type): nil where the value is not of that type, or no box of ours (any other userdata).
 int guardedCast(lua_State* L)
 {
     void* value = nullptr;
-    if (lua_type(L, 1) == LUA_TUSERDATA)
+    if (isBox(L, 1) && lua_objlen(L, 1) >= sizeof(void*))
         value = *static_cast<void**>(lua_touserdata(L, 1));
     const char* type = lua_tostring(L, 2);
     if (!value || !type)

@@ -20,7 +20,7 @@ int testUserType(lua_State* L, int lo, const char* type, int def, tolua_Error* e
 {
     if (!tolua_isusertype(L, lo, type, def, err))
         return 0;
-    passedTypeTest(metatable, type) = PassedTypeTest{L, metatable, type};
+    passedTypeTest(metatable, type) = PassedTypeTest{metatable, type};
     return 1;
 }
 

@@ -14,10 +14,11 @@
 namespace engine2d_script
 {
 
-// A type test that passed, by state, box metatable and the address of the type name.
+// A type test that passed, by box metatable and the address of the type name. It holds in every thread of
+// the state (a metatable's address is its state's while the state lives) until forgetUserTypes, which runs
+// when a state closes.
 struct PassedTypeTest
 {
-    lua_State* L;
     const void* metatable;
     const char* type;
 };
@@ -59,7 +60,7 @@ __attribute__((always_inline)) inline int isBoxOfType(lua_State* L, int lo, void
     if (!metatable)
         return tolua_isusertype(L, lo, type, def, err);
     const PassedTypeTest& passed = passedTypeTest(metatable, type);
-    if (passed.metatable == metatable && passed.type == type && passed.L == L)
+    if (passed.metatable == metatable && passed.type == type)
         return 1;
     return testUserType(L, lo, type, def, err, metatable);
 }

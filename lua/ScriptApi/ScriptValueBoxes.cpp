@@ -156,11 +156,39 @@ void toValueMetatable(lua_State* L)
     lua_settop(L, classTable);
 }
 
-// The value metatables of the types pushed here, by state and type name, each kept under a reference id: a
-// box is pushed with an indexed read of the registry instead of a lookup by name or address.
+// The registry table of the reference ids of the state's value metatables, by the address of the type name.
+const char* const kValueMetatableRefs = "engine2d_script.valueMetatableRefs";
+
+// The reference id of the type's value metatable in the state: one for each type name, made on first use
+// and kept while the state lives.
+int valueMetatableRef(lua_State* L, const char* type)
+{
+    pushRegistryTable(L, kValueMetatableRefs);
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, -2);
+    if (lua_isnumber(L, -1))
+    {
+        const int ref = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 2);
+        return ref;
+    }
+    lua_pop(L, 1);
+    luaL_getmetatable(L, type);
+    toValueMetatable(L);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_pushinteger(L, ref);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return ref;
+}
+
+// The reference ids of the value metatables last pushed, by state and type name: a box is pushed with an
+// indexed read of the registry instead of a lookup by name or address. A state is known by its registry,
+// which the coroutines of a state share; a slot taken over by another state or type gives nothing back.
 struct KnownMetatable
 {
-    lua_State* L;
+    const void* registry;
     const char* type;
     int ref;
 };
@@ -168,16 +196,11 @@ std::array<KnownMetatable, 64> s_knownMetatables{};
 
 void pushTypeMetatable(lua_State* L, const char* type)
 {
+    const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
     const auto slot = (reinterpret_cast<std::uintptr_t>(type) >> 3) % s_knownMetatables.size();
     KnownMetatable& known = s_knownMetatables[slot];
-    if (known.L != L || known.type != type)
-    {
-        if (known.L == L)
-            luaL_unref(L, LUA_REGISTRYINDEX, known.ref);
-        luaL_getmetatable(L, type);
-        toValueMetatable(L);
-        known = KnownMetatable{L, type, luaL_ref(L, LUA_REGISTRYINDEX)};
-    }
+    if (known.registry != registry || known.type != type)
+        known = KnownMetatable{registry, type, valueMetatableRef(L, type)};
     lua_rawgeti(L, LUA_REGISTRYINDEX, known.ref);
 }
 

@@ -99,14 +99,23 @@ function classFunction:supcode(local_constructor)
   end)
 end
 
--- A structure field or a second base is pushed as a part of its owner, so its box dies with the owner.
+-- A structure field or a second base is pushed as a part of its owner, so its box dies with the owner. An
+-- accessor's self is tested as the class's (selfOfType of ScriptApiSupport.h): scripts reach the accessors
+-- through the class's ".get" and ".set" with any value.
 local variable_supcode = classVariable.supcode
 function classVariable:supcode()
   local push = get_push_function
   if self:inclass() and self.ptr ~= '*' and not string.find(self.mod, '^%s*static') then
     get_push_function = function() return 'engine2d_script_push_interior' end
   end
-  local ok, err = pcall(variable_supcode, self)
+  local tested_self = self:inclass() and
+    'engine2d_script::selfOfType(tolua_S,"const ' .. self.parent.type .. '");'
+  local ok, err = pcall(tolua_rewriting_calls, function(text)
+    if tested_self and text == 'tolua_tousertype(tolua_S,1,0);' then
+      return tested_self
+    end
+    return nil
+  end, function() variable_supcode(self) end)
   get_push_function = push
   if not ok then
     error(err, 0)

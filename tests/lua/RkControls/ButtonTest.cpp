@@ -188,6 +188,19 @@ TEST_F(ButtonTest, HighlightedAndSelectedLooks)
     EXPECT_TRUE(button->getNormalSprite()->getIsVisible());
 }
 
+// Its sprites and label are children that anyone walking the scene may remove: the button keeps them.
+TEST_F(ButtonTest, TheButtonKeepsItsPartsWhenTheyAreRemoved)
+{
+    Button* button = addButton("OK");
+    button->removeAllChildrenWithCleanup(true);
+    step();
+    button->setHighlighted(true);
+    button->setLabelColor(engine2d::ccc3(1, 2, 3));
+    button->setText("Cancel");
+    EXPECT_EQ(button->getLabel()->getString(), std::string("Cancel"));
+    EXPECT_TRUE(button->getPressedSprite()->getIsVisible());
+}
+
 TEST_F(ButtonTest, NamedHandlersTakeThePlaceOfTheListenersOperations)
 {
     ScriptHooks hooks = scriptHooks();

@@ -137,6 +137,17 @@ TEST_F(WidgetTest, TheBaseSizedInitAndABrokenEventNodeRefuse)
     orphan->release();
 }
 
+TEST_F(WidgetTest, TheBackgroundStaysTheContainersWhenItIsRemoved)
+{
+    ContainerLayer* container = ContainerLayer::node();
+    container->retain();
+    container->setBackground(solidTexture(8, 8, Rgb{255, 0, 0}));
+    container->removeAllChildrenWithCleanup(true);
+    step();
+    container->setBackground(solidTexture(8, 8, Rgb{0, 255, 0}));
+    container->release();
+}
+
 class ContainerTouchTest : public WidgetTest
 {
   protected:

@@ -174,6 +174,23 @@ TEST_F(TextureWatcherTest, TheButtonHidesAndShowsThePanelAndTheOverlayFollowsThe
 }
 
 // Deleting the watcher takes it out of the frames and off the scene; a script's box of it is cleared.
+// Scripts reach the panel and the button in the running scene: the watcher keeps the nodes it uses when
+// their children are removed.
+TEST_F(TextureWatcherTest, ThePanelsNodesStayTheWatchersWhenAScriptRemovesThem)
+{
+    watcher->setDisplayWatcher(true);
+    step();
+    CCArray* children = scene->getChildren();
+    for (unsigned i = 0; i < children->count(); ++i)
+        static_cast<CCNode*>(children->objectAtIndex(i))->removeAllChildrenWithCleanup(true);
+    for (int i = 0; i < 2; ++i)
+        step();
+    watcher->fresh();
+    step();
+    EXPECT_EQ(watcher->getPagerList()->getParent(), nullptr) << "removed, and still the watcher's";
+    EXPECT_EQ(pageLabel(), "1/3");
+}
+
 TEST_F(TextureWatcherTest, AScriptDeletesTheWatcherAndFramesGoOn)
 {
     run("watcher = RkCxControl.RkTextureWatcher:sharedTextureWatcher() watcher:setDisplayWatcher(true)");
