@@ -1,5 +1,5 @@
--- What the script API fuzz drivers call: every function of every registered class and of every module the
--- packages added, listed from the live Lua state, and the plain values they pass.
+-- What the script API fuzz drivers call: every function of every registered class (its field accessors too)
+-- and of every module the packages added, listed from the live Lua state, and the plain values they pass.
 -- Loaded by both drivers with the names of the globals that were there before the packages opened.
 local standard = ...
 local api = {}
@@ -33,6 +33,20 @@ local function keepFirstNames()
   end
 end
 
+-- The getters and setters of the class's fields, which take their self without the index events' check.
+local function addAccessors(name, mt)
+  for _, row in ipairs({ '.get', '.set' }) do
+    local accessors = rawget(mt, row)
+    if type(accessors) == 'table' then
+      for field, fn in pairs(accessors) do
+        if type(field) == 'string' then
+          addEntry(name .. row .. '.' .. field, fn, name)
+        end
+      end
+    end
+  end
+end
+
 local function collect()
   for name, mt in pairs(registry) do
     if type(name) == 'string' and type(mt) == 'table' and registry[mt] == name then
@@ -42,6 +56,7 @@ local function collect()
           addEntry(name .. '.' .. key, value, name)
         end
       end
+      addAccessors(name, mt)
     end
   end
   table.sort(classNames)
