@@ -14,6 +14,7 @@ local cast, frame = tolua.cast, fuzz_frame
 local Node, Director = engine2d.CCNode, engine2d.CCDirector
 local newNode, addChild, removeFromParent = Node.node, Node.addChild, Node.removeFromParentAndCleanup
 local sharedDirector, runningScene = Director.sharedDirector, Director.getRunningScene
+local release = engine2d.CCObject.release
 
 -- Bounds of one input, which keep it fast: operations in all, frames, nodes of the chains, and how deep
 -- programs run inside programs.
@@ -143,12 +144,22 @@ local function call()
 end
 
 local lifetimes = { 'retain', 'release', 'autorelease', 'delete', '.collector' }
+-- The boxes the input retained, released once each after it: a collected box gives up one reference only,
+-- and what the inputs keep would add up over a long run.
+local retained = {}
 
 local function changeLifetime()
   local box, how = pooled(), lifetimes[byte() % #lifetimes + 1]
-  if type(box) == 'userdata' then
-    pcall(function() return box[how](box) end)
+  if type(box) == 'userdata' and pcall(function() return box[how](box) end) and how == 'retain' then
+    retained[#retained + 1] = box
   end
+end
+
+local function releaseRetained()
+  for _, box in ipairs(retained) do
+    pcall(release, box)
+  end
+  retained = {}
 end
 
 -- Adds a pooled node to the running scene, or takes it from its parent.
@@ -324,6 +335,7 @@ function driver.run(data)
   clear()
   collectgarbage('stop')
   runProgram()
+  releaseRetained()
   clear()
   generation = generation + 1
 end
