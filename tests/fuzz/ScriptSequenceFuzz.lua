@@ -183,7 +183,8 @@ local function passFrames()
   end
 end
 
--- A full collection or a step of the given size; the collector runs nowhere else during an input.
+-- A full collection or a step of the given size. The collector is stopped otherwise (the engine steps it
+-- for the native memory of boxes), so that an input collects at the same points in every run.
 local function collect()
   local size = byte()
   if size % 2 == 0 then
@@ -431,20 +432,25 @@ local function pass(count) return { op('frames'), count - 1 } end
 local fullCollection = { op('collect'), 0 }
 local function forgetSlot(n) return { op('forget'), n - 1 } end
 local function storeIn(n, v) return { op('store'), n - 1, v } end
-local function castIn(n, into, class) return { op('cast'), n - 1, into - 1, wordOf(codeOf(classNames, class)) } end
+local function castIn(n, into, class)
+  return { op('cast'), n - 1, into - 1, wordOf(codeOf(classNames, class)) }
+end
 local function inCoroutine(at, steps) return { op('coroutine'), at - 1, cutOf(steps) } end
 local function resumeAt(at) return { op('resume'), at - 1 } end
 local yieldNow = { op('yield') }
 local function finaliser(held, steps, into) return { op('finaliser'), held - 1, cutOf(steps), into - 1 } end
 local function chainOf(power, top, bottom) return { op('chain'), power, top - 1, bottom - 1 } end
-local function answer(which, steps) return { op('dataSource'), codeOf(dataSourceCalls, which), cutOf(steps) } end
+local function answer(which, steps)
+  return { op('dataSource'), codeOf(dataSourceCalls, which), cutOf(steps) }
+end
 
 local N, G = 'engine2d::CCNode', engine2d
 local node = fn(N, 'node')
 local getTag = fn(N, 'getTag')
 local point = G.CCPointMake
 local function pointIn(n, x, y) return call(point, first(x), { y }, n) end
-local list, cell, record = 'RkCxControl::RkListView', 'RkCxControl::RkListViewCell', 'RkCxControl::RkListViewProtrolData'
+local list, cell = 'RkCxControl::RkListView', 'RkCxControl::RkListViewCell'
+local record = 'RkCxControl::RkListViewProtrolData'
 
 -- An action started on, or aimed at, a node that goes while the script keeps the action.
 local function actionSeed(aim)
@@ -471,7 +477,9 @@ local function listView(steps)
     call(G.CCSizeMake, first(V.small(10)), { V.small(10) }, 3),
     call(setContentSize, onSlot(1), { V.slot(2) }),
     call(fn(list, 'setDelegateName'), onSlot(1), { V.dataSource }),
-    answer('RkListView_numberOfCells', { call(fn(record, 'nNumberOfRows', '.set'), onSlot(30), { V.small(2) }) }),
+    answer('RkListView_numberOfCells', {
+      call(fn(record, 'nNumberOfRows', '.set'), onSlot(30), { V.small(2) }),
+    }),
     toScene(1),
     steps,
   }
