@@ -274,7 +274,9 @@ local function chain()
   local bottom = top
   for _ = 2, length do
     local child = newNode(Node)
-    addChild(bottom, child)
+    if not pcall(addChild, bottom, child) then
+      break
+    end
     bottom = child
   end
   pool[first], pool[last] = top, bottom
