@@ -16,15 +16,15 @@ local newNode, addChild, removeFromParent = Node.node, Node.addChild, Node.remov
 local sharedDirector, runningScene = Director.sharedDirector, Director.getRunningScene
 local release = engine2d.CCObject.release
 
--- Bounds of one input, which keep it fast: operations in all, frames, nodes of the chains, and how deep
--- programs run inside programs.
-local maxOperations, maxFrames, maxChainNodes, maxDepth = 2000, 8, 4096, 4
+-- Bounds of one input, which keep it fast: operations in all, frames, full collections, nodes of the chains,
+-- and how deep programs run inside programs.
+local maxOperations, maxFrames, maxFullCollections, maxChainNodes, maxDepth = 2000, 8, 2, 1024, 4
 
 -- A program is bytes and the place read last. The input is the main program; callbacks, finalisers,
 -- coroutines and the data source run programs cut from it. Only the main program lets frames pass, as only
 -- the game loop does.
 local main, program
-local yieldable, depth, budget, frames, chainNodes = false, 0, 0, 0, 0
+local yieldable, depth, budget, frames, fullCollections, chainNodes = false, 0, 0, 0, 0, 0
 -- Callbacks and finalisers of an earlier input that the engine or the collector calls late do nothing.
 local generation = 0
 
@@ -183,11 +183,13 @@ local function passFrames()
   end
 end
 
--- A full collection or a step of the given size. The collector is stopped otherwise (the engine steps it
--- for the native memory of boxes), so that an input collects at the same points in every run.
+-- A full collection (the costliest operation) or a step of the given size. The collector is stopped
+-- otherwise (the engine steps it for the native memory of boxes), so that an input collects at the same
+-- points in every run.
 local function collect()
   local size = byte()
-  if size % 2 == 0 then
+  if size % 4 == 0 and fullCollections < maxFullCollections then
+    fullCollections = fullCollections + 1
     collectgarbage('collect')
   else
     collectgarbage('step', size)
@@ -334,7 +336,8 @@ end
 -- already of an earlier input then, do nothing.
 function driver.run(data)
   main = { bytes = data, at = 0 }
-  program, yieldable, depth, budget, frames, chainNodes = main, false, 0, maxOperations, 0, 0
+  program, yieldable, depth, budget = main, false, 0, maxOperations
+  frames, fullCollections, chainNodes = 0, 0, 0
   clear()
   collectgarbage('stop')
   runProgram()
