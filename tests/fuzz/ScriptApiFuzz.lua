@@ -1,64 +1,13 @@
--- The script API fuzz driver: every function of every registered class and of every module the packages
--- added, called with arguments that the fuzz input picks. Run by ScriptApiFuzz.cpp, which passes the names
--- of the globals that were there before the packages opened (the standard libraries).
-local standard = ...
+-- The script API fuzz driver: every function that ScriptApiEntries.lua lists, called with arguments that the
+-- fuzz input picks. Run by ScriptDriverFuzz.cpp, which passes the names of the globals that were there before
+-- the packages opened (the standard libraries) and the folder of the drivers.
+local standard, folder = ...
+local api = assert(loadfile(folder .. '/ScriptApiEntries.lua'))(standard)
 local driver = {}
 
--- Ends the program by design (the director's end closes the window and exits).
-local excluded = { ['engine2d::CCDirector.end'] = true }
-
-local registry = debug.getregistry()
 local cast, frame = tolua.cast, fuzz_frame
-
--- { name, fn, class } sorted by name, so that an input means the same calls in every run.
-local entries, classNames, classTables = {}, {}, {}
-
-local function addEntry(seen, name, fn, class)
-  if type(fn) == 'function' and not seen[fn] and not excluded[name] then
-    seen[fn] = true
-    entries[#entries + 1] = { name = name, fn = fn, class = class }
-  end
-end
-
-local function collect()
-  local seen = {}
-  for name, mt in pairs(registry) do
-    if type(name) == 'string' and type(mt) == 'table' and registry[mt] == name then
-      classNames[#classNames + 1] = name
-      for key, value in pairs(mt) do
-        if type(key) == 'string' then
-          addEntry(seen, name .. '.' .. key, value, name)
-        end
-      end
-    end
-  end
-  table.sort(classNames)
-  for _, name in ipairs(classNames) do
-    classTables[name] = registry[name]
-  end
-  local function walk(prefix, t, depth)
-    for key, value in pairs(t) do
-      if type(key) == 'string' then
-        if type(value) == 'function' then
-          addEntry(seen, prefix .. key, value, nil)
-        elseif type(value) == 'table' and depth < 3 and not registry[value] then
-          walk(prefix .. key .. '.', value, depth + 1)
-        end
-      end
-    end
-  end
-  for key, value in pairs(_G) do
-    if not standard[key] then
-      if type(value) == 'function' then
-        addEntry(seen, key, value, nil)
-      elseif type(value) == 'table' then
-        walk(key .. '.', value, 1)
-      end
-    end
-  end
-  walk('tolua.', tolua, 1)
-  table.sort(entries, function(a, b) return a.name < b.name end)
-end
+local entries, classNames, classTables = api.entries, api.classNames, api.classTables
+local specials, longText, withoutFolders = api.specials, api.longText, api.withoutFolders
 
 -- The fuzz input, read a byte at a time; 0 once it is used up.
 local input, position
@@ -72,10 +21,6 @@ local function word()
   return byte() * 256 + byte()
 end
 
-local specials = { 0, 1, -1, 0 / 0, 1 / 0, -1 / 0, 1e300, -1e300, 2 ^ 31, 2 ^ 32, 2 ^ 63, -2 ^ 31, 0.5, -0.5,
-  2 ^ 31 - 1, 2 ^ 53 }
-local longText = string.rep('0123456789abcdef', 512)
-
 -- Values the calls gave, and the boxes made: picked as arguments and as self.
 local pool, poolSize = {}, 32
 
@@ -84,15 +29,6 @@ local function keep(value)
   if value ~= nil then
     pool[slot] = value
   end
-end
-
--- Texts never name a folder, those that calls gave neither: the calls that take paths stay inside the
--- working folder (the scratch folder of the run).
-local function withoutFolders(value)
-  if type(value) == 'string' then
-    return (string.gsub(value, '/', '_'))
-  end
-  return value
 end
 
 local function text()
@@ -283,5 +219,4 @@ function driver.count()
   return #entries, #classNames
 end
 
-collect()
 return driver

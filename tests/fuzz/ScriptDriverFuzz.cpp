@@ -1,5 +1,5 @@
-// Fuzz target: the whole script API under hostile calls. The driver (ScriptApiFuzz.lua) lists every bound
-// function of the live registry and calls them as the input says; a crash is a fault of a binding.
+// Fuzz targets over the whole script API: the target's Lua driver (FUZZ_DRIVER) lists every bound function of
+// the live registry and calls them as the input says; a crash is a fault of a binding.
 #include "FuzzSupport.h"
 #include "FuzzView.h"
 
@@ -8,11 +8,15 @@
 #include <cstdlib>
 
 #include "CCAutoreleasePool.h"
+#include "CCDirector.h"
 #include "CCFileUtils.h"
 #include "CCLuaScriptModule.h"
 #include "CCPlatformPaths.h"
+#include "CCScene.h"
 #include "CCScriptSupport.h"
+#include "CCTouchDispatcher.h"
 #include "ClientPackages.h"
+#include "ImageFixtures.h"
 #include "LuaEngine.h"
 #include "LuaHost.h"
 
@@ -38,6 +42,14 @@ int runFrame(lua_State*)
     return 0;
 }
 
+// A picture in the working folder that the drivers name for the calls that load a file.
+void writePicture()
+{
+    const fuzz::Bytes pixels = fuzz::patternBytes(8 * 8 * 4);
+    const fuzz::Bytes file = imagefixture::rgbaPng(8, 8, pixels);
+    fuzz::writeScratchFile("picture.png", file.data(), file.size());
+}
+
 void runChunk(lua_State* L, const char* code)
 {
     if (luaL_dostring(L, code) != 0)
@@ -56,7 +68,10 @@ Harness& harness()
         if (chdir(fuzz::scratchFolder().c_str()) != 0)
             fuzz::fail("cannot enter the scratch folder");
         engine2d::platform::makeDirectories(engine2d::CCFileUtils::writablePath());
+        writePicture();
         fuzz::openHiddenView();
+        // The first frame makes the scene the running one.
+        fuzz::runFrame();
         lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
         made->L = L;
         lua_register(L, "fuzz_frame", runFrame);
@@ -69,15 +84,24 @@ Harness& harness()
             open(L);
             lua_settop(L, 0);
         }
-        if (luaL_loadfile(L, FUZZ_DRIVER) != 0)
+        if (luaL_loadfile(L, FUZZ_FOLDER "/" FUZZ_DRIVER) != 0)
             fuzz::fail("the driver does not load:", lua_tostring(L, -1));
         lua_getglobal(L, "fuzz_standard");
-        if (lua_pcall(L, 1, 1, 0) != 0)
+        lua_pushstring(L, FUZZ_FOLDER);
+        if (lua_pcall(L, 2, 1, 0) != 0)
             fuzz::fail("the driver failed to start:", lua_tostring(L, -1));
         made->driver = luaL_ref(L, LUA_REGISTRYINDEX);
         return made;
     }();
     return *s_harness;
+}
+
+// What an input left in the engine goes, so that the next input starts from the same scene.
+void clearEngine()
+{
+    if (engine2d::CCScene* scene = engine2d::CCDirector::sharedDirector()->getRunningScene())
+        scene->removeAllChildrenWithCleanup(true);
+    engine2d::CCTouchDispatcher::sharedDispatcher()->removeAllDelegates();
 }
 
 void callDriver(const char* function, const char* data, size_t size, int results)
@@ -121,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lua_State* L = harness().L;
     callDriver("run", reinterpret_cast<const char*>(data), size, 0);
     lua_settop(L, 0);
+    clearEngine();
     lua_gc(L, LUA_GCCOLLECT, 0);
     // What the input autoreleased goes now, as at the end of a frame.
     engine2d::CCPoolManager::getInstance()->pop();
