@@ -31,8 +31,12 @@ mkfifo "$state/ready"
 # shellcheck disable=SC2086
 python3 "$root/scripts/dev-update-server.py" --state "$state" ${UPDATE_SERVER_ARGS:-} >"$state/ready" &
 server_pid=$!
-if read -r -t 30 line <"$state/ready" && [[ $line == READY* ]]; then
+line=""
+read -r -t 30 line <"$state/ready" || true
+if [[ $line == READY* ]]; then
   echo "run-client: update server on 127.0.0.1:${line#READY }"
+elif [[ $line == FAILED* ]]; then
+  echo "run-client: the update server did not start: ${line#FAILED }; the client starts without updates" >&2
 else
   echo "run-client: the update server did not start; the client starts without updates" >&2
 fi
