@@ -135,6 +135,23 @@ class UpdateEngineTest : public updatetest::UpdateTest
         }
         return engine;
     }
+    // run(), and what was logged meanwhile.
+    std::unique_ptr<CUpdateEngine> runLogged(std::string& log)
+    {
+        ::testing::internal::CaptureStdout();
+        std::unique_ptr<CUpdateEngine> engine = run();
+        log = ::testing::internal::GetCapturedStdout();
+        return engine;
+    }
+    // Two packages stored in the folder dl (the first with the given files), served with their answer.
+    void serveTwoPackagesInDl(const std::map<std::string, std::string>& firstFiles)
+    {
+        Package first = zipPackage("one.zip", firstFiles);
+        first.fileName = "dl/one.zip";
+        Package second = zipPackage("two.zip", {{"two.txt", "2"}});
+        second.fileName = "dl/two.zip";
+        serve("answer", AnswerBuilder::answer({first, second}));
+    }
     // After kind 6, the background transfers still run until the queue is empty; the tick after that
     // puts the last package in place.
     void drain(CUpdateEngine& engine)
@@ -518,9 +535,8 @@ TEST_F(UpdateEngineTest, BodyWithoutEndIsAFailedTry)
     Package after = zipPackage("after.zip", {{"after.txt", "x"}});
     serve("answer", AnswerBuilder::answer({pagePackage("endless.zip", 145, "/endless"), after}));
 
-    ::testing::internal::CaptureStdout();
-    std::unique_ptr<CUpdateEngine> engine = run();
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ(2, gets("/endless"));
@@ -586,9 +602,8 @@ TEST_F(UpdateEngineTest, StalledTransferIsAFailedTryAndASlowOneCompletes)
     slow.url += "?trickle=300";
     serve("answer", AnswerBuilder::answer({stalled, slow}));
 
-    ::testing::internal::CaptureStdout();
-    std::unique_ptr<CUpdateEngine> engine = run();
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ(2, gets("/file/stalled.zip?stall=20000"));
@@ -603,15 +618,10 @@ TEST_F(UpdateEngineTest, UnwritableDataFolderIsSaidOnceAndNothingIsFetched)
 {
     configure();
     writeWritable("dl", "a file where a folder should be");
-    Package first = zipPackage("one.zip", {{"one.txt", "1"}});
-    first.fileName = "dl/one.zip";
-    Package second = zipPackage("two.zip", {{"two.txt", "2"}});
-    second.fileName = "dl/two.zip";
-    serve("answer", AnswerBuilder::answer({first, second}));
+    serveTwoPackagesInDl({{"one.txt", "1"}});
 
-    ::testing::internal::CaptureStdout();
-    std::unique_ptr<CUpdateEngine> engine = run();
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ(0, fetches("one.zip") + fetches("two.zip"));
@@ -637,9 +647,8 @@ TEST_F(UpdateEngineTest, ARefusedNameDropsOnlyItsPackage)
     second.deleteList = {"./old"};
     serve("answer", AnswerBuilder::answer({first, escaping, second}));
 
-    ::testing::internal::CaptureStdout();
-    std::unique_ptr<CUpdateEngine> engine = run();
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ("1", readFile(writable("res/one.txt")));
@@ -676,9 +685,8 @@ TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
         SetUp();
         const std::string url = c.target[0] == '/' ? m_server->url(c.target) : c.target;
         configure("", url);
-        ::testing::internal::CaptureStdout();
-        run();
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        std::string log;
+        runLogged(log);
         EXPECT_EQ(c.kind, s_events.back().kind);
         EXPECT_EQ(1, occurrences(log, "CUpdateEngine: " + c.before + url + c.after)) << log;
         EXPECT_EQ(1, occurrences(log, "the game starts without updates")) << log;
@@ -715,15 +723,10 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
         std::filesystem::create_directories(writable("dl"), ignored);
         if (!mountFullFileSystem(writable("dl")))
             GTEST_SKIP() << "no permission to mount a file system";
-        Package first = zipPackage("one.zip", {{"one.bin", noiseBytes(bytes)}});
-        first.fileName = "dl/one.zip";
-        Package second = zipPackage("two.zip", {{"two.txt", "2"}});
-        second.fileName = "dl/two.zip";
-        serve("answer", AnswerBuilder::answer({first, second}));
+        serveTwoPackagesInDl({{"one.bin", noiseBytes(bytes)}});
 
-        ::testing::internal::CaptureStdout();
-        std::unique_ptr<CUpdateEngine> engine = run();
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        std::string log;
+        std::unique_ptr<CUpdateEngine> engine = runLogged(log);
         const std::list<std::string> notApplied = engine->getNotAppliedPackages();
         engine.reset();
         umount2(writable("dl").c_str(), MNT_DETACH);
