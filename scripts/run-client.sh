@@ -41,6 +41,9 @@ else
   echo "run-client: the update server did not start; the client starts without updates" >&2
 fi
 
+# The client honours the environment's proxies; the development server on 127.0.0.1 is reached directly.
+bypass=${no_proxy:-${NO_PROXY:-}}
+export no_proxy="127.0.0.1${bypass:+,$bypass}"
 "$build/MacApp/GameClient" --resources "$root/Resources" --ca-file "$state/dev-ca.pem" "$@" &
 client_pid=$!
 status=0
