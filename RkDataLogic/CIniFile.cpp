@@ -112,7 +112,8 @@ int CIniFile::Save(const char* path)
         text += "\n";
     }
     // A failed or interrupted save leaves the old file whole.
-    if (path == nullptr || !engine2d::platform::replaceFile(path, text.data(), text.size(), 0644))
+    if (path == nullptr ||
+        !engine2d::platform::replaceFile(path, text.data(), text.size(), engine2d::platform::kKeepFileMode))
     {
         printf("cannot save to INI file: %s\n", path ? path : "(null)");
         return 1;

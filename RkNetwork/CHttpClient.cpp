@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ namespace
 {
 
 const size_t kMaxHostLength = 255;
+const long kRangeNotSatisfiable = 416;
 
 bool containsBytes(const std::string& text, const char* part)
 {
@@ -85,6 +87,11 @@ int CHttpClient::NetStatusOf(int curlCode)
     if (curlCode == CURLE_OK)
         return nsDone;
     return curlCode == CURLE_OPERATION_TIMEDOUT ? nsTimeOut : nsFailed;
+}
+
+const char* CHttpClient::ErrorText(int curlCode)
+{
+    return curl_easy_strerror(static_cast<CURLcode>(curlCode));
 }
 
 CHttpClient::CHttpClient(CHttpSession* session)
@@ -249,8 +256,8 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
         snprintf(proxy, sizeof(proxy), "%s:%d", m_strHttpsProxyHost.c_str(), m_nHttpsProxyPort);
     else if (!https && m_bHttpProxyOn)
         snprintf(proxy, sizeof(proxy), "%s:%d", m_strHttpProxyHost.c_str(), m_nHttpProxyPort);
-    // An empty proxy also keeps proxy settings of the environment out.
-    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, proxy);
+    // Without a proxy of its own the transfer takes the environment's (http_proxy, https_proxy, no_proxy).
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, proxy[0] ? proxy : nullptr);
     if (info.bProxyCredentials)
     {
         std::string credentials = info.strProxyUser + ":" + info.strProxyPassword;
@@ -298,10 +305,11 @@ int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
 {
     Transfer transfer;
     int code = GetOnce(url, response, response->GetResume(), transfer);
-    if (transfer.bRangeMismatch)
+    if (transfer.bRangeMismatch || (transfer.bRangeAsked && ResponseCode() == kRangeNotSatisfiable))
     {
-        // The rest came from elsewhere than the end of the file: the file starts over.
-        printf("CHttpClient: the resumed answer does not start at byte %lld; downloading the whole file\n",
+        // The rest came from elsewhere than the end of the file, or the server has no rest from there (the
+        // file is already as long as the server's, or longer): the file starts over.
+        printf("CHttpClient: the resumed answer does not continue at byte %lld; downloading the whole file\n",
                transfer.nResumeFrom);
         RkSystem::CStream* stream = response->GetStream();
         stream->SetSize(0);
@@ -311,9 +319,14 @@ int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
     }
     if (code == CURLE_FAILED_INIT)
         return code;
-    long status = 0;
-    curl_easy_getinfo(m_pCurl, CURLINFO_RESPONSE_CODE, &status);
-    response->SetStatusCode(static_cast<int>(status));
+    // Bytes still in the file's buffer may find no room on the disk: only a stored download is a done one.
+    RkSystem::CStream* stored = response->PeekStream();
+    if (code == CURLE_OK && stored && response->IsFileTarget() && !stored->Flush())
+    {
+        printf("CHttpClient: cannot store %s: %s\n", response->GetFileName(), strerror(errno));
+        code = CURLE_WRITE_ERROR;
+    }
+    response->SetStatusCode(static_cast<int>(ResponseCode()));
     char* contentType = nullptr;
     curl_easy_getinfo(m_pCurl, CURLINFO_CONTENT_TYPE, &contentType);
     response->SetContentType(contentType);
@@ -324,6 +337,13 @@ int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
         usleep(1000);
     }
     return code;
+}
+
+long CHttpClient::ResponseCode()
+{
+    long status = 0;
+    curl_easy_getinfo(m_pCurl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
 }
 
 int CHttpClient::GetOnce(const char* url, CHttpClientResponse* response, bool resume, Transfer& transfer)
@@ -378,9 +398,7 @@ int CHttpClient::DoPost(const char* url, const void* data, int length, CHttpClie
     }
 
     int code = Perform(transfer);
-    long status = 0;
-    curl_easy_getinfo(m_pCurl, CURLINFO_RESPONSE_CODE, &status);
-    response->SetStatusCode(static_cast<int>(status));
+    response->SetStatusCode(static_cast<int>(ResponseCode()));
     InflateBody(response, transfer);
     if (code != CURLE_OK)
         usleep(1000);
@@ -486,6 +504,7 @@ void* CHttpClient::WorkerMain(void* arg)
                                               info->bForm)
                              : client->DoGet(info->pszUrl, info->pResponse);
     info->nStatus = NetStatusOf(code);
+    info->nCode = code;
     client->m_bInWorker = false;
     if (client->m_pNotify)
         client->m_pNotify->OnNetStatus(info);
@@ -502,8 +521,7 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
     // An error page or a whole file sent instead of the asked-for rest must not land in a download.
     if (response->IsFileTarget() && !transfer->bStatusChecked)
     {
-        long status = 0;
-        curl_easy_getinfo(transfer->pClient->m_pCurl, CURLINFO_RESPONSE_CODE, &status);
+        const long status = transfer->pClient->ResponseCode();
         bool accepted = transfer->bRangeAsked ? status == 206 : (status >= 200 && status < 300);
         if (!accepted)
             return 0;
@@ -535,7 +553,11 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
         }
         transfer->nRoomLeft -= static_cast<long long>(bytes);
     }
-    return stream->WriteBuffer(data, static_cast<int>(bytes)) ? bytes : 0;
+    if (stream->WriteBuffer(data, static_cast<int>(bytes)))
+        return bytes;
+    if (response->IsFileTarget())
+        printf("CHttpClient: cannot write %s: %s\n", response->GetFileName(), strerror(errno));
+    return 0;
 }
 
 size_t CHttpClient::OnHeader(char* data, size_t size, size_t count, void* userData)

@@ -25,6 +25,8 @@ class CHttpClient
     static void GlobalInit();
     // The NetStatus a transfer with this curl code ends in.
     static int NetStatusOf(int curlCode);
+    // What went wrong, in words, for a curl code ("Couldn't connect to server").
+    static const char* ErrorText(int curlCode);
 
     // The session must outlive the client.
     explicit CHttpClient(CHttpSession* session);
@@ -78,6 +80,7 @@ class CHttpClient
     bool PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer);
     int Perform(Transfer& transfer);
     void ReadEffectiveUrl(CHttpClientResponse* response);
+    long ResponseCode();
     void InflateBody(CHttpClientResponse* response, const Transfer& transfer);
     void ResetAfterFailure();
     int DoGet(const char* url, CHttpClientResponse* response);

@@ -26,6 +26,7 @@ struct HttpThreadInfo
     int nPostLen;          // -1: the body is a zero-terminated string
     bool bForm;
     int nStatus; // NetStatus
+    int nCode;   // the curl code of an ended transfer (CHttpClient::ErrorText names it)
     int nIsPost;
     int nProgress;
 };

@@ -2,6 +2,7 @@
 #include "Stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -114,11 +115,16 @@ int CHandleStream::Seek(int offset, int origin)
     return 0;
 }
 
+bool CHandleStream::Flush()
+{
+    return m_hHandle == nullptr || (fflush(m_hHandle) == 0 && ferror(m_hHandle) == 0);
+}
+
 // ---- CFileStream ----
 
 CFileStream::~CFileStream()
 {
-    Close();
+    CloseOrLog();
 }
 
 int CFileStream::Open(const char* path, const char* mode)
@@ -128,19 +134,30 @@ int CFileStream::Open(const char* path, const char* mode)
     FILE* handle = fopen(path, mode);
     if (handle == nullptr)
         return -1;
-    Close();
+    CloseOrLog();
     m_hHandle = handle;
     return 0;
 }
 
-void CFileStream::Close()
+void CFileStream::CloseOrLog()
 {
+    if (!Close())
+        perror("CFileStream: a file could not be written whole");
+}
+
+bool CFileStream::Close()
+{
+    bool stored = true;
     if (m_hHandle != nullptr && m_hHandle != reinterpret_cast<FILE*>(~uintptr_t(0)))
     {
-        fflush(m_hHandle);
-        fclose(m_hHandle);
+        const bool flushed = Flush();
+        const int flushError = errno;
+        stored = fclose(m_hHandle) == 0 && flushed;
+        if (!flushed)
+            errno = flushError;
     }
     m_hHandle = nullptr;
+    return stored;
 }
 
 // ---- CBaseMemoryStream ----

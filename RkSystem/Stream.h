@@ -27,6 +27,8 @@ class CStream
     virtual int Write(const void* buffer, int count) = 0;
     // Returns the new position.
     virtual int Seek(int offset, int origin) = 0;
+    // Writes out what is buffered; false when that could not be stored (a full disk), errno telling why.
+    virtual bool Flush() { return true; }
 
     int GetPosition() { return Seek(0, soFromCurrent); }
     void SetPosition(int position) { Seek(position, soFromBeginning); }
@@ -49,6 +51,8 @@ class CHandleStream : public CStream
     int Write(const void* buffer, int count) override;
     // Positions past INT_MAX are refused: the position stays and is returned.
     int Seek(int offset, int origin) override;
+    // Also false when an earlier write of the buffer failed.
+    bool Flush() override;
 
     FILE* GetHandle() const { return m_hHandle; }
     void SetHandle(FILE* handle) { m_hHandle = handle; }
@@ -68,9 +72,12 @@ class CFileStream : public CHandleStream
 
     // fopen with the mode; 0 on success, -1 on failure (the handle stays as it was).
     int Open(const char* path, const char* mode);
+    // Flushes and closes the file; false when the flush failed (errno telling why) or the close did. The
+    // destructor and Open close a file still open and log such a failure.
+    bool Close();
 
   private:
-    void Close();
+    void CloseOrLog();
 };
 
 // Stream over a memory block that it does not own.

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include "CCDirector.h"
 #include "CHttpClient.h"
@@ -25,6 +27,7 @@ namespace
 
 const int kCheckTimeoutSeconds = 8;
 const int kStatusNone = -1;
+const char* const kHttpsPrefix = "https://";
 
 } // namespace
 
@@ -56,6 +59,7 @@ CUpdateEngine::CUpdateEngine()
     : m_nProductID(0), m_nProgramVer(0), m_nMobileType(0), m_nTryCount(1), m_nWidth(0), m_nHeight(0),
       m_strWritableDir(getDocumentFilePath(getBundleIdentifier().c_str())),
       m_nStallBytesPerSecond(kStallBytesPerSecond), m_nStallSeconds(kStallSeconds),
+      m_nMaxPackageBytes(kMaxPackageBytes),
       m_installer(m_strWritableDir, getDocumentFilePath("update-staging")), m_nFilesVersion(0),
       m_bFinished(false), m_pCallback(nullptr), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false),
       m_nPhase(kPhaseIdle), m_nCheckStatus(kStatusNone), m_bProgramUpdate(false),
@@ -123,6 +127,16 @@ void CUpdateEngine::doGetUpdateInfo()
         printf("Update Url == NULL please call setUrl first\n");
         return;
     }
+    if (strncasecmp(m_strUrl.c_str(), kHttpsPrefix, strlen(kHttpsPrefix)) != 0)
+    {
+        printf("CUpdateEngine: the update address %s is not https://: resources and scripts are fetched over "
+               "https only; the game starts without updates\n",
+               m_strUrl.c_str());
+        CAutoLock lock(m_lock);
+        m_nCheckStatus = RkNetwork::nsFailed;
+        m_nPhase = kPhaseChecking;
+        return;
+    }
     CheckIdentity identity = {m_nProductID, m_nProgramVer, getResVer(), m_nMobileType, m_nWidth, m_nHeight};
     const std::string header = checkHeader(identity);
     printf("%s\n", header.c_str());
@@ -153,6 +167,7 @@ void CUpdateEngine::onCheckResult(int status, UpdateAnswer* answer)
         m_bProgramUpdate = answer->bProgramUpdate;
         m_strProgramUrl.swap(answer->strProgramUrl);
         m_strProgramInfo.swap(answer->strProgramInfo);
+        m_listNotApplied.splice(m_listNotApplied.end(), answer->refusedPackages);
         m_nTotalSize = 0;
     }
     m_nCheckStatus = status;
@@ -239,11 +254,20 @@ void CUpdateEngine::downloadNext()
                 dropHead("the data folder cannot be written");
             return;
         }
+        if (isWholePart(path, head))
+        {
+            printf("CUpdateEngine: package %s is already whole on disk; it is installed without a fetch\n",
+                   head.fileName.c_str());
+            if (head.bDownload)
+                m_nDownloadedSize += head.size;
+            checkFileInfo();
+            return;
+        }
         m_download.session.reset(new RkNetwork::CHttpSession());
         m_download.response.reset(new RkNetwork::CHttpClientResponse());
         m_download.response->SetFileName(path.c_str());
         m_download.response->SetResume(true);
-        m_download.response->SetMaxFileSize(head.size + kPackageSizeSlackBytes);
+        m_download.response->SetMaxFileSize(m_nMaxPackageBytes);
         m_download.notify.reset(new CUpdateDownLoadFile(this, &head));
         m_download.client.reset(new RkNetwork::CHttpClient(m_download.session.get()));
         m_download.client->SetNotify(m_download.notify.get());
@@ -267,6 +291,17 @@ bool CUpdateEngine::canStore(const std::string& path)
     printf("CUpdateEngine: cannot write %s (%s): the data folder is not writable, no package is fetched\n",
            path.c_str(), strerror(errno));
     return false;
+}
+
+// A part at least as long as the announced size that passes the digest: the whole package, left by a run that
+// ended before it was staged.
+bool CUpdateEngine::isWholePart(const std::string& path, const DownLoadInfo& package)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || info.st_size == 0 || info.st_size < package.size)
+        return false;
+    std::string digest;
+    return fileDigest(path, &digest) && digest == package.md5;
 }
 
 void CUpdateEngine::onDownloadProgress(const DownLoadInfo* package, int progress)
@@ -305,12 +340,13 @@ void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse*
     m_nCurrentSize = 0;
     const DownLoadInfo& head = m_listDownLoadInfo.front();
     if (tooLong)
-        printf("CUpdateEngine: package %s runs past its announced %lld bytes; its part is deleted\n",
-               head.fileName.c_str(), static_cast<long long>(head.size));
+        printf("CUpdateEngine: package %s runs past %lld bytes, the most a package may hold; its part is "
+               "deleted\n",
+               head.fileName.c_str(), static_cast<long long>(m_nMaxPackageBytes));
     else
         printf("CUpdateEngine: package %s made no progress for %d s; its transfer is ended\n",
                head.fileName.c_str(), m_nStallSeconds);
-    countFailedTry(tooLong ? "it ran past its announced size" : "its transfer stalled");
+    countFailedTry(tooLong ? "it ran past the most a package may hold" : "its transfer stalled");
     m_nDownloadStatus = RkNetwork::nsDone;
 }
 

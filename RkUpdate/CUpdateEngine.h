@@ -58,8 +58,9 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     // A package transfer that brings less than this many bytes a second for this long ends as a failed try.
     static const int kStallBytesPerSecond = 1;
     static const int kStallSeconds = 60;
-    // How far a package may run past its announced size before the transfer is stopped as a failed try.
-    static const int64_t kPackageSizeSlackBytes = 64 * 1024;
+    // The most bytes a package's file may hold: a longer transfer (a body without end) is stopped as a failed
+    // try and its part deleted. The announced size only feeds the progress figures.
+    static const int64_t kMaxPackageBytes = 1LL << 30;
 
     // The program's one engine, made on the first call and kept until the process ends.
     static CUpdateEngine* instance();
@@ -75,6 +76,8 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     void setCallback(UpdateCallback callback) { m_pCallback = callback; }
     // Before start: the low-speed limit of the package transfers (tests shorten it).
     void setStallLimit(int bytesPerSecond, int seconds);
+    // Before start: the bound of a package's file (tests lower it).
+    void setMaxPackageBytes(int64_t bytes) { m_nMaxPackageBytes = bytes; }
     // Starts the worker that hashes the files and sends the check, then reports kind 0.
     void start();
     // Every frame: the checking phase turns the check's result into events, the downloading phase drives
@@ -134,6 +137,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     void processDownloadState();
     void downloadNext();
     bool canStore(const std::string& path);
+    static bool isWholePart(const std::string& path, const DownLoadInfo& package);
     void applyPendingPackage();
     void checkFileInfo();
     void discardPart(RkNetwork::CHttpClientResponse* response);
@@ -158,6 +162,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     std::string m_strWritableDir;
     int m_nStallBytesPerSecond; // setStallLimit, before start
     int m_nStallSeconds;
+    int64_t m_nMaxPackageBytes; // setMaxPackageBytes, before start
     // Stateless: stages on a transfer thread, applies on the main thread, never both at once (the next
     // transfer starts only after the staged package is in place).
     CPackageInstaller m_installer;

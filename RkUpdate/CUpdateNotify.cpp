@@ -1,6 +1,9 @@
 // What the update check and the package transfers report to the engine.
 #include "CUpdateNotify.h"
 
+#include <cstdio>
+
+#include "CHttpClient.h"
 #include "CHttpClientResponse.h"
 #include "CUpdateEngine.h"
 #include "Stream.h"
@@ -9,18 +12,40 @@
 namespace RkUpdate
 {
 
+namespace
+{
+
+const int kHttpOk = 200;
+
+} // namespace
+
+// A check that brings no answer says why in one line, before the game starts without updates.
 void CGetUpdateInfo::OnNetStatus(RkNetwork::HttpThreadInfo* info)
 {
     UpdateAnswer answer;
     if (info->nStatus != RkNetwork::nsDone)
     {
+        printf("CUpdateEngine: the update check at %s failed (%s); the game starts without updates\n",
+               info->pszUrl, RkNetwork::CHttpClient::ErrorText(info->nCode));
         m_pEngine->onCheckResult(info->nStatus, nullptr);
         return;
     }
+    // An error page is no answer: it is not decoded.
+    const int status = info->pResponse->GetStatusCode();
     auto* body = static_cast<RkSystem::CMemoryStream*>(info->pResponse->PeekStream());
-    if (body != nullptr && body->GetSize() > 0)
-        decodeNetData(static_cast<const unsigned char*>(body->GetMemory()),
-                      static_cast<size_t>(body->GetSize()), m_strWritableDir, answer);
+    int error = 0;
+    if (status == kHttpOk && body != nullptr && body->GetSize() > 0)
+        error = decodeNetData(static_cast<const unsigned char*>(body->GetMemory()),
+                              static_cast<size_t>(body->GetSize()), m_strWritableDir, answer);
+    if (status != kHttpOk)
+        printf(
+            "CUpdateEngine: %s answered the update check with HTTP status %d, so it is no update server; the "
+            "game starts without updates\n",
+            info->pszUrl, status);
+    else if (error != 0 && error < kProgramFlagError)
+        printf("CUpdateEngine: the answer of %s to the update check does not decode (field %d), so it is no "
+               "update server; the game starts without updates\n",
+               info->pszUrl, error);
     m_pEngine->onCheckResult(info->nStatus, &answer);
 }
 

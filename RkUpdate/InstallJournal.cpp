@@ -3,7 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+
+#include "CCPlatformPaths.h"
 
 namespace RkUpdate
 {
@@ -12,7 +13,7 @@ namespace
 {
 
 const char* const kFirstLine = "rkupdate install journal 1\n";
-// A data path is far shorter; this only keeps a damaged length from meaning anything.
+// The longest field the reader takes: a data path is far shorter, and a damaged length means nothing.
 const size_t kMaxFieldBytes = 4096;
 
 void putField(std::string& out, const char* key, const std::string& value)
@@ -124,17 +125,16 @@ bool decodeJournal(const std::string& bytes, InstallJournal& journal)
 bool writeJournalFile(const std::string& path, const InstallJournal& journal)
 {
     const std::string bytes = encodeJournal(journal);
-    const std::string temporary = path + ".new";
-    FILE* file = fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
+    // A journal the next start could not read would drop the install it records.
+    InstallJournal readBack;
+    if (!decodeJournal(bytes, readBack))
+    {
+        printf("CPackageInstaller: a name of the install is longer than the journal takes (%zu bytes)\n",
+               kMaxFieldBytes);
         return false;
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && fflush(file) == 0 &&
-                   fsync(fileno(file)) == 0;
-    written = fclose(file) == 0 && written;
-    if (written && rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    remove(temporary.c_str());
-    return false;
+    }
+    return engine2d::platform::replaceFile(path, bytes.data(), bytes.size(),
+                                           engine2d::platform::kKeepFileMode);
 }
 
 } // namespace RkUpdate

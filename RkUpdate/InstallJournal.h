@@ -23,7 +23,8 @@ std::string encodeJournal(const InstallJournal& journal);
 // False for anything encodeJournal does not make: a damaged or foreign file.
 bool decodeJournal(const std::string& bytes, InstallJournal& journal);
 
-// Written whole to path + ".new", synced, then renamed over path, so the file is always one whole journal.
+// Replaces the file whole (platform::replaceFile), so it is always one whole journal. False when it could
+// not be written, or when decodeJournal would not take it back (a field longer than 4,096 bytes; logged).
 bool writeJournalFile(const std::string& path, const InstallJournal& journal);
 
 } // namespace RkUpdate

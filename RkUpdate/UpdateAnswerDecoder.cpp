@@ -17,16 +17,17 @@ struct TextField
 {
     int lengthError;
     int bytesError;
+    const char* name;
 };
 
-const TextField kFileName = {121, 132};
-const TextField kUnzipDir = {159, 171};
-const TextField kMd5 = {186, 198};
-const TextField kUrl = {210, 222};
-const TextField kUpdateInfo = {237, 249};
-const TextField kDeletePath = {288, 300};
-const TextField kProgramUrl = {340, 351};
-const TextField kProgramInfo = {366, 378};
+const TextField kFileName = {121, 132, "file name"};
+const TextField kUnzipDir = {159, 171, "unpack folder"};
+const TextField kMd5 = {186, 198, "md5"};
+const TextField kUrl = {210, 222, "url"};
+const TextField kUpdateInfo = {237, 249, "update info"};
+const TextField kDeletePath = {288, 300, "delete path"};
+const TextField kProgramUrl = {340, 351, "program url"};
+const TextField kProgramInfo = {366, 378, "program info"};
 
 enum IntField
 {
@@ -34,7 +35,7 @@ enum IntField
     kSize = 148,
     kResVer = 263,
     kDeleteCount = 274,
-    kProgramFlag = 326
+    kProgramFlag = kProgramFlagError
 };
 
 // Thrown inside the decoder only, with the number of the failed field.
@@ -78,12 +79,14 @@ class AnswerReader
         return text.substr(0, text.find('\0'));
     }
 
-    // A name for the writable folder: a zero byte or any other break of the name rules fails the field.
-    std::string readName(const TextField& field, const std::string& root, bool allowEmpty)
+    // A name for the writable folder, zero bytes included; the first one the name rules refuse is kept in
+    // refusal (its package is dropped, the answer read on).
+    std::string readName(const TextField& field, const std::string& root, bool allowEmpty,
+                         std::string& refusal)
     {
         std::string name = readRawText(field);
-        if (joinDataPath(root, name, allowEmpty).empty())
-            throw FieldError{field.bytesError};
+        if (refusal.empty() && joinDataPath(root, name, allowEmpty).empty())
+            refusal = std::string(field.name) + " \"" + name.c_str() + "\"";
         return name;
     }
 
@@ -98,15 +101,16 @@ class AnswerReader
     size_t m_left;
 };
 
-DownLoadInfo readRecord(AnswerReader& reader, const std::string& root)
+// One record; refusal names the first name the rules refuse, if any.
+DownLoadInfo readRecord(AnswerReader& reader, const std::string& root, std::string& refusal)
 {
     DownLoadInfo info;
     info.bDownload = reader.readInt(kDownloadFlag) != 0;
-    info.fileName = reader.readName(kFileName, root, false);
+    info.fileName = reader.readName(kFileName, root, false, refusal);
     info.size = reader.readInt(kSize);
     if (info.size < 0)
         throw FieldError{kSize};
-    info.unzipDir = reader.readName(kUnzipDir, root, true);
+    info.unzipDir = reader.readName(kUnzipDir, root, true, refusal);
     info.md5 = reader.readText(kMd5);
     if (info.md5.size() > kMaxMd5Bytes)
         throw FieldError{kMd5.bytesError};
@@ -115,21 +119,34 @@ DownLoadInfo readRecord(AnswerReader& reader, const std::string& root)
     info.resVer = reader.readInt(kResVer);
     const int32_t deleteCount = reader.readInt(kDeleteCount);
     for (int32_t i = 0; i < deleteCount; ++i)
-        info.deleteList.push_back(reader.readName(kDeletePath, root, false));
+        info.deleteList.push_back(reader.readName(kDeletePath, root, false, refusal));
     return info;
 }
 
-void readRecords(AnswerReader& reader, const std::string& root, std::list<DownLoadInfo>& packages)
+// A package that names a place outside the writable folder is dropped alone, with its log line.
+void readRecords(AnswerReader& reader, const std::string& root, UpdateAnswer& answer)
 {
     const int32_t count = reader.readInt(0);
     try
     {
         for (int32_t i = 0; i < count; ++i)
-            packages.push_back(readRecord(reader, root));
+        {
+            std::string refusal;
+            DownLoadInfo info = readRecord(reader, root, refusal);
+            if (refusal.empty())
+            {
+                answer.packages.push_back(std::move(info));
+                continue;
+            }
+            printf("update decodeNet: package \"%s\" dropped: its %s would lie outside the writable folder\n",
+                   info.fileName.c_str(), refusal.c_str());
+            answer.refusedPackages.push_back(info.fileName);
+        }
     }
     catch (const FieldError&)
     {
-        packages.clear();
+        answer.packages.clear();
+        answer.refusedPackages.clear();
         throw;
     }
 }
@@ -160,7 +177,7 @@ int decodeNetData(const unsigned char* data, size_t size, const std::string& wri
     {
         if (reader.readInt(0) == 0)
             return 0;
-        readRecords(reader, writableDir, answer.packages);
+        readRecords(reader, writableDir, answer);
         readProgramPart(reader, answer);
     }
     catch (const FieldError& error)

@@ -11,12 +11,14 @@ namespace RkUpdate
 // Longest path the updater stores, unpacks into or deletes: with its terminating zero it fits 255 bytes.
 const size_t kMaxDataPathBytes = 254;
 
-// A relative name: "/"-separated parts, none empty, "." or "..", no backslash and no zero byte anywhere.
-// The empty name passes only when allowEmpty is set (it stands for the folder itself).
+// A name that stays inside the folder: relative, no zero byte, no ".." that climbs above the folder. Empty
+// parts and "." are harmless, and a backslash is a character of a file name like any other. A name that
+// comes to the folder itself ("", ".", "a/..") passes only when allowEmpty is set.
 bool isSafeUpdateName(const std::string& name, bool allowEmpty);
 
-// root + "/" + name (root itself for an allowed empty name); empty when the name is not safe or the path
-// would be longer than kMaxDataPathBytes. Refused, never cut.
+// root + "/" + the name in its normal form (no empty, "." or ".." parts; root itself for an allowed name of
+// the folder); empty when the name is not safe or the path would be longer than kMaxDataPathBytes. Refused,
+// never cut.
 std::string joinDataPath(const std::string& root, const std::string& name, bool allowEmpty);
 
 // joinDataPath, and no part of the name below root is a symbolic link now.

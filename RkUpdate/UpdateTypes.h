@@ -33,6 +33,7 @@ struct DownLoadInfo
 struct UpdateAnswer
 {
     std::list<DownLoadInfo> packages;
+    std::list<std::string> refusedPackages; // file names of the records dropped for a name outside the folder
     bool bProgramUpdate = false;
     std::string strProgramUrl;
     std::string strProgramInfo;

@@ -4,12 +4,14 @@
 It answers the client's update check with one package of its own (a zip with an image and a note) while the
 client's ResVer is older than --res-ver, and sends the package slowly enough for the progress bar to show.
 With --program it asks for a new program instead. It writes its certificate to DIR/dev-ca.pem, then prints
-"READY <port>" once it listens, and serves until it is killed.
+"READY <port>" once it listens, and serves until it is killed; when its port is taken it prints
+"FAILED <why>" instead and ends.
 
   POST /check           the update check: "nProductID=..&nResVer=N&..\\n" then the file list
   GET  /packages/NAME   the package, honouring "Range: bytes=S-" (the client resumes a cut download)
 """
 import argparse
+import errno
 import hashlib
 import http.server
 import io
@@ -122,8 +124,15 @@ def main():
     parser.add_argument("--seconds", type=float, default=3.0, help="how long the package takes to send")
     args = parser.parse_args()
 
+    try:
+        server = Server(("127.0.0.1", args.port), Handler)
+    except OSError as error:
+        if error.errno != errno.EADDRINUSE:
+            raise
+        print("FAILED port %d on 127.0.0.1 is taken, most likely by another `make run` (one runs per machine at a "
+              "time) or by another program listening on it" % args.port, flush=True)
+        return 1
     cert, key = make_certificate(args.state)
-    server = Server(("127.0.0.1", args.port), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
@@ -152,4 +161,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

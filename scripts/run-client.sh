@@ -31,12 +31,19 @@ mkfifo "$state/ready"
 # shellcheck disable=SC2086
 python3 "$root/scripts/dev-update-server.py" --state "$state" ${UPDATE_SERVER_ARGS:-} >"$state/ready" &
 server_pid=$!
-if read -r -t 30 line <"$state/ready" && [[ $line == READY* ]]; then
+line=""
+read -r -t 30 line <"$state/ready" || true
+if [[ $line == READY* ]]; then
   echo "run-client: update server on 127.0.0.1:${line#READY }"
+elif [[ $line == FAILED* ]]; then
+  echo "run-client: the update server did not start: ${line#FAILED }; the client starts without updates" >&2
 else
   echo "run-client: the update server did not start; the client starts without updates" >&2
 fi
 
+# The client honours the environment's proxies; the development server on 127.0.0.1 is reached directly.
+bypass=${no_proxy:-${NO_PROXY:-}}
+export no_proxy="127.0.0.1${bypass:+,$bypass}"
 "$build/MacApp/GameClient" --resources "$root/Resources" --ca-file "$state/dev-ca.pem" "$@" &
 client_pid=$!
 status=0

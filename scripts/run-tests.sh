@@ -5,6 +5,8 @@ build=${1:-build/test}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 export SDL_AUDIODRIVER=dummy
+# The tests talk to servers of their own on 127.0.0.1: proxies of the environment stay out.
+unset http_proxy https_proxy HTTPS_PROXY all_proxy ALL_PROXY
 export ENGINE_NO_MESSAGE_BOX=1
 # llvmpipe renders on the calling thread: fewer threads for the leak checker to stop at exit.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}

@@ -26,9 +26,13 @@ std::string userDataDirectory();
 // Creates a folder and its missing parents with mode 0755; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
 
+// The mode for replaceFile that keeps the replaced file's own (a new file: 0666 less the umask).
+const unsigned int kKeepFileMode = ~0u;
+
 // Replaces the file with the bytes: written to a new file beside it, flushed to disk, then renamed over
-// it, so the old content stays whole until the new one is complete. False (the file untouched) on any
-// failure, a full disk included.
+// it, so the old content stays whole until the new one is complete. A symbolic link stays one: the file it
+// leads to is replaced. The file gets the mode, or with kKeepFileMode the one it had. False (the file
+// untouched) on any failure, a full disk included.
 bool replaceFile(const std::string& path, const void* pData, size_t size, unsigned int mode);
 
 } // namespace platform

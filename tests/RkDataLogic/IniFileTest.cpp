@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using RkDataLogic::CIniFile;
@@ -191,4 +192,40 @@ TEST_F(IniFileTest, AFailedSaveReportsItAndKeepsTheOldFile)
         EXPECT_NE(0, std::string(entry->d_name).rfind(name + ".", 0)) << "left behind: " << entry->d_name;
     closedir(dir);
     EXPECT_EQ(1, ini.Save("/nonexistent-folder/x.ini"));
+}
+
+// A save keeps the file's mode (a new file gets 0666 less the umask) and, through a symbolic link, replaces
+// the file the link leads to: the link stays a link.
+TEST_F(IniFileTest, ASaveKeepsTheModeAndTheLink)
+{
+    CIniFile ini;
+    ini.Set("Main", "key", "new");
+    struct stat info;
+
+    write("[Main]\nkey=old\n");
+    ASSERT_EQ(0, chmod(path(), 0640));
+    ASSERT_EQ(0, ini.Save(path()));
+    ASSERT_EQ(0, stat(path(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 0777);
+
+    const std::string fresh = std::string(path()) + "-fresh.ini";
+    const mode_t previousMask = umask(027);
+    const int saved = ini.Save(fresh.c_str());
+    umask(previousMask);
+    ASSERT_EQ(0, saved);
+    ASSERT_EQ(0, stat(fresh.c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 0777);
+    unlink(fresh.c_str());
+
+    const std::string link = std::string(path()) + "-link.ini";
+    ASSERT_EQ(0, symlink(path(), link.c_str()));
+    ASSERT_EQ(0, chmod(path(), 0600));
+    ini.Set("Main", "key", "through the link");
+    ASSERT_EQ(0, ini.Save(link.c_str()));
+    ASSERT_EQ(0, lstat(link.c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ("[Main]\nkey=through the link\n\n", read());
+    ASSERT_EQ(0, stat(path(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    unlink(link.c_str());
 }

@@ -219,19 +219,30 @@ TEST_F(HttpClientTest, LowSpeedLimitEndsOnlyAStalledTransfer)
     EXPECT_EQ(patternBytes(300), bodyOf(slow));
 }
 
-// A 206 that does not continue where the file ends would splice the wrong bytes in: the file starts over.
-TEST_F(HttpClientTest, AResumedAnswerFromTheWrongOffsetStartsTheFileOver)
+// A 206 that does not continue where the file ends would splice the wrong bytes in, and a refused range (416:
+// the part is as long as the server's file, or longer) has nothing to add: either way the file starts over.
+TEST_F(HttpClientTest, AResumeTheServerCannotContinueStartsTheFileOver)
 {
-    std::string path = temp.writeFile("package.zip", patternBytes(1000));
-    CHttpClientResponse response;
-    response.SetFileName(path.c_str());
-    response.SetResume(true);
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(0, client.Get(server.url("/bytes/5000?badrange").c_str(), &response));
-    EXPECT_NE(std::string::npos,
-              ::testing::internal::GetCapturedStdout().find("does not start at byte 1000"));
-    response.SetStream(nullptr);
-    EXPECT_EQ(patternBytes(5000), readFile(path));
+    const struct
+    {
+        const char* path;
+        size_t part;
+    } cases[] = {{"/bytes/5000?badrange", 1000}, {"/bytes/5000", 5000}, {"/bytes/5000", 6000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        std::string path = temp.writeFile("package.zip", std::string(c.part, 'p'));
+        CHttpClientResponse response;
+        response.SetFileName(path.c_str());
+        response.SetResume(true);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(0, client.Get(server.url(c.path).c_str(), &response));
+        EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStdout().find(
+                                         "does not continue at byte " + std::to_string(c.part)));
+        EXPECT_EQ(200, response.GetStatusCode());
+        response.SetStream(nullptr);
+        EXPECT_EQ(patternBytes(5000), readFile(path));
+    }
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly)
@@ -414,7 +425,7 @@ TEST_F(HttpClientTest, AnswerCutShortByTheTimeOutReportsTimeOut)
     EXPECT_EQ(patternBytes(10), bodyOf(response));
 }
 
-TEST_F(HttpClientTest, NextTransferCarriesNoRangeRefererOrEnvironmentProxy)
+TEST_F(HttpClientTest, NextTransferCarriesNoRangeOrReferer)
 {
     std::string path = temp.writeFile("part.bin", patternBytes(10));
     CHttpClientResponse download;
@@ -424,15 +435,33 @@ TEST_F(HttpClientTest, NextTransferCarriesNoRangeRefererOrEnvironmentProxy)
     MemoryResponse failed;
     ASSERT_NE(0, client.Get(server.url("/drop").c_str(), &failed));
 
-    std::string deadProxy = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
-    setenv("http_proxy", deadProxy.c_str(), 1);
     MemoryResponse headers;
-    int code = client.Get(server.url("/headers").c_str(), &headers);
-    unsetenv("http_proxy");
-    ASSERT_EQ(0, code);
+    ASSERT_EQ(0, client.Get(server.url("/headers").c_str(), &headers));
     EXPECT_EQ(std::string::npos, bodyOf(headers).find("Range")) << bodyOf(headers);
     EXPECT_EQ(std::string::npos, bodyOf(headers).find("Referer")) << bodyOf(headers);
     EXPECT_NE(std::string::npos, bodyOf(headers).find("User-Agent: unknown")) << bodyOf(headers);
+}
+
+// Without a proxy of its own a client takes the environment's: http_proxy (the local server, which answers
+// requests in proxy form; nothing listens at the target itself), and no_proxy, whose hosts are reached
+// directly.
+TEST_F(HttpClientTest, EnvironmentProxiesAreHonoured)
+{
+    const std::string target =
+        "http://127.0.0.2:" + std::to_string(nettest::unusedPort()) + "/echo/through-the-environment";
+    setenv("http_proxy", server.url("").c_str(), 1);
+    setenv("no_proxy", "", 1);
+    MemoryResponse proxied;
+    const int throughProxy = client.Get(target.c_str(), &proxied);
+    setenv("no_proxy", "127.0.0.2", 1);
+    MemoryResponse direct;
+    const int bypassed = client.Get(target.c_str(), &direct);
+    unsetenv("http_proxy");
+    unsetenv("no_proxy");
+
+    EXPECT_EQ(0, throughProxy);
+    EXPECT_EQ(target, bodyOf(proxied));
+    EXPECT_EQ(CURLE_COULDNT_CONNECT, bypassed);
 }
 
 TEST_F(HttpClientTest, CancelEndsARunningTransfer)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -315,4 +316,24 @@ TEST(FileStream, CopyIntoFile)
     ASSERT_EQ(0, file.Open(temp.path(), "wb+"));
     EXPECT_EQ(60000, file.CopyFrom(&source, 0));
     EXPECT_EQ(60000, file.GetSize());
+}
+
+// A write that fits the file's buffer seems to succeed; on a full disk (/dev/full) the close says it failed,
+// and why. A file whose bytes were all stored closes fine.
+TEST(FileStream, CloseReportsBytesThatFoundNoRoom)
+{
+    CFileStream full;
+    ASSERT_EQ(0, full.Open("/dev/full", "wb"));
+    EXPECT_EQ(10, full.Write("0123456789", 10));
+    errno = 0;
+    EXPECT_FALSE(full.Close());
+    EXPECT_EQ(ENOSPC, errno);
+    EXPECT_EQ(nullptr, full.GetHandle());
+
+    TempFile temp;
+    CFileStream file;
+    ASSERT_EQ(0, file.Open(temp.path(), "wb"));
+    EXPECT_EQ(10, file.Write("0123456789", 10));
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(file.Close());
 }

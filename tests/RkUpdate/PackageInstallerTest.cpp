@@ -131,3 +131,28 @@ TEST(InstallJournalTest, EncodedJournalsDecodeToThemselves)
     EXPECT_EQ(journal.unzipDir, decoded.unzipDir);
     EXPECT_EQ(journal.deleteList, decoded.deleteList);
 }
+
+// A name longer than the journal takes back (4,096 bytes, here a harmless spelling of "gone") would make a
+// journal the next start drops: the install stops before its first change, and no journal is written.
+TEST_F(PackageInstallerTest, AJournalThatCannotBeWrittenStopsTheInstallFirst)
+{
+    writeWritable("gone/x.txt", "x");
+    writeWritable("keep.txt", "keep");
+    updatetest::writeZip(archive(), {{"keep.txt", "new"}});
+    const CPackageInstaller installer(writable(), staging());
+    ASSERT_TRUE(installer.stage(archive()));
+    std::string longName;
+    while (longName.size() <= 4096)
+        longName += "./";
+    DownLoadInfo package;
+    package.deleteList = {longName + "gone"};
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(installer.apply(package, 7));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(std::string::npos, log.find("longer than the journal takes")) << log;
+    EXPECT_EQ("x", readFile(writable("gone/x.txt")));
+    EXPECT_EQ("keep", readFile(writable("keep.txt")));
+    EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+}

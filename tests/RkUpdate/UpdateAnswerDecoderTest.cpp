@@ -137,29 +137,50 @@ TEST(UpdateAnswerDecoder, ShortAndMalformedAnswers)
     EXPECT_EQ("https://x", partial.strProgramUrl);
 }
 
-// A bad name anywhere makes the answer malformed: the field's bytes error, nothing queued.
-TEST(UpdateAnswerDecoder, RefusesNamesOutsideTheWritableFolder)
+// A name that would leave the writable folder drops its own package, in any of its name fields; the answer
+// reads on and the other packages stay.
+TEST(UpdateAnswerDecoder, DropsOnlyThePackageWhoseNameLeavesTheFolder)
 {
     const std::string tooLong = std::string(kMaxDataPathBytes - kRoot.size(), 'n');
     const std::string fits = tooLong.substr(1);
-    const std::string bad[] = {
-        "",         "../x.zip", "/tmp/x.zip",           "a/../../x", "a\\b.zip", "./a.zip",
-        "a//b.zip", "a/",       std::string("a\0b", 3), tooLong};
-    for (const std::string& name : bad)
+    struct Case
     {
-        SCOPED_TRACE(name);
+        std::string name;
+        bool folderItself; // refused as a file or delete path, taken as the unpack folder
+    };
+    const Case refused[] = {{"../x.zip", false},
+                            {"/tmp/x.zip", false},
+                            {"a/../../x", false},
+                            {"..", false},
+                            {std::string("a\0b", 3), false},
+                            {tooLong, false},
+                            {"", true},
+                            {".", true},
+                            {"a/..", true}};
+    Package other;
+    other.fileName = "other.zip";
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.name);
         Package asFile;
-        asFile.fileName = name;
+        asFile.fileName = c.name;
         Package asDir;
-        asDir.unzipDir = name;
+        asDir.fileName = "dir.zip";
+        asDir.unzipDir = c.name;
         Package asDelete;
-        asDelete.deleteList = {"ok/file", name};
-        UpdateAnswer answer;
-        EXPECT_EQ(132, decode(AnswerBuilder::answer({asFile}), answer));
-        EXPECT_EQ(name.empty() ? 0 : 171, decode(AnswerBuilder::answer({asDir}), answer));
-        answer = UpdateAnswer();
-        EXPECT_EQ(300, decode(AnswerBuilder::answer({asDelete}), answer));
-        EXPECT_TRUE(answer.packages.empty());
+        asDelete.fileName = "delete.zip";
+        asDelete.deleteList = {"ok/file", c.name};
+        for (const Package* shape : {&asFile, &asDir, &asDelete})
+        {
+            const Package& bad = *shape;
+            const bool taken = c.folderItself && shape == &asDir;
+            UpdateAnswer answer;
+            EXPECT_EQ(0, decode(AnswerBuilder::answer({bad, other}), answer));
+            ASSERT_EQ(taken ? 2u : 1u, answer.packages.size());
+            EXPECT_EQ("other.zip", answer.packages.back().fileName);
+            EXPECT_EQ(taken ? std::list<std::string>() : std::list<std::string>{bad.fileName},
+                      answer.refusedPackages);
+        }
     }
     Package longest;
     longest.fileName = fits;
@@ -168,4 +189,28 @@ TEST(UpdateAnswerDecoder, RefusesNamesOutsideTheWritableFolder)
     EXPECT_EQ(kRoot + "/" + fits, joinDataPath(kRoot, fits, false));
     EXPECT_EQ(kRoot, joinDataPath(kRoot, "", true));
     EXPECT_EQ("", joinDataPath(kRoot, "/tmp/x.zip", false));
+}
+
+// Empty and "." parts, a ".." that stays inside and a backslash (a file-name character here) are harmless:
+// the package stays and its path is the name's normal form.
+TEST(UpdateAnswerDecoder, HarmlessSpellingsOfANameAreTaken)
+{
+    const std::pair<std::string, std::string> names[] = {{"./a.zip", "a.zip"},
+                                                         {"res//a.zip", "res/a.zip"},
+                                                         {"res/", "res"},
+                                                         {"res/../a.zip", "a.zip"},
+                                                         {"imageupdate\\a.zip", "imageupdate\\a.zip"}};
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name.first);
+        Package package;
+        package.fileName = name.first;
+        package.unzipDir = name.first;
+        package.deleteList = {name.first};
+        UpdateAnswer answer;
+        EXPECT_EQ(0, decode(AnswerBuilder::answer({package}), answer));
+        ASSERT_EQ(1u, answer.packages.size());
+        EXPECT_EQ(name.first, answer.packages.front().unzipDir);
+        EXPECT_EQ(kRoot + "/" + name.second, joinDataPath(kRoot, name.first, false));
+    }
 }

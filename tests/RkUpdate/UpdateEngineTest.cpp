@@ -2,9 +2,13 @@
 // and hostile answers that must change nothing.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -119,6 +123,8 @@ class UpdateEngineTest : public updatetest::UpdateTest
         engine->setCallback(&recordEvent);
         if (m_stallSeconds > 0)
             engine->setStallLimit(m_stallBytesPerSecond, m_stallSeconds);
+        if (m_maxPackageBytes > 0)
+            engine->setMaxPackageBytes(m_maxPackageBytes);
         engine->start();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!over() && std::chrono::steady_clock::now() < end)
@@ -128,6 +134,23 @@ class UpdateEngineTest : public updatetest::UpdateTest
             usleep(2000);
         }
         return engine;
+    }
+    // run(), and what was logged meanwhile.
+    std::unique_ptr<CUpdateEngine> runLogged(std::string& log)
+    {
+        ::testing::internal::CaptureStdout();
+        std::unique_ptr<CUpdateEngine> engine = run();
+        log = ::testing::internal::GetCapturedStdout();
+        return engine;
+    }
+    // Two packages stored in the folder dl (the first with the given files), served with their answer.
+    void serveTwoPackagesInDl(const std::map<std::string, std::string>& firstFiles)
+    {
+        Package first = zipPackage("one.zip", firstFiles);
+        first.fileName = "dl/one.zip";
+        Package second = zipPackage("two.zip", {{"two.txt", "2"}});
+        second.fileName = "dl/two.zip";
+        serve("answer", AnswerBuilder::answer({first, second}));
     }
     // After kind 6, the background transfers still run until the queue is empty; the tick after that
     // puts the last package in place.
@@ -150,7 +173,8 @@ class UpdateEngineTest : public updatetest::UpdateTest
     }
 
     int m_stallBytesPerSecond = 0;
-    int m_stallSeconds = 0; // 0: the engine's own stall window
+    int m_stallSeconds = 0;        // 0: the engine's own stall window
+    int64_t m_maxPackageBytes = 0; // 0: the engine's own bound
     engine2d::testing::TempDir m_certs;
     engine2d::testing::TempDir m_served;
     std::unique_ptr<nettest::LocalHttpServer> m_server;
@@ -502,22 +526,67 @@ TEST_F(UpdateEngineTest, BrokenArchivesDeleteNothing)
     }
 }
 
-// An answer that runs on past the announced 145 bytes is stopped a little past them; each time is a failed
-// try (fetched TryCount + 1 times), no part stays on disk, and the next package still comes.
-TEST_F(UpdateEngineTest, PackageRunningPastItsSizeIsAFailedTry)
+// A body without end is stopped at the bound of a package (lowered here to 1 MiB); each time is a failed try
+// (fetched TryCount + 1 times), no part stays on disk, and the next package still comes.
+TEST_F(UpdateEngineTest, BodyWithoutEndIsAFailedTry)
 {
     configure();
+    m_maxPackageBytes = 1 << 20;
     Package after = zipPackage("after.zip", {{"after.txt", "x"}});
     serve("answer", AnswerBuilder::answer({pagePackage("endless.zip", 145, "/endless"), after}));
 
-    std::unique_ptr<CUpdateEngine> engine = run();
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ(2, gets("/endless"));
+    EXPECT_EQ(2,
+              occurrences(log, "package endless.zip runs past 1048576 bytes, the most a package may hold"));
     EXPECT_FALSE(updatetest::exists(writable("endless.zip")));
     EXPECT_EQ("x", readFile(writable("after.txt")));
     EXPECT_EQ(std::list<std::string>{"endless.zip"}, engine->getNotAppliedPackages());
     EXPECT_EQ(0, engine->getDownloadedSize() - after.size);
+}
+
+// The announced size feeds the progress figures only: a package announced as 0 bytes, or as far fewer than it
+// has, installs.
+TEST_F(UpdateEngineTest, APackageIsNotRefusedForItsAnnouncedSize)
+{
+    configure();
+    Package zero = zipPackage("zero.zip", {{"zero.bin", noiseBytes(200000)}});
+    zero.size = 0;
+    Package under = zipPackage("under.zip", {{"under.bin", noiseBytes(200000)}});
+    under.size /= 2;
+    serve("answer", AnswerBuilder::answer({zero, under}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(noiseBytes(200000), readFile(writable("zero.bin")));
+    EXPECT_EQ(noiseBytes(200000), readFile(writable("under.bin")));
+    EXPECT_TRUE(engine->getNotAppliedPackages().empty());
+}
+
+// A package left whole by a run killed before it was staged is installed without a fetch. A part as long as
+// the package that is not it is asked to be continued, refused (416) and fetched whole.
+TEST_F(UpdateEngineTest, APartAsLongAsThePackageIsCheckedBeforeAnyFetch)
+{
+    configure();
+    Package whole = zipPackage("whole.zip", {{"whole.txt", "w"}});
+    writeWritable("whole.zip", readFile(m_served.pathOf("whole.zip")));
+    Package wrong = zipPackage("wrong.zip", {{"wrong.txt", "r"}});
+    writeWritable("wrong.zip", std::string(static_cast<size_t>(wrong.size), 'x'));
+    serve("answer", AnswerBuilder::answer({whole, wrong}));
+
+    std::unique_ptr<CUpdateEngine> engine = run();
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ("w", readFile(writable("whole.txt")));
+    EXPECT_EQ("r", readFile(writable("wrong.txt")));
+    EXPECT_EQ(0, fetches("whole.zip"));
+    EXPECT_EQ(2, fetches("wrong.zip"));
+    EXPECT_TRUE(engine->getNotAppliedPackages().empty());
+    EXPECT_EQ(whole.size + wrong.size, engine->getDownloadedSize());
 }
 
 // With a stall window of 1 s: a transfer that sends 10 bytes and then nothing ends as a failed try with its
@@ -533,9 +602,8 @@ TEST_F(UpdateEngineTest, StalledTransferIsAFailedTryAndASlowOneCompletes)
     slow.url += "?trickle=300";
     serve("answer", AnswerBuilder::answer({stalled, slow}));
 
-    ::testing::internal::CaptureStdout();
-    std::unique_ptr<CUpdateEngine> engine = run();
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ(2, gets("/file/stalled.zip?stall=20000"));
@@ -550,15 +618,10 @@ TEST_F(UpdateEngineTest, UnwritableDataFolderIsSaidOnceAndNothingIsFetched)
 {
     configure();
     writeWritable("dl", "a file where a folder should be");
-    Package first = zipPackage("one.zip", {{"one.txt", "1"}});
-    first.fileName = "dl/one.zip";
-    Package second = zipPackage("two.zip", {{"two.txt", "2"}});
-    second.fileName = "dl/two.zip";
-    serve("answer", AnswerBuilder::answer({first, second}));
+    serveTwoPackagesInDl({{"one.txt", "1"}});
 
-    ::testing::internal::CaptureStdout();
-    std::unique_ptr<CUpdateEngine> engine = run();
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ(0, fetches("one.zip") + fetches("two.zip"));
@@ -566,4 +629,136 @@ TEST_F(UpdateEngineTest, UnwritableDataFolderIsSaidOnceAndNothingIsFetched)
     EXPECT_EQ(0, occurrences(log, "MD5String Error"));
     EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), engine->getNotAppliedPackages());
     EXPECT_EQ(4, engine->getResVer());
+}
+
+// Empty and "." parts are harmless spellings; a package whose name would leave the folder is dropped alone,
+// with its log line, and the others install.
+TEST_F(UpdateEngineTest, ARefusedNameDropsOnlyItsPackage)
+{
+    configure();
+    writeWritable("old/stale.txt", "stale");
+    Package first = zipPackage("one.zip", {{"one.txt", "1"}});
+    first.fileName = "./one.zip";
+    first.unzipDir = "res/";
+    Package escaping = zipPackage("bad.zip", {{"bad.txt", "b"}});
+    escaping.unzipDir = "res/../../x";
+    Package second = zipPackage("two.zip", {{"two.txt", "2"}});
+    second.fileName = "dl//two.zip";
+    second.deleteList = {"./old"};
+    serve("answer", AnswerBuilder::answer({first, escaping, second}));
+
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ("1", readFile(writable("res/one.txt")));
+    EXPECT_EQ("2", readFile(writable("two.txt")));
+    EXPECT_FALSE(updatetest::exists(writable("old")));
+    EXPECT_EQ(0, fetches("bad.zip"));
+    EXPECT_EQ(1, occurrences(log, "package \"bad.zip\" dropped: its unpack folder \"res/../../x\" would lie "
+                                  "outside the writable folder"));
+    EXPECT_EQ(std::list<std::string>{"bad.zip"}, engine->getNotAppliedPackages());
+}
+
+// A check that brings no answer says why in one line: an address that is not https://, a refused connection,
+// an error page, an answer that is no update answer. The game then starts (kind 4, or 6 for an answer).
+TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
+{
+    const std::string refused = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check";
+    struct Case
+    {
+        std::string target; // an address, or a page of the local server
+        std::string before; // the line: before, the address, after
+        std::string after;
+        int kind;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:1/check", "the update address ",
+         " is not https://: resources and scripts are fetched over https only", 4},
+        {refused, "the update check at ", " failed (Couldn't connect to server)", 4},
+        {"/status/404", "", " answered the update check with HTTP status 404, so it is no update server", 6},
+        {"/headers", "the answer of ", " to the update check does not decode (field", 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        SetUp();
+        const std::string url = c.target[0] == '/' ? m_server->url(c.target) : c.target;
+        configure("", url);
+        std::string log;
+        runLogged(log);
+        EXPECT_EQ(c.kind, s_events.back().kind);
+        EXPECT_EQ(1, occurrences(log, "CUpdateEngine: " + c.before + url + c.after)) << log;
+        EXPECT_EQ(1, occurrences(log, "the game starts without updates")) << log;
+    }
+}
+
+namespace
+{
+
+// A file system of one page mounted over the folder, in a mount namespace of the test's own (it ends with
+// the process), and filled up; false where mounting is not permitted.
+bool mountFullFileSystem(const std::string& folder)
+{
+    static const bool ownNamespace =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!ownNamespace || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0)
+        return false;
+    std::ofstream(folder + "/filler", std::ios::binary) << std::string(4096, 'f');
+    return true;
+}
+
+} // namespace
+
+// On a full disk a package's write fails as a write, whether it fails while the body comes or only when the
+// file is closed: the log says "No space left on device", and the update ends, nothing fetched twice.
+TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
+{
+    for (size_t bytes : {size_t(100), size_t(100000)})
+    {
+        SCOPED_TRACE(bytes);
+        SetUp();
+        configure();
+        std::error_code ignored;
+        std::filesystem::create_directories(writable("dl"), ignored);
+        if (!mountFullFileSystem(writable("dl")))
+            GTEST_SKIP() << "no permission to mount a file system";
+        serveTwoPackagesInDl({{"one.bin", noiseBytes(bytes)}});
+
+        std::string log;
+        std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+        const std::list<std::string> notApplied = engine->getNotAppliedPackages();
+        engine.reset();
+        umount2(writable("dl").c_str(), MNT_DETACH);
+
+        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(1, fetches("one.zip"));
+        EXPECT_EQ(0, fetches("two.zip"));
+        EXPECT_NE(std::string::npos, log.find("dl/one.zip: No space left on device")) << log;
+        EXPECT_EQ(0, occurrences(log, "MD5String Error"));
+        EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), notApplied);
+    }
+}
+
+// Without a proxy of its own the updater takes the environment's https_proxy (a local proxy that tunnels):
+// the check and the package both go through it.
+TEST_F(UpdateEngineTest, TheEnvironmentsHttpsProxyCarriesTheUpdate)
+{
+    configure();
+    engine2d::testing::TempDir proxyLog;
+    nettest::LocalHttpServer proxy("", "", proxyLog.path());
+    ASSERT_TRUE(proxy.running());
+    Package package = zipPackage("pkg.zip", {{"a.txt", "through the proxy"}});
+    serve("answer", AnswerBuilder::answer({package}));
+
+    setenv("https_proxy", proxy.url("").c_str(), 1);
+    setenv("no_proxy", "", 1);
+    std::unique_ptr<CUpdateEngine> engine = run();
+    unsetenv("https_proxy");
+    unsetenv("no_proxy");
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ("through the proxy", readFile(writable("a.txt")));
+    EXPECT_EQ(2, occurrences(readFile(proxyLog.pathOf("requests.log")),
+                             "CONNECT 127.0.0.1:" + std::to_string(m_server->port()) + "\n"));
 }

@@ -18,6 +18,9 @@ readme() {
   grep -q 'JOBS=' "$text" || fail "README does not name JOBS="
   grep -q '18443' "$text" || fail "README does not name the update server's port"
   grep -q 'com.sonvara.gameclient/com.sonvara.gameclient/' "$text" || fail "README does not give the data path"
+  grep -q 'most 1 GiB' "$text" || fail "README does not give the bound of a package"
+  grep -q 'http:// gets no update' "$text" || fail "README does not give the https rule for update addresses"
+  grep -q '`http_proxy`, `https_proxy` and `no_proxy`' "$text" || fail "README does not name the proxy variables"
   grep -qx '## What the client does not do' "$text" || fail "README has no section on what the client does not do"
   # That section holds one line per item and nothing else, up to the next heading.
   local section
@@ -95,6 +98,32 @@ run_client_signals() {
     wait "$pid" || true
     [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal left $(ls "$work/tmp") behind"
   done
+}
+
+# With the update server's port taken, run-client.sh says so in one sentence (no traceback) and the client
+# still starts, reaching 127.0.0.1 past the environment's proxies.
+run_client_port_taken() {
+  mkdir -p "$work/build/MacApp"
+  printf '#!/usr/bin/env bash\necho "$no_proxy" >"%s/client"\n' "$work" >"$work/build/MacApp/GameClient"
+  chmod +x "$work/build/MacApp/GameClient"
+  mkfifo "$work/port"
+  python3 -c 'import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen()
+print(s.getsockname()[1], flush=True)
+time.sleep(60)' >"$work/port" &
+  local holder=$! port
+  read -r -t 10 port <"$work/port" || fail "no port was taken"
+  UPDATE_SERVER_ARGS="--port $port" NO_PROXY=corp.example bash "$root/scripts/run-client.sh" "$work/build" \
+    >"$work/out" 2>&1 || true
+  kill "$holder"
+  wait "$holder" 2>/dev/null || true
+  [ -f "$work/client" ] || fail "the client did not start: $(cat "$work/out")"
+  if grep -q Traceback "$work/out"; then fail "a traceback: $(cat "$work/out")"; fi
+  grep -q "the update server did not start: port $port on 127.0.0.1 is taken, most likely by another \`make run\`" \
+    "$work/out" || fail "no sentence naming the port and its cause: $(cat "$work/out")"
+  [ "$(cat "$work/client")" = "127.0.0.1,corp.example" ] || fail "the client's no_proxy: $(cat "$work/client")"
 }
 
 "$check"

@@ -21,6 +21,7 @@ Endpoints (GET and POST):
   /redirect?to=URL  302 to URL
   /hex/HEX          body: the bytes HEX stands for
   /drop             closes the connection without an answer
+  CONNECT 127.0.0.1:PORT  a proxy's tunnel to that port (other hosts: 403)
 With --root DIR every request is logged as "METHOD PATH" lines in DIR/requests.log, and
   /file/NAME        body: the file DIR/NAME, with Range as for /bytes (404 when missing);
                     a POST body is first stored in DIR/NAME.posted
@@ -29,6 +30,7 @@ import argparse
 import gzip
 import os
 import http.server
+import select
 import socket
 import ssl
 import sys
@@ -40,6 +42,25 @@ def pattern(n):
     return bytes(i % 251 for i in range(n))
 
 
+def relay(client, upstream):
+    """Copies bytes both ways until either side closes."""
+    sockets = [client, upstream]
+    try:
+        while True:
+            readable, _, _ = select.select(sockets, [], [], 30)
+            if not readable:
+                return
+            for source in readable:
+                data = source.recv(65536)
+                if not data:
+                    return
+                (upstream if source is client else client).sendall(data)
+    except OSError:
+        pass
+    finally:
+        upstream.close()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -48,6 +69,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         self.route(b"")
+
+    def do_CONNECT(self):
+        self.log_request_line()
+        host, _, port = self.path.rpartition(":")
+        if host != "127.0.0.1":
+            self.answer(403, b"loopback only")
+            return
+        upstream = socket.create_connection((host, int(port)))
+        self.send_response(200)
+        self.end_headers()
+        self.close_connection = True
+        relay(self.connection, upstream)
+
+    def log_request_line(self):
+        if self.server.root:
+            with open(os.path.join(self.server.root, "requests.log"), "a") as log:
+                log.write("%s %s\n" % (self.command, self.path))
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -63,9 +101,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def route(self, posted):
         root = self.server.root
-        if root:
-            with open(os.path.join(root, "requests.log"), "a") as log:
-                log.write("%s %s\n" % (self.command, self.path))
+        self.log_request_line()
         url = urllib.parse.urlsplit(self.path)
         parts = url.path.strip("/").split("/")
         name, arg = parts[0], (parts[1] if len(parts) > 1 else "")

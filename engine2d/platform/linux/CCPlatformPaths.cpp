@@ -1,5 +1,6 @@
 #include "CCPlatformPaths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -71,6 +72,44 @@ bool writeAll(int file, const char* pData, size_t size)
     return true;
 }
 
+// The file a symbolic link leads to (through every link of a chain); the path itself when it is no link or
+// its target cannot be resolved.
+std::string linkTarget(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string target = resolved;
+    free(resolved);
+    return target;
+}
+
+// A new file beside the path, made as open makes files (0666 less the umask); its name in temporary.
+int createBeside(const std::string& path, std::string& temporary)
+{
+    static std::atomic<unsigned> sequence(0);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(sequence++) + ".new";
+        const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file >= 0 || errno != EEXIST)
+            return file;
+    }
+    return -1;
+}
+
+// The given mode; with kKeepFileMode the permissions of the file replaced, or for a new one those open gave.
+bool setMode(int file, const std::string& target, unsigned int mode)
+{
+    if (mode != kKeepFileMode)
+        return fchmod(file, static_cast<mode_t>(mode)) == 0;
+    struct stat old;
+    return stat(target.c_str(), &old) != 0 || fchmod(file, old.st_mode & 0777) == 0;
+}
+
 } // namespace
 
 const char* bundleIdentifier()
@@ -120,14 +159,15 @@ bool makeDirectories(const std::string& path)
 
 bool replaceFile(const std::string& path, const void* pData, size_t size, unsigned int mode)
 {
-    std::string temporary = path + ".XXXXXX";
-    int file = mkostemp(&temporary[0], O_CLOEXEC);
+    const std::string target = linkTarget(path);
+    std::string temporary;
+    const int file = createBeside(target, temporary);
     if (file < 0)
         return false;
-    bool saved = fchmod(file, static_cast<mode_t>(mode)) == 0 &&
-                 writeAll(file, static_cast<const char*>(pData), size) && fsync(file) == 0;
+    bool saved = setMode(file, target, mode) && writeAll(file, static_cast<const char*>(pData), size) &&
+                 fsync(file) == 0;
     saved = close(file) == 0 && saved;
-    saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
+    saved = saved && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!saved)
         unlink(temporary.c_str());
     return saved;
