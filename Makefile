@@ -28,6 +28,7 @@ test-build: deps
 test: test-build
 	bash scripts/run-tests.sh $(TESTBUILD)
 	bash scripts/run-thread-tests.sh build/tsan
+	bash scripts/run-arena-tests.sh build/arena
 	$(MAKE) fuzz-smoke
 
 # Every fuzz target briefly (a regression fails the build), or for FUZZ_SECONDS each on demand.

@@ -49,4 +49,8 @@ function(engine_add_test name)
   if("threads" IN_LIST T_LABELS)
     add_dependencies(thread_tests ${name})
   endif()
+  # A folder of suites that build into a target of their own names it (tests/engine2d).
+  if(ENGINE_SUITE_TARGET)
+    add_dependencies(${ENGINE_SUITE_TARGET} ${name})
+  endif()
 endfunction()

@@ -15,7 +15,7 @@
 #include "CCUserDefault.h"
 #include "FrameClock.h"
 #include "keypad_dispatcher/CCDirectorBackHandler.h"
-#include "layers_scenes_transitions_nodes/ColorFillClear.h"
+#include "support/FrameDraws.h"
 #include "ccMacros.h"
 
 namespace engine2d
@@ -287,7 +287,7 @@ void CCDirector::drawFrame(bool bApplyOrientation)
         CCScheduler::sharedScheduler()->tick(m_fDeltaTime);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ColorFillClear::noteFrameCleared();
+    FrameDraws::noteCleared();
     if (m_pNextScene)
         switchToPendingScene();
 

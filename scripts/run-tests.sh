@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every CTest suite of a build folder headless: a virtual X display for GL, no sound device.
+# Runs every CTest suite of a build folder headless: a virtual X display for GL, no sound device. Arguments
+# after the folder go to CTest (e.g. -L LABEL).
 set -euo pipefail
 build=${1:-build/test}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,4 +18,4 @@ export XDG_DATA_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 "${@:2}"

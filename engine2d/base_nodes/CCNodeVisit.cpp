@@ -9,6 +9,7 @@
 #include "base_nodes/CCNodeWalk.h"
 #include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "sprite_nodes/SpriteCast.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -23,6 +24,8 @@ struct WalkFrame
     GLfloat matrix[16];
     // The node's draw is running: what it visits is entered from outside the walk.
     bool bDrawing;
+    // The node's draw was CCNode's own: it counts as no draw of the frame.
+    bool bDrewNothing;
     // The node works on GL's matrix (a grid or a moved camera): its draw cannot join a sprite batch.
     bool bOnGL;
 };
@@ -42,7 +45,7 @@ void loadFrame(int nFrame)
 
 int pushFrame(const CCNode* pNode)
 {
-    s_frames.push_back(WalkFrame{pNode, {}, false, false});
+    s_frames.push_back(WalkFrame{pNode, {}, false, false, false});
     return static_cast<int>(s_frames.size()) - 1;
 }
 
@@ -82,7 +85,7 @@ void visitChild(CCNode* pChild)
     pChild->visit();
 }
 
-const WalkFrame* frameDrawing(const CCNode* pNode)
+WalkFrame* frameDrawing(const CCNode* pNode)
 {
     return !s_frames.empty() && s_frames.back().pNode == pNode && s_frames.back().bDrawing ? &s_frames.back()
                                                                                            : nullptr;
@@ -100,6 +103,12 @@ void ccWalkLoadDrawMatrix(const CCNode* pNode)
 {
     if (frameDrawing(pNode))
         loadFrame(static_cast<int>(s_frames.size()) - 1);
+}
+
+void CCNode::draw()
+{
+    if (WalkFrame* pFrame = frameDrawing(this))
+        pFrame->bDrewNothing = true;
 }
 
 void CCNode::visit()
@@ -164,6 +173,8 @@ void CCNode::visitWalk(bool bWithChildren)
     s_frames[nSelf].bDrawing = true;
     draw();
     s_frames[nSelf].bDrawing = false;
+    if (!s_frames[nSelf].bDrewNothing)
+        FrameDraws::noteDrawn();
     for (; bWithChildren && m_pChildren && i < m_pChildren->count(); ++i)
         visitChild(static_cast<CCNode*>(m_pChildren->objectAtIndex(i)));
 

@@ -14,28 +14,8 @@ namespace engine2d
 namespace
 {
 
-// The address sanitizer sees a use after free (and its leak check the objects' links) only in heap blocks of
-// their own: its builds (GCC's macro, clang's feature test) give objects those.
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_OBJECTS_ON_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_OBJECTS_ON_HEAP 1
-#endif
-#endif
-#ifdef ENGINE_OBJECTS_ON_HEAP
-const bool kObjectsInArena = false;
-#else
-const bool kObjectsInArena = true;
-#endif
-
 // Chunks of one huge page each.
 const std::size_t kChunkSize = LargeBlock::kHugePage;
-
-std::size_t classOf(std::size_t size)
-{
-    return size == 0 ? 0 : (size - 1) / CCObjectArena::kStep;
-}
 
 void* mapChunk()
 {
@@ -60,38 +40,26 @@ CCObjectArena::~CCObjectArena()
 
 void* CCObjectArena::allocate(std::size_t size)
 {
-    if (size > kLargestBlock)
+    if (!Pool::holds(size))
         return ::operator new(size);
-    const std::size_t sizeClass = classOf(size);
     std::lock_guard<SpinLock> lock(m_lock);
-    if (FreeBlock* pFree = m_freeLists[sizeClass])
-    {
-        m_freeLists[sizeClass] = pFree->pNext;
-        return pFree;
-    }
-    // The rest of the old chunk is too small for this block: it stays unused.
-    const std::size_t blockSize = (sizeClass + 1) * kStep;
-    if (static_cast<std::size_t>(m_pEnd - m_pNext) < blockSize)
-        addChunk();
-    void* pBlock = m_pNext;
-    m_pNext += blockSize;
-    return pBlock;
+    if (void* pBlock = m_pool.allocate(size))
+        return pBlock;
+    addChunk();
+    return m_pool.allocate(size);
 }
 
 void CCObjectArena::free(void* pBlock, std::size_t size)
 {
     if (!pBlock)
         return;
-    if (size > kLargestBlock)
+    if (!Pool::holds(size))
     {
         ::operator delete(pBlock);
         return;
     }
-    const std::size_t sizeClass = classOf(size);
     std::lock_guard<SpinLock> lock(m_lock);
-    FreeBlock* pFree = static_cast<FreeBlock*>(pBlock);
-    pFree->pNext = m_freeLists[sizeClass];
-    m_freeLists[sizeClass] = pFree;
+    m_pool.free(pBlock, size);
 }
 
 void CCObjectArena::faultInFirstChunk()
@@ -117,10 +85,9 @@ void CCObjectArena::faultInFirstChunk()
 void CCObjectArena::addChunk()
 {
     m_chunks.reserve(m_chunks.size() + 1);
-    char* pChunk = static_cast<char*>(mapChunk());
+    void* pChunk = mapChunk();
     m_chunks.push_back(pChunk);
-    m_pNext = pChunk;
-    m_pEnd = pChunk + kChunkSize;
+    m_pool.addChunk(pChunk, kChunkSize);
 }
 
 CCObjectArena& CCObjectArena::objects()
@@ -132,18 +99,18 @@ CCObjectArena& CCObjectArena::objects()
 
 void* CCObjectArena::allocateBlock(std::size_t size)
 {
-    return kObjectsInArena ? objects().allocate(size) : ::operator new(size);
+    return kSmallBlockPoolsOn ? objects().allocate(size) : ::operator new(size);
 }
 
 void CCObjectArena::faultInObjects()
 {
-    if (kObjectsInArena)
+    if (kSmallBlockPoolsOn)
         objects().faultInFirstChunk();
 }
 
 void CCObjectArena::freeBlock(void* pBlock, std::size_t size)
 {
-    if (kObjectsInArena)
+    if (kSmallBlockPoolsOn)
         objects().free(pBlock, size);
     else
         ::operator delete(pBlock);

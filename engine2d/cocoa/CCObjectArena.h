@@ -7,15 +7,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "support/SmallBlockPool.h"
+
 namespace engine2d
 {
 
+// The engine's own small-block pool, as the Lua states' (LuaBlockAllocator) but on purpose unlike it: shared
+// by every thread (a lock), 16-byte classes for objects' alignment, huge-page chunks, and a throw when out of
+// memory, as operator new does.
 class CCObjectArena
 {
+    using Pool = SmallBlockPool<16, 1024>;
+
   public:
     // Blocks up to this size come from the arena; larger ones from the global heap.
-    static const std::size_t kLargestBlock = 1024;
-    static const std::size_t kStep = 16;
+    static const std::size_t kLargestBlock = Pool::kLargestBlock;
+    static const std::size_t kStep = Pool::kStep;
 
     CCObjectArena() = default;
     // Gives every chunk back: only for arenas whose blocks are all freed.
@@ -25,7 +32,8 @@ class CCObjectArena
 
     // A block of at least size bytes, aligned to 16; throws std::bad_alloc as operator new does.
     void* allocate(std::size_t size);
-    // Takes back a block of allocate(size); the size must be the one it was asked for.
+    // Takes back a block of allocate(size); the size must be the one it was asked for (debug builds check
+    // it).
     void free(void* pBlock, std::size_t size);
     // Maps the first chunk if there is none yet and faults its pages in, so that the first objects do not
     // wait for them; safe beside allocations on other threads.
@@ -41,12 +49,6 @@ class CCObjectArena
     static void faultInObjects();
 
   private:
-    struct FreeBlock
-    {
-        FreeBlock* pNext;
-    };
-    static const std::size_t kClasses = kLargestBlock / kStep;
-
     // Held for a few instructions at a time: a flag that is spun on costs less than a mutex's calls.
     class SpinLock
     {
@@ -68,9 +70,7 @@ class CCObjectArena
     void addChunk();
 
     SpinLock m_lock;
-    FreeBlock* m_freeLists[kClasses] = {};
-    char* m_pNext = nullptr; // the unused rest of the newest chunk
-    char* m_pEnd = nullptr;
+    Pool m_pool;
     std::vector<void*> m_chunks;
 };
 

@@ -13,6 +13,7 @@
 #include "ccCreation.h"
 #include "ccMacros.h"
 #include "support/ccUtils.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -66,7 +67,8 @@ void drawMesh(GLvoid* pVertices, GLvoid* pTexCoordinates, GLushort* pIndices, co
     glDisableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, pVertices);
     glTexCoordPointer(2, GL_FLOAT, 0, pTexCoordinates);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(size.x) * size.y * 6, GL_UNSIGNED_SHORT, pIndices);
+    FrameDraws::drawElements(GL_TRIANGLES, static_cast<GLsizei>(size.x) * size.y * 6, GL_UNSIGNED_SHORT,
+                             pIndices);
     glEnableClientState(GL_COLOR_ARRAY);
 }
 

@@ -112,7 +112,9 @@ class CCNode : public CCObject, public SelectorProtocol
     virtual void reorderChild(CCNode* pChild, int zOrder);
     // Stops the actions and timers of this node and all its descendants.
     virtual void cleanup();
-    virtual void draw() {}
+    // Draws the node itself. CCNode's own draws nothing, and the walk takes a node whose draw calls it for
+    // one that drew nothing (FrameDraws).
+    virtual void draw();
     // Draws the node and its children. The model-view matrices of the walk are kept on the CPU and loaded
     // only before a draw; whatever is in GL when a walk is entered from outside is its starting matrix and
     // is there again when the walk returns.

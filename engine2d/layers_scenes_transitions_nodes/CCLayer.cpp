@@ -11,6 +11,7 @@
 #include "CCTouchDispatcher.h"
 #include "ccMacros.h"
 #include "layers_scenes_transitions_nodes/ColorFillClear.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -321,7 +322,7 @@ void CCLayerColor::draw()
         glBlendFunc(m_tBlendFunc.src, m_tBlendFunc.dst);
     else if (m_cOpacity != 255)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    FrameDraws::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (bOwnBlend || m_cOpacity != 255)
         glBlendFunc(kDefaultBlendFunc.src, kDefaultBlendFunc.dst);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/FrameDraws.h"
+
 namespace engine2d
 {
 
@@ -17,17 +19,6 @@ namespace
 {
 
 bool s_bEnabled = true;
-
-// The director's clear leaves GL's vertex pointer at this mark; every draw sets its own, so while the mark
-// is there nothing has drawn since. GL's thread only.
-struct FrameClear
-{
-    GLint framebuffer;
-    GLdouble depth;
-    // The clear set every pixel's depth: no scissor, depth writes on.
-    bool bDepthEverywhere;
-};
-FrameClear s_frameClear;
 
 // What a draw obeys and a clear ignores (a flat, untextured quad draws through none of them unchanged).
 const GLenum kDrawOnlyStates[] = {
@@ -189,15 +180,15 @@ bool coversViewport(const WindowPoint corners[4], const GLint* viewport)
     return positive == 16 || negative == 16;
 }
 
-// Nothing has drawn into this framebuffer since the director's clear.
-bool framebufferFresh()
+// The depth the frame's clear left everywhere in this framebuffer, where nothing has drawn since; null else.
+const GLdouble* freshDepth()
 {
-    GLvoid* pPointer = nullptr;
+    const FrameDraws::FrameClear* pClear = FrameDraws::clearWithNothingDrawn();
+    if (!pClear || !pClear->bDepthEverywhere)
+        return nullptr;
     GLint framebuffer = 0;
-    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pPointer);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    return pPointer == &s_frameClear && s_frameClear.bDepthEverywhere &&
-           framebuffer == s_frameClear.framebuffer;
+    return framebuffer == pClear->framebuffer ? &pClear->depth : nullptr;
 }
 
 bool depthPasses(GLint function, double depth, double stored)
@@ -232,9 +223,12 @@ bool depthAllows(const WindowPoint corners[4], double* pWrittenDepth)
         if (std::fabs(corners[corner].z - corners[0].z) > kDepthSlack)
             return false;
     }
+    const GLdouble* pStored = freshDepth();
+    if (!pStored)
+        return false;
     GLint function = 0;
     glGetIntegerv(GL_DEPTH_FUNC, &function);
-    if (!framebufferFresh() || !depthPasses(function, corners[0].z, s_frameClear.depth))
+    if (!depthPasses(function, corners[0].z, *pStored))
         return false;
     GLboolean bWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &bWrites);
@@ -283,16 +277,6 @@ void clearViewport(const GLint* viewport, const ccColor4B& color, double written
 
 } // namespace
 
-void noteFrameCleared()
-{
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s_frameClear.framebuffer);
-    glGetDoublev(GL_DEPTH_CLEAR_VALUE, &s_frameClear.depth);
-    GLboolean bDepthWrites = GL_FALSE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthWrites);
-    s_frameClear.bDepthEverywhere = bDepthWrites && !isEnabled(GL_SCISSOR_TEST);
-    glVertexPointer(2, GL_FLOAT, 0, &s_frameClear);
-}
-
 bool fill(const ccVertex2F vertices[4], const ccColor4B colors[4], const ccBlendFunc* pOwnBlend)
 {
     if (!s_bEnabled || !oneOpaqueColor(colors))
@@ -309,8 +293,7 @@ bool fill(const ccVertex2F vertices[4], const ccColor4B colors[4], const ccBlend
         !depthAllows(corners, &writtenDepth))
         return false;
     clearViewport(target.viewport, colors[0], writtenDepth);
-    // The fill's depth now lies where the clear's was.
-    s_frameClear.bDepthEverywhere = false;
+    FrameDraws::noteDrawn();
     return true;
 }
 

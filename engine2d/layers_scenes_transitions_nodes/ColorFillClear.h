@@ -10,13 +10,10 @@ namespace engine2d
 namespace ColorFillClear
 {
 
-// Called right after the director's clear of the frame: marks GL so that a fill can tell that nothing has
-// drawn since, and the depth buffer holds only the clear's value.
-void noteFrameCleared();
-
 // Clears the viewport to the quad's colour when that leaves the pixels (and depth) the quad's draw would:
 // one opaque colour, a blend function whose result is the source, no state that a draw obeys and a clear
-// ignores, the quad under GL's matrices covering the whole viewport. False, nothing done, otherwise.
+// ignores, the quad under GL's matrices covering the whole viewport, and under a depth test nothing drawn
+// since the frame's clear (FrameDraws). False, nothing done, otherwise; a fill counts as a draw of the frame.
 // pOwnBlend is the blend function the draw would set, or null where it draws with GL's.
 bool fill(const ccVertex2F vertices[4], const ccColor4B colors[4], const ccBlendFunc* pOwnBlend);
 

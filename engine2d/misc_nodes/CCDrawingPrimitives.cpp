@@ -10,6 +10,7 @@
 #include "CCDirector.h"
 #include "ccMacros.h"
 #include "ccTypes.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -43,7 +44,7 @@ void drawVertices(GLenum mode, const void* pVertices, size_t uCount)
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, pVertices);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(uCount));
+    FrameDraws::drawArrays(mode, 0, static_cast<GLsizei>(uCount));
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);

@@ -11,6 +11,7 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "ccMacros.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -315,7 +316,7 @@ void CCProgressTimer::draw()
     glVertexPointer(2, GL_FLOAT, stride, &m_pVertexData[0].vertices);
     glTexCoordPointer(2, GL_FLOAT, stride, &m_pVertexData[0].texCoords);
     glColorPointer(4, GL_FLOAT, stride, &m_pVertexData[0].colors);
-    glDrawArrays(isRadial() ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0, m_nVertexDataCount);
+    FrameDraws::drawArrays(isRadial() ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0, m_nVertexDataCount);
 }
 
 } // namespace engine2d

@@ -13,6 +13,7 @@
 #include "CCTexture2D.h"
 #include "CCTextureCache.h"
 #include "ccMacros.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -112,7 +113,7 @@ void CCRibbonSegment::draw(float curTime, float fadeTime, const ccColor4B& color
         return;
     glVertexPointer(3, GL_FLOAT, 0, &m_pVerts[m_uBegin * 6]);
     glTexCoordPointer(2, GL_FLOAT, 0, &m_pCoords[m_uBegin * 4]);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>((m_uEnd - m_uBegin) * 2));
+    FrameDraws::drawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>((m_uEnd - m_uBegin) * 2));
 }
 
 CCRibbon::CCRibbon()

@@ -17,6 +17,7 @@
 #include "SpriteScale.h"
 #include "base_nodes/CCNodeWalk.h"
 #include "ccMacros.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -490,7 +491,7 @@ void CCSprite::draw()
         glVertexPointer(3, GL_FLOAT, stride, &m_sQuad.tl.vertices);
         glColorPointer(4, GL_UNSIGNED_BYTE, stride, &m_sQuad.tl.colors);
         glTexCoordPointer(2, GL_FLOAT, stride, &m_sQuad.tl.texCoords);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        FrameDraws::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
 
     if (changeBlend)

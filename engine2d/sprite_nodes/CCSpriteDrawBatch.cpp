@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ccTypes.h"
+#include "support/FrameDraws.h"
 
 namespace engine2d
 {
@@ -100,7 +101,8 @@ void flush()
     glVertexPointer(3, GL_FLOAT, stride, &s_vertices[0].vertices);
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, &s_vertices[0].colors);
     glTexCoordPointer(2, GL_FLOAT, stride, &s_vertices[0].texCoords);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, s_indices.data());
+    FrameDraws::drawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                             s_indices.data());
     if (bChangeBlend)
         glBlendFunc(kDefaultBlend.src, kDefaultBlend.dst);
     glPopMatrix();

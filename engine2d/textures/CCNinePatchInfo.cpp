@@ -3,6 +3,7 @@
 
 #include "CCImage.h"
 #include "ccTypes.h"
+#include "support/FrameDraws.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,7 +262,7 @@ void G_NinePatchInfo::drawRect(const CCRect& source, float x, float y, float wid
     glVertexPointer(3, GL_FLOAT, stride, &corners[0].vertices);
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, &corners[0].colors);
     glTexCoordPointer(2, GL_FLOAT, stride, &corners[0].texCoords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    FrameDraws::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 } // namespace engine2d

@@ -10,6 +10,7 @@
 #include "ccMacros.h"
 #include "ccNumberConversion.h"
 #include "support/ccUtils.h"
+#include "support/FrameDraws.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,7 @@ void CCTexture2D::drawQuad(const GLfloat* vertices, const GLfloat* texCoords)
     glDisableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    FrameDraws::drawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glEnableClientState(GL_COLOR_ARRAY);
 }
 

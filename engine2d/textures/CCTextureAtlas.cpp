@@ -5,6 +5,7 @@
 #include "CCTextureCache.h"
 #include "ccMacros.h"
 #include "support/LargeBlock.h"
+#include "support/FrameDraws.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -232,7 +233,8 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int n)
     glTexCoordPointer(2, GL_FLOAT, stride,
                       reinterpret_cast<const GLvoid*>(offsetof(ccV3F_C4B_T2F, texCoords)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_INT, nullptr);
+    FrameDraws::drawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_INT,
+                             nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -208,7 +208,10 @@ lua_CFunction accessorInPlace(lua_State* L, int keptType)
 }
 
 // Calls the getter or setter kept on top (of the Lua type given) with the box and the argument at the index
-// (a getter's key, a setter's value); gives its result (a getter's one) or none.
+// (a getter's key, a setter's value); gives its result (a getter's one) or none. An accessor called in place
+// raises its errors from this event's frame, entered from the script's line: they carry that line's position
+// in front, as a bound method's errors do (luaL_error's level 1); one called through lua_call (an accessor
+// with upvalues) is a level further down and its errors carry none, as under the runtime's own events.
 int callAccessor(lua_State* L, int keptType, int argument, int results)
 {
     if (const lua_CFunction accessor = accessorInPlace(L, keptType))

@@ -15,33 +15,6 @@ namespace engine2d
 namespace
 {
 
-// The address sanitizer sees a use after free (and its leak check a lost block) only in heap blocks of their
-// own: its builds (GCC's macro, clang's feature test) keep states on the C library's allocator. So does
-// LuaJIT, whose lua_newstate refuses an allocator of ours on 64-bit systems.
-#if defined(__SANITIZE_ADDRESS__)
-#define ENGINE_LUA_ON_C_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENGINE_LUA_ON_C_HEAP 1
-#endif
-#endif
-#if defined(LUAJIT_VERSION) || defined(ENGINE_LUA_ON_C_HEAP)
-const bool kStatesOnOwnAllocator = false;
-#else
-const bool kStatesOnOwnAllocator = true;
-#endif
-
-bool isSmall(std::size_t size)
-{
-    return size <= LuaBlockAllocator::kLargestBlock;
-}
-
-// For a small size above 0.
-std::size_t classOf(std::size_t size)
-{
-    return (size - 1) / LuaBlockAllocator::kStep;
-}
-
 // The text and stream of the panic function luaL_newstate installs.
 int reportPanic(lua_State* L)
 {
@@ -78,74 +51,63 @@ void* LuaBlockAllocator::luaAllocate(void* ud, void* pBlock, std::size_t oldSize
 
 void* LuaBlockAllocator::allocate(std::size_t size)
 {
-    if (!isSmall(size))
+    if (!Pool::holds(size))
         return std::malloc(size);
-    const std::size_t sizeClass = classOf(size);
-    if (FreeBlock* pFree = m_freeLists[sizeClass])
-    {
-        m_freeLists[sizeClass] = pFree->pNext;
-        return pFree;
-    }
-    return carve((sizeClass + 1) * kStep);
+    if (void* pBlock = m_pool.allocate(size))
+        return pBlock;
+    return addChunk() ? m_pool.allocate(size) : nullptr;
 }
 
 void LuaBlockAllocator::release(void* pBlock, std::size_t size)
 {
     if (!pBlock)
         return;
-    if (!isSmall(size))
+    if (!Pool::holds(size))
     {
         std::free(pBlock);
         return;
     }
-    const std::size_t sizeClass = classOf(size);
-    FreeBlock* pFree = static_cast<FreeBlock*>(pBlock);
-    pFree->pNext = m_freeLists[sizeClass];
-    m_freeLists[sizeClass] = pFree;
+    m_pool.free(pBlock, size);
 }
 
 void* LuaBlockAllocator::resize(void* pBlock, std::size_t oldSize, std::size_t newSize)
 {
-    if (!isSmall(oldSize) && !isSmall(newSize))
+    if (!Pool::holds(oldSize) && !Pool::holds(newSize))
     {
         void* pResized = std::realloc(pBlock, newSize);
         return pResized || newSize > oldSize ? pResized : pBlock;
     }
-    if (isSmall(oldSize) && isSmall(newSize) && classOf(oldSize) == classOf(newSize))
+    if (Pool::holds(oldSize) && Pool::holds(newSize) && Pool::classOf(oldSize) == Pool::classOf(newSize))
         return pBlock;
     void* pMoved = allocate(newSize);
     if (!pMoved)
     {
         // A shrink keeps its block, which is later freed as one of the new size: a class block goes to a
         // smaller class, a C library block to a class too (it is large enough), never back to the library.
-        return newSize < oldSize ? pBlock : nullptr;
+        if (newSize >= oldSize)
+            return nullptr;
+        m_pool.adopt(pBlock, newSize);
+        return pBlock;
     }
     std::memcpy(pMoved, pBlock, std::min(oldSize, newSize));
     release(pBlock, oldSize);
     return pMoved;
 }
 
-void* LuaBlockAllocator::carve(std::size_t blockSize)
+bool LuaBlockAllocator::addChunk()
 {
-    if (static_cast<std::size_t>(m_pEnd - m_pNext) < blockSize)
-    {
-        // The rest of the old chunk is too small for this block: it stays unused.
-        Chunk* pChunk = static_cast<Chunk*>(std::malloc(kChunkSize));
-        if (!pChunk)
-            return nullptr;
-        pChunk->pPrevious = m_pNewestChunk;
-        m_pNewestChunk = pChunk;
-        m_pNext = reinterpret_cast<char*>(pChunk + 1);
-        m_pEnd = reinterpret_cast<char*>(pChunk) + kChunkSize;
-    }
-    void* pBlock = m_pNext;
-    m_pNext += blockSize;
-    return pBlock;
+    Chunk* pChunk = static_cast<Chunk*>(std::malloc(kChunkSize));
+    if (!pChunk)
+        return false;
+    pChunk->pPrevious = m_pNewestChunk;
+    m_pNewestChunk = pChunk;
+    m_pool.addChunk(pChunk + 1, kChunkSize - sizeof(Chunk));
+    return true;
 }
 
 lua_State* luaNewScriptState()
 {
-    if (!kStatesOnOwnAllocator)
+    if (!kSmallBlockPoolsOn)
         return luaL_newstate();
     LuaBlockAllocator* pAllocator = new (std::nothrow) LuaBlockAllocator();
     if (!pAllocator)

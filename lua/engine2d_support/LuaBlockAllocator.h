@@ -4,21 +4,27 @@
 
 #include <cstddef>
 
+#include "support/SmallBlockPool.h"
+
 struct lua_State;
 
 namespace engine2d
 {
 
-// One per state, used by one thread at a time (no lock). Lua passes every block's size back, so blocks have
-// no header: the size names the class a block belongs to. Freed blocks stay with their class until the
-// allocator is destroyed.
+// One per state, used by one thread at a time. Lua passes every block's size back, so blocks have no header:
+// the size names the class a block belongs to. Freed blocks stay with their class until the allocator is
+// destroyed. The engine's small-block pool, as the object arena's (CCObjectArena) but on purpose unlike it:
+// no lock, 8-byte classes (Lua's own types need no more alignment), small chunks from the C library (a state
+// may stay small), and null when out of memory, as Lua's contract asks.
 class LuaBlockAllocator
 {
+    using Pool = SmallBlockPool<8, 512>;
+
   public:
     // Blocks up to this size come from the classes; larger ones from the C library.
-    static const std::size_t kLargestBlock = 512;
-    // The classes' step, and the alignment of every block (Lua's own types need no more).
-    static const std::size_t kStep = 8;
+    static const std::size_t kLargestBlock = Pool::kLargestBlock;
+    // The classes' step, and the alignment of every block.
+    static const std::size_t kStep = Pool::kStep;
     static const std::size_t kChunkSize = 64 * 1024;
 
     LuaBlockAllocator() = default;
@@ -36,31 +42,26 @@ class LuaBlockAllocator
     static void* luaAllocate(void* ud, void* pBlock, std::size_t oldSize, std::size_t newSize);
 
   private:
-    struct FreeBlock
-    {
-        FreeBlock* pNext;
-    };
+    // A chunk's first bytes: the chunk made before it. The blocks follow, kStep-aligned.
     struct Chunk
     {
         Chunk* pPrevious;
     };
-    static const std::size_t kClasses = kLargestBlock / kStep;
+    static_assert(sizeof(Chunk) % kStep == 0, "blocks follow the link aligned");
 
     void* allocate(std::size_t size);
     void release(void* pBlock, std::size_t size);
     // reallocate of a block to a new size above 0.
     void* resize(void* pBlock, std::size_t oldSize, std::size_t newSize);
-    void* carve(std::size_t blockSize);
+    // A new chunk for the pool; false when the C library has no room.
+    bool addChunk();
 
-    FreeBlock* m_freeLists[kClasses] = {};
-    char* m_pNext = nullptr; // the unused rest of the newest chunk
-    char* m_pEnd = nullptr;
+    Pool m_pool;
     Chunk* m_pNewestChunk = nullptr;
 };
 
-// A new state with the standard panic function, its memory from a LuaBlockAllocator of its own; null when out
-// of memory. Builds with the address sanitizer, and LuaJIT (which takes no allocator of ours on 64-bit
-// systems), keep the interpreter's own allocator.
+// A new state with the standard panic function, its memory from a LuaBlockAllocator of its own (LuaJIT's
+// too); null when out of memory. Builds with the address sanitizer keep the interpreter's own allocator.
 lua_State* luaNewScriptState();
 // Closes a state of luaNewScriptState() and then frees its allocator.
 void luaCloseScriptState(lua_State* L);

@@ -111,9 +111,6 @@ TEST(LuaBlockAllocatorTest, FreedBlocksAreReusedByTheirClassOnly)
 
 TEST(LuaBlockAllocatorTest, CarriesALuaStateThroughItsCollections)
 {
-#ifdef LUAJIT_VERSION
-    GTEST_SKIP() << "LuaJIT takes no allocator of ours on 64-bit systems";
-#endif
     LuaBlockAllocator allocator;
     lua_State* L = lua_newstate(&LuaBlockAllocator::luaAllocate, &allocator);
     ASSERT_NE(nullptr, L);
@@ -157,6 +154,9 @@ TEST(LuaBlockAllocatorTest, ScriptStatesRunAndClose)
 {
     lua_State* L = engine2d::luaNewScriptState();
     ASSERT_NE(nullptr, L);
+    void* ud = nullptr;
+    EXPECT_EQ(lua_getallocf(L, &ud) == &LuaBlockAllocator::luaAllocate, engine2d::kSmallBlockPoolsOn)
+        << "the allocator of ours on either interpreter, but in builds with the address sanitizer";
     luaL_openlibs(L);
     ASSERT_EQ(0, luaL_dostring(L, "local s = {} for i = 1, 1000 do s[i] = ('%d'):format(i) end return #s"));
     EXPECT_EQ(1000, lua_tointeger(L, -1));

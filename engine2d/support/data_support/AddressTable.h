@@ -16,18 +16,20 @@ inline std::uint64_t mixAddress(const void* address)
     return reinterpret_cast<std::uintptr_t>(address) * 0x9E3779B97F4A7C15ull;
 }
 
-// A null address marks a free slot: it is never added, and find and erase of it find nothing.
+// A null address marks a free slot: it is never added, and find and erase of it find nothing. Values live in
+// the table's array: a pointer or reference to one goes stale at the next insert (which may grow the array)
+// and the next erase (which moves rows up into the gap); keep the address, not the value's place.
 template <class Value> class AddressTable
 {
   public:
-    // The value of the address, or null.
+    // The value of the address, or null; valid until the next insert or erase.
     Value* find(const void* address)
     {
         const std::size_t slot = slotOf(address);
         return slot == kNone ? nullptr : &m_slots[slot].value;
     }
 
-    // The value of the address, added as Value{} where it has none.
+    // The value of the address, added as Value{} where it has none; valid until the next insert or erase.
     Value& operator[](const void* address)
     {
         if (Value* found = find(address))

@@ -59,6 +59,16 @@ TEST(CCObjectArena, ReusesAFreedBlockForItsSizeClassOnly)
     arena.free(nullptr, 40);
 }
 
+#ifndef NDEBUG
+TEST(CCObjectArena, DebugBuildsAbortOnAFreeWithTheSizeOfAnotherClass)
+{
+    CCObjectArena arena;
+    void* pBlock = arena.allocate(448);
+    EXPECT_DEATH(arena.free(pBlock, 480), "given back as one of 480 bytes was given out as one of 448");
+    arena.free(pBlock, 448);
+}
+#endif
+
 TEST(CCObjectArena, FillsChunkAfterChunk)
 {
     CCObjectArena arena;

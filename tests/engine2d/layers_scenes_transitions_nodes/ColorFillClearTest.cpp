@@ -11,12 +11,14 @@
 
 #include "CCLayer.h"
 #include "CCRenderTexture.h"
+#include "CCScene.h"
 #include "CCSprite.h"
 #include "EngineDoubles.h"
 #include "EngineGlState.h"
 #include "GlTest.h"
 #include "Pixels.h"
 #include "layers_scenes_transitions_nodes/ColorFillClear.h"
+#include "support/FrameDraws.h"
 
 namespace
 {
@@ -83,7 +85,7 @@ Frame drawnFrame(const std::function<void()>& draw, bool bClears)
     glDepthFunc(GL_LEQUAL);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ColorFillClear::noteFrameCleared();
+    FrameDraws::noteCleared();
     s_nDraws = 0;
     draw();
     Frame frame;
@@ -156,6 +158,69 @@ void visitChanged(const std::function<void(CCLayerColor*)>& change)
 
 void noChange(CCLayerColor*) {}
 
+// A square in front of the layers at z = 0 drawn by GL calls of the node's own, without the engine's draws
+// or a vertex array: in immediate mode, or as pixels.
+class OwnGlDraw : public CCNode
+{
+  public:
+    explicit OwnGlDraw(bool bPixels) : m_bPixels(bPixels) {}
+    void draw() override
+    {
+        glDisable(GL_TEXTURE_2D);
+        if (m_bPixels)
+        {
+            const std::vector<std::uint8_t> pixels(80 * 80 * 4, 200);
+            glRasterPos2f(200, 150);
+            glDrawPixels(80, 80, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        else
+        {
+            glColor4ub(200, 40, 40, 255);
+            glBegin(GL_TRIANGLE_STRIP);
+            glVertex2f(200, 150);
+            glVertex2f(280, 150);
+            glVertex2f(200, 230);
+            glVertex2f(280, 230);
+            glEnd();
+            glColor4ub(255, 255, 255, 255);
+        }
+        glEnable(GL_TEXTURE_2D);
+    }
+
+  private:
+    bool m_bPixels;
+};
+
+void afterOwnGlDraw(bool bPixels)
+{
+    OwnGlDraw* pDraw = new OwnGlDraw(bPixels);
+    pDraw->autorelease();
+    pDraw->setVertexZ(10);
+    pDraw->visit();
+    visitChanged(noChange);
+}
+
+void underAScene()
+{
+    CCScene* pScene = CCScene::node();
+    pScene->addChild(withLayersAtDepth(background()));
+    pScene->visit();
+}
+
+void withEnabled(GLenum state, const std::function<void()>& draw)
+{
+    glEnable(state);
+    draw();
+    glDisable(state);
+}
+
+void underAColourMask()
+{
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    visitChanged(noChange);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void scissored(const std::function<void()>& draw)
 {
     glEnable(GL_SCISSOR_TEST);
@@ -187,6 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  1},
         FillCase{"UnderAScissor", [] { scissored([] { visitChanged(noChange); }); }, 1},
+        // A node that draws nothing of its own (CCNode's draw) is no draw of the frame.
+        FillCase{"UnderAScene", underAScene, 1},
+        // A clear obeys the colour mask as a draw does.
+        FillCase{"UnderAColourMask", underAColourMask, 1},
         // Over an earlier draw the depth test may hide parts of the quad.
         FillCase{"AfterAnotherDraw",
                  []
@@ -195,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                      visitChanged(noChange);
                  },
                  0},
+        FillCase{"AfterAnImmediateModeDraw", [] { afterOwnGlDraw(false); }, 0},
+        FillCase{"AfterAPixelDraw", [] { afterOwnGlDraw(true); }, 0},
         FillCase{"AfterAnotherDrawWithoutDepthTest",
                  []
                  {
@@ -203,6 +274,23 @@ INSTANTIATE_TEST_SUITE_P(
                      background()->visit();
                  },
                  1},
+        // A draw obeys these, a clear does not.
+        FillCase{"UnderAStencilTest",
+                 []
+                 {
+                     glStencilFunc(GL_NEVER, 0, 0xff);
+                     withEnabled(GL_STENCIL_TEST, [] { visitChanged(noChange); });
+                     glStencilFunc(GL_ALWAYS, 0, 0xff);
+                 },
+                 0},
+        FillCase{"UnderAnAlphaTest",
+                 []
+                 {
+                     glAlphaFunc(GL_LESS, 0.5f);
+                     withEnabled(GL_ALPHA_TEST, [] { visitChanged(noChange); });
+                     glAlphaFunc(GL_ALWAYS, 0);
+                 },
+                 0},
         FillCase{"Translucent", [] { visitChanged([](CCLayerColor* p) { p->setOpacity(200); }); }, 0},
         FillCase{"AddingBlendFunction",
                  [] {

@@ -1,4 +1,4 @@
-// The ownership tables' address table against std::map, through growth and removals that move rows.
+// The engine's address table against std::map, through growth and removals that move rows.
 #include <gtest/gtest.h>
 
 #include <map>
