@@ -90,7 +90,7 @@ bool ContainerLayer::EventNode::isVisible(CCNode* pNode)
 
 bool ContainerLayer::EventNode::ccTouchBegan(CCTouch* pTouch, CCEvent*)
 {
-    if (!containsTouchLocation(pTouch) || !isVisible(this))
+    if (!pTouch || !containsTouchLocation(pTouch) || !isVisible(this))
         return false;
     if (!CC_CHECK(m_pChildren) || !CC_CHECK(1 == m_pChildren->count()) || !CC_CHECK(getParent() != nullptr))
         return false;
@@ -255,7 +255,7 @@ void ContainerLayer::layoutChild(CCNode* pNode, LayoutParam param)
 
 bool ContainerLayer::ccTouchBegan(CCTouch* pTouch, CCEvent*)
 {
-    if (!containsTouchLocation(pTouch) || !getIsVisible())
+    if (!pTouch || !containsTouchLocation(pTouch) || !getIsVisible())
         return false;
     beforeClick(pTouch);
     if (isGiveUpTouch())
@@ -285,7 +285,7 @@ void ContainerLayer::panTo(const CCPoint& location)
 
 void ContainerLayer::ccTouchMoved(CCTouch* pTouch, CCEvent*)
 {
-    if (!m_bDraggable || m_nIdle != 0 || !containsTouchLocation(pTouch) || !getIsVisible())
+    if (!pTouch || !m_bDraggable || m_nIdle != 0 || !containsTouchLocation(pTouch) || !getIsVisible())
         return;
     panTo(glLocation(pTouch));
 }
@@ -297,7 +297,7 @@ void ContainerLayer::ccTouchEnded(CCTouch* pTouch, CCEvent*)
         m_nIdle = 1;
         return;
     }
-    if (!containsTouchLocation(pTouch) || !getIsVisible())
+    if (!pTouch || !containsTouchLocation(pTouch) || !getIsVisible())
         return;
     const CCPoint end = glLocation(pTouch);
     const float fDistance = std::hypot(end.x - m_tTouchStartLocation.x, end.y - m_tTouchStartLocation.y);

@@ -398,7 +398,7 @@ bool RkCxListItem::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
 {
     m_pressed.clear();
     m_bControlTookTouch = false;
-    if (m_bSilent)
+    if (m_bSilent || !pTouch)
         return false;
     const CCSize& size = getContentSize();
     if (CCRect::CCRectContainsPoint(CCRect(0, 0, size.width, size.height), convertTouchToNodeSpace(pTouch)))
@@ -408,7 +408,7 @@ bool RkCxListItem::ccTouchBegan(CCTouch* pTouch, CCEvent* pEvent)
 
 void RkCxListItem::ccTouchMoved(CCTouch* pTouch, CCEvent* pEvent)
 {
-    if (!m_bSilent)
+    if (!m_bSilent && pTouch)
         routeToChildren(this, kRouteMoved, pTouch, pEvent);
 }
 
@@ -416,7 +416,8 @@ void RkCxListItem::ccTouchEnded(CCTouch* pTouch, CCEvent* pEvent)
 {
     if (m_bSilent)
         return;
-    routeToChildren(this, kRouteEnded, pTouch, pEvent);
+    if (pTouch)
+        routeToChildren(this, kRouteEnded, pTouch, pEvent);
     m_pressed.clear();
 }
 

@@ -66,7 +66,7 @@ bool RkCxList::hitTest(CCTouch* pTouch)
 
 bool RkCxList::ccTouchBegan(CCTouch* pTouch, CCEvent*)
 {
-    if (m_bSilent || !hitTest(pTouch) || !getIsVisible() || m_eState != LS_WAITING || !rows())
+    if (!pTouch || m_bSilent || !hitTest(pTouch) || !getIsVisible() || m_eState != LS_WAITING || !rows())
         return false;
     m_eState = LS_TRACKINGTOUCH;
     m_tInnerStart = m_pInnerLayer->getPosition();
@@ -91,7 +91,7 @@ bool RkCxList::ccTouchBegan(CCTouch* pTouch, CCEvent*)
 
 void RkCxList::ccTouchMoved(CCTouch* pTouch, CCEvent*)
 {
-    if (m_eState != LS_TRACKINGTOUCH)
+    if (!pTouch || m_eState != LS_TRACKINGTOUCH)
         return;
     m_tTouchCurrent = glLocation(pTouch);
     if (m_nDragAxis == kAxisNone)

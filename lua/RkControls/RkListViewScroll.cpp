@@ -117,7 +117,7 @@ bool RkListView::touchOnMenuItem(CCNode* pNode, const CCPoint& glPoint)
 
 bool RkListView::ccTouchBegan(CCTouch* pTouch, CCEvent*)
 {
-    if (!hitTest(pTouch) || !getIsVisible() || !m_bIsEnabled)
+    if (!pTouch || !hitTest(pTouch) || !getIsVisible() || !m_bIsEnabled)
         return false;
     if (m_pListViewParent && m_pListViewParent->getSlideDirection() != kSlideNone)
         return false;
@@ -178,7 +178,7 @@ void RkListView::addCellWhileDragging()
 
 void RkListView::ccTouchMoved(CCTouch* pTouch, CCEvent*)
 {
-    if (m_nState != RkListViewStateTrackingTouch || !hitTest(pTouch) || !m_bIsEnabled)
+    if (!pTouch || m_nState != RkListViewStateTrackingTouch || !hitTest(pTouch) || !m_bIsEnabled)
         return;
     m_tTouchEnd = glLocation(pTouch);
     if (m_pListViewParent &&
@@ -205,7 +205,7 @@ void RkListView::ccTouchMoved(CCTouch* pTouch, CCEvent*)
 
 void RkListView::ccTouchEnded(CCTouch* pTouch, CCEvent*)
 {
-    if (m_nState != RkListViewStateTrackingTouch || !m_bIsEnabled)
+    if (!pTouch || m_nState != RkListViewStateTrackingTouch || !m_bIsEnabled)
         return;
     // The data source may let the view go while it answers.
     retain();

@@ -241,3 +241,17 @@ case('a menu keeps only its own items as the selected one', function()
   menu:setSelectItem(nil)
   menu:release()
 end)
+
+case('a widget handed no touch claims none and does nothing', function()
+  local list = R.RkCxList:node(40, e.ccc4(0, 0, 0, 255), e.CCSize(200, 300))
+  list:addListItem(R.RkCxListItem:itemWithColor(e.ccc3(0, 80, 0)), false)
+  scene:addChild(list)
+  local widgets = {
+    { 'a list view', sequenceListView(3) },
+    { 'a paged list', list },
+    { 'a list row', R.RkCxListItem:itemWithColor(e.ccc3(0, 80, 0)) },
+  }
+  for _, widget in ipairs(widgets) do
+    eq(tolua.cast(widget[2], 'engine2d::CCLayer'):ccTouchBegan(nil, nil), false, widget[1])
+  end
+end)
