@@ -62,6 +62,14 @@ RkTextureWatcher* RkTextureWatcher::sharedTextureWatcher()
 
 RkTextureWatcher::~RkTextureWatcher()
 {
+    // A script may keep a button past the watcher: it calls nothing then.
+    for (CCMenuItem* pButton : m_buttons)
+    {
+        const CCPoint anchor = pButton->getAnchorPoint();
+        pButton->initWithTarget(nullptr, nullptr);
+        pButton->setAnchorPoint(anchor);
+        pButton->release();
+    }
     CCDirector::sharedDirector()->removeAfterDrawCallback(afterDraw, this);
     if (m_pPagerList)
         m_pPagerList->m_pLoaderListener = nullptr;
@@ -86,6 +94,8 @@ CCMenuItemLabel* RkTextureWatcher::makeButton(const char* pszText, SEL_MenuHandl
     CCLabelTTF* pLabel = CCLabelTTF::labelWithString(pszText, kFont, 24);
     pLabel->setColor(kRed);
     CCMenuItemLabel* pItem = CCMenuItemLabel::itemWithLabel(pLabel, this, pfnAction);
+    pItem->retain();
+    m_buttons.push_back(pItem);
     pItem->setAnchorPoint(CCPointZero);
     pItem->setPosition(CCPointZero);
     CCMenu::menuWithItem(pItem)->setAnchorPoint(CCPointZero);

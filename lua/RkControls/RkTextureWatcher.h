@@ -6,6 +6,7 @@
 #define RKCONTROLS_RKTEXTUREWATCHER_H
 
 #include <string>
+#include <vector>
 
 #include "CCMutableDictionary.h"
 #include "CCObject.h"
@@ -17,6 +18,7 @@ class CCLabelTTF;
 class CCLayer;
 class CCLayerColor;
 class CCMenu;
+class CCMenuItem;
 class CCMenuItemLabel;
 class CCTexture2D;
 } // namespace engine2d
@@ -82,6 +84,7 @@ class RkTextureWatcher : public engine2d::CCObject,
     engine2d::CCMenu* m_pShowHideMenu;
     engine2d::CCLayerColor* m_pPanel;
     RkCxList* m_pPagerList;
+    std::vector<engine2d::CCMenuItem*> m_buttons; // held: their target is the watcher
     engine2d::CCSize m_tSlot;
     engine2d::CCSize m_tBox;
 };

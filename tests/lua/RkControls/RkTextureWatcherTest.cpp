@@ -207,6 +207,22 @@ TEST_F(TextureWatcherTest, AScriptDeletesTheWatcherAndFramesGoOn)
     EXPECT_FALSE(watcher->isDisplayed()) << "a new watcher";
 }
 
+// A script that keeps the show/hide button (it reaches it in the scene) can still activate it once the
+// watcher is gone: the button calls nothing then.
+TEST_F(TextureWatcherTest, AButtonKeptPastTheWatcherCallsNothing)
+{
+    watcher->setDisplayWatcher(true);
+    step();
+    auto* button = static_cast<CCMenuItem*>(watcher->getShowHideMenu()->getChildren()->objectAtIndex(0));
+    button->retain();
+    delete watcher;
+    watcher = RkTextureWatcher::sharedTextureWatcher();
+    step();
+    button->activate();
+    EXPECT_FALSE(watcher->isPanelHidden()) << "the new watcher is not toggled";
+    button->release();
+}
+
 } // namespace
 } // namespace testing
 } // namespace RkCxControl
