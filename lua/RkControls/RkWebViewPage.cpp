@@ -143,7 +143,8 @@ void RkWebViewPage::detach()
     m_helper.send({"detach", m_strId});
 }
 
-void RkWebViewPage::openInBrowser(const std::string& url, bool bWithoutActivation, const std::string& failureLine)
+void RkWebViewPage::openInBrowser(const std::string& url, bool bWithoutActivation,
+                                  const std::string& failureLine)
 {
     m_browser.openInBrowser(url, bWithoutActivation, failureLine);
 }
