@@ -64,18 +64,71 @@ function output_error_hook(format, name)
   return string.format(format, name)
 end
 
+-- A method's self test raises a Lua error (a longjmp, which runs no destructor) after the arguments are
+-- converted: an argument held in a std::string is converted after the test, so that a failing test loses
+-- none. The other conversions keep their place (a function argument's reference id is taken before the test).
+-- Gives the rewrite for tolua_rewriting_calls and a check that no held text was left behind.
+local function strings_after_self_test(func)
+  if not func:inclass() or func.name == 'new' or string.find(func.mod, '^%s*static') then
+    return function() return nil end, function() end
+  end
+  local test = '  if (!self) tolua_error(tolua_S,"'
+    .. output_error_hook("invalid 'self' in function '%s'", func.name) .. '", NULL);'
+  local held = {}
+  local state = 'self' -- then 'arguments', 'test', 'end' (of the test's #ifndef block) and 'done'
+  return function(text)
+    if state == 'self' then
+      if string.find(text, '%(tolua_S,1,0%);$') then
+        state = 'arguments'
+      end
+    elseif state == 'arguments' then
+      if text == '#ifndef TOLUA_RELEASE\n' then
+        state = 'test'
+      elseif string.find(text, '^%s*[^=]-[%w_]+ = %(%([^()]-%)%s*tolua_tocppstring%(tolua_S,%d+,[^;]*;\n$') then
+        table.insert(held, text)
+        return ''
+      end
+    elseif state == 'test' then
+      if text ~= test then
+        error('tolua hooks: unexpected self test in ' .. func.cname .. ': ' .. text, 0)
+      end
+      state = 'end'
+    elseif state == 'end' then
+      if text ~= '#endif\n' then
+        error('tolua hooks: unexpected end of the self test in ' .. func.cname .. ': ' .. text, 0)
+      end
+      state = 'done'
+      if #held > 0 then
+        return text .. table.concat(held)
+      end
+    end
+    return nil
+  end, function()
+    if #held > 0 and state ~= 'done' then
+      error('tolua hooks: no self test after the text arguments of ' .. func.cname, 0)
+    end
+  end
+end
+
 -- A text result marked tolua_owned (a description the caller frees) is freed once Lua has its copy.
 local function_supcode = classFunction.supcode
 function classFunction:supcode(local_constructor)
   tolua_current = self
   local owned_text = self.type == 'char*' and string.find(self.mod, 'tolua_owned')
-  tolua_rewriting(function(piece)
-    if owned_text and piece == ')tolua_ret);' then
-      return ')tolua_ret); delete[] tolua_ret;'
-    end
-    return piece
-  end, function() function_supcode(self, local_constructor) end)
+  local strings_moved, all_moved = strings_after_self_test(self)
+  local ok, err = pcall(tolua_rewriting_calls, strings_moved, function()
+    tolua_rewriting(function(piece)
+      if owned_text and piece == ')tolua_ret);' then
+        return ')tolua_ret); delete[] tolua_ret;'
+      end
+      return piece
+    end, function() function_supcode(self, local_constructor) end)
+    all_moved()
+  end)
   tolua_current = nil
+  if not ok then
+    error(err, 0)
+  end
 end
 
 local variable_supcode = classVariable.supcode

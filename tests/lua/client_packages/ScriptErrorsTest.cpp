@@ -77,6 +77,9 @@ TEST_F(ClientPackagesTest, NullInstancesNameTheNativeFunction)
         {"RkDataLogic.CDataRequest.AsyncExecRequest, nil, nil, 'u', 1, nil",
          "invalid 'self' in function 'AsyncExecRequest'"},
         {"RkDataLogic.CNetWriter.url_encode, nil, 'a', 1, '', 3", "invalid 'self' in function 'url_encode'"},
+        // A long destination text is converted after the self test: nothing of it is lost.
+        {"RkDataLogic.CNetWriter.url_encode, nil, 'a', 1, string.rep('d', 8192), 3",
+         "invalid 'self' in function 'url_encode'"},
         {"RkDataLogic.CInt64['.add'], nil, 1", "invalid 'self' in function 'operator+'"},
         {"RkDataLogic.CInt64['.eq'], nil, RkDataLogic.CInt64()", "invalid 'self' in function 'operator=='"},
         {"RkDataLogic.CNetReader.getCInt64, nil", "invalid 'self' in function 'getCInt64'"},

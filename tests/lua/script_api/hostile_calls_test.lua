@@ -117,3 +117,30 @@ case('the checked tolua functions give the runtime results', function()
   eq(tolua.releaseownership(point), true, 'released')
   eq(tolua.takeownership(point), true, 'taken again, for the collector')
 end)
+
+case('a null self refused after a long text argument loses no memory', function()
+  local text = string.rep('t', 8192) -- beyond any short-string buffer
+  local Dictionary, Strings = e.CCMutableDictionary_std__string_CCObject__, e.CCMutableDictionary_std__string_CCString__
+  local store = e.CCUserDefault:sharedUserDefault()
+  e.CCUserDefault:purgeSharedUserDefault() -- a box whose object is gone
+  local calls = {
+    { 'setStringForKey', e.CCUserDefault.setStringForKey, { store, 'key', text } },
+    { 'setStringForKey', e.CCUserDefault.setStringForKey, { nil, 'key', text } },
+    { 'setListener', RkCxControl.CRkButton.setListener, { nil, text } },
+    { 'getTextureFrom', RkCxControl.CUtility.getTextureFrom, { nil, text } },
+    { 'objectForKey', Dictionary.objectForKey, { nil, text } },
+    { 'setObject', Dictionary.setObject, { nil, nil, text } },
+    { 'removeObjectForKey', Dictionary.removeObjectForKey, { nil, text } },
+    { 'next', Dictionary.next, { nil, text } },
+    { 'objectForKey', Strings.objectForKey, { nil, text } },
+    { 'setObject', Strings.setObject, { nil, nil, text } },
+    { 'removeObjectForKey', Strings.removeObjectForKey, { nil, text } },
+    { 'next', Strings.next, { nil, text } },
+  }
+  for _, call in ipairs(calls) do
+    for _ = 1, 20 do
+      eq(raises(call[2], unpack(call[3], 1, table.maxn(call[3]))), "invalid 'self' in function '" .. call[1] .. "'",
+        call[1])
+    end
+  end
+end)
