@@ -21,8 +21,6 @@
 namespace RkNetwork
 {
 
-HttpDataInfo g_HttpDataInfo;
-
 namespace
 {
 

@@ -87,7 +87,7 @@ CCNode::CCNode()
       m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
       m_nTag(kCCNodeTagInvalid), m_nScriptHandler(0), m_pUserData(nullptr),
       m_tTransform(CCAffineTransformIdentity), m_bIsVisible(true), m_bIsRunning(false),
-      m_bIsRelativeAnchorPoint(true), m_bIsTransformDirty(true), m_pFirstLink(nullptr)
+      m_bIsRelativeAnchorPoint(true), m_bIsTransformDirty(true), m_pLinkBlock(nullptr)
 {
 }
 
@@ -103,8 +103,7 @@ CCNode::~CCNode()
         m_pChildren->release();
     }
     m_pParent.set(nullptr);
-    while (CCNodeLink* pLink = m_pFirstLink)
-        pLink->set(nullptr);
+    CCNodeLink::nodeDied(m_pLinkBlock);
 }
 
 void CCNode::setParent(CCNode* pParent)

@@ -203,9 +203,8 @@ class CCNode : public CCObject, public SelectorProtocol
   private:
     friend class CCNodeLink;
 
-    // The links that point at this node (its children's and other nodes' parent links among them), in a
-    // list through the links themselves: they are cleared when this node dies.
-    CCNodeLink* m_pFirstLink;
+    // What the links to this node (its children's parent links among them) share; null until the first.
+    CCNodeLinkBlock* m_pLinkBlock;
 
     void setTransformsDirty();
     void insertChild(CCNode* pChild, int z);

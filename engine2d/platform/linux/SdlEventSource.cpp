@@ -12,7 +12,8 @@ namespace platform
 namespace
 {
 
-static_assert(KeyReturn == SDLK_RETURN && KeyKeypadEnter == SDLK_KP_ENTER, "key codes are SDL's");
+static_assert(int(KeyReturn) == int(SDLK_RETURN) && int(KeyKeypadEnter) == int(SDLK_KP_ENTER),
+              "key codes are SDL's");
 
 struct ButtonKinds
 {
