@@ -27,10 +27,11 @@ function(engine_add_modules)
   endforeach()
 endfunction()
 
-# engine_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...])
-# A GoogleTest executable whose cases CTest runs one by one, from the test's own folder.
+# engine_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [ISOLATED])
+# A GoogleTest program that CTest runs from the test's own folder, a process for each test suite; ISOLATED: a
+# process for each case, for programs whose cases need a fresh process each.
 function(engine_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ISOLATED" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # SDL's flags define _REENTRANT: every test program does, so that the shared headers fit them all.
@@ -40,11 +41,16 @@ function(engine_add_test name)
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   # A crash of the leak checker's own tracer is retried once (see the script).
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-test-program.sh)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${T_LABELS}"
-    DISCOVERY_TIMEOUT 60)
+  set(runner ${PROJECT_SOURCE_DIR}/scripts/run-test-program.sh)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${runner})
+  if(T_ISOLATED)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "${T_LABELS}"
+      DISCOVERY_TIMEOUT 60)
+  else()
+    engine_add_test_suites(${name} ${runner} "${T_LABELS}")
+  endif()
   # Suites that run worker threads also build into the ThreadSanitizer run.
   if("threads" IN_LIST T_LABELS)
     add_dependencies(thread_tests ${name})
@@ -53,4 +59,25 @@ function(engine_add_test name)
   if(ENGINE_SUITE_TARGET)
     add_dependencies(${ENGINE_SUITE_TARGET} ${name})
   endif()
+endfunction()
+
+# The CTest entries of a program, one per test suite, listed by the program after each build.
+function(engine_add_test_suites name runner labels)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  # A list would split the command's argument.
+  string(REPLACE ";" "," labels "${labels}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRUNNER=${runner}
+      -DTEST_DIR=${CMAKE_CURRENT_BINARY_DIR} "-DLABELS=${labels}" -DCTEST_FILE=${ctest_file}
+      -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config make
+  build-essential cmake pkg-config make lld
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev

@@ -2,7 +2,8 @@
 # Runs one test program for CTest. When the leak checker itself crashes after the program has ended (its
 # stop-the-world tracer dies on a signal, a fault of the sanitizer runtime, not of the code under test),
 # the program runs once more; should the tracer crash again, the last run checks everything but leaks.
-# Every other result stands as it is.
+# Every other result stands as it is. A run that passes with every case skipped says so in a line of its own
+# (CTest marks it skipped), so a skipped case never hides the result of the others.
 set -uo pipefail
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
@@ -15,6 +16,9 @@ for attempt in 1 2; do
     "$@" >"$output" 2>&1
     status=$?
     cat "$output"
+    if [ "$status" -eq 0 ] && grep -q "^\[  SKIPPED \]" "$output" && grep -q "^\[  PASSED  \] 0 tests\." "$output"; then
+        echo "run-test-program: every case skipped"
+    fi
     if [ "$status" -eq 0 ] || ! tracer_crashed; then
         exit "$status"
     fi
