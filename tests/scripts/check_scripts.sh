@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks of scripts/install-deps.sh, scripts/run-client.sh and the README, one per call.
+# Checks of scripts/install-deps.sh, scripts/run-client.sh, scripts/run-test-program.sh and the README, one
+# per call.
 # Usage: check_scripts.sh CHECK SOURCE_DIR
 set -euo pipefail
 check=$1
@@ -124,6 +125,32 @@ time.sleep(60)' >"$work/port" &
   grep -q "the update server did not start: port $port on 127.0.0.1 is taken, most likely by another \`make run\`" \
     "$work/out" || fail "no sentence naming the port and its cause: $(cat "$work/out")"
   [ "$(cat "$work/client")" = "127.0.0.1,corp.example" ] || fail "the client's no_proxy: $(cat "$work/client")"
+}
+
+# A suite's run is marked skipped only when every case skipped: a skip beside a pass or a failure hides
+# neither (CTest marks any run whose output has the line skipped, whatever its status).
+test_program_skips() {
+  local program=$work/suite
+  local marker="run-test-program: every case skipped"
+  local -a rows=(
+    "0|[  PASSED  ] 0 tests.|[  SKIPPED ] 2 tests, listed below:|marked"
+    "0|[  PASSED  ] 3 tests.|[  SKIPPED ] 1 test, listed below:|unmarked"
+    "1|[  PASSED  ] 0 tests.|[  SKIPPED ] 1 test, listed below:|unmarked"
+  )
+  local row status passed skipped expected
+  for row in "${rows[@]}"; do
+    IFS='|' read -r status passed skipped expected <<<"$row"
+    printf '#!/usr/bin/env bash\necho %q\necho %q\nexit %s\n' "$passed" "$skipped" "$status" >"$program"
+    chmod +x "$program"
+    local got=0
+    bash "$root/scripts/run-test-program.sh" "$program" >"$work/out" 2>&1 || got=$?
+    [ "$got" = "$status" ] || fail "status $got for a program that ended with $status"
+    if grep -qx "$marker" "$work/out"; then
+      [ "$expected" = marked ] || fail "marked skipped: $passed / $skipped / status $status"
+    else
+      [ "$expected" = unmarked ] || fail "not marked skipped: $passed / $skipped / status $status"
+    fi
+  done
 }
 
 "$check"
