@@ -8,21 +8,28 @@ set -uo pipefail
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
+# Runs the program into $output, shows it, and says when every case was skipped; the program's status.
+run_shown() {
+    "$@" >"$output" 2>&1
+    local status=$?
+    cat "$output"
+    if [ "$status" -eq 0 ] && grep -q "^\[  SKIPPED \]" "$output" && grep -q "^\[  PASSED  \] 0 tests\." "$output"; then
+        echo "run-test-program: every case skipped"
+    fi
+    return "$status"
+}
+
 tracer_crashed() {
     grep -q "Tracer caught signal" "$output" && grep -q "LeakSanitizer has encountered a fatal error" "$output"
 }
 
 for attempt in 1 2; do
-    "$@" >"$output" 2>&1
+    run_shown "$@"
     status=$?
-    cat "$output"
-    if [ "$status" -eq 0 ] && grep -q "^\[  SKIPPED \]" "$output" && grep -q "^\[  PASSED  \] 0 tests\." "$output"; then
-        echo "run-test-program: every case skipped"
-    fi
     if [ "$status" -eq 0 ] || ! tracer_crashed; then
         exit "$status"
     fi
     echo "run-test-program: the leak checker's tracer crashed (run $attempt)"
 done
 echo "run-test-program: running once more without the leak check"
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@"
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run_shown "$@"

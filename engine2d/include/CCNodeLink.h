@@ -33,8 +33,8 @@ class CCNodeLink
         set(pNode);
         return *this;
     }
-    operator CCNode*() const { return m_pBlock->pNode; }
-    CCNode* operator->() const { return m_pBlock->pNode; }
+    operator CCNode*() const { return get(); }
+    CCNode* operator->() const { return get(); }
 
   private:
     friend class CCNode;
