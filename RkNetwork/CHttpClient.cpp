@@ -56,6 +56,15 @@ long long contentRangeStart(const std::vector<std::string>& headerLines)
     return -1;
 }
 
+// The part on disk is dropped: the whole file follows.
+void startFileOver(RkSystem::CStream* stream, long long resumedFrom)
+{
+    printf("CHttpClient: the resumed answer does not continue at byte %lld; downloading the whole file\n",
+           resumedFrom);
+    stream->SetSize(0);
+    stream->SetPosition(0);
+}
+
 } // namespace
 
 // What the curl callbacks of one transfer need.
@@ -307,11 +316,7 @@ int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
     {
         // The rest came from elsewhere than the end of the file, or the server has no rest from there (the
         // file is already as long as the server's, or longer): the file starts over.
-        printf("CHttpClient: the resumed answer does not continue at byte %lld; downloading the whole file\n",
-               transfer.nResumeFrom);
-        RkSystem::CStream* stream = response->GetStream();
-        stream->SetSize(0);
-        stream->SetPosition(0);
+        startFileOver(response->GetStream(), transfer.nResumeFrom);
         transfer = Transfer();
         code = GetOnce(url, response, false, transfer);
     }
@@ -413,12 +418,13 @@ void CHttpClient::ResetAfterFailure()
     m_strLastUrl.clear();
 }
 
-// The transfer layer already decodes announced encodings; this undoes a second layer,
-// up to the inflate size cap (a body beyond it stays as received).
+// The transfer layer already decodes announced encodings; this undoes a second layer of an answer in memory,
+// up to the inflate size cap (a body beyond it, or one not compressed again, stays as received). A download
+// keeps the bytes the server sent: a ".gz" file stays gzip data.
 void CHttpClient::InflateBody(CHttpClientResponse* response, const Transfer& transfer)
 {
     RkSystem::CStream* stream = response->PeekStream();
-    if (!stream)
+    if (!stream || response->IsFileTarget())
         return;
     bool encoded = false;
     for (const std::string& line : transfer.headerLines)
@@ -435,11 +441,13 @@ void CHttpClient::InflateBody(CHttpClientResponse* response, const Transfer& tra
     if (!stream->ReadBuffer(body.data(), size))
         return;
     unsigned char* inflated = nullptr;
-    int length = engine2d::ccInflateMemory(body.data(), static_cast<unsigned int>(size), &inflated);
+    unsigned int length = 0;
+    // Most answers are not compressed twice: a failed inflate is the usual case and says nothing.
+    engine2d::ccInflateMemoryStatus(body.data(), static_cast<unsigned int>(size), &inflated, &length);
     if (length > 0 && length <= g_HttpDataInfo.nMaxBodyBytes)
     {
         stream->SetSize(0);
-        stream->WriteBuffer(inflated, length);
+        stream->WriteBuffer(inflated, static_cast<int>(length));
     }
     delete[] inflated;
 }
@@ -516,20 +524,8 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
     Transfer* transfer = static_cast<Transfer*>(userData);
     CHttpClientResponse* response = transfer->pResponse;
     size_t bytes = size * count;
-    // An error page or a whole file sent instead of the asked-for rest must not land in a download.
-    if (response->IsFileTarget() && !transfer->bStatusChecked)
-    {
-        const long status = transfer->pClient->ResponseCode();
-        bool accepted = transfer->bRangeAsked ? status == 206 : (status >= 200 && status < 300);
-        if (!accepted)
-            return 0;
-        if (transfer->bRangeAsked && contentRangeStart(transfer->headerLines) != transfer->nResumeFrom)
-        {
-            transfer->bRangeMismatch = true;
-            return 0;
-        }
-        transfer->bStatusChecked = true;
-    }
+    if (response->IsFileTarget() && !transfer->bStatusChecked && !CheckDownloadStatus(*transfer))
+        return 0;
     RkSystem::CStream* stream = response->GetStream();
     if (!stream && response->IsFileTarget())
     {
@@ -556,6 +552,29 @@ size_t CHttpClient::OnWrite(char* data, size_t size, size_t count, void* userDat
     if (response->IsFileTarget())
         printf("CHttpClient: cannot write %s: %s\n", response->GetFileName(), strerror(errno));
     return 0;
+}
+
+// An error page must not land in a download, nor a rest that starts elsewhere than where the file ends. A
+// whole file (200) sent for a range, as servers may, replaces the part.
+bool CHttpClient::CheckDownloadStatus(Transfer& transfer)
+{
+    const long status = transfer.pClient->ResponseCode();
+    if (status < 200 || status >= 300)
+        return false;
+    if (transfer.bRangeAsked && status == 206 &&
+        contentRangeStart(transfer.headerLines) != transfer.nResumeFrom)
+    {
+        transfer.bRangeMismatch = true;
+        return false;
+    }
+    if (transfer.bRangeAsked && status != 206)
+    {
+        CHttpClientResponse* response = transfer.pResponse;
+        startFileOver(response->GetStream(), transfer.nResumeFrom);
+        transfer.nRoomLeft = response->GetMaxFileSize() > 0 ? response->GetMaxFileSize() : -1;
+    }
+    transfer.bStatusChecked = true;
+    return true;
 }
 
 size_t CHttpClient::OnHeader(char* data, size_t size, size_t count, void* userData)

@@ -93,6 +93,7 @@ class CHttpClient
 
     static void* WorkerMain(void* arg);
     static size_t OnWrite(char* data, size_t size, size_t count, void* userData);
+    static bool CheckDownloadStatus(Transfer& transfer);
     static size_t OnHeader(char* data, size_t size, size_t count, void* userData);
     static int OnProgress(void* userData, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
 

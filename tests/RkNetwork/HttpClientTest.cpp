@@ -6,6 +6,7 @@
 #include "LocalHttpServer.h"
 #include "Stream.h"
 #include "TempDir.h"
+#include "ZipUtils.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -33,6 +34,17 @@ std::string bodyOf(CHttpClientResponse& response)
     if (!stream || stream->GetSize() <= 0)
         return std::string();
     return std::string(static_cast<const char*>(stream->GetMemory()), stream->GetSize());
+}
+
+std::string inflated(const std::string& bytes)
+{
+    unsigned char* out = nullptr;
+    unsigned int length = 0;
+    engine2d::ccInflateMemoryStatus(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    static_cast<unsigned int>(bytes.size()), &out, &length);
+    const std::string text = out ? std::string(reinterpret_cast<const char*>(out), length) : std::string();
+    delete[] out;
+    return text;
 }
 
 // A response with a memory body, as the request manager makes them.
@@ -124,19 +136,19 @@ TEST_F(HttpClientTest, ErrorStatusesComeBackWithTheirPages)
     EXPECT_EQ(500, post.GetStatusCode());
 }
 
+// An answer in memory compressed once or twice comes out plain, and quietly: the one layer that libcurl
+// decodes is no failed inflate.
 TEST_F(HttpClientTest, BodyEncodedTwiceIsInflatedUpToTheCap)
 {
-    struct Case
-    {
-        const char* path;
-        size_t size;
-    } cases[] = {{"/gzip/3000", 3000}, {"/gzip2/3000", 3000}};
-    for (const Case& c : cases)
+    ::testing::internal::CaptureStdout();
+    for (const char* path : {"/gzip/3000", "/gzip2/3000"})
     {
         MemoryResponse response;
-        ASSERT_EQ(0, client.Get(server.url(c.path).c_str(), &response)) << c.path;
-        EXPECT_EQ(patternBytes(c.size), bodyOf(response)) << c.path;
+        ASSERT_EQ(0, client.Get(server.url(path).c_str(), &response)) << path;
+        EXPECT_EQ(patternBytes(3000), bodyOf(response)) << path;
     }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string::npos, log.find("inflate")) << log;
 
     // 65 MiB inside: beyond the cap, the body stays as it arrived (still gzip).
     MemoryResponse bomb;
@@ -144,6 +156,32 @@ TEST_F(HttpClientTest, BodyEncodedTwiceIsInflatedUpToTheCap)
     std::string body = bodyOf(bomb);
     EXPECT_LT(body.size(), 1u << 20);
     EXPECT_EQ(0, body.compare(0, 2, "\x1f\x8b"));
+}
+
+// A download keeps what the server sent once its transfer encoding is undone: gzip data served with
+// Content-Encoding gzip (a ".gz" file) stays gzip data, and nothing is logged.
+TEST_F(HttpClientTest, DownloadIsDecodedOnce)
+{
+    const struct
+    {
+        const char* path;
+        bool gzipData;
+    } cases[] = {{"/gzip/3000", false}, {"/gzip2/3000", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const std::string path = temp.pathOf("resource.gz");
+        CHttpClientResponse response;
+        response.SetFileName(path.c_str());
+        ::testing::internal::CaptureStdout();
+        ASSERT_EQ(0, client.Get(server.url(c.path).c_str(), &response));
+        EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+        response.SetStream(nullptr);
+        std::string stored = readFile(path);
+        if (c.gzipData)
+            stored = inflated(stored);
+        EXPECT_EQ(patternBytes(3000), stored);
+    }
 }
 
 // Answers held in memory stop at the cap, however the bytes arrive: an endless body or one that the
@@ -219,15 +257,17 @@ TEST_F(HttpClientTest, LowSpeedLimitEndsOnlyAStalledTransfer)
     EXPECT_EQ(patternBytes(300), bodyOf(slow));
 }
 
-// A 206 that does not continue where the file ends would splice the wrong bytes in, and a refused range (416:
-// the part is as long as the server's file, or longer) has nothing to add: either way the file starts over.
+// A 206 that does not continue where the file ends would splice the wrong bytes in, a refused range (416:
+// the part is as long as the server's file, or longer) has nothing to add, and a server may answer a range
+// with the whole file (200; nginx does when it compresses): each time the file starts over.
 TEST_F(HttpClientTest, AResumeTheServerCannotContinueStartsTheFileOver)
 {
     const struct
     {
         const char* path;
         size_t part;
-    } cases[] = {{"/bytes/5000?badrange", 1000}, {"/bytes/5000", 5000}, {"/bytes/5000", 6000}};
+    } cases[] = {{"/bytes/5000?badrange", 1000}, {"/bytes/5000", 5000},      {"/bytes/5000", 6000},
+                 {"/bytes/5000?norange", 1000},  {"/bytes/5000?gzip", 1000}, {"/bytes/5000?norange", 6000}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.part);
@@ -376,7 +416,7 @@ TEST_F(HttpClientTest, ResumedDownloadAsksForTheRest)
     EXPECT_EQ(10000, progress.back());
 }
 
-TEST_F(HttpClientTest, DownloadKeepsErrorPagesAndUnaskedWholeFilesOut)
+TEST_F(HttpClientTest, DownloadKeepsErrorPagesOut)
 {
     struct Case
     {
@@ -385,7 +425,7 @@ TEST_F(HttpClientTest, DownloadKeepsErrorPagesAndUnaskedWholeFilesOut)
         int status;
     } cases[] = {
         {"/status/404", false, 404},
-        {"/bytes/5000?norange", true, 200},
+        {"/status/500", true, 500},
     };
     for (const Case& c : cases)
     {

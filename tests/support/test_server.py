@@ -10,6 +10,8 @@ Endpoints (GET and POST):
   /bytes/N          N pattern bytes (i % 251); honours "Range: bytes=S-" with 206
                     (?norange: ignores Range; ?close: no length, ends with the connection;
                     ?badrange: answers a Range with 206 and the whole body from byte 0;
+                    ?gzip: as nginx with gzip on, the whole body gzip-encoded with 200 to a
+                    client that accepts gzip, Range or not;
                     ?stall=MS: sends 10 bytes of the body, waits MS milliseconds, closes;
                     ?trickle=MS: sends 64 bytes every MS milliseconds)
   /slow/MS          waits MS milliseconds, then answers "slow"
@@ -181,6 +183,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         total = len(body)
         first = 0
         wanted = self.headers.get("Range", "")
+        if "gzip" in query and "gzip" in self.headers.get("Accept-Encoding", ""):
+            self.answer(200, gzip.compress(body), [("Content-Encoding", "gzip")])
+            return
         if wanted.startswith("bytes=") and "badrange" in query:
             self.answer(206, body, [("Content-Range", "bytes 0-%d/%d" % (total - 1, total))])
             return
