@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -61,6 +62,8 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     // The most bytes a package's file may hold: a longer transfer (a body without end) is stopped as a failed
     // try and its part deleted. The announced size only feeds the progress figures.
     static const int64_t kMaxPackageBytes = 1LL << 30;
+    // A part is continued from an int offset (stream sizes, the HTTP client's range).
+    static_assert(kMaxPackageBytes <= INT_MAX, "a package part must fit an int offset");
 
     // The program's one engine, made on the first call and kept until the process ends.
     static CUpdateEngine* instance();

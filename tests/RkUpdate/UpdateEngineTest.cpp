@@ -589,6 +589,31 @@ TEST_F(UpdateEngineTest, APartAsLongAsThePackageIsCheckedBeforeAnyFetch)
     EXPECT_EQ(whole.size + wrong.size, engine->getDownloadedSize());
 }
 
+// The part a killed run left is asked to be continued; a server that answers with the whole file (200, as
+// nginx does when it compresses, here gzip-encoded) replaces it, and the package installs with its digest.
+TEST_F(UpdateEngineTest, APartAnsweredWithTheWholeFileInstallsOnTheNextStart)
+{
+    configure();
+    Package compressed = zipPackage("gzip.zip", {{"gzip.bin", noiseBytes(300000)}});
+    compressed.url += "?gzip";
+    writeWritable("gzip.zip", readFile(m_served.pathOf("gzip.zip")).substr(0, 100000));
+    Package whole = zipPackage("whole.zip", {{"whole.bin", noiseBytes(200000)}});
+    whole.url += "?norange";
+    writeWritable("whole.zip", std::string(50000, 'x'));
+    serve("answer", AnswerBuilder::answer({compressed, whole}));
+
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_TRUE(engine->getNotAppliedPackages().empty());
+    EXPECT_EQ(noiseBytes(300000), readFile(writable("gzip.bin")));
+    EXPECT_EQ(noiseBytes(200000), readFile(writable("whole.bin")));
+    EXPECT_EQ(1, gets("/file/gzip.zip?gzip"));
+    EXPECT_EQ(1, gets("/file/whole.zip?norange"));
+    EXPECT_EQ(std::string::npos, log.find("inflate")) << log;
+}
+
 // With a stall window of 1 s: a transfer that sends 10 bytes and then nothing ends as a failed try with its
 // own log line (fetched twice, then dropped); one that sends slowly (about 200 bytes/s for 2 s) completes.
 TEST_F(UpdateEngineTest, StalledTransferIsAFailedTryAndASlowOneCompletes)
