@@ -80,13 +80,14 @@ class AnswerReader
     }
 
     // A name for the writable folder, zero bytes included; the first one the name rules refuse is kept in
-    // refusal (its package is dropped, the answer read on).
+    // refusal with the rule it breaks (its package is dropped, the answer read on).
     std::string readName(const TextField& field, const std::string& root, bool allowEmpty,
                          std::string& refusal)
     {
         std::string name = readRawText(field);
-        if (refusal.empty() && joinDataPath(root, name, allowEmpty).empty())
-            refusal = std::string(field.name) + " \"" + name.c_str() + "\"";
+        const char* rule = refusal.empty() ? refusedNameRule(root, name, allowEmpty) : nullptr;
+        if (rule)
+            refusal = std::string(field.name) + " \"" + printableName(name) + "\" " + rule;
         return name;
     }
 
@@ -138,8 +139,8 @@ void readRecords(AnswerReader& reader, const std::string& root, UpdateAnswer& an
                 answer.packages.push_back(std::move(info));
                 continue;
             }
-            printf("update decodeNet: package \"%s\" dropped: its %s would lie outside the writable folder\n",
-                   info.fileName.c_str(), refusal.c_str());
+            printf("update decodeNet: package \"%s\" dropped: its %s\n", printableName(info.fileName).c_str(),
+                   refusal.c_str());
             answer.refusedPackages.push_back(info.fileName);
         }
     }

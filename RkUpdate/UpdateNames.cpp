@@ -29,17 +29,32 @@ bool normalParts(const std::string& name, std::vector<std::string>& parts)
     return true;
 }
 
-// The normal form of a name inside the folder ("" for the folder itself); false for one that leaves it.
-bool normalName(const std::string& name, std::string& normal)
+// The normal form of a name inside the folder ("" for the folder itself); else the rule the name breaks.
+const char* normalName(const std::string& name, std::string& normal)
 {
+    if (name.find('\0') != std::string::npos)
+        return "holds a zero byte";
+    if (!name.empty() && name[0] == '/')
+        return "is absolute";
     std::vector<std::string> parts;
-    if (name.find('\0') != std::string::npos || (!name.empty() && name[0] == '/') ||
-        !normalParts(name, parts))
-        return false;
+    if (!normalParts(name, parts))
+        return "climbs above the writable folder";
     normal.clear();
     for (const std::string& part : parts)
         normal += (normal.empty() ? "" : "/") + part;
-    return true;
+    return nullptr;
+}
+
+// The path joinDataPath gives; else the rule the name breaks.
+const char* checkedPath(const std::string& root, const std::string& name, bool allowEmpty, std::string& path)
+{
+    std::string normal;
+    if (const char* rule = normalName(name, normal))
+        return rule;
+    if (normal.empty() && !allowEmpty)
+        return "is the writable folder itself";
+    path = normal.empty() ? root : root + "/" + normal;
+    return path.size() > kMaxDataPathBytes ? "makes a path too long to store" : nullptr;
 }
 
 } // namespace
@@ -47,16 +62,27 @@ bool normalName(const std::string& name, std::string& normal)
 bool isSafeUpdateName(const std::string& name, bool allowEmpty)
 {
     std::string normal;
-    return normalName(name, normal) && (allowEmpty || !normal.empty());
+    return !normalName(name, normal) && (allowEmpty || !normal.empty());
 }
 
 std::string joinDataPath(const std::string& root, const std::string& name, bool allowEmpty)
 {
-    std::string normal;
-    if (!normalName(name, normal) || (normal.empty() && !allowEmpty))
-        return std::string();
-    const std::string path = normal.empty() ? root : root + "/" + normal;
-    return path.size() > kMaxDataPathBytes ? std::string() : path;
+    std::string path;
+    return checkedPath(root, name, allowEmpty, path) ? std::string() : path;
+}
+
+const char* refusedNameRule(const std::string& root, const std::string& name, bool allowEmpty)
+{
+    std::string path;
+    return checkedPath(root, name, allowEmpty, path);
+}
+
+std::string printableName(const std::string& name)
+{
+    std::string shown;
+    for (char c : name)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
 }
 
 std::string resolveDataPath(const std::string& root, const std::string& name, bool allowEmpty)

@@ -21,6 +21,13 @@ bool isSafeUpdateName(const std::string& name, bool allowEmpty);
 // never cut.
 std::string joinDataPath(const std::string& root, const std::string& name, bool allowEmpty);
 
+// Why joinDataPath refuses the name, as a log line says it ("holds a zero byte", "is absolute", ...); null
+// when it takes the name.
+const char* refusedNameRule(const std::string& root, const std::string& name, bool allowEmpty);
+
+// The name as a log line shows it: a zero byte as "\0", so that nothing after it is lost.
+std::string printableName(const std::string& name);
+
 // joinDataPath, and no part of the name below root is a symbolic link now.
 std::string resolveDataPath(const std::string& root, const std::string& name, bool allowEmpty);
 

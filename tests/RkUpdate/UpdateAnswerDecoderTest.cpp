@@ -191,6 +191,43 @@ TEST(UpdateAnswerDecoder, DropsOnlyThePackageWhoseNameLeavesTheFolder)
     EXPECT_EQ("", joinDataPath(kRoot, "/tmp/x.zip", false));
 }
 
+// The log line names the rule that refused the name, and shows a zero byte and what follows it.
+TEST(UpdateAnswerDecoder, ARefusedNameIsLoggedWithItsRule)
+{
+    const std::string tooLong = std::string(kMaxDataPathBytes - kRoot.size(), 'n');
+    const struct
+    {
+        std::string name;
+        bool asDelete; // a delete path of the package "a.zip", else its file name
+        std::string line;
+    } cases[] = {
+        {std::string("res/a.zip\0zz", 12), false,
+         "package \"res/a.zip\\0zz\" dropped: its file name \"res/a.zip\\0zz\" holds a zero byte"},
+        {"/tmp/x.zip", false, "package \"/tmp/x.zip\" dropped: its file name \"/tmp/x.zip\" is absolute"},
+        {"a/../../x", false,
+         "package \"a/../../x\" dropped: its file name \"a/../../x\" climbs above the writable folder"},
+        {"", true, "package \"a.zip\" dropped: its delete path \"\" is the writable folder itself"},
+        {".", true, "package \"a.zip\" dropped: its delete path \".\" is the writable folder itself"},
+        {tooLong, false,
+         "package \"" + tooLong + "\" dropped: its file name \"" + tooLong +
+             "\" makes a path too long to store"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        Package bad;
+        bad.fileName = c.asDelete ? "a.zip" : c.name;
+        if (c.asDelete)
+            bad.deleteList = {c.name};
+        UpdateAnswer answer;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(0, decode(AnswerBuilder::answer({bad}), answer));
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, log.find("update decodeNet: " + c.line + "\n")) << log;
+        EXPECT_TRUE(answer.packages.empty());
+    }
+}
+
 // Empty and "." parts, a ".." that stays inside and a backslash (a file-name character here) are harmless:
 // the package stays and its path is the name's normal form.
 TEST(UpdateAnswerDecoder, HarmlessSpellingsOfANameAreTaken)

@@ -680,8 +680,9 @@ TEST_F(UpdateEngineTest, ARefusedNameDropsOnlyItsPackage)
     EXPECT_EQ("2", readFile(writable("two.txt")));
     EXPECT_FALSE(updatetest::exists(writable("old")));
     EXPECT_EQ(0, fetches("bad.zip"));
-    EXPECT_EQ(1, occurrences(log, "package \"bad.zip\" dropped: its unpack folder \"res/../../x\" would lie "
-                                  "outside the writable folder"));
+    EXPECT_EQ(1,
+              occurrences(log, "package \"bad.zip\" dropped: its unpack folder \"res/../../x\" climbs above "
+                               "the writable folder"));
     EXPECT_EQ(std::list<std::string>{"bad.zip"}, engine->getNotAppliedPackages());
 }
 
