@@ -32,8 +32,12 @@ std::string readWhole(const std::string& path)
     return data ? std::string(reinterpret_cast<const char*>(data.get()), size) : std::string();
 }
 
+// The file and its folder are the player's alone.
 bool writeWhole(const std::string& path, const std::string& bytes)
 {
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    if (!engine2d::platform::makePrivateDirectory(folder))
+        engine2d::CCLogMessage("AppDelegate: could not make %s private", folder.c_str());
     if (engine2d::platform::replaceFile(path, bytes.data(), bytes.size(), kAccountFileMode))
         return true;
     engine2d::CCLogMessage("AppDelegate: could not write %s", path.c_str());

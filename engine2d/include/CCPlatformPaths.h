@@ -26,6 +26,10 @@ std::string userDataDirectory();
 // Creates a folder and its missing parents with mode 0755; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
 
+// Creates a folder for the user alone (0700; missing parents 0755), or tightens an existing one to 0700;
+// true when it is such a folder afterwards.
+bool makePrivateDirectory(const std::string& path);
+
 // The mode for replaceFile that keeps the replaced file's own (a new file: 0666 less the umask).
 const unsigned int kKeepFileMode = ~0u;
 

@@ -5,6 +5,7 @@
 #include "CCCommon.h"
 #include "CCDirector.h"
 #include "CCFileUtils.h"
+#include "CCPlatformPaths.h"
 #include "EAGLView.h"
 #include "HttpDataInfo.h"
 #include "MessageBoxAlert.h"
@@ -23,6 +24,21 @@ constexpr int kReadyMilliseconds = 30000;
 constexpr int kSendMilliseconds = 3000;
 // The pages' cookies and site data, in the writable folder.
 const char kPageDataFolder[] = "webpages";
+
+// The page data folder, made for the player alone (a session cookie is a password); empty without a
+// writable folder, and then the pages keep nothing.
+std::string pageDataFolder()
+{
+    const std::string writable = engine2d::CCFileUtils::writablePath();
+    if (writable.empty())
+        return std::string();
+    const std::string folder = writable + kPageDataFolder;
+    if (engine2d::platform::makePrivateDirectory(folder))
+        return folder;
+    engine2d::CCLogMessage("RkWebView: %s cannot be made for the player alone; pages keep no data",
+                           folder.c_str());
+    return std::string();
+}
 
 } // namespace
 
@@ -121,9 +137,9 @@ std::vector<std::string> RkWebHelper::programArguments(unsigned long xWindow) co
     const std::string& caFile = RkNetwork::g_HttpDataInfo.strCaFile;
     if (!caFile.empty())
         arguments.insert(arguments.end(), {"--ca-file", caFile});
-    const std::string writable = engine2d::CCFileUtils::writablePath();
-    if (!writable.empty())
-        arguments.insert(arguments.end(), {"--data-dir", writable + kPageDataFolder});
+    const std::string dataFolder = pageDataFolder();
+    if (!dataFolder.empty())
+        arguments.insert(arguments.end(), {"--data-dir", dataFolder});
     return arguments;
 }
 

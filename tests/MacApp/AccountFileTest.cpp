@@ -47,6 +47,7 @@ TEST_F(AccountFileTest, AClearingUpgradeGivesTheFileBackByteForByte)
     upgrade();
     EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
     EXPECT_EQ(0600u, modeOf(writable(kAccountFileName)));
+    EXPECT_EQ(0700u, modeOf(writable("sys"))) << "its folder is the player's alone";
     EXPECT_EQ((std::set<std::string>{"sys/", "sys/system.ini", "sys/accountInfos.ini"}),
               treeBelow(writable()));
     EXPECT_FALSE(exists(accountFileKeptCopy())) << "the copy goes once the file is back";
@@ -57,6 +58,7 @@ TEST_F(AccountFileTest, TheBundlesFileLandsInTheWritableFolderAndAnEmptyOneIsNot
     writeBundle(kAccountFileName, kAccounts);
     upgrade();
     EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+    EXPECT_EQ(0700u, modeOf(writable("sys")));
 
     bundleNewerThanWritable();
     writeWritable(kAccountFileName, "");

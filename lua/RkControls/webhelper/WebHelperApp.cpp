@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <glib-unix.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using RkCxControl::RkWebFields;
@@ -67,10 +68,12 @@ void complain(const char* what, const RkWebFields& fields)
 const size_t kMaxUnsent = 16 << 20;
 
 // Persistent where there is a data folder: cookies in an SQLite file, the rest in WebKit's folders under it.
+// What the web engine's processes (which inherit the mask) write there is the player's alone.
 WebKitWebContext* newContext(const std::string& dataFolder)
 {
     if (dataFolder.empty())
         return webkit_web_context_new_ephemeral();
+    umask(077);
     const std::string cache = dataFolder + "/cache";
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", dataFolder.c_str(), "base-cache-directory", cache.c_str(), nullptr);

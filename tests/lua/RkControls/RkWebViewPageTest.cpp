@@ -6,9 +6,11 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "CCFileUtils.h"
 #include "CCLuaScriptModule.h"
 #include "CCPlatformPaths.h"
 #include "HttpDataInfo.h"
@@ -34,6 +36,12 @@ const Rgb kPushedImage = {40, 200, 200};
 
 // The window's rectangle in game-view points, y from the top of the view.
 const int kLeft = 100, kTop = 50, kWidth = 300, kHeight = 200;
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
 
 class WebViewPageTest : public WebPageTest
 {
@@ -420,6 +428,35 @@ TEST_F(WebViewPageTest, ACookieOfAPageReachesItFromTheNextHelper)
     RkWebView second;
     ASSERT_TRUE(open(second, page("cookie.html")));
     EXPECT_TRUE(settlesOn(kLeft + 150, kTop + 100, kBlue)) << "the cookie came back";
+}
+
+// A page's session cookie is the player's alone: the page data folder is made 0700 with a 0600 cookie file,
+// and a folder an older client made 0755 is tightened on the next start.
+TEST_F(WebViewPageTest, PageDataIsForThePlayerAlone)
+{
+    const char* saved = getenv("XDG_DATA_HOME");
+    const std::string savedHome = saved ? saved : "";
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const std::string pages = engine2d::CCFileUtils::writablePath() + "webpages";
+    writePage("session.html", "<html><body style=\"margin:0\"><script>"
+                              "document.cookie = 'session=secret-token; max-age=3600; path=/';"
+                              "document.body.style.background = '#0000ff';"
+                              "</script></body></html>");
+    for (const char* start : {"fresh", "after a wide folder"})
+    {
+        SCOPED_TRACE(start);
+        RkWebView web;
+        ASSERT_TRUE(open(web, page("session.html")));
+        ASSERT_TRUE(settlesOn(kLeft + 150, kTop + 100, kBlue));
+        RkWebHelper::shared().reset();
+        EXPECT_EQ(0700u, modeOf(pages));
+        EXPECT_EQ(0600u, modeOf(pages + "/cookies.sqlite"));
+        ASSERT_EQ(0, chmod(pages.c_str(), 0755));
+    }
+    if (saved)
+        setenv("XDG_DATA_HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 // The handle as scripts have it: new and new_local, init with a rectangle, switchUrl, close and delete.
