@@ -232,6 +232,16 @@ TEST_F(HttpClientTest, DownloadsStopAtTheirCap)
     temp.writeFile("capped.bin", "");
     EXPECT_EQ(CURLE_OK, client.Get(server.url("/bytes/5000").c_str(), &resumed));
     EXPECT_FALSE(resumed.WasCutAtCap());
+
+    // The whole file sent for the rest replaces the part: the cap counts it alone.
+    temp.writeFile("capped.bin", patternBytes(3000));
+    CHttpClientResponse replaced;
+    replaced.SetFileName(path.c_str());
+    replaced.SetResume(true);
+    replaced.SetMaxFileSize(5000);
+    EXPECT_EQ(CURLE_OK, client.Get(server.url("/bytes/5000?norange").c_str(), &replaced));
+    replaced.SetStream(nullptr);
+    EXPECT_EQ(patternBytes(5000), readFile(path));
 }
 
 // A file that cannot be opened fails the download rather than dropping the bytes and reporting success.
