@@ -9,6 +9,9 @@
 #include "Stream.h"
 #include "TextCoding.h"
 
+#include <cstdio>
+#include <string>
+
 namespace RkDataLogic
 {
 
@@ -25,6 +28,24 @@ int deliveredStatus(const CHttpClientResponse& response, int netStatus)
 {
     int httpStatus = response.GetStatusCode();
     return httpStatus == 200 ? netStatus : httpStatus;
+}
+
+// The address up to its query or fragment, which carry the session and the signature.
+std::string withoutQuery(const std::string& url)
+{
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+// One line for a request that brought no answer, or an error page: its id, where it went and why.
+void logIfFailed(unsigned int id, const std::string& url, int curlCode, const CHttpClientResponse& response)
+{
+    const int httpStatus = response.GetStatusCode();
+    if (curlCode == 0 && httpStatus == 200)
+        return;
+    const std::string cause =
+        curlCode != 0 ? CHttpClient::ErrorText(curlCode) : "HTTP status " + std::to_string(httpStatus);
+    printf("CDataRequest: the game-server request %u at %s failed (%s)\n", id, withoutQuery(url).c_str(),
+           cause.c_str());
 }
 
 uint32_t clockNow()
@@ -106,6 +127,7 @@ bool CDataRequest::ExecRequest(void* target)
     CHttpClientResponse response;
     response.SetStream(new RkSystem::CMemoryStream());
     int code = client.Get(url.c_str(), &response);
+    logIfFailed(0, url, code, response);
     CNetWriter::resetData();
     if (m_pCallback)
         m_pCallback(target, 0, deliveredStatus(response, CHttpClient::NetStatusOf(code)),
@@ -122,6 +144,7 @@ bool CDataRequest::ExecRequest(CDataHandler* handler, const char* url)
     CHttpClientResponse response;
     response.SetStream(new RkSystem::CMemoryStream());
     int code = client.Get(url, &response);
+    logIfFailed(0, url, code, response);
     if (deliveredStatus(response, CHttpClient::NetStatusOf(code)) != RkNetwork::nsDone || !handler->IsValid())
         return false;
     return handler->OnDone(0, response.GetStream(), nullptr);
@@ -180,6 +203,8 @@ void CDataRequest::OnNetStatus(RkNetwork::HttpThreadInfo* info)
     if (found == m_Requests.end())
         return;
     RequestInfo* record = found->second;
+    if (info->nStatus != RkNetwork::nsProgress)
+        logIfFailed(record->nId, record->strUrl, info->nCode, *record->pResponse);
     if (CDataHandler* handler = record->pHandler)
     {
         switch (info->nStatus)

@@ -5,9 +5,12 @@
 #include "CCPlatformPaths.h"
 #include "CIniFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace RkDataLogic
 {
@@ -21,60 +24,54 @@ struct KeySetting
 {
     const char* name;
     bool (CClientKeys::*set)(const char*);
-    const std::string& (CClientKeys::*get)() const;
-    const char* const* defaultValue;
 };
 
 // One row per built-in key.
 const KeySetting kKeySettings[] = {
-    {"PasswordKey", &CClientKeys::SetPasswordKey, &CClientKeys::GetPasswordKey,
-     &CClientKeys::kDefaultPasswordKey},
-    {"SignKey", &CClientKeys::SetSignKey, &CClientKeys::GetSignKey, &CClientKeys::kDefaultSignKey},
+    {"PasswordKey", &CClientKeys::SetPasswordKey},
+    {"SignKey", &CClientKeys::SetSignKey},
 };
 
 const char* const kKeysSection = "Keys";
 
-int takeKeys(const char* iniPath)
+// Which keys the file gave, one flag per row of kKeySettings.
+std::vector<bool> takeKeys(const char* iniPath)
 {
+    std::vector<bool> taken(std::size(kKeySettings), false);
     struct stat info;
     if (iniPath == nullptr || stat(iniPath, &info) != 0)
-        return 0;
+        return taken;
     CIniFile ini;
     if (ini.Load(iniPath) != 0)
-        return 0;
+        return taken;
     CClientKeys& keys = CClientKeys::Instance();
-    int taken = 0;
-    for (const KeySetting& setting : kKeySettings)
+    for (size_t i = 0; i < taken.size(); ++i)
     {
-        const char* value = ini.Get(kKeysSection, setting.name, nullptr);
-        if (value != nullptr && (keys.*setting.set)(value))
-            ++taken;
+        const char* value = ini.Get(kKeysSection, kKeySettings[i].name, nullptr);
+        taken[i] = value != nullptr && (keys.*kKeySettings[i].set)(value);
     }
     return taken;
 }
 
-// One line naming the keys that still hold their built-in values.
-void reportDefaults(const char* iniPath)
+// One line saying where each key came from; never the key itself.
+void reportSources(const char* iniPath, const std::vector<bool>& taken)
 {
-    const CClientKeys& keys = CClientKeys::Instance();
-    std::string names;
-    for (const KeySetting& setting : kKeySettings)
+    std::string sources;
+    for (size_t i = 0; i < taken.size(); ++i)
     {
-        if ((keys.*setting.get)() == *setting.defaultValue)
-            names += (names.empty() ? "" : ", ") + std::string(setting.name);
+        sources += std::string(i == 0 ? "" : ", ") + kKeySettings[i].name + " from ";
+        sources += taken[i] ? iniPath : "the built-in default";
     }
-    if (!names.empty())
-        printf("LoadClientKeys: %s gave no usable value for %s; the built-in default is used\n",
-               iniPath ? iniPath : "(no file)", names.c_str());
+    printf("LoadClientKeys: %s\n", sources.c_str());
 }
 
 } // namespace
 
 int LoadClientKeys(const char* iniPath)
 {
-    const int taken = takeKeys(iniPath);
-    reportDefaults(iniPath);
-    return taken;
+    const std::vector<bool> taken = takeKeys(iniPath);
+    reportSources(iniPath, taken);
+    return static_cast<int>(std::count(taken.begin(), taken.end(), true));
 }
 
 int LoadClientKeys()

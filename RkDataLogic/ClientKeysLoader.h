@@ -6,7 +6,7 @@ namespace RkDataLogic
 {
 
 // Section "Keys" of the ini file: "PasswordKey", "SignKey". A missing file or key keeps the present value,
-// an unusable value is refused. Logs one line naming the keys that are left at their built-in values.
+// an unusable value is refused. Logs one line saying where each key came from (the file or built-in).
 // Returns the number of keys taken.
 int LoadClientKeys(const char* iniPath);
 // The same from "client.ini" in the resource root.

@@ -33,8 +33,11 @@ python3 "$root/scripts/dev-update-server.py" --state "$state" ${UPDATE_SERVER_AR
 server_pid=$!
 line=""
 read -r -t 30 line <"$state/ready" || true
+# The server writes its certificate before READY; without a server there is none to trust.
+ca_args=()
 if [[ $line == READY* ]]; then
   echo "run-client: update server on 127.0.0.1:${line#READY }"
+  ca_args=(--ca-file "$state/dev-ca.pem")
 elif [[ $line == FAILED* ]]; then
   echo "run-client: the update server did not start: ${line#FAILED }; the client starts without updates" >&2
 else
@@ -44,7 +47,7 @@ fi
 # The client honours the environment's proxies; the development server on 127.0.0.1 is reached directly.
 bypass=${no_proxy:-${NO_PROXY:-}}
 export no_proxy="127.0.0.1${bypass:+,$bypass}"
-"$build/MacApp/GameClient" --resources "$root/Resources" --ca-file "$state/dev-ca.pem" "$@" &
+"$build/MacApp/GameClient" --resources "$root/Resources" "${ca_args[@]}" "$@" &
 client_pid=$!
 status=0
 wait "$client_pid" || status=$?

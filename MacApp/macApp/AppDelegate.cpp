@@ -15,6 +15,7 @@
 #include "CFrameManager.h"
 #include "CKelUpdateEngine.h"
 #include "CProcedureUpgrade.h"
+#include "ClientKeysLoader.h"
 #include "ClientPackages.h"
 #include "EAGLView.h"
 #include "LuaEngine.h"
@@ -65,6 +66,8 @@ bool AppDelegate::initInstance()
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    // The deployment's keys, before the update and the scripts that sign with them.
+    RkDataLogic::LoadClientKeys();
     CCDirector* pDirector = CCDirector::sharedDirector();
     pDirector->setOpenGLView(CCEGLView::sharedView());
     pDirector->setProjection(kCCDirectorProjection2D);

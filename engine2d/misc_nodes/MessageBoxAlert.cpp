@@ -57,6 +57,15 @@ float columnHeight(const std::string& text, float fontSize)
     return height;
 }
 
+// A text of that many lines, each with a glyph: lines without any are not rendered and measure nothing.
+std::string linesOfText(int lines)
+{
+    std::string text = "M";
+    for (int i = 1; i < lines; ++i)
+        text += "\nM";
+    return text;
+}
+
 // The offsets where the text's characters begin, up to the measuring bounds, and last the end of the part
 // looked at (the text's size when it is not longer than the bounds).
 std::vector<size_t> characterStarts(const std::string& text)
@@ -170,7 +179,7 @@ CCNode* MessageBoxAlert::layout(const Alert& alert)
     const float fixedHeight = 2 * kPadding + kGap + kGap + kButtonSize.height;
     CCNode* panel = CCNode::node();
     float messageHeight = 0, titleHeight = 0;
-    const float maxTitleHeight = columnHeight(std::string(kTitleLines - 1, '\n'), kTitleFontSize);
+    const float maxTitleHeight = columnHeight(linesOfText(kTitleLines), kTitleFontSize);
     CCLabelTTF* title = columnLabel(fittedText(alert.title, kTitleFontSize, maxTitleHeight), kTitleFontSize,
                                     kTitleColor, &titleHeight);
     const float maxMessageHeight = window.height - kBottomMargin - fixedHeight - titleHeight;

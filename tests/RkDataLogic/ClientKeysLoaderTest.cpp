@@ -58,17 +58,21 @@ TEST_F(ClientKeysLoaderTest, UnusableKeyIsRefused)
     EXPECT_EQ("k2=5=8pr", CClientKeys::Instance().GetPasswordKey());
 }
 
-// Keys left at their built-in values are named in one log line; keys from the file are not.
-TEST_F(ClientKeysLoaderTest, KeysLeftAtTheirDefaultsAreLogged)
+// One line says where each key came from, and never holds a key.
+TEST_F(ClientKeysLoaderTest, WhereEachKeyCameFromIsLoggedOnce)
 {
+    const std::string fromFile = " from " + iniPath();
     const struct
     {
         const char* ini; // null: no file
-        const char* named;
+        std::string line;
     } cases[] = {
-        {nullptr, "PasswordKey, SignKey"},
-        {"[Keys]\nPasswordKey=short\n", "PasswordKey, SignKey"},
-        {"[Keys]\nPasswordKey=abcdefgh\n", "for SignKey;"},
+        {nullptr, "PasswordKey from the built-in default, SignKey from the built-in default"},
+        {"[Keys]\nPasswordKey=short\n",
+         "PasswordKey from the built-in default, SignKey from the built-in default"},
+        {"[Keys]\nPasswordKey=abcdefgh\n", "PasswordKey" + fromFile + ", SignKey from the built-in default"},
+        {"[Keys]\nPasswordKey=abcdefgh\nSignKey=0123456789abcdef0123456789ABCDEF\n",
+         "PasswordKey" + fromFile + ", SignKey" + fromFile},
     };
     for (const auto& c : cases)
     {
@@ -79,12 +83,8 @@ TEST_F(ClientKeysLoaderTest, KeysLeftAtTheirDefaultsAreLogged)
         testing::internal::CaptureStdout();
         RkDataLogic::LoadClientKeys();
         const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(std::string::npos, log.find(c.named)) << log;
+        EXPECT_NE(std::string::npos, log.find("LoadClientKeys: " + c.line + "\n")) << log;
         EXPECT_EQ(log.find("LoadClientKeys:"), log.rfind("LoadClientKeys:")) << "one line: " << log;
+        EXPECT_EQ(std::string::npos, log.find("abcdefgh"));
     }
-    CClientKeys::Instance().ResetToDefaults();
-    writeIni("[Keys]\nPasswordKey=abcdefgh\nSignKey=0123456789abcdef0123456789ABCDEF\n");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(2, RkDataLogic::LoadClientKeys());
-    EXPECT_EQ("", testing::internal::GetCapturedStdout()) << "nothing to report";
 }

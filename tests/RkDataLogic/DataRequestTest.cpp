@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -293,4 +294,47 @@ TEST_F(DataRequestTest, DestroyingTheManagerEndsRequestsInFlight)
     delete own;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(g_Deliveries.empty());
+}
+
+// A request that fails leaves one line with its id, its address without the query (the session and the
+// signature) and the cause; one that is answered leaves none.
+TEST_F(DataRequestTest, EachFailedRequestIsLoggedWithoutItsQuery)
+{
+    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/gate";
+    const struct
+    {
+        std::string url;
+        std::string line; // empty: none
+    } cases[] = {
+        {server.url("/echo/ok?Sid=SECRET"), ""},
+        {down + "?d=Sid%3dSECRET", "request 1 at " + down + " failed (Couldn't connect to server)"},
+        {server.url("/status/500?Sid=SECRET"),
+         "request 2 at " + server.url("/status/500") + " failed (HTTP status 500)"},
+        {server.url("/slow/20000?Sid=SECRET#SECRET"),
+         "request 3 at " + server.url("/slow/20000") + " failed (Timeout was reached)"},
+    };
+    ::testing::internal::CaptureStdout();
+    for (unsigned int id = 0; id < std::size(cases); ++id)
+        ASSERT_NE(nullptr, manager.AsyncExecRequest(&target, cases[id].url.c_str(), id, nullptr));
+    const bool bDelivered = pumpUntil(std::size(cases));
+    CNetWriter::setUrl(server.url("/status/404").c_str());
+    CNetWriter::setSessionID("SECRET");
+    manager.ExecRequest(&target);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bDelivered);
+
+    std::vector<std::string> lines = {"request 0 at " + server.url("/status/404") +
+                                      " failed (HTTP status 404)"};
+    for (const auto& c : cases)
+        if (!c.line.empty())
+            lines.push_back(c.line);
+    for (const std::string& line : lines)
+    {
+        const std::string whole = "CDataRequest: the game-server " + line + "\n";
+        EXPECT_NE(std::string::npos, log.find(whole)) << log;
+        EXPECT_EQ(log.find(whole), log.rfind(whole)) << "once: " << log;
+    }
+    EXPECT_EQ(std::string::npos, log.find("SECRET")) << log;
+    EXPECT_EQ(std::string::npos, log.find("request 0 at " + server.url("/echo"))) << log;
+    CNetWriter::setSessionID("");
 }

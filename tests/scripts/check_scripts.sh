@@ -102,10 +102,12 @@ run_client_signals() {
 }
 
 # With the update server's port taken, run-client.sh says so in one sentence (no traceback) and the client
-# still starts, reaching 127.0.0.1 past the environment's proxies.
+# still starts, with no CA file for the server that is not there, reaching 127.0.0.1 past the environment's
+# proxies.
 run_client_port_taken() {
   mkdir -p "$work/build/MacApp"
-  printf '#!/usr/bin/env bash\necho "$no_proxy" >"%s/client"\n' "$work" >"$work/build/MacApp/GameClient"
+  printf '#!/usr/bin/env bash\necho "$*" >"%s/arguments"\necho "$no_proxy" >"%s/client"\n' "$work" "$work" \
+    >"$work/build/MacApp/GameClient"
   chmod +x "$work/build/MacApp/GameClient"
   mkfifo "$work/port"
   python3 -c 'import socket, sys, time
@@ -125,6 +127,7 @@ time.sleep(60)' >"$work/port" &
   grep -q "the update server did not start: port $port on 127.0.0.1 is taken, most likely by another \`make run\`" \
     "$work/out" || fail "no sentence naming the port and its cause: $(cat "$work/out")"
   [ "$(cat "$work/client")" = "127.0.0.1,corp.example" ] || fail "the client's no_proxy: $(cat "$work/client")"
+  if grep -q -- --ca-file "$work/arguments"; then fail "a CA file the server never wrote: $(cat "$work/arguments")"; fi
 }
 
 # A suite's run is marked skipped only when every case skipped: a skip beside a pass or a failure hides

@@ -6,12 +6,14 @@
 #include <SDL.h>
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "AlertHooks.h"
 #include "CCCommon.h"
+#include "CCLabelTTF.h"
 #include "CCLayer.h"
 #include "CCTouchDispatcher.h"
 #include "Held.h"
@@ -52,6 +54,31 @@ int darkPixels(int x, int y, int width, int height)
     for (size_t i = 0; i < rgba.size(); i += 4)
         count += rgba[i] < 100 && rgba[i + 1] < 100 && rgba[i + 2] < 100;
     return count;
+}
+
+// The bounds of the dark pixels (the text) in a rectangle of the frame; width 0 when there are none.
+struct Ink
+{
+    int left = 0, bottom = 0, width = 0, height = 0;
+};
+
+Ink inkIn(int x, int y, int width, int height)
+{
+    const std::vector<std::uint8_t> rgba = readRgba(x, y, width, height);
+    int left = width, right = -1, bottom = height, top = -1;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+        {
+            const std::uint8_t* pixel = &rgba[(static_cast<size_t>(row) * width + column) * 4];
+            if (pixel[0] < 100 && pixel[1] < 100 && pixel[2] < 100)
+            {
+                left = std::min(left, column), right = std::max(right, column);
+                bottom = std::min(bottom, row), top = std::max(top, row);
+            }
+        }
+    if (right < 0)
+        return Ink();
+    return Ink{x + left, y + bottom, right - left + 1, top - bottom + 1};
 }
 
 class MessageBoxAlertTest : public ViewTest
@@ -133,6 +160,47 @@ TEST_F(MessageBoxAlertTest, AnAlertShowsOverTheGameUntilItsOkIsClicked)
     EXPECT_TRUE(pixelNear(okX + 3, okY + 3, kGame)) << "the alert is gone";
     clickAt(100, 100);
     EXPECT_EQ(log, (std::vector<std::string>{"game:began", "game:ended"}));
+}
+
+// The title as drawn below the message against the same text drawn by a label of its own in the game
+// scene: a title of up to three lines shows whole, a longer one is cut after its third line.
+TEST_F(MessageBoxAlertTest, TheTitleShowsWholeUpToThreeLines)
+{
+    const struct
+    {
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"Notice", "Notice"},
+        {"Login failed", "Login failed"},
+        {"First line\nSecond line\nThird line", "First line\nSecond line\nThird line"},
+        {"One\nTwo\nThree\nFour", "One\nTwo\nThree\xE2\x80\xA6"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        CCLabelTTF* reference = CCLabelTTF::labelWithString(c.shown, "Arial", 12);
+        reference->setColor(ccc3(70, 70, 70));
+        reference->setAnchorPoint(CCPoint(0, 0));
+        reference->setPosition(CCPoint(10, 10));
+        director->getRunningScene()->addChild(reference);
+        CCMessageBox("The castle gate is open.", c.title);
+        ASSERT_TRUE(step());
+        const Ink expected = inkIn(0, 0, 400, 100);
+        ASSERT_GT(expected.width, 0);
+
+        // The title's column lies 10 points above the button and 10 below the message.
+        const CCRect ok = sheet.okButtonFrame();
+        const int titleBottom = static_cast<int>(ok.origin.y + ok.size.height) + 10;
+        const int labelHeight = static_cast<int>(reference->getContentSize().height);
+        const Ink drawn = inkIn(480 - 220, titleBottom - 4, 440, labelHeight + 8);
+        EXPECT_NEAR(drawn.bottom, titleBottom + (expected.bottom - 10), 1);
+        EXPECT_NEAR(drawn.left, 480 - 220 + 20 + (expected.left - 10), 1);
+        EXPECT_NEAR(drawn.width, expected.width, 1);
+        EXPECT_NEAR(drawn.height, expected.height, 1);
+        clickOk();
+        reference->removeFromParentAndCleanup(true);
+    }
 }
 
 // A press on OK that is released elsewhere does not dismiss; a press that began before the alert ends in the

@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""The real GameClient on a game of the test's own: a resource folder made by the test (its lua/mainapp.lua,
+the update screen's images, an update address nothing answers), under an X server of the test's own whose
+screen is read back.
+
+  message-box        a box with a short title: the title drawn below the message matches the same text drawn
+                     by a label of the script's own
+  client-keys        client.ini holds a SignKey; the script's request reaches a local server that holds that
+                     key and checks the signature; the log says where each key came from, never the key
+  no-update-server   port 18443 held by the test: run-client.sh starts the client without --ca-file, and the
+                     client's failed-check line does not blame a CA file
+
+usage: own_game_client.py CASE SOURCE_DIR BUILD_DIR   (exit 77: port 18443 is taken by someone else)
+"""
+import hashlib
+import http.server
+import os
+import secrets
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb_screen import near, read_screen, screen_file, start_x_server, window_pixel  # noqa: E402
+
+SKIPPED = 77
+WAIT_SECONDS = 60
+TERM_SECONDS = 15
+
+# The scene behind the box, in the script and read back: a red field the panel and the texts stand out on.
+GAME_SCENE = """
+local e = engine2d
+local scene = e.CCScene:node()
+scene:addChild(e.CCLayerColor:layerWithColor(e.ccc4(200, 0, 0, 255)))
+e.CCDirector:sharedDirector():runWithScene(scene)
+"""
+
+
+class Run:
+    """A work folder with the X server, the client's data home and the resource folder."""
+
+    def __init__(self, source, build):
+        self.source, self.build = source, build
+        self.work = tempfile.mkdtemp(prefix="own-game-client-")
+        self.resources = os.path.join(self.work, "resources")
+        self.log_path = os.path.join(self.work, "client.log")
+        self.xvfb, display = start_x_server(self.work)
+        self.env = dict(os.environ, DISPLAY=":" + display, XDG_DATA_HOME=os.path.join(self.work, "home"),
+                        SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11", TMPDIR=os.path.join(self.work, "tmp"))
+        self.env.pop("ENGINE_NO_MESSAGE_BOX", None)  # the boxes are what these runs look at
+        for folder in (self.env["XDG_DATA_HOME"], self.env["TMPDIR"]):
+            os.makedirs(folder)
+        self.client = None
+
+    def write(self, name, text):
+        path = os.path.join(self.resources, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as out:
+            out.write(text)
+
+    def make_resources(self, mainapp, update_port):
+        """The game's folder: the update screen as the shipped one, its check sent to a port of 127.0.0.1."""
+        shipped = os.path.join(self.source, "Resources")
+        shutil.copytree(os.path.join(shipped, "sys"), os.path.join(self.resources, "sys"))
+        shutil.copytree(os.path.join(shipped, "resource", "imageupdate"),
+                        os.path.join(self.resources, "resource", "imageupdate"))
+        self.write("update/update.ini", "[UpdateInfo]\nProgramVer=1\nResVer=1\nProductID=1\nMobileType=0\n"
+                   "TryCount=1\nurl=https://127.0.0.1:%d/check\nChannelID=dev\n" % update_port)
+        self.write("lua/mainapp.lua", GAME_SCENE + mainapp)
+
+    def start(self, command):
+        with open(self.log_path, "wb") as log:
+            self.client = subprocess.Popen(command, env=self.env, stdout=log, stderr=subprocess.STDOUT,
+                                           start_new_session=True)
+
+    def start_client(self):
+        self.start([os.path.join(self.build, "MacApp", "GameClient"), "--resources", self.resources])
+
+    def log(self):
+        with open(self.log_path, "rb") as log:
+            return log.read().decode(errors="replace")
+
+    def wait_for(self, shown):
+        """Polls shown() until it holds, the client ends or the time is up; whether it held."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline and self.client.poll() is None:
+            if shown():
+                return True
+            time.sleep(0.1)
+        return shown()
+
+    def stop(self):
+        """SIGTERM, as `kill` sends it; whatever of the group is left after the grace time is killed."""
+        if self.client and self.client.poll() is None:
+            self.client.send_signal(signal.SIGTERM)
+            try:
+                self.client.wait(TERM_SECONDS)
+            except subprocess.TimeoutExpired:
+                print("the client did not end within %d s of SIGTERM" % TERM_SECONDS)
+        if self.client:
+            try:
+                os.killpg(self.client.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.client.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+    def finish(self, problems):
+        self.stop()
+        for problem in problems:
+            print("FAIL:", problem)
+        if problems:
+            print("the client's log:\n" + self.log())
+        shutil.rmtree(self.work, ignore_errors=True)
+        return 1 if problems else 0
+
+
+def closed_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+# --- message-box ---------------------------------------------------------------------------------------------
+
+BOX_SCRIPT = """
+local title = e.CCLabelTTF:labelWithString("Notice", "Arial", 12)
+title:setColor(e.ccc3(70, 70, 70))
+title:setAnchorPoint(e.CCPointMake(0, 0))
+title:setPosition(e.CCPointMake(10, 300))
+scene:addChild(title)
+e.CCMessageBox("The castle gate is open.", "Notice")
+print("mainapp: box posted")
+"""
+PANEL = (236, 236, 236)
+BUTTON = (0, 110, 230)
+PANEL_LEFT, PANEL_WIDTH = 480 - 220, 440
+
+
+def ink(screen, left, top, width, height):
+    """The dark pixels (the text) of a window rectangle as a set of (x, y) from its ink's top left corner, and
+    that corner; an empty set when there are none."""
+    dots = {(x, y) for y in range(top, top + height) for x in range(left, left + width)
+            if max(window_pixel(screen, x, y)) < 100}
+    if not dots:
+        return set(), None
+    corner = (min(x for x, _ in dots), min(y for _, y in dots))
+    return {(x - corner[0], y - corner[1]) for x, y in dots}, corner
+
+
+def button_top(screen):
+    """The window row where OK's blue begins, in the column of the button's middle; None while there is none."""
+    column = PANEL_LEFT + PANEL_WIDTH - 20 - 42
+    for y in range(0, 640):
+        if near(window_pixel(screen, column, y), BUTTON, 12):
+            return y
+    return None
+
+
+def check_message_box(run):
+    run.make_resources(BOX_SCRIPT, closed_port())
+    run.start_client()
+    state = {}
+
+    def box_shown():
+        if not os.path.exists(screen_file(run.work)) or "mainapp: box posted" not in run.log():
+            return False
+        screen = read_screen(screen_file(run.work))
+        top = button_top(screen)
+        if top is None or not near(window_pixel(screen, PANEL_LEFT + 5, 5), PANEL, 12):
+            return False
+        state["button"] = top
+        return True
+
+    if not run.wait_for(box_shown):
+        return ["no box was seen on the screen"]
+    time.sleep(0.5)  # a frame after the first one that showed the box, written whole
+    screen = read_screen(screen_file(run.work))
+    expected, _ = ink(screen, 0, 640 - 300 - 30, 200, 30)
+    # The title's column ends 10 points above the button; the message ends 10 points above the title.
+    drawn, corner = ink(screen, PANEL_LEFT, state["button"] - 10 - 16, PANEL_WIDTH, 16 + 6)
+    problems = []
+    if not expected:
+        problems.append("the script's own label of the title was not drawn")
+    elif corner is None or corner[0] > PANEL_LEFT + 22:
+        problems.append("no title at the panel's text column: %s" % (corner,))
+    else:
+        alike = len(expected & drawn) / float(len(expected | drawn))
+        print("title drawn: %d ink pixels, the label's: %d, alike: %.2f" % (len(drawn), len(expected), alike))
+        if alike < 0.9:
+            problems.append("the drawn title differs from the text 'Notice' (alike %.2f)" % alike)
+    return problems
+
+
+# --- client-keys ---------------------------------------------------------------------------------------------
+
+KEYS_SCRIPT = """
+local writer = RkDataLogic.CNetWriter:getInstance()
+RkDataLogic.CNetWriter:setUrl("%s")
+RkDataLogic.CNetWriter:setSessionID("session-1")
+writer:writeString("nick", "a knight")
+RkDataLogic.CDataRequest:Instance():AsyncExecRequest(scene, writer:generatePostData(), 7, scene)
+print("mainapp: request sent")
+"""
+
+
+def signed_with(query, key):
+    """Whether the query is "d=" and the percent-encoded message, and the message ends in "&sign=" and the MD5
+    digest (lower-case hexadecimal) of what comes before it followed by the key. The message's own values stay
+    encoded: the digest is taken over them so."""
+    message = urllib.parse.unquote(query[len("d="):]) if query.startswith("d=") else ""
+    signed, _, sign = message.rpartition("&sign=")
+    return bool(signed) and hashlib.md5((signed + key).encode()).hexdigest() == sign
+
+
+class GameServer(http.server.ThreadingHTTPServer):
+    """The deployment's game server on 127.0.0.1: answers 200 to a request signed with its key, 403 else."""
+
+    def __init__(self, key):
+        self.key, self.verdicts = key, []
+        super().__init__(("127.0.0.1", 0), self.Handler)
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            signed = signed_with(urllib.parse.urlsplit(self.path).query, self.server.key)
+            self.server.verdicts.append(signed)
+            self.send_response(200 if signed else 403)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+        def log_message(self, *args):
+            pass
+
+
+def check_client_keys(run):
+    key = secrets.token_hex(16).upper()
+    server = GameServer(key)
+    try:
+        run.make_resources(KEYS_SCRIPT % ("http://127.0.0.1:%d/gate" % server.server_port), closed_port())
+        run.write("client.ini", "[Keys]\nSignKey=%s\n" % key)
+        run.start_client()
+        heard = run.wait_for(lambda: server.verdicts)
+        run.stop()
+    finally:
+        server.shutdown()
+        server.server_close()
+    log = run.log()
+    ini = os.path.join(run.resources, "client.ini")
+    problems = []
+    if not heard:
+        problems.append("the game server heard no request")
+    elif server.verdicts != [True]:
+        problems.append("the game server refused the signature: %s" % server.verdicts)
+    if "LoadClientKeys: PasswordKey from the built-in default, SignKey from %s\n" % ini not in log:
+        problems.append("no line says the SignKey came from client.ini")
+    if key in log or key.lower() in log:
+        problems.append("the key is in the log")
+    return problems
+
+
+# --- no-update-server ----------------------------------------------------------------------------------------
+
+UPDATE_PORT = 18443
+
+
+def hold_port(port):
+    """A listening socket on the port that closes every connection it takes; None when the port is taken."""
+    holder = socket.socket()
+    try:
+        holder.bind(("127.0.0.1", port))
+    except OSError:
+        holder.close()
+        return None
+    holder.listen(8)
+
+    def refuse():
+        while True:
+            try:
+                connection, _ = holder.accept()
+            except OSError:
+                return
+            connection.close()
+    threading.Thread(target=refuse, daemon=True).start()
+    return holder
+
+
+def client_command_line(parent):
+    """The arguments of the GameClient that the process parent started, or None."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                arguments = cmdline.read().decode().split("\0")[:-1]
+        except OSError:
+            continue
+        if int(fields[1]) == parent and arguments and arguments[0].endswith("/GameClient"):
+            return arguments
+    return None
+
+
+def check_no_update_server(run):
+    holder = hold_port(UPDATE_PORT)
+    if holder is None:
+        print("port %d is taken by another program; this case needs it held by the test" % UPDATE_PORT)
+        return None
+    failed_check = "CUpdateEngine: the update check at "
+    try:
+        run.start(["bash", os.path.join(run.source, "scripts", "run-client.sh"), run.build])
+        seen = {}
+
+        def client_started():
+            seen["arguments"] = client_command_line(run.client.pid)
+            return seen["arguments"]
+        run.wait_for(client_started)
+        checked = run.wait_for(lambda: failed_check in run.log())
+        run.stop()
+    finally:
+        holder.close()
+    log = run.log()
+    problems = []
+    arguments = seen.get("arguments")
+    if not arguments:
+        problems.append("run-client.sh started no GameClient")
+    elif "--ca-file" in arguments:
+        problems.append("the client was given --ca-file without an update server: %s" % arguments)
+    line = log[log.find(failed_check):].split("\n", 1)[0] if checked else ""
+    if not line:
+        problems.append("the client wrote no failed-check line")
+    elif "CA cert" in line or "certificate" in line:
+        problems.append("the failed-check line blames the CA file: " + line)
+    else:
+        print(line)
+    return problems
+
+
+CASES = {"message-box": check_message_box, "client-keys": check_client_keys,
+         "no-update-server": check_no_update_server}
+
+
+def main():
+    case, source, build = sys.argv[1:4]
+    run = Run(source, build)
+    try:
+        problems = CASES[case](run)
+    except BaseException:
+        run.finish([])
+        raise
+    if problems is None:
+        run.finish([])
+        return SKIPPED
+    return run.finish(problems)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
