@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "tolua++.h"
@@ -53,19 +51,10 @@ typedef int INT_DIVISOR;
 int tolua_isintdivisor(lua_State* L, int lo, int def, tolua_Error* err);
 int tolua_tointdivisor(lua_State* L, int lo, int def);
 
-// The request handle that AsyncExecRequest gives scripts (8 bytes; 0 when no request started). The runtime
-// frees collected values of types without a class with free(), so the handle lives in malloc'd memory.
+// The request handle that AsyncExecRequest gives scripts (8 bytes; 0 when no request started).
 struct DWORD
 {
     explicit DWORD(const RkNetwork::CHttpClient* client) : nHandle(reinterpret_cast<uintptr_t>(client)) {}
-
-    static void* operator new(size_t size)
-    {
-        if (void* block = malloc(size))
-            return block;
-        throw std::bad_alloc();
-    }
-    static void operator delete(void* block) { free(block); }
 
     unsigned long nHandle;
 };

@@ -215,17 +215,6 @@ unsigned int ccCArrayIndexOf(const ccCArray* arr, const void* value)
     return indexOf(arr, value);
 }
 
-bool ccCArrayContainsValue(const ccCArray* arr, const void* value)
-{
-    return ccCArrayIndexOf(arr, value) != kCCArrayNotFound;
-}
-
-void ccCArrayAppend(ccCArray* arr, void* value)
-{
-    if (growRecord(arr, 1))
-        arr->items[arr->num++] = value;
-}
-
 void ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index)
 {
     if (!CC_CHECK(arr) || !CC_CHECK(index <= arr->num))
@@ -235,29 +224,10 @@ void ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index)
     insertAt(arr, value, index);
 }
 
-void ccCArrayClear(ccCArray* arr)
-{
-    if (CC_CHECK(arr))
-        arr->num = 0;
-}
-
 void ccCArrayRemoveAt(ccCArray* arr, unsigned int index)
 {
     if (CC_CHECK(arr) && CC_CHECK(index < arr->num))
         takeOut(arr, index, true);
-}
-
-void ccCArrayFastRemoveAt(ccCArray* arr, unsigned int index)
-{
-    if (CC_CHECK(arr) && CC_CHECK(index < arr->num))
-        takeOut(arr, index, false);
-}
-
-void ccCArrayRemove(ccCArray* arr, const void* value)
-{
-    unsigned int index = ccCArrayIndexOf(arr, value);
-    if (index != kCCArrayNotFound)
-        ccCArrayRemoveAt(arr, index);
 }
 
 } // namespace engine2d

@@ -54,14 +54,9 @@ ccCArray* ccCArrayCreate(unsigned int capacity);
 void ccCArrayDestroy(ccCArray* arr);
 bool ccCArrayGrow(ccCArray* arr, unsigned int extra);
 unsigned int ccCArrayIndexOf(const ccCArray* arr, const void* value);
-bool ccCArrayContainsValue(const ccCArray* arr, const void* value);
-void ccCArrayAppend(ccCArray* arr, void* value);
 // Requires index <= num; the capacity doubles first when num + 1 reaches it.
 void ccCArrayInsertValueAtIndex(ccCArray* arr, void* value, unsigned int index);
-void ccCArrayClear(ccCArray* arr);
 void ccCArrayRemoveAt(ccCArray* arr, unsigned int index);
-void ccCArrayFastRemoveAt(ccCArray* arr, unsigned int index);
-void ccCArrayRemove(ccCArray* arr, const void* value);
 
 } // namespace engine2d
 

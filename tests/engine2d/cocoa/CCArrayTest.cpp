@@ -172,16 +172,16 @@ TEST(CArray, RawValuesGrowByDoublingOnInsert)
     ccCArrayInsertValueAtIndex(arr, value(10), 0);
     EXPECT_EQ(arr->capacity, 4u) << "count + 1 reached the capacity";
     ccCArrayInsertValueAtIndex(arr, value(20), 1);
-    ccCArrayAppend(arr, value(40));
+    ccCArrayInsertValueAtIndex(arr, value(40), 3);
     ASSERT_EQ(arr->num, 4u);
     for (unsigned int i = 0; i < arr->num; ++i)
         EXPECT_EQ(arr->items[i], value(10 * (i + 1)));
     EXPECT_EQ(ccCArrayIndexOf(arr, value(30)), 2u);
     EXPECT_EQ(ccCArrayIndexOf(arr, value(99)), kCCArrayNotFound);
-    ccCArrayRemove(arr, value(20));
-    ccCArrayFastRemoveAt(arr, 0);
-    EXPECT_EQ(arr->items[0], value(40));
-    EXPECT_EQ(arr->items[1], value(30));
+    ccCArrayRemoveAt(arr, ccCArrayIndexOf(arr, value(20)));
+    ccCArrayRemoveAt(arr, 0);
+    EXPECT_EQ(arr->items[0], value(30)) << "removal keeps the order";
+    EXPECT_EQ(arr->items[1], value(40));
     captureStdout([&] { ccCArrayInsertValueAtIndex(arr, value(1), 9); });
     EXPECT_EQ(arr->num, 2u);
     ccCArrayDestroy(arr);
