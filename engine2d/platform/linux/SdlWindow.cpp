@@ -187,11 +187,6 @@ int SdlWindow::drawableHeight() const
     return height;
 }
 
-void SdlWindow::setTitle(const std::string& title)
-{
-    SDL_SetWindowTitle(m_window, title.c_str());
-}
-
 void SdlWindow::show()
 {
     SDL_ShowWindow(m_window);

@@ -38,7 +38,6 @@ class SdlWindow
     // Whether the driver accepted the swap interval of 1.
     bool hasVsync() const { return m_vsync; }
 
-    void setTitle(const std::string& title);
     void show();
     void hide();
 
