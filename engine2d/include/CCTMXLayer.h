@@ -69,7 +69,7 @@ class CCTMXLayer : public CCSpriteBatchNode
     CCSprite* reusedTileWithGID(unsigned int gid, const CCPoint& pos);
     void appendTile(unsigned int gid, const CCPoint& pos);
     void insertTile(unsigned int gid, const CCPoint& pos, unsigned int z);
-    void updateTile(unsigned int gid, const CCPoint& pos, unsigned int z);
+    void updateTile(unsigned int gid, const CCPoint& pos, unsigned int z, unsigned int index);
     bool atlasIndexForExistantZ(unsigned int z, unsigned int* index) const;
     unsigned int atlasIndexForNewZ(unsigned int z) const;
     CCSprite* childTagged(unsigned int z);
