@@ -157,7 +157,8 @@ void CCTMXLayer::setupTiles()
             // A cell whose GID names no tile keeps its GID but gets no quad.
             if (!m_pTileSet->holdsGID(gid))
             {
-                firstEmptied = emptied++ == 0 ? z : firstEmptied;
+                if (emptied++ == 0)
+                    firstEmptied = z;
                 continue;
             }
             appendTile(gid, CCPoint(static_cast<float>(x), static_cast<float>(y)));
