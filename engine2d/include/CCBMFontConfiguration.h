@@ -46,7 +46,7 @@ class CCBMFontConfiguration : public CCObject
     bool initWithFNTfile(const char* fntFile);
     // Reads a description held in memory (not NUL-terminated); image names are taken relative to fntPath.
     // Lines that break the format are skipped with a log line; false when the common or page line cannot
-    // be used.
+    // be used, or when there is no page line.
     bool parseConfigData(const char* data, size_t size, const char* fntPath, int maxTextureSize);
 
     // The definition of a character code; codes beyond the table give an all-zero definition.

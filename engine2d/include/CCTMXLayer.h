@@ -1,4 +1,4 @@
-// One tile layer of a TMX map: a sprite batch node with one quad per non-empty cell of one tileset.
+// One tile layer of a TMX map: a sprite batch node with one quad per cell that names a tile of one tileset.
 #ifndef ENGINE2D_CCTMXLAYER_H
 #define ENGINE2D_CCTMXLAYER_H
 
@@ -24,14 +24,16 @@ class CCTMXLayer : public CCSpriteBatchNode
                                             CCTMXMapInfo* mapInfo);
     // Takes the layer info's tiles; the caller clears its owns-tiles flag.
     bool initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
-    // Builds one quad per non-empty cell; once, right after creation.
+    // Builds one quad per cell whose GID names a tile of the tileset; once, right after creation. Cells
+    // whose GIDs name none (flip flags set, past the last tile) keep their GIDs, draw nothing and are
+    // counted in one log line.
     void setupTiles();
     void releaseMap();
 
     // Outside the layer or its GID array, or after releaseMap: 0, null, or nothing done.
     unsigned int tileGIDAt(const CCPoint& tileCoordinate);
     CCSprite* tileAt(const CCPoint& tileCoordinate);
-    // Only 0 or a GID of this layer's tileset is taken.
+    // Only 0 or a GID that names a tile of this layer's tileset is taken.
     void setTileGID(unsigned int gid, const CCPoint& tileCoordinate);
     void removeTileAt(const CCPoint& tileCoordinate);
     CCPoint positionAt(const CCPoint& tileCoordinate);
@@ -69,7 +71,7 @@ class CCTMXLayer : public CCSpriteBatchNode
     CCSprite* reusedTileWithGID(unsigned int gid, const CCPoint& pos);
     void appendTile(unsigned int gid, const CCPoint& pos);
     void insertTile(unsigned int gid, const CCPoint& pos, unsigned int z);
-    void updateTile(unsigned int gid, const CCPoint& pos, unsigned int z);
+    void updateTile(unsigned int gid, const CCPoint& pos, unsigned int z, unsigned int index);
     bool atlasIndexForExistantZ(unsigned int z, unsigned int* index) const;
     unsigned int atlasIndexForNewZ(unsigned int z) const;
     CCSprite* childTagged(unsigned int z);

@@ -47,6 +47,10 @@ const unsigned long long kTMXMaxCells = 16u * 1024u * 1024u;
 
 typedef CCMutableDictionary<int, CCStringToStringDictionary*> CCTMXTileProperties;
 
+// The editor's flip and rotation flags in a GID's top three bits. GIDs are kept whole; the flags are not
+// read, so a GID that carries them names no tile.
+const unsigned int kTMXFlippedBits = 0xE0000000u;
+
 class CCTMXTilesetInfo : public CCObject
 {
   public:
@@ -55,6 +59,11 @@ class CCTMXTilesetInfo : public CCObject
     // The pixel rectangle of a GID's tile in the tileset image; (0, 0, 0, 0), logged, when not one tile fits
     // across the image.
     CCRect rectForGID(unsigned int gid);
+
+    // The number of whole tiles in the image (0 until a tile layer has set the image size), and whether a
+    // GID names one of them.
+    unsigned int tileCount() const;
+    bool holdsGID(unsigned int gid) const;
 
     std::string m_sName;
     unsigned int m_uFirstGid;
@@ -145,6 +154,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     void startLayer(const Attributes& attributes);
     void startObjectGroup(const Attributes& attributes);
     void startImage(const Attributes& attributes);
+    std::string tilesetImagePath(const std::string& source) const;
     void startData(const Attributes& attributes);
     void startObject(const Attributes& attributes);
     void startProperty(const Attributes& attributes);
@@ -166,8 +176,9 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     std::string m_sTMXFileName;
     std::string m_sCurrentString;
     CCTMXTileProperties* m_pTileProperties;
-    int m_nTilesetFileDepth; // external tileset files being read
-    bool m_bMalformed;       // a map or layer size that is not whole or out of bounds
+    std::string m_sTilesetFileName; // full path of the external tileset file being read, else empty
+    std::string m_sTilesetFirstGid; // the map's "firstgid" for that file, which the file itself lacks
+    bool m_bMalformed;              // a map or layer size that is not whole or out of bounds
 };
 
 } // namespace engine2d

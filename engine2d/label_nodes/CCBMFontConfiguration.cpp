@@ -102,6 +102,7 @@ bool CCBMFontConfiguration::parseConfigData(const char* data, size_t size, const
                                             int maxTextureSize)
 {
     size_t start = 0;
+    bool hasPage = false;
     while (start < size)
     {
         const void* newline = memchr(data + start, '\n', size - start);
@@ -119,6 +120,7 @@ bool CCBMFontConfiguration::parseConfigData(const char* data, size_t size, const
         {
             if (!parsePageLine(line, fntPath))
                 return false;
+            hasPage = true;
         }
         else if (startsWith(line, "chars c"))
             continue;
@@ -129,7 +131,10 @@ bool CCBMFontConfiguration::parseConfigData(const char* data, size_t size, const
         else if (startsWith(line, "kerning first"))
             parseKerningLine(line);
     }
-    return true;
+    // BMFont's XML and binary forms have no such line; without an image the font cannot draw.
+    if (!hasPage)
+        CCLogMessage("CCBMFontConfiguration: %s has no page line (not the text form?)", fntPath);
+    return hasPage;
 }
 
 void CCBMFontConfiguration::parseInfoLine(const std::string& line)

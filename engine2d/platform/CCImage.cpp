@@ -156,7 +156,7 @@ void CCImage::takePixels(unsigned char* data, unsigned int width, unsigned int h
 
 bool CCImage::initWithImageData(void* data, int length, EImageFormat format)
 {
-    if (!data || length <= 0)
+    if (!data || length < 0)
         return false;
     platform::DecodedImage source;
     if (!platform::decodeImage(static_cast<const unsigned char*>(data), static_cast<size_t>(length), source))

@@ -142,6 +142,8 @@ void CCTMXLayer::setupTiles()
     parseVertexZProperties();
     const unsigned int width = static_cast<unsigned int>(m_tLayerSize.width);
     const unsigned int height = static_cast<unsigned int>(m_tLayerSize.height);
+    unsigned int emptied = 0;
+    unsigned int firstEmptied = 0;
     for (unsigned int y = 0; y < height; ++y)
     {
         for (unsigned int x = 0; x < width; ++x)
@@ -150,11 +152,24 @@ void CCTMXLayer::setupTiles()
             const unsigned int gid = z < m_uTileCount ? m_pTiles[z] : 0;
             if (gid == 0)
                 continue;
-            appendTile(gid, CCPoint(static_cast<float>(x), static_cast<float>(y)));
             m_uMinGID = gid < m_uMinGID ? gid : m_uMinGID;
             m_uMaxGID = gid > m_uMaxGID ? gid : m_uMaxGID;
+            // A cell whose GID names no tile keeps its GID but gets no quad.
+            if (!m_pTileSet->holdsGID(gid))
+            {
+                if (emptied++ == 0)
+                    firstEmptied = z;
+                continue;
+            }
+            appendTile(gid, CCPoint(static_cast<float>(x), static_cast<float>(y)));
         }
     }
+    if (emptied > 0)
+        CCLogMessage(
+            "CCTMXLayer: layer %s draws nothing in %u of its cells: their GIDs name no tile of tileset "
+            "%s (flipped or rotated tiles are not read); the first is (%u, %u)",
+            m_sLayerName.c_str(), emptied, m_pTileSet->m_sName.c_str(), firstEmptied % width,
+            firstEmptied / width);
 }
 
 // Cells outside the layer, and every cell once the GIDs are gone, are refused.
@@ -339,11 +354,8 @@ void CCTMXLayer::insertTile(unsigned int gid, const CCPoint& pos, unsigned int z
     m_pTiles[z] = gid;
 }
 
-void CCTMXLayer::updateTile(unsigned int gid, const CCPoint& pos, unsigned int z)
+void CCTMXLayer::updateTile(unsigned int gid, const CCPoint& pos, unsigned int z, unsigned int index)
 {
-    unsigned int index = 0;
-    if (!atlasIndexForExistantZ(z, &index))
-        return;
     if (CCSprite* sprite = childTagged(z))
     {
         const CCRect rect = m_pTileSet->rectForGID(gid);
@@ -359,6 +371,7 @@ void CCTMXLayer::updateTile(unsigned int gid, const CCPoint& pos, unsigned int z
     m_pTiles[z] = gid;
 }
 
+// A cell that draws nothing (empty, or holding a GID of no tile) gets a new quad.
 void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& pos)
 {
     unsigned int z = 0;
@@ -368,20 +381,33 @@ void CCTMXLayer::setTileGID(unsigned int gid, const CCPoint& pos)
     if (gid == current)
         return;
     if (gid == 0)
+    {
         removeTileAt(pos);
-    else if (current == 0)
-        insertTile(gid, pos, z);
+        return;
+    }
+    if (!m_pTileSet->holdsGID(gid))
+    {
+        CCLogMessage("CCTMXLayer::setTileGID: GID %u names no tile of tileset %s", gid,
+                     m_pTileSet->m_sName.c_str());
+        return;
+    }
+    unsigned int index = 0;
+    if (current != 0 && atlasIndexForExistantZ(z, &index))
+        updateTile(gid, pos, z, index);
     else
-        updateTile(gid, pos, z);
+        insertTile(gid, pos, z);
 }
 
+// A cell without a quad (its GID names no tile) only loses its GID.
 void CCTMXLayer::removeTileAt(const CCPoint& pos)
 {
     unsigned int z = 0;
     unsigned int index = 0;
-    if (!cellOf(pos, &z) || m_pTiles[z] == 0 || !atlasIndexForExistantZ(z, &index))
+    if (!cellOf(pos, &z) || m_pTiles[z] == 0)
         return;
     m_pTiles[z] = 0;
+    if (!atlasIndexForExistantZ(z, &index))
+        return;
     ccCArrayRemoveAt(m_pAtlasIndexArray, index);
     if (CCSprite* sprite = childTagged(z))
     {

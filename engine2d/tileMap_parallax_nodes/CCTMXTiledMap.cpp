@@ -88,7 +88,8 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
     return true;
 }
 
-// The last tileset, counting backwards, that covers some non-empty GID of the layer.
+// The last tileset, counting backwards, that covers some non-empty GID of the layer. A GID with the flip
+// flags set names no tile, so it chooses no tileset.
 CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
     const unsigned int cells =
@@ -99,7 +100,7 @@ CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTM
         for (unsigned int i = 0; i < cells; ++i)
         {
             const unsigned int gid = layerInfo->m_pTiles[i];
-            if (gid != 0 && gid >= (*it)->m_uFirstGid)
+            if (gid != 0 && (gid & kTMXFlippedBits) == 0 && gid >= (*it)->m_uFirstGid)
                 return *it;
         }
     }
@@ -115,8 +116,14 @@ CCTMXLayer* CCTMXTiledMap::buildLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* m
         return nullptr;
     }
     CCTMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
-    const unsigned int smallest = smallestGID(layerInfo);
-    if (!tileset || smallest < tileset->m_uFirstGid)
+    if (!tileset)
+    {
+        CCLogMessage("CCTMXTiledMap: layer %s has no cell that names a tile (flipped or rotated tiles are "
+                     "not read)",
+                     layerInfo->m_sName.c_str());
+        return nullptr;
+    }
+    if (smallestGID(layerInfo) < tileset->m_uFirstGid)
     {
         CCLogMessage("CCTMXTiledMap: layer %s does not draw from one tileset", layerInfo->m_sName.c_str());
         return nullptr;

@@ -8,6 +8,8 @@
 #include "support/base64.h"
 #include "ZipUtils.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -58,6 +60,13 @@ std::string decimal(long long value)
     return text;
 }
 
+// Tiles across one side of a tileset image (a fraction when the last one does not fit).
+float tilesAlong(float imageSide, float tileSide, unsigned int margin, unsigned int spacing)
+{
+    const float step = tileSide + static_cast<float>(spacing);
+    return step > 0.0f ? (imageSide - 2.0f * margin + spacing) / step : 0.0f;
+}
+
 void storeString(CCStringToStringDictionary* dictionary, const std::string& key, const std::string& value)
 {
     CCString* text = new CCString(value.c_str());
@@ -75,8 +84,8 @@ CCTMXTilesetInfo::CCTMXTilesetInfo()
 CCRect CCTMXTilesetInfo::rectForGID(unsigned int gid)
 {
     const float step = m_tTileSize.width + static_cast<float>(m_uSpacing);
-    const float across = (m_tImageSize.width - 2.0f * m_uMargin + m_uSpacing) / step;
-    if (!(step > 0.0f) || !(across >= 1.0f))
+    const float across = tilesAlong(m_tImageSize.width, m_tTileSize.width, m_uMargin, m_uSpacing);
+    if (!(across >= 1.0f))
     {
         CCLogMessage("CCTMXTilesetInfo::rectForGID: no tile fits across the image of tileset %s",
                      m_sName.c_str());
@@ -91,6 +100,21 @@ CCRect CCTMXTilesetInfo::rectForGID(unsigned int gid)
         static_cast<float>(index / columns) * (m_tTileSize.height + static_cast<float>(m_uSpacing)) +
         m_uMargin;
     return rect;
+}
+
+unsigned int CCTMXTilesetInfo::tileCount() const
+{
+    const float across = tilesAlong(m_tImageSize.width, m_tTileSize.width, m_uMargin, m_uSpacing);
+    const float down = tilesAlong(m_tImageSize.height, m_tTileSize.height, m_uMargin, m_uSpacing);
+    if (!(across >= 1.0f && down >= 1.0f))
+        return 0;
+    const double count = std::floor(static_cast<double>(across)) * std::floor(static_cast<double>(down));
+    return count >= 4294967295.0 ? 0xffffffffu : static_cast<unsigned int>(count);
+}
+
+bool CCTMXTilesetInfo::holdsGID(unsigned int gid) const
+{
+    return (gid & kTMXFlippedBits) == 0 && gid >= m_uFirstGid && gid - m_uFirstGid < tileCount();
 }
 
 CCTMXLayerInfo::CCTMXLayerInfo()
@@ -115,7 +139,7 @@ CCTMXMapInfo::CCTMXMapInfo()
     : m_nOrientation(CCTMXOrientationOrtho), m_tMapSize(CCSizeZero), m_tTileSize(CCSizeZero),
       m_pLayers(nullptr), m_pTilesets(nullptr), m_pObjectGroups(nullptr), m_nParentElement(TMXPropertyNone),
       m_uParentGID(0), m_nLayerAttribs(0), m_bStoringCharacters(false), m_pProperties(nullptr),
-      m_pTileProperties(nullptr), m_nTilesetFileDepth(0), m_bMalformed(false)
+      m_pTileProperties(nullptr), m_bMalformed(false)
 {
 }
 
@@ -252,7 +276,7 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes)
     if (!source.empty())
     {
         // A tileset file that names another (or itself) is not followed further.
-        if (m_nTilesetFileDepth > 0)
+        if (!m_sTilesetFileName.empty())
         {
             CCLogMessage("CCTMXMapInfo: nested tileset file %s ignored", source.c_str());
             return;
@@ -260,16 +284,20 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes)
         const std::string path = CCFileUtils::pathRelativeToFile(source.c_str(), m_sTMXFileName.c_str());
         if (path.empty())
             return;
-        ++m_nTilesetFileDepth;
+        m_sTilesetFileName = path;
+        m_sTilesetFirstGid = attribute(attributes, "firstgid");
         parseXMLFile(path.c_str());
-        --m_nTilesetFileDepth;
+        m_sTilesetFileName.clear();
         return;
     }
     if (!m_pTilesets)
         return;
     CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
     tileset->m_sName = attribute(attributes, "name");
-    tileset->m_uFirstGid = static_cast<unsigned int>(readInt(attribute(attributes, "firstgid")));
+    // The editor writes an external file's first GID only in the map that names the file.
+    const std::string& firstGid = attribute(attributes, "firstgid");
+    const bool fromMap = firstGid.empty() && !m_sTilesetFileName.empty();
+    tileset->m_uFirstGid = static_cast<unsigned int>(readInt(fromMap ? m_sTilesetFirstGid : firstGid));
     tileset->m_uSpacing = static_cast<unsigned int>(readInt(attribute(attributes, "spacing")));
     tileset->m_uMargin = static_cast<unsigned int>(readInt(attribute(attributes, "margin")));
     tileset->m_tTileSize =
@@ -332,8 +360,24 @@ void CCTMXMapInfo::startImage(const Attributes& attributes)
     CCTMXTilesetInfo* tileset = m_pTilesets ? m_pTilesets->getLastObject() : nullptr;
     if (!tileset)
         return;
-    tileset->m_sSourceImage =
-        CCFileUtils::pathRelativeToFile(attribute(attributes, "source").c_str(), m_sTMXFileName.c_str());
+    tileset->m_sSourceImage = tilesetImagePath(attribute(attributes, "source"));
+}
+
+// An external tileset names its image relative to its own file; an image that is only beside the map (the
+// old rule) is still found there.
+std::string CCTMXMapInfo::tilesetImagePath(const std::string& source) const
+{
+    const auto relativeTo = [&source](const std::string& file)
+    { return std::string(CCFileUtils::pathRelativeToFile(source.c_str(), file.c_str())); };
+    const auto exists = [](const std::string& path)
+    { return !path.empty() && access(path.c_str(), F_OK) == 0; };
+    if (m_sTilesetFileName.empty())
+        return relativeTo(m_sTMXFileName);
+    const std::string besideFile = relativeTo(m_sTilesetFileName);
+    if (exists(besideFile))
+        return besideFile;
+    const std::string besideMap = relativeTo(m_sTMXFileName);
+    return exists(besideMap) ? besideMap : besideFile;
 }
 
 // Every "data" element starts afresh, so one undecodable layer leaves the next untouched.

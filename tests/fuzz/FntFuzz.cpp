@@ -1,4 +1,5 @@
 // Fuzz target: bitmap font description files (the reader works on an exact-size buffer, no GL needed).
+#include "FntFixtures.h"
 #include "FuzzSupport.h"
 
 #include "CCBMFontConfiguration.h"
@@ -18,6 +19,7 @@ void fuzz::writeSeeds(SeedWriter& seeds)
     seeds.add("crlf-unterminated.fnt",
               "common lineHeight=18 scaleW=64 scaleH=64 pages=1\r\n"
               "char id=4000 x=1 y=1 width=1 height=1 xoffset=0 yoffset=0 xadvance=1");
+    seeds.add("bmfont-xml.fnt", fntfixture::xmlFont("seed.png"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

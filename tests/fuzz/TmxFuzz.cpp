@@ -54,6 +54,16 @@ void fuzz::writeSeeds(SeedWriter& seeds)
                   "</tile></tileset>\n" +
                       layer("l", 1, 1, tmxfixture::data({8}, Encoding::Gzip)) +
                       layer("m", 1, 1, tmxfixture::data({5}))));
+    // As Tiled 1.8 saves them: a map naming its .tsx, the .tsx itself, and flipped GIDs.
+    const tiled::Tileset sheet = tiled::sampleSheet();
+    const std::vector<uint32_t> gids = {1, tiled::kFlipX | 2, tiled::kFlipY | 3, tiled::kFlipDiagonal | 4, 5,
+                                        0};
+    seeds.add("tiled-external.tmx",
+              tiled::map(3, 2, 16, 16,
+                         tiled::external("tilesets/sheet.tsx", 1) + tiled::layer(1, "Ground", 3, 2, gids)));
+    seeds.add("tiled-embedded.tmx",
+              tiled::map(3, 2, 16, 16, tiled::embedded(sheet, 1) + tiled::layer(1, "Ground", 3, 2, gids)));
+    seeds.add("tiled.tsx", tiled::tsx(sheet));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

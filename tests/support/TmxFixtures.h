@@ -71,6 +71,80 @@ inline std::string tileset(const std::string& name, int firstGid, int tileWidth,
            "><image source=\"" + image + "\"/></tileset>\n";
 }
 
+// Files in the exact form Tiled 1.8 writes them: one-space indents, "version" and "tiledversion", a
+// tileset's "tilecount" and "columns", the image's own size, layers as zlib-compressed base64 (its CSV
+// default is a setting away).
+namespace tiled
+{
+
+struct Tileset
+{
+    std::string name;
+    int tileWidth, tileHeight, tileCount, columns;
+    std::string image; // as the file that holds the tileset names it
+    int imageWidth, imageHeight;
+    int spacing = 0, margin = 0; // written only when set, as Tiled does
+};
+
+inline std::string tilesetBody(const Tileset& set, const std::string& indent)
+{
+    const std::string spacing = set.spacing ? " spacing=\"" + std::to_string(set.spacing) + "\"" : "";
+    const std::string margin = set.margin ? " margin=\"" + std::to_string(set.margin) + "\"" : "";
+    return "name=\"" + set.name + "\" tilewidth=\"" + std::to_string(set.tileWidth) + "\" tileheight=\"" +
+           std::to_string(set.tileHeight) + "\"" + spacing + margin + " tilecount=\"" +
+           std::to_string(set.tileCount) + "\" columns=\"" + std::to_string(set.columns) + "\">\n" + indent +
+           " <image source=\"" + set.image + "\" width=\"" + std::to_string(set.imageWidth) + "\" height=\"" +
+           std::to_string(set.imageHeight) + "\"/>\n" + indent + "</tileset>\n";
+}
+
+// A .tsx file: Tiled writes no "firstgid" into it.
+inline std::string tsx(const Tileset& set)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" tiledversion=\"1.8.2\" " +
+           tilesetBody(set, "");
+}
+
+inline std::string embedded(const Tileset& set, int firstGid)
+{
+    return " <tileset firstgid=\"" + std::to_string(firstGid) + "\" " + tilesetBody(set, " ");
+}
+
+inline std::string external(const std::string& source, int firstGid)
+{
+    return " <tileset firstgid=\"" + std::to_string(firstGid) + "\" source=\"" + source + "\"/>\n";
+}
+
+inline std::string layer(int id, const std::string& name, int width, int height,
+                         const std::vector<uint32_t>& gids)
+{
+    return " <layer id=\"" + std::to_string(id) + "\" name=\"" + name + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\">\n  <data encoding=\"base64\" compression=\"zlib\">\n   " +
+           base64(testbytes::deflateBytes(gidBytes(gids))) + "\n  </data>\n </layer>\n";
+}
+
+inline std::string map(int width, int height, int tileWidth, int tileHeight, const std::string& body,
+                       int nextLayerId = 2)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" tiledversion=\"1.8.2\" "
+           "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" +
+           std::to_string(tileWidth) + "\" tileheight=\"" + std::to_string(tileHeight) +
+           "\" infinite=\"0\" nextlayerid=\"" + std::to_string(nextLayerId) + "\" nextobjectid=\"1\">\n" +
+           body + "</map>\n";
+}
+
+// Tiled's flags in a GID's top bits: flipped horizontally, vertically, diagonally (rotation).
+const uint32_t kFlipX = 0x80000000u, kFlipY = 0x40000000u, kFlipDiagonal = 0x20000000u;
+
+// The sample sheet (tests/data/sprites/sheet.png, four 16 x 16 tiles) as a tileset beside its file.
+inline Tileset sampleSheet()
+{
+    return {"sheet", 16, 16, 4, 2, "sheet.png", 32, 32};
+}
+
+} // namespace tiled
+
 } // namespace tmxfixture
 
 #endif

@@ -226,6 +226,11 @@ unsigned int maxImageSide()
 
 bool decodeImage(const unsigned char* bytes, size_t length, DecodedImage& image)
 {
+    if (length == 0)
+    {
+        CCLogMessage("decodeImage: the data is empty");
+        return false;
+    }
     if (isPng(bytes, length))
         return decodePng(bytes, length, image);
     if (isJpeg(bytes, length))

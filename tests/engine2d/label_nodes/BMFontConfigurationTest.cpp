@@ -88,9 +88,11 @@ TEST_F(BMFontConfigurationTest, UnusableFilesAreRefused)
         const char* content;
     };
     const Case cases[] = {
-        {"two pages", "common lineHeight=32 scaleW=256 scaleH=256 pages=2\n"},
-        {"too wide", "common lineHeight=32 scaleW=1000000 scaleH=256 pages=1\n"},
-        {"no pages key", "common lineHeight=32 scaleW=256 scaleH=256\n"},
+        {"two pages", "common lineHeight=32 scaleW=256 scaleH=256 pages=2\npage id=0 file=\"a.png\"\n"},
+        {"too wide", "common lineHeight=32 scaleW=1000000 scaleH=256 pages=1\npage id=0 file=\"a.png\"\n"},
+        {"no pages key", "common lineHeight=32 scaleW=256 scaleH=256\npage id=0 file=\"a.png\"\n"},
+        {"no page line", "common lineHeight=32 scaleW=256 scaleH=256 pages=1\n"
+                         "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1\n"},
         {"second page", "page id=1 file=\"a.png\"\n"},
         {"unquoted image", "page id=0 file=a.png\n"},
         {"image outside the roots", "page id=0 file=\"/etc/passwd\"\n"},

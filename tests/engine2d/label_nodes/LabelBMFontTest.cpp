@@ -9,9 +9,11 @@
 #include "CCTextureAtlas.h"
 #include "CCTextureCache.h"
 #include "EngineGlState.h"
+#include "FntFixtures.h"
 #include "GlTest.h"
 #include "LabelFixtures.h"
 #include "Pixels.h"
+#include "ReaderTestFiles.h"
 #include "TempDir.h"
 
 namespace engine2d
@@ -194,6 +196,19 @@ TEST_F(LabelBMFontTest, MissingPartsGiveNoLabel)
     EXPECT_EQ(CCLabelBMFont::labelWithString("A", m_dir.pathOf("none.fnt").c_str()), nullptr);
     const std::string noImage = m_dir.writeFile("other/cells.fnt", kFont);
     EXPECT_EQ(CCLabelBMFont::labelWithString("A", noImage.c_str()), nullptr);
+}
+
+// BMFont's XML form has no line of the text form: one line says so, and no message box names a folder.
+TEST_F(LabelBMFontTest, AnXmlDescriptionIsRefusedWithOneLine)
+{
+    const std::string xml = m_dir.writeFile("fonts/cells-xml.fnt", fntfixture::xmlFont("cells.png"));
+    readertest::LogCapture log;
+    EXPECT_EQ(CCLabelBMFont::labelWithString("AB", xml.c_str()), nullptr);
+    EXPECT_EQ(FNTConfigLoadFile(xml.c_str()), nullptr) << "nothing was cached";
+    const std::string text = log.text();
+    const std::string refusal =
+        "Engine2d: CCBMFontConfiguration: " + xml + " has no page line (not the text form?)\n";
+    EXPECT_EQ(text, refusal + refusal);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "ImageFixtures.h"
 #include "ReaderTestFiles.h"
 
+#include <algorithm>
+
 using namespace engine2d;
 
 namespace
@@ -87,6 +89,28 @@ TEST_F(ImageFileTest, WithoutTheScaleFlagAMissingFileFails)
     CCImage::setIsScaleEnabled(true);
     EXPECT_FALSE(image.initWithImageFile("c.png"));
     EXPECT_EQ(3, image.getWidth());
+}
+
+TEST_F(ImageFileTest, AFileThatDoesNotDecodeSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        imagefixture::Bytes bytes;
+    } cases[] = {
+        {"empty.png", {}},
+        {"text.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
+    };
+    for (const auto& c : cases)
+    {
+        readertest::writeFile(m_root / c.name, c.bytes);
+        readertest::LogCapture log;
+        CCImage image;
+        EXPECT_FALSE(image.initWithImageFile(c.name)) << c.name;
+        const std::string text = log.text();
+        EXPECT_EQ(text.rfind("Engine2d: decodeImage: ", 0), 0u) << c.name << ": " << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.name << ": " << text;
+    }
 }
 
 } // namespace

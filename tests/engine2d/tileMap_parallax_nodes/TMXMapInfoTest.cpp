@@ -204,9 +204,57 @@ TEST_F(TMXMapInfoTest, ExternalTilesetsAreFollowedOneLevelWithConfinedNames)
     CCTMXTilesetInfo* ext = info->getTilesets()->getObjectAtIndex(0);
     EXPECT_EQ(ext->m_sName, "ext");
     EXPECT_EQ(ext->m_uFirstGid, 7u);
-    EXPECT_EQ(ext->m_sSourceImage, m_dir.pathOf("img/ext.png")) << "images are relative to the map";
+    EXPECT_EQ(ext->m_sSourceImage, m_dir.pathOf("sets/img/ext.png")) << "images are relative to the file";
     EXPECT_EQ(info->getTilesets()->getObjectAtIndex(1)->m_sSourceImage, "");
     EXPECT_EQ(info->getTilesets()->getObjectAtIndex(2)->m_sSourceImage, "");
+}
+
+// Tiled writes an external file's first GID only into the map, and names the image relative to the .tsx;
+// an image kept beside the map is still found there.
+TEST_F(TMXMapInfoTest, ExternalTilesetsInTheEditorsForm)
+{
+    using tiled::Tileset;
+    const struct
+    {
+        const char* file;
+        const char* image;
+        const char* imageAt; // where the image exists, if anywhere
+        int firstGid;
+        const char* expected;
+    } sets[] = {
+        {"tilesets/desert.tsx", "desert.png", "maps/tilesets/desert.png", 1, "maps/tilesets/desert.png"},
+        {"tilesets/old.tsx", "old.png", "maps/old.png", 49, "maps/old.png"},
+        {"tilesets/both.tsx", "both.png", "maps/both.png", 53, "maps/tilesets/both.png"},
+        {"tilesets/none.tsx", "none.png", nullptr, 57, "maps/tilesets/none.png"},
+    };
+    std::string body;
+    for (const auto& set : sets)
+    {
+        m_dir.writeFile(std::string("maps/") + set.file,
+                        tiled::tsx(Tileset{"desert", 32, 32, 48, 8, set.image, 265, 199, 1, 1}));
+        if (set.imageAt)
+            m_dir.writeFile(set.imageAt, "image");
+        body += tiled::external(set.file, set.firstGid);
+    }
+    m_dir.writeFile("maps/tilesets/both.png", "image");
+    CCTMXMapInfo* info = read(tiled::map(2, 1, 32, 32, body + tiled::layer(1, "Ground", 2, 1, {30, 50}), 2),
+                              "maps/desert.tmx");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 4u);
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        CCTMXTilesetInfo* tileset = info->getTilesets()->getObjectAtIndex(i);
+        EXPECT_EQ(tileset->m_uFirstGid, static_cast<unsigned int>(sets[i].firstGid)) << sets[i].file;
+        EXPECT_EQ(tileset->m_sSourceImage, m_dir.pathOf(sets[i].expected)) << sets[i].file;
+    }
+    EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(0)), (std::vector<uint32_t>{30, 50}));
+
+    CCTMXTilesetInfo* desert = info->getTilesets()->getObjectAtIndex(0);
+    desert->m_tImageSize = CCSize(265, 199); // as the layer sets it from the texture
+    const CCRect rect = desert->rectForGID(30);
+    EXPECT_EQ(rect.origin.x, 166);
+    EXPECT_EQ(rect.origin.y, 100);
+    EXPECT_EQ(desert->tileCount(), 48u);
 }
 
 TEST_F(TMXMapInfoTest, UnreadableFiles)

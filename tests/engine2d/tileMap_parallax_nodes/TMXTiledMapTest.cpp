@@ -5,6 +5,7 @@
 #include "CCSprite.h"
 #include "CCTMXTiledMap.h"
 #include "CCTextureAtlas.h"
+#include "ReaderTestFiles.h"
 #include "TileMapGlTest.h"
 #include "TmxFixtures.h"
 #include "support/data_support/ccCArray.h"
@@ -139,9 +140,14 @@ TEST_F(TMXTiledMapTest, EachLayerDrawsFromOneTileset)
                                         layer("hidden", 2, 1, tmxfixture::data({3, 3}), " visible=\"0\"") +
                                         layer("second", 2, 1, tmxfixture::data({0, 55})) +
                                         layer("mixed", 2, 1, tmxfixture::data({3, 55})) +
-                                        layer("none", 2, 1, tmxfixture::data({0, 0}))));
+                                        layer("none", 2, 1, tmxfixture::data({0, 0})) +
+                                        layer("flipped", 2, 1, tmxfixture::data({3, tiled::kFlipX | 1})) +
+                                        layer("allFlipped", 2, 1, tmxfixture::data({tiled::kFlipY | 1, 0}))));
     ASSERT_NE(tiled, nullptr);
-    ASSERT_EQ(testing::childCount(tiled), 2u);
+    ASSERT_EQ(testing::childCount(tiled), 3u);
+    ASSERT_NE(tiled->layerNamed("flipped"), nullptr);
+    EXPECT_EQ(tiled->layerNamed("flipped")->getTileSet()->m_sName, "a") << "a flipped GID chooses no tileset";
+    EXPECT_EQ(tiled->layerNamed("allFlipped"), nullptr);
     EXPECT_EQ(tiled->layerNamed("first")->getTileSet()->m_sName, "a");
     EXPECT_EQ(tiled->layerNamed("second")->getTileSet()->m_sName, "b");
     EXPECT_EQ(tiled->layerNamed("first")->getTag(), 0);
@@ -150,6 +156,83 @@ TEST_F(TMXTiledMapTest, EachLayerDrawsFromOneTileset)
     EXPECT_EQ(tiled->layerNamed("mixed"), nullptr);
     EXPECT_EQ(tiled->layerNamed("none"), nullptr);
     EXPECT_EQ(tiled->getContentSize().width, 32);
+}
+
+// The map as Tiled saves it with its tileset in tilesets/ beside the image, and the same map with the tileset
+// embedded: they draw the same pixels.
+TEST_F(TMXTiledMapTest, AnExternalTilesetDrawsAsTheSameTilesetEmbedded)
+{
+    const std::vector<uint32_t> gids = {1, 2, 3, 4, 4, 3, 2, 1, 2, 0, 1, 3};
+    const std::string ground = tiled::layer(1, "Ground", 4, 3, gids);
+    tiled::Tileset sheet = tiled::sampleSheet();
+    m_dir.writeFile("maps/tilesets/sheet.png", readertest::readText(m_dir.pathOf("sheet.png")));
+    m_dir.writeFile("maps/tilesets/sheet.tsx", tiled::tsx(sheet));
+    const std::string external = m_dir.writeFile(
+        "maps/external.tmx", tiled::map(4, 3, 16, 16, tiled::external("tilesets/sheet.tsx", 1) + ground));
+    sheet.image = "tilesets/sheet.png";
+    const std::string embedded =
+        m_dir.writeFile("maps/embedded.tmx", tiled::map(4, 3, 16, 16, tiled::embedded(sheet, 1) + ground));
+
+    std::vector<std::vector<uint8_t>> drawn;
+    for (const std::string& file : {embedded, external})
+    {
+        CCTMXTiledMap* tiledMap = CCTMXTiledMap::tiledMapWithTMXFile(file.c_str());
+        ASSERT_NE(tiledMap, nullptr) << file;
+        CCTMXLayer* layer = tiledMap->layerNamed("Ground");
+        ASSERT_NE(layer, nullptr) << file;
+        EXPECT_EQ(layer->getTileSet()->m_uFirstGid, 1u) << file;
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(3, 0)), 4u) << file;
+        const CCRect quadrants = layer->getTileSet()->rectForGID(4);
+        EXPECT_EQ(quadrants.origin.x, 16) << file;
+        EXPECT_EQ(quadrants.origin.y, 16) << file;
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawAt(tiledMap, 100, 100);
+        EXPECT_TRUE(pixelNear(108, 140, kRed)) << file;
+        EXPECT_TRUE(pixelNear(124, 108, kBlack)) << file << ": GID 0";
+        drawn.push_back(testing::readRgba(100, 100, 64, 48));
+    }
+    EXPECT_TRUE(drawn[0] == drawn[1]) << "the two maps draw different pixels";
+}
+
+// GIDs with Tiled's flip flags, and past the tileset's last tile, stay whole in the cells and draw nothing.
+TEST_F(TMXTiledMapTest, CellsWhoseGIDsNameNoTileDrawNothing)
+{
+    using tiled::kFlipDiagonal;
+    using tiled::kFlipX;
+    using tiled::kFlipY;
+    const std::vector<uint32_t> gids = {
+        1, kFlipX | 2, kFlipY | 3, kFlipDiagonal | 4, 5, kFlipX | kFlipY | kFlipDiagonal | 1};
+    readertest::LogCapture log;
+    CCTMXTiledMap* tiledMap = load(tiled::map(
+        3, 2, 16, 16, tiled::embedded(tiled::sampleSheet(), 1) + tiled::layer(1, "Ground", 3, 2, gids)));
+    const std::string text = log.text();
+    ASSERT_NE(tiledMap, nullptr);
+    CCTMXLayer* layer = tiledMap->layerNamed("Ground");
+    ASSERT_NE(layer, nullptr);
+    const std::string line =
+        "Engine2d: CCTMXLayer: layer Ground draws nothing in 5 of its cells: their GIDs name no tile "
+        "of tileset sheet (flipped or rotated tiles are not read); the first is (1, 0)\n";
+    EXPECT_EQ(text, line);
+    for (unsigned int i = 0; i < gids.size(); ++i)
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(i % 3, i / 3)), gids[i]) << i;
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 1u);
+    EXPECT_EQ(layer->tileAt(CCPoint(1, 0)), nullptr);
+    drawAt(tiledMap, 100, 100);
+    EXPECT_TRUE(pixelNear(108, 124, kRed));
+    for (unsigned int i = 1; i < gids.size(); ++i)
+        EXPECT_TRUE(pixelNear(108 + 16 * (i % 3), 124 - 16 * (i / 3), kBlack)) << i;
+
+    layer->setTileGID(kFlipX | 1, CCPoint(0, 0));
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(0, 0)), 1u) << "a GID of no tile is refused";
+    layer->setTileGID(2, CCPoint(1, 0));
+    layer->removeTileAt(CCPoint(2, 0));
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(1, 0)), 2u);
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(2, 0)), 0u);
+    EXPECT_EQ(atlasIndices(layer), (std::vector<unsigned int>{0, 1}));
+    glClear(GL_COLOR_BUFFER_BIT);
+    tiledMap->visit();
+    EXPECT_TRUE(pixelNear(124, 124, kGreen));
+    EXPECT_TRUE(pixelNear(140, 124, kBlack));
 }
 
 TEST_F(TMXTiledMapTest, CellEditsKeepTheAtlasInCellOrder)

@@ -40,7 +40,9 @@ end
 local function gidData(gids)
   local bytes = {}
   for _, gid in ipairs(gids) do
-    bytes[#bytes + 1] = string.char(gid % 256, math.floor(gid / 256) % 256, 0, 0)
+    local b = {}
+    for k = 0, 3 do b[k + 1] = math.floor(gid / 256 ^ k) % 256 end
+    bytes[#bytes + 1] = string.char(unpack(b))
   end
   return '<data encoding="base64">' .. base64(table.concat(bytes)) .. '</data>'
 end
@@ -290,6 +292,30 @@ case('the map draws its layers; a removed layer no longer draws', function()
   map:visit()
   eq(pixel(24, 40), '0,0,0')
   eq(pixel(8, 40), '255,255,255')
+end)
+
+case('a flipped tile keeps its whole GID for the script and draws nothing', function()
+  local FLIP_X = 2 ^ 31
+  local map = CCTMXTiledMap:tiledMapWithTMXFile(write('flipped.tmx', table.concat({
+    '<?xml version="1.0"?>',
+    '<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" width="2" height="1" tilewidth="16" tileheight="16">',
+    '<tileset firstgid="1" name="sheet" tilewidth="16" tileheight="16" tilecount="4" columns="2">',
+    '<image source="' .. leaf .. 'sheet.png" width="32" height="32"/>',
+    '</tileset>',
+    '<layer id="1" name="ground" width="2" height="1">', gidData({ 1, FLIP_X + 2 }), '</layer>',
+    '</map>',
+  }, '\n')))
+  ok(map, 'loaded')
+  local ground = map:layerNamed('ground')
+  local gid = ground:tileGIDAt(CCPointMake(1, 0))
+  eq(gid, FLIP_X + 2, 'the GID is whole')
+  eq(math.floor(gid / 2 ^ 29), 4, 'the flags are the top three bits')
+  eq(gid % 2 ^ 29, 2, 'the tile is below them')
+  eq(ground:tileAt(CCPointMake(1, 0)), nil, 'no sprite for a cell that draws nothing')
+  fixtures.glClear()
+  map:visit()
+  eq(pixel(8, 8), '255,0,0', 'cell (0, 0) is GID 1')
+  eq(pixel(24, 8), '0,0,0', 'the flipped cell draws nothing')
 end)
 
 -- A 24-bit TGA of reds[y][x], rows from the bottom up.
