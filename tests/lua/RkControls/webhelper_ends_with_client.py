@@ -58,7 +58,7 @@ def main():
     helper = sys.argv[1]
     work = tempfile.mkdtemp(prefix="webhelper-ends-")
     xvfb, display = start_x_server(work, 320, 240)
-    env = dict(os.environ, DISPLAY=":" + display, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+    env = dict(os.environ, DISPLAY=":" + display)
     ours, theirs = socket.socketpair()
     stand_in = subprocess.Popen([sys.executable, "-c", STAND_IN, str(theirs.fileno()), helper, "--parent",
                                  root_window(env)], env=env, pass_fds=[theirs.fileno()])
