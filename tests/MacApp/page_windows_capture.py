@@ -157,10 +157,10 @@ def run_client(source, client_path, work, env, stop_signal, how):
 
 
 def no_page_view(printed):
-    """The client's line saying that the page helper cannot run here (no WebKitGTK, no sandbox for its
-    processes...), None without one."""
+    """The client's line saying that the page helper could not start here (no WebKitGTK, no sandbox for its
+    processes...), None without one; a helper that ends later is a failure."""
     lines = printed.decode(errors="replace").splitlines()
-    return next((line for line in lines if "pages open in the user's browser" in line), None)
+    return next((line for line in lines if "RkWebView: no page view" in line), None)
 
 
 # How each run answers the box (None: it still shows) and the signal that ends the client.
