@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_screen import near, read_screen, start_x_server, window_pixel  # noqa: E402
+from xvfb_screen import near, print_x_log, read_screen, screen_file, start_x_server, window_pixel  # noqa: E402
 
 
 # What each stage shows, in window coordinates (y down).
@@ -81,7 +81,7 @@ def main():
         deadline = time.monotonic() + 90
         while len(seen) < len(STAGES) and time.monotonic() < deadline and client.poll() is None:
             time.sleep(0.05)
-            frame_buffer = os.path.join(work, "Xvfb_screen0")
+            frame_buffer = screen_file(work)
             if not os.path.exists(frame_buffer):  # a loaded X server may write it after taking connections
                 continue
             screen = read_screen(frame_buffer)
@@ -93,8 +93,7 @@ def main():
     finally:
         if not seen:
             print("X server :%s, its log:" % display)
-            with open(os.path.join(work, "Xvfb.log"), "rb") as log:
-                sys.stdout.write(log.read().decode(errors="replace"))
+            print_x_log(work)
         ended_on_term = stop_on_term(client)
         left_behind = os.listdir(env["TMPDIR"])
         xvfb.terminate()

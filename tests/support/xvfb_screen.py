@@ -64,13 +64,13 @@ def read_display(read_fd):
     return line.decode().strip()
 
 
-def start_x_server(work, attempts=3):
+def start_x_server(work, width=SCREEN_W, height=SCREEN_H, attempts=3):
     """An X server of this test's own, writing its screen into WORK; (process, display number)."""
     for _ in range(attempts):
         read_fd, write_fd = os.pipe()
         with open(os.path.join(work, "Xvfb.log"), "ab") as log:
             xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                     "%dx%dx24" % (SCREEN_W, SCREEN_H), "-fbdir", work, "-nolisten", "tcp"],
+                                     "%dx%dx24" % (width, height), "-fbdir", work, "-nolisten", "tcp"],
                                     pass_fds=[write_fd], stderr=log)
         os.close(write_fd)
         display = read_display(read_fd)
@@ -78,9 +78,13 @@ def start_x_server(work, attempts=3):
             return xvfb, display
         xvfb.kill()
         xvfb.wait()
+    print_x_log(work)
+    raise RuntimeError("the X server did not start")
+
+
+def print_x_log(work):
     with open(os.path.join(work, "Xvfb.log"), "rb") as log:
         sys.stdout.write(log.read().decode(errors="replace"))
-    raise RuntimeError("the X server did not start")
 
 
 def screen_file(work):

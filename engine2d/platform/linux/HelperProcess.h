@@ -1,6 +1,7 @@
 // A helper program of the client's own, started beside it and spoken to over a socket that the helper holds
-// as file descriptor 3. The helper ends when the socket closes. Nothing here waits on a helper for long: a
-// helper that stops reading is stopped.
+// as file descriptor 3. The helper ends when the socket closes; one that asks the kernel for its parent's
+// death signal (rkwebhelper does) also ends with the thread that started it, so helpers are started on the
+// main thread. Nothing here waits on a helper for long: a helper that stops reading is stopped.
 #ifndef ENGINE2D_PLATFORM_HELPER_PROCESS_H
 #define ENGINE2D_PLATFORM_HELPER_PROCESS_H
 

@@ -1,12 +1,15 @@
 // The web page helper: shows the client's web page windows as WebKitGTK pages inside the game window.
 // Started by the client as "rkwebhelper --parent XID [--ca-file FILE] [--data-dir DIR]" with the client's
-// socket as descriptor 3; it ends when the socket closes.
+// socket as descriptor 3; it ends when the socket closes or the client ends.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtk/gtk.h>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "WebHelperApp.h"
 
@@ -24,10 +27,23 @@ std::string optionValue(int argc, char** argv, const char* option)
     return std::string();
 }
 
+// A client killed outright may leave its end of the socket open in another process; the kernel ends the
+// helper with it all the same. The web engine's processes end when their connection to the helper closes.
+bool endsWithClient(pid_t client)
+{
+    // The client may have ended before the request took effect.
+    return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == client;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (!endsWithClient(getppid()))
+    {
+        std::fprintf(stderr, "rkwebhelper: the client has ended\n");
+        return 1;
+    }
     const unsigned long parentWindow = std::strtoul(optionValue(argc, argv, "--parent").c_str(), nullptr, 0);
     // The socket must not reach the web engine's own processes.
     if (!parentWindow || fcntl(kClientSocket, F_SETFD, FD_CLOEXEC) != 0)
