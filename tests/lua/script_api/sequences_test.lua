@@ -202,7 +202,7 @@ case('a list view that its data source takes out of the scene and lets go ends t
     call[5](view)
     ok(removed, name .. ': the data source was asked')
     eq(askedAfter, 0, name .. ': nothing asked after the view left')
-    eq(raises(view.getMode, view), "invalid 'self' in function 'getMode'", name .. ': the view went after the call')
+    eq(raises(view.getMode, view), "invalid 'self' in function 'getMode'", name .. ': gone after the call')
   end
 end)
 
