@@ -110,7 +110,8 @@ function classVariable:supcode()
   if member and self.ptr ~= '*' then
     get_push_function = function() return 'engine2d_script_push_interior' end
   end
-  local tested_self = 'engine2d_script::selfOfType(tolua_S,"const ' .. (member and self.parent.type or '') .. '");'
+  local class = member and self.parent.type or ''
+  local tested_self = 'engine2d_script::selfOfType(tolua_S,"const ' .. class .. '");'
   local accessors, tested = 0, 0
   local ok, err = pcall(tolua_rewriting_calls, function(text)
     if not member then
@@ -128,8 +129,8 @@ function classVariable:supcode()
     error(err, 0)
   end
   if tested ~= accessors then
-    error('tolua hooks: ' .. (accessors - tested) .. ' accessor(s) of ' .. self.parent.type .. '::' .. self.name
-      .. ' without the self test of their class', 0)
+    error('tolua hooks: ' .. (accessors - tested) .. ' accessor(s) of ' .. class .. '::' .. self.name ..
+      ' without the self test of their class', 0)
   end
 end
 
