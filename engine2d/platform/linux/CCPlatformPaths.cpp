@@ -81,12 +81,15 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The links a chain may hold, as the kernel allows.
+const int kMaxLinks = 40;
+
 // The path that a symbolic link leads to, through every link of a chain, whether the last one exists or
-// not; the path itself when it is no link. Empty for a loop (the kernel's bound on a chain, 40).
+// not; the path itself when it is no link. Empty for a loop or a longer chain.
 std::string linkTarget(const std::string& path)
 {
     std::string current = path;
-    for (int hops = 0; hops <= 40; ++hops)
+    for (int followed = 0; followed <= kMaxLinks; ++followed)
     {
         struct stat info;
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
