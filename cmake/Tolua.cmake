@@ -53,8 +53,21 @@ function(_engine_tolua_collect pkg out_var)
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
 
+# tolua++'s release switch drops every self and argument test of the wrappers (ScriptApiSupport.h refuses it
+# too, wherever it comes from).
+function(_engine_tolua_refuse_release)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  get_directory_property(definitions COMPILE_DEFINITIONS)
+  foreach(setting "${CMAKE_CXX_FLAGS}" "${CMAKE_CXX_FLAGS_${config}}" "${definitions}")
+    if(setting MATCHES "(^|[ ;]|-D)TOLUA_RELEASE([ ;=]|$)")
+      message(FATAL_ERROR "TOLUA_RELEASE drops the self and argument tests of the script wrappers: build without it")
+    endif()
+  endforeach()
+endfunction()
+
 function(engine_tolua_package target master)
   cmake_parse_arguments(T "" "HOOKS" "" ${ARGN})
+  _engine_tolua_refuse_release()
   get_filename_component(master ${master} ABSOLUTE)
   get_filename_component(name ${master} NAME_WE)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/tolua_${name}.cpp)

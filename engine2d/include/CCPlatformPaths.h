@@ -34,9 +34,11 @@ bool makePrivateDirectory(const std::string& path);
 const unsigned int kKeepFileMode = ~0u;
 
 // Replaces the file with the bytes: written to a new file beside it, flushed to disk, then renamed over
-// it, so the old content stays whole until the new one is complete. A symbolic link stays one: the file it
-// leads to is replaced. The file gets the mode, or with kKeepFileMode the one it had. False (the file
-// untouched) on any failure, a full disk included.
+// it and its folder flushed, so the old content stays whole until the new one is complete and on disk. A
+// symbolic link stays one: the file it leads to is replaced, or made when it is missing (in a folder that
+// exists). The file gets the mode, or with kKeepFileMode the one it had. False on any failure, a full disk
+// or a loop of links included: the file untouched, or, when only the folder could not be flushed, replaced
+// but maybe not yet on disk.
 bool replaceFile(const std::string& path, const void* pData, size_t size, unsigned int mode);
 
 } // namespace platform

@@ -215,6 +215,19 @@ void RkCxListItem::addChildItem(CCNode* pNode)
     addChildItem(pNode, param, 0);
 }
 
+// The entries are keyed by address: a control made later at a removed one's address must not find its layout.
+void RkCxListItem::removeChild(CCNode* pChild, bool bCleanup)
+{
+    m_layouts.erase(pChild);
+    CCLayerColor::removeChild(pChild, bCleanup);
+}
+
+void RkCxListItem::removeAllChildrenWithCleanup(bool bCleanup)
+{
+    m_layouts.clear();
+    CCLayerColor::removeAllChildrenWithCleanup(bCleanup);
+}
+
 void RkCxListItem::layoutChildren()
 {
     const CCSize& size = getContentSize();

@@ -47,6 +47,9 @@ class RkCxListItem : public engine2d::CCLayerColor
     void addChildItem(engine2d::CCNode* pNode, LayoutParam param, int nTag);
     void addChildItem(engine2d::CCNode* pNode, LayoutParam param);
     void addChildItem(engine2d::CCNode* pNode);
+    // A removed control's layout goes with it.
+    void removeChild(engine2d::CCNode* pChild, bool bCleanup) override;
+    void removeAllChildrenWithCleanup(bool bCleanup) override;
 
     void selected() { m_bSelected = true; }
     void unselected() { m_bSelected = false; }

@@ -85,13 +85,29 @@ void RkListView::setDelegateName(const char* pszName)
     m_strDelegateName = pszName ? std::string(pszName) + "." : std::string();
 }
 
+RkListView::CallHold::CallHold(RkListView* pView)
+    : m_pView(pView), m_bHadParent(pView->getParent() != nullptr)
+{
+    m_pView->retain();
+}
+
+RkListView::CallHold::~CallHold()
+{
+    m_pView->release();
+}
+
+bool RkListView::CallHold::left() const
+{
+    return m_bHadParent && !m_pView->getParent();
+}
+
 // ---- data source
 
 // The script may drop the view from the scene while it answers: the view stays until the call is over.
 // The record's script box goes with the call.
 void RkListView::askDataSource(DataSourceCall call, RkListViewProtrolData* pData)
 {
-    retain();
+    const CallHold hold(this);
     CCScriptEngineProtocol* pEngine = CCScriptEngineManager::sharedScriptEngineManager()->getScriptEngine();
     if (!m_strDelegateName.empty() && pEngine)
     {
@@ -102,7 +118,6 @@ void RkListView::askDataSource(DataSourceCall call, RkListViewProtrolData* pData
     }
     if (m_pDelegate)
         askDelegate(call, pData);
-    release();
 }
 
 void RkListView::askDelegate(DataSourceCall call, RkListViewProtrolData* pData)
@@ -204,7 +219,7 @@ void RkListView::renumber(RkListViewCell* pCell, int nRow)
     m_pCellLayer->reorderChild(pCell, nRow);
 }
 
-void RkListView::fill()
+void RkListView::fill(const CallHold& hold)
 {
     const CCSize& view = getContentSize();
     const int first = firstDrawnRow();
@@ -230,6 +245,8 @@ void RkListView::fill()
         if (!pCell)
         {
             pCell = askCell(row);
+            if (hold.left())
+                break;
             if (!pCell)
                 continue;
             if (isVertical())
@@ -366,11 +383,13 @@ void RkListView::reload()
 {
     if (refusesRebuild("reload"))
         return;
+    const CallHold hold(this);
     m_pCellLayer->removeAllChildrenWithCleanup(true);
     m_pCellLayer->setPosition(CCPointZero);
     m_tDrawnRows = m_tVisibleRows = CCRange();
     m_nRowCount = askNumberOfRows();
-    fill();
+    if (!hold.left())
+        fill(hold);
 }
 
 void RkListView::selectCellAtRow(int nRow)
@@ -391,10 +410,11 @@ void RkListView::insertCellsAtRow(int, int)
 {
     if (refusesRebuild("insertCellsAtRow"))
         return;
+    const CallHold hold(this);
     m_pCellLayer->pauseSchedulerAndActions();
     m_nRowCount = askNumberOfRows();
-    if (!overflows())
-        fill();
+    if (!hold.left() && !overflows())
+        fill(hold);
     m_pCellLayer->resumeSchedulerAndActions();
 }
 
@@ -424,9 +444,15 @@ void RkListView::deleteCellsAtRow(int nRow, int nCount)
 {
     if (m_nRowCount == 0 || refusesRebuild("deleteCellsAtRow"))
         return;
+    const CallHold hold(this);
     const int oldCount = m_nRowCount;
     m_pCellLayer->pauseSchedulerAndActions();
     m_nRowCount = askNumberOfRows();
+    if (hold.left())
+    {
+        m_pCellLayer->resumeSchedulerAndActions();
+        return;
+    }
     const int row = std::max(0, std::min(nRow, oldCount - 1));
     const int removed = std::min(nCount, oldCount - row);
     int removedDrawn = 0;
@@ -446,9 +472,9 @@ void RkListView::deleteCellsAtRow(int nRow, int nCount)
         }
     }
     if (drawnCount() == 0 && removedDrawn > 0)
-        fill();
+        fill(hold);
     else
-        for (int i = 0; i < removedDrawn; ++i)
+        for (int i = 0; i < removedDrawn && !hold.left(); ++i)
             addCell(lastDrawnRow() + 1, true);
     m_pCellLayer->resumeSchedulerAndActions();
 }
@@ -459,10 +485,12 @@ void RkListView::onEnter()
 {
     if (m_nRowCount == 0)
     {
+        const CallHold hold(this);
         m_pCellLayer->setPosition(CCPointZero);
         m_pCellLayer->setContentSize(getContentSize());
         m_nRowCount = askNumberOfRows();
-        fill();
+        if (!hold.left())
+            fill(hold);
     }
     CCLayer::onEnter();
 }

@@ -78,7 +78,8 @@ class RkListView : public engine2d::CCLayerColor
     void setDelegate(RkListViewDelegate* pDelegate) { m_pDelegate = pDelegate; }
 
     // reload, insertCellsAtRow and deleteCellsAtRow are refused (logged) while the data source is asked for
-    // the row count or a cell.
+    // the row count or a cell. They and the scrolls to a row end where the data source took the view out of
+    // its parent.
     void reload();
     RkListViewCell* cellAtRow(int nRow);
     void selectCellAtRow(int nRow);
@@ -126,6 +127,22 @@ class RkListView : public engine2d::CCLayerColor
         kSlideRight = 4,
     };
 
+    // Holds the view through a public call whose data source may take it out of its parent and let it go;
+    // the call stops once it left().
+    class CallHold
+    {
+      public:
+        explicit CallHold(RkListView* pView);
+        ~CallHold();
+        CallHold(const CallHold&) = delete;
+        CallHold& operator=(const CallHold&) = delete;
+        bool left() const;
+
+      private:
+        RkListView* m_pView;
+        bool m_bHadParent;
+    };
+
     // ---- data source
     void askDataSource(DataSourceCall call, RkListViewProtrolData* pData);
     void askDelegate(DataSourceCall call, RkListViewProtrolData* pData);
@@ -142,7 +159,7 @@ class RkListView : public engine2d::CCLayerColor
     int drawnCount() const { return static_cast<int>(m_tDrawnRows.length); }
     int lastDrawnRow() const { return firstDrawnRow() + drawnCount() - 1; }
     void setDrawnRows(int nFirst, int nCount);
-    void fill();
+    void fill(const CallHold& hold);
     // Places the row's new cell next to the first (bAfter false) or the last drawn cell.
     RkListViewCell* addCell(int nRow, bool bAfter);
     void placeNextTo(RkListViewCell* pCell, RkListViewCell* pNeighbour, bool bAfter);
@@ -173,8 +190,8 @@ class RkListView : public engine2d::CCLayerColor
     void runScroll(engine2d::CCActionInterval* pEase, engine2d::SEL_CallFunc pfnDone);
     void finishScroll();
     void scrollCellTo(int nRow, bool bAnimated, bool bToBack);
-    bool createCellsUpTo(int nRow);
-    int createCellsFrom(int nRow, int nStep, float& fFilled);
+    bool createCellsUpTo(int nRow, const CallHold& hold);
+    int createCellsFrom(int nRow, int nStep, float& fFilled, const CallHold& hold);
     engine2d::CCPoint alongAxis(float fDistance);
 
     int m_nState;

@@ -208,13 +208,12 @@ void RkListView::ccTouchEnded(CCTouch* pTouch, CCEvent*)
     if (!pTouch || m_nState != RkListViewStateTrackingTouch || !m_bIsEnabled)
         return;
     // The data source may let the view go while it answers.
-    retain();
+    const CallHold hold(this);
     const bool bSlid = m_nSlideDirection != kSlideNone ||
                        (m_pListViewParent && m_pListViewParent->getSlideDirection() != kSlideNone);
     m_fDuration = kScrollSeconds;
     releaseSlide();
     releaseClick(pTouch, bSlid);
-    release();
 }
 
 void RkListView::ccTouchCancelled(CCTouch*, CCEvent*)
@@ -457,26 +456,26 @@ void RkListView::scrollCellToBack(int nRow, bool bAnimated)
 }
 
 // Makes the cells between the drawn ones and the row, so that all stand edge to edge.
-bool RkListView::createCellsUpTo(int nRow)
+bool RkListView::createCellsUpTo(int nRow, const CallHold& hold)
 {
     for (int row = lastDrawnRow() + 1; row <= nRow; ++row)
-        if (!addCell(row, true))
+        if (!addCell(row, true) || hold.left())
             return false;
     for (int row = firstDrawnRow() - 1; row >= nRow; --row)
-        if (!addCell(row, false))
+        if (!addCell(row, false) || hold.left())
             return false;
     return true;
 }
 
 // From the row by the step, while rows last and the cells walked do not yet fill the view: makes the
 // missing cells and adds their sizes. The last row walked, or -1 for none.
-int RkListView::createCellsFrom(int nRow, int nStep, float& fFilled)
+int RkListView::createCellsFrom(int nRow, int nStep, float& fFilled, const CallHold& hold)
 {
     int last = -1;
     for (int row = nRow; row >= 0 && row < m_nRowCount && fFilled < viewLength(); row += nStep)
     {
         RkListViewCell* pCell = addCell(row, nStep > 0);
-        if (!pCell)
+        if (!pCell || hold.left())
             break;
         fFilled += sizeAlong(pCell);
         last = row;
@@ -491,23 +490,26 @@ void RkListView::scrollCellTo(int nRow, bool bAnimated, bool bToBack)
 {
     if (m_nRowCount <= 0 || !overflows())
         return;
+    const CallHold hold(this);
     stopScroll();
     m_nSlideDirection = kSlideNone;
     int target = std::max(0, std::min(nRow, m_nRowCount - 1));
     const int lastVisible =
         static_cast<int>(m_tVisibleRows.location) + static_cast<int>(m_tVisibleRows.length) - 1;
     const bool bTowardsEnd = target > lastVisible;
-    if (!createCellsUpTo(target))
+    if (!createCellsUpTo(target, hold))
         return;
     const int step = bToBack ? -1 : 1;
     float fFilled = 0;
-    createCellsFrom(target, step, fFilled);
-    if (fFilled < viewLength() && bTowardsEnd != bToBack)
+    createCellsFrom(target, step, fFilled, hold);
+    if (!hold.left() && fFilled < viewLength() && bTowardsEnd != bToBack)
     {
-        const int other = createCellsFrom(target - step, -step, fFilled);
+        const int other = createCellsFrom(target - step, -step, fFilled, hold);
         if (other >= 0)
             target = other;
     }
+    if (hold.left())
+        return;
     RkListViewCell* pTarget = cellAtRow(target);
     if (!pTarget)
         return;

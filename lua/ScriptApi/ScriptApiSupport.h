@@ -3,6 +3,11 @@
 #ifndef SCRIPT_API_SUPPORT_H
 #define SCRIPT_API_SUPPORT_H
 
+// tolua++'s release switch drops every self and argument test of the wrappers: script misuse would crash.
+#ifdef TOLUA_RELEASE
+#error "TOLUA_RELEASE drops the self and argument tests of the script wrappers: build without it"
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -101,17 +101,25 @@ end
 
 -- A structure field or a second base is pushed as a part of its owner, so its box dies with the owner. An
 -- accessor's self is tested as the class's (selfOfType of ScriptApiSupport.h): scripts reach the accessors
--- through the class's ".get" and ".set" with any value.
+-- through the class's ".get" and ".set" with any value. Every accessor with a self must have it rewritten:
+-- one the generator writes in another way fails the generation.
 local variable_supcode = classVariable.supcode
 function classVariable:supcode()
+  local member = self:inclass() and not string.find(self.mod, '^%s*static')
   local push = get_push_function
-  if self:inclass() and self.ptr ~= '*' and not string.find(self.mod, '^%s*static') then
+  if member and self.ptr ~= '*' then
     get_push_function = function() return 'engine2d_script_push_interior' end
   end
-  local tested_self = self:inclass() and
-    'engine2d_script::selfOfType(tolua_S,"const ' .. self.parent.type .. '");'
+  local class = member and self.parent.type or ''
+  local tested_self = 'engine2d_script::selfOfType(tolua_S,"const ' .. class .. '");'
+  local accessors, tested = 0, 0
   local ok, err = pcall(tolua_rewriting_calls, function(text)
-    if tested_self and text == 'tolua_tousertype(tolua_S,1,0);' then
+    if not member then
+      return nil
+    elseif text == '{' then
+      accessors = accessors + 1
+    elseif text == 'tolua_tousertype(tolua_S,1,0);' then
+      tested = tested + 1
       return tested_self
     end
     return nil
@@ -119,6 +127,10 @@ function classVariable:supcode()
   get_push_function = push
   if not ok then
     error(err, 0)
+  end
+  if tested ~= accessors then
+    error('tolua hooks: ' .. (accessors - tested) .. ' accessor(s) of ' .. class .. '::' .. self.name ..
+      ' without the self test of their class', 0)
   end
 end
 

@@ -537,6 +537,20 @@ local shapes = {
     call(fn(list, 'cellAtRow'), onSlot(1), { V.small(0) }, 5),
     call(getTag, onSlot(5), {}),
   }),
+  -- The data source takes the view out of the scene and collects while a reload asks it for the row count,
+  -- or for a cell.
+  ['list-view-gone-while-asked'] = listView({
+    pass(1),
+    answer('RkListView_numberOfCells', { offScene(29), fullCollection }),
+    call(reload, onSlot(1), {}),
+    call(getTag, onSlot(1), {}),
+  }),
+  ['list-view-gone-while-asked-for-a-cell'] = listView({
+    pass(1),
+    answer('RkListView_cellForRow', { offScene(29), fullCollection }),
+    call(reload, onSlot(1), {}),
+    call(getTag, onSlot(1), {}),
+  }),
   -- Fresh cells for each row, touched and scrolled.
   ['list-view-cells'] = listView({
     answer('RkListView_cellForRow', { newCell(4), giveCell(4) }),

@@ -1,4 +1,5 @@
-// The calls that change files, defined ahead of the C library's: each tells the hook, then forwards.
+// The calls that change files or flush them, defined ahead of the C library's: each tells its hook, then
+// forwards.
 #include "FileChangeHook.h"
 
 #include <dlfcn.h>
@@ -16,6 +17,7 @@ namespace
 {
 
 std::atomic<testfiles::FileChangeHook> g_hook{nullptr};
+std::atomic<testfiles::FileSyncHook> g_syncHook{nullptr};
 
 void tell(const char* call, const char* path, int directoryFd = AT_FDCWD)
 {
@@ -44,6 +46,13 @@ template <typename Function> Function next(const char* name)
     return reinterpret_cast<Function>(found);
 }
 
+int forwardSync(const char* name, int fd)
+{
+    if (testfiles::FileSyncHook hook = g_syncHook.load())
+        hook(fd);
+    return next<int (*)(int)>(name)(fd);
+}
+
 } // namespace
 
 namespace testfiles
@@ -52,6 +61,11 @@ namespace testfiles
 void setFileChangeHook(FileChangeHook hook)
 {
     g_hook = hook;
+}
+
+void setFileSyncHook(FileSyncHook hook)
+{
+    g_syncHook = hook;
 }
 
 } // namespace testfiles
@@ -161,6 +175,16 @@ extern "C"
     {
         tell("link", path);
         return next<int (*)(const char*, const char*)>("link")(target, path);
+    }
+
+    int fsync(int fd)
+    {
+        return forwardSync("fsync", fd);
+    }
+
+    int fdatasync(int fd)
+    {
+        return forwardSync("fdatasync", fd);
     }
 
 } // extern "C"

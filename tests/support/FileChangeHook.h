@@ -1,5 +1,6 @@
 // Test helper: a hook that sees every file-system change the process asks the C library for, before it is
-// made. The calls that change files are defined in FileChangeHook.cpp, ahead of the C library's.
+// made, and one that sees every flush to disk. The calls are defined in FileChangeHook.cpp, ahead of the C
+// library's.
 #ifndef TESTS_SUPPORT_FILECHANGEHOOK_H
 #define TESTS_SUPPORT_FILECHANGEHOOK_H
 
@@ -12,6 +13,11 @@ typedef void (*FileChangeHook)(const char* call, const char* path, int directory
 
 // Null: no hook. One hook at a time; set it while no other thread changes files.
 void setFileChangeHook(FileChangeHook hook);
+
+// Told the descriptor of each fsync and fdatasync (a file or a folder) before it runs. Null: no hook; set
+// it as the change hook.
+typedef void (*FileSyncHook)(int fd);
+void setFileSyncHook(FileSyncHook hook);
 
 } // namespace testfiles
 

@@ -72,19 +72,46 @@ bool writeAll(int file, const char* pData, size_t size)
     return true;
 }
 
-// The file a symbolic link leads to (through every link of a chain); the path itself when it is no link or
-// its target cannot be resolved.
+// The folder part of a path ("." for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The links a chain may hold, as the kernel allows.
+const int kMaxLinks = 40;
+
+// The path that a symbolic link leads to, through every link of a chain, whether the last one exists or
+// not; the path itself when it is no link. Empty for a loop or a longer chain.
 std::string linkTarget(const std::string& path)
 {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr)
-        return path;
-    std::string target = resolved;
-    free(resolved);
-    return target;
+    std::string current = path;
+    for (int followed = 0; followed <= kMaxLinks; ++followed)
+    {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), buffer, sizeof(buffer));
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof(buffer))
+            return std::string();
+        const std::string target(buffer, static_cast<size_t>(length));
+        current = target[0] == '/' ? target : folderOf(current) + "/" + target;
+    }
+    return std::string();
+}
+
+// The rename is on disk only once its folder is.
+bool syncFolder(const std::string& folder)
+{
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool synced = fsync(handle) == 0;
+    return close(handle) == 0 && synced;
 }
 
 // A new file beside the path, made as open makes files (0666 less the umask); its name in temporary.
@@ -172,7 +199,7 @@ bool replaceFile(const std::string& path, const void* pData, size_t size, unsign
 {
     const std::string target = linkTarget(path);
     std::string temporary;
-    const int file = createBeside(target, temporary);
+    const int file = target.empty() ? -1 : createBeside(target, temporary);
     if (file < 0)
         return false;
     bool saved = setMode(file, target, mode) && writeAll(file, static_cast<const char*>(pData), size) &&
@@ -181,7 +208,7 @@ bool replaceFile(const std::string& path, const void* pData, size_t size, unsign
     saved = saved && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!saved)
         unlink(temporary.c_str());
-    return saved;
+    return saved && syncFolder(folderOf(target));
 }
 
 } // namespace platform

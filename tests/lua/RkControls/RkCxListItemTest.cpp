@@ -124,6 +124,44 @@ TEST(RowLayoutTest, AChildWithoutALayoutEndsThePass)
     row->release();
 }
 
+// A control taken off the row and added again (the same address, as a new control made where a removed
+// one was would have) is placed by its new layout, whichever way it went.
+TEST(RowLayoutTest, ARemovedControlsLayoutGoesWithIt)
+{
+    const struct
+    {
+        const char* way;
+        void (*remove)(RkCxListItem* row, CCNode* control);
+    } ways[] = {
+        {"removeChild", [](RkCxListItem* row, CCNode* control) { row->removeChild(control, true); }},
+        {"removeFromParentAndCleanup",
+         [](RkCxListItem*, CCNode* control) { control->removeFromParentAndCleanup(true); }},
+        {"removeChildByTag", [](RkCxListItem* row, CCNode*) { row->removeChildByTag(7, true); }},
+        {"removeAllChildrenWithCleanup",
+         [](RkCxListItem* row, CCNode*) { row->removeAllChildrenWithCleanup(true); }},
+    };
+    for (const auto& way : ways)
+    {
+        RkCxListItem* row = RkCxListItem::itemWithColor(ccc3(0, 0, 0));
+        row->retain();
+        row->resize(300, 40);
+        CCNode* control = CCNode::node();
+        control->retain();
+        LayoutParam first = CxLayout();
+        first.val_x.t = ABS_WITH_PIXEL;
+        first.val_x.val.pixel_val = 5;
+        row->addChildItem(control, first, 7);
+        way.remove(row, control);
+        LayoutParam second = first;
+        second.val_x.val.pixel_val = 20;
+        row->addChildItem(control, second, 7);
+        row->layoutChildren();
+        EXPECT_FLOAT_EQ(20, control->getPosition().x) << way.way;
+        control->release();
+        row->release();
+    }
+}
+
 // Claims every touch when told to and logs what it is handed.
 class ButtonProbe : public CCLayerColor
 {

@@ -169,6 +169,43 @@ case('a data source that rebuilds the view while it hands out rows is refused', 
   ok(view:cellAtRow(0), 'reloads again once the data source is done')
 end)
 
+case('a list view that its data source takes out of the scene and lets go ends the call there', function()
+  -- The call, the data source's function that takes the view out, the rows that the view shows first and
+  -- those when the call starts (10 fit in the view).
+  local calls = {
+    { 'reload', 'RkListView_numberOfCells', 3, 4, function(v) v:reload() end },
+    { 'reload', 'RkListView_cellForRow', 3, 4, function(v) v:reload() end },
+    { 'insertCellsAtRow', 'RkListView_numberOfCells', 3, 4, function(v) v:insertCellsAtRow(3, 1) end },
+    { 'insertCellsAtRow', 'RkListView_cellForRow', 3, 4, function(v) v:insertCellsAtRow(3, 1) end },
+    { 'deleteCellsAtRow', 'RkListView_numberOfCells', 3, 4, function(v) v:deleteCellsAtRow(0, 1) end },
+    { 'deleteCellsAtRow', 'RkListView_cellForRow', 3, 4, function(v) v:deleteCellsAtRow(0, 1) end },
+    { 'scrollCellToBack', 'RkListView_cellForRow', 20, 20, function(v) v:scrollCellToBack(15, false) end },
+  }
+  for _, call in ipairs(calls) do
+    local name = call[1] .. ' from ' .. call[2]
+    local view = sequenceListView(call[3])
+    Sequence.count = call[4]
+    local removed, askedAfter = false, 0
+    for _, asked in ipairs({ 'RkListView_numberOfCells', 'RkListView_cellForRow' }) do
+      local answer = Sequence[asked]
+      Sequence[asked] = function(v, data)
+        if removed then
+          askedAfter = askedAfter + 1
+        elseif asked == call[2] then
+          removed = true
+          v:removeFromParentAndCleanup(true)
+          collectgarbage('collect')
+        end
+        answer(v, data)
+      end
+    end
+    call[5](view)
+    ok(removed, name .. ': the data source was asked')
+    eq(askedAfter, 0, name .. ': nothing asked after the view left')
+    eq(raises(view.getMode, view), "invalid 'self' in function 'getMode'", name .. ': gone after the call')
+  end
+end)
+
 case('a nested list view whose parent list view went has none', function()
   local inner = R.RkListView:viewWithMode(R.RkListViewModeVertical)
   inner:retain()
