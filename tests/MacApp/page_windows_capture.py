@@ -3,8 +3,8 @@
 this test's own whose screen is read back from its frame-buffer file. For each way of ending the client in the
 table: both pages show their colour, step aside for the box, show their colour again once the box is answered
 (by a click on OK, which lies where the titled window's bar is, or by the Return key), also when the web
-engine's page processes end while the box shows, and 2 s after the signal no process that the client started
-(the page helper, the web engine's processes) is alive.
+engine's page processes ended before the box or while it shows, and 2 s after the signal no process that the
+client started (the page helper, the web engine's processes) is alive.
 
 usage: page_windows_capture.py SOURCE_DIR GAME_CLIENT
 """
@@ -29,6 +29,8 @@ LEFT_SECONDS = 2
 # How long the page helper is given to hear that a page process ended.
 NOTICE_SECONDS = 2
 END_SECONDS = 30
+# When a run ends the web engine's page processes.
+PAGES_END_BEFORE, PAGES_END_UNDER = "before the box", "under the box"
 
 MAIN_SCRIPT = """
 local e = engine2d
@@ -99,8 +101,7 @@ def answer(env, how):
 
 
 def end_page_processes(client):
-    """Ends the web engine's page processes as a crash would, and leaves the helper the time to hear of it
-    while the box still shows."""
+    """Ends the web engine's page processes as a crash would, and leaves the helper the time to hear of it."""
     for pid, (_, program) in descendants(client.pid).items():
         if os.path.basename(program) == "WebKitWebProcess":
             os.kill(pid, signal.SIGKILL)
@@ -111,10 +112,12 @@ def show_and_answer_box(work, client, env, how, pages_end):
     """The problems seen from the pages' first showing to the box's answer."""
     if not wait_for(work, client, both_show, 90):
         return ["the pages did not show their colour"]
+    if pages_end == PAGES_END_BEFORE:
+        end_page_processes(client)
     open(env["BOX_TRIGGER"], "w").close()
     if not wait_for(work, client, none_shows, 30):
         return ["the pages did not step aside for the box"]
-    if pages_end:
+    if pages_end == PAGES_END_UNDER:
         end_page_processes(client)
     if not how:
         return []
@@ -141,7 +144,7 @@ def end_client(client, stop_signal, started):
 
 def run_client(source, client_path, work, env, stop_signal, how, pages_end):
     """The problems seen in one run of the client, the box answered as said (or left), the page processes
-    ended while it shows when asked, the client ended by the signal."""
+    ended when asked, the client ended by the signal."""
     resources = resource_folder(source, work)
     env = dict(env, PAGE_URL="file://" + os.path.join(resources, "page.html"),
                BOX_TRIGGER=os.path.join(work, "show-box"))
@@ -175,10 +178,10 @@ def no_page_view(printed):
     return next((line for line in lines if "RkWebView: no page view" in line), None)
 
 
-# How each run answers the box (None: it still shows), whether the page processes end while it shows, and
-# the signal that ends the client.
-RUNS = [("click", False, signal.SIGTERM), ("key", False, signal.SIGINT), ("click", True, signal.SIGTERM),
-        (None, False, signal.SIGHUP), (None, False, signal.SIGKILL)]
+# How each run answers the box (None: it still shows), when the page processes end (None: never), and the
+# signal that ends the client.
+RUNS = [("click", None, signal.SIGTERM), ("key", None, signal.SIGINT), ("click", PAGES_END_BEFORE, signal.SIGTERM),
+        ("key", PAGES_END_UNDER, signal.SIGINT), (None, None, signal.SIGHUP), (None, None, signal.SIGKILL)]
 
 
 def main():
@@ -193,7 +196,7 @@ def main():
                    SDL_VIDEODRIVER="x11", ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         os.makedirs(env["XDG_DATA_HOME"])
         name = "%s, box %s%s" % (signal.Signals(stop_signal).name, "answered by " + how if how else "showing",
-                                 ", page processes ended under it" if pages_end else "")
+                                 ", page processes ended " + pages_end if pages_end else "")
         try:
             problems = run_client(source, client_path, work, env, stop_signal, how, pages_end)
             with open(os.path.join(work, "client.log"), "rb") as log:
