@@ -2,8 +2,9 @@
 """The real GameClient with two web page windows, one titled, and a message box over them, under an X server of
 this test's own whose screen is read back from its frame-buffer file. For each way of ending the client in the
 table: both pages show their colour, step aside for the box, show their colour again once the box is answered
-(by a click on OK, which lies where the titled window's bar is, or by the Return key), and 2 s after the
-signal no process that the client started (the page helper, the web engine's processes) is alive.
+(by a click on OK, which lies where the titled window's bar is, or by the Return key), also when the web
+engine's page processes ended before the box or while it shows, and 2 s after the signal no process that the
+client started (the page helper, the web engine's processes) is alive.
 
 usage: page_windows_capture.py SOURCE_DIR GAME_CLIENT
 """
@@ -25,7 +26,11 @@ PAGES = {"plain": (40, 60, 300, 250), "titled": (500, 60, 300, 250)}
 # The box's OK button, in game window points, over the titled window's bar.
 OK_BUTTON = (638, 85)
 LEFT_SECONDS = 2
+# How long the page helper is given to hear that a page process ended.
+NOTICE_SECONDS = 2
 END_SECONDS = 30
+# When a run ends the web engine's page processes.
+PAGES_END_BEFORE, PAGES_END_UNDER = "before the box", "under the box"
 
 MAIN_SCRIPT = """
 local e = engine2d
@@ -95,13 +100,25 @@ def answer(env, how):
     subprocess.run(["xdotool", "mousemove", str(x), str(y)] + action, env=env, check=True)
 
 
-def show_and_answer_box(work, client, env, how):
+def end_page_processes(client):
+    """Ends the web engine's page processes as a crash would, and leaves the helper the time to hear of it."""
+    for pid, (_, program) in descendants(client.pid).items():
+        if os.path.basename(program) == "WebKitWebProcess":
+            os.kill(pid, signal.SIGKILL)
+    time.sleep(NOTICE_SECONDS)
+
+
+def show_and_answer_box(work, client, env, how, pages_end):
     """The problems seen from the pages' first showing to the box's answer."""
     if not wait_for(work, client, both_show, 90):
         return ["the pages did not show their colour"]
+    if pages_end == PAGES_END_BEFORE:
+        end_page_processes(client)
     open(env["BOX_TRIGGER"], "w").close()
     if not wait_for(work, client, none_shows, 30):
         return ["the pages did not step aside for the box"]
+    if pages_end == PAGES_END_UNDER:
+        end_page_processes(client)
     if not how:
         return []
     answer(env, how)
@@ -125,8 +142,9 @@ def end_client(client, stop_signal, started):
     return problems
 
 
-def run_client(source, client_path, work, env, stop_signal, how):
-    """The problems seen in one run of the client, the box answered as said (or left), ended by the signal."""
+def run_client(source, client_path, work, env, stop_signal, how, pages_end):
+    """The problems seen in one run of the client, the box answered as said (or left), the page processes
+    ended when asked, the client ended by the signal."""
     resources = resource_folder(source, work)
     env = dict(env, PAGE_URL="file://" + os.path.join(resources, "page.html"),
                BOX_TRIGGER=os.path.join(work, "show-box"))
@@ -135,7 +153,7 @@ def run_client(source, client_path, work, env, stop_signal, how):
                                   stderr=subprocess.STDOUT, start_new_session=True)
     started = {}
     try:
-        problems = show_and_answer_box(work, client, env, how)
+        problems = show_and_answer_box(work, client, env, how, pages_end)
         started = descendants(client.pid)
         if client.poll() is not None:
             problems.append("the client ended early with status %d" % client.returncode)
@@ -160,14 +178,16 @@ def no_page_view(printed):
     return next((line for line in lines if "RkWebView: no page view" in line), None)
 
 
-# How each run answers the box (None: it still shows) and the signal that ends the client.
-RUNS = [("click", signal.SIGTERM), ("key", signal.SIGINT), (None, signal.SIGHUP), (None, signal.SIGKILL)]
+# How each run answers the box (None: it still shows), when the page processes end (None: never), and the
+# signal that ends the client.
+RUNS = [("click", None, signal.SIGTERM), ("key", None, signal.SIGINT), ("click", PAGES_END_BEFORE, signal.SIGTERM),
+        ("key", PAGES_END_UNDER, signal.SIGINT), (None, None, signal.SIGHUP), (None, None, signal.SIGKILL)]
 
 
 def main():
     source, client_path = sys.argv[1], sys.argv[2]
     failed = False
-    for how, stop_signal in RUNS:
+    for how, pages_end, stop_signal in RUNS:
         work = tempfile.mkdtemp(prefix="page-windows-")
         xvfb, display = start_x_server(work)
         env = {k: v for k, v in os.environ.items() if k != "ENGINE_NO_MESSAGE_BOX"}
@@ -175,9 +195,10 @@ def main():
         env.update(DISPLAY=":" + display, XDG_DATA_HOME=os.path.join(work, "home"), SDL_AUDIODRIVER="dummy",
                    SDL_VIDEODRIVER="x11", ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         os.makedirs(env["XDG_DATA_HOME"])
-        name = "%s, box %s" % (signal.Signals(stop_signal).name, "answered by " + how if how else "showing")
+        name = "%s, box %s%s" % (signal.Signals(stop_signal).name, "answered by " + how if how else "showing",
+                                 ", page processes ended " + pages_end if pages_end else "")
         try:
-            problems = run_client(source, client_path, work, env, stop_signal, how)
+            problems = run_client(source, client_path, work, env, stop_signal, how, pages_end)
             with open(os.path.join(work, "client.log"), "rb") as log:
                 printed = log.read()
             if no_page_view(printed):

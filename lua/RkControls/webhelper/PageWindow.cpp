@@ -79,7 +79,8 @@ void drawCentredText(GtkWidget* widget, cairo_t* cr, const std::string& text, co
 PageWindow::PageWindow(WebHelperApp& app, std::string id, unsigned long parentWindow, Frame frame)
     : m_app(app), m_strId(std::move(id)), m_pPlug(gtk_plug_new(parentWindow)), m_pContent(gtk_fixed_new()),
       m_pView(nullptr), m_pSpinner(nullptr), m_page{0, 0, frame.width, frame.height}, m_titleStyle(),
-      m_pNormalImage(nullptr), m_pPushedImage(nullptr), m_bPushed(false), m_bDetached(false)
+      m_pNormalImage(nullptr), m_pPushedImage(nullptr), m_bPushed(false), m_bDetached(false),
+      m_bReloading(false)
 {
     gtk_container_add(GTK_CONTAINER(m_pPlug), m_pContent);
     gtk_window_resize(GTK_WINDOW(m_pPlug), frame.width, frame.height);
@@ -118,6 +119,7 @@ void PageWindow::showPage(Frame frame)
     g_signal_connect(m_pView, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this);
     g_signal_connect(m_pView, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(m_pView, "resource-load-started", G_CALLBACK(onResourceLoadStarted), this);
+    g_signal_connect(m_pView, "web-process-terminated", G_CALLBACK(onProcessEnded), this);
     put(m_pView, frame);
 }
 
@@ -250,7 +252,10 @@ void PageWindow::onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     else if (event == WEBKIT_LOAD_COMMITTED && url == kBlankPage && window.m_strLoading != kBlankPage)
         window.failLoad("failedprovisional", "The web engine refused to load " + window.m_strLoading);
     else if (event == WEBKIT_LOAD_FINISHED)
+    {
+        window.m_bReloading = false;
         window.emit("finished");
+    }
 }
 
 // A failed main-frame load is a failed load of its main resource too, which WebKit does not always report.
@@ -297,6 +302,23 @@ void PageWindow::onResourceFailed(WebKitWebResource* resource, GError* error, gp
     PageWindow& window = *static_cast<PageWindow*>(self);
     if (resource != webkit_web_view_get_main_resource(WEBKIT_WEB_VIEW(window.m_pView)))
         window.emit("resourcefailed", error->message);
+}
+
+// A view whose web process ended shows nothing, also once it is back from aside: the page loads again,
+// once, so that a page that ends its process each time stays blank.
+void PageWindow::onProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self)
+{
+    PageWindow& window = *static_cast<PageWindow*>(self);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+        return;
+    const char* cause = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "exceeded its memory limit";
+    const bool bAgain = window.m_bReloading;
+    std::fprintf(stderr, "rkwebhelper: window %s: the page's web process %s%s\n", window.m_strId.c_str(),
+                 cause, bAgain ? " again; the page stays blank" : "; the page loads again");
+    if (bAgain)
+        return;
+    window.m_bReloading = true;
+    webkit_web_view_reload(view);
 }
 
 gboolean PageWindow::onDrawTitle(GtkWidget* widget, cairo_t* cr, gpointer self)

@@ -67,6 +67,7 @@ class PageWindow
     static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                                       gpointer self);
     static void onResourceFailed(WebKitWebResource*, GError* error, gpointer self);
+    static void onProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
     static gboolean onDrawTitle(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean onDrawButton(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
@@ -87,6 +88,8 @@ class PageWindow
     GdkPixbuf* m_pPushedImage;
     bool m_bPushed;
     bool m_bDetached;
+    // Loading the page again after its web process ended, until that load finishes.
+    bool m_bReloading;
 };
 
 } // namespace rkwebhelper
