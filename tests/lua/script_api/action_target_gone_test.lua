@@ -1,5 +1,6 @@
 -- Every action class that the script API registers, run by the manager on a sprite that then dies while
--- the script keeps the action: its target is cleared, and step, update and stop change nothing.
+-- the script keeps the action: its target is cleared, and step, update, stop and a start on no node change
+-- nothing.
 local e = engine2d
 local registry = debug.getregistry()
 local director, scene = runNewScene()
@@ -25,6 +26,10 @@ local function made(class)
 end
 
 local grid = e.ccg(4, 4)
+local function waves()
+  return e.CCWaves3D:actionWithWaves(2, 5, grid, 1)
+end
+
 -- The action of each class, or the reason a script cannot make one.
 local makers = {
   CCAction = function() return e.CCAction:action() end,
@@ -73,12 +78,10 @@ local makers = {
   CCGridAction = function() return e.CCGridAction:actionWithSize(grid, 1) end,
   CCStopGrid = function() return e.CCStopGrid:action() end,
   CCReuseGrid = function() return e.CCReuseGrid:actionWithTimes(1) end,
-  CCAccelAmplitude = function() return e.CCAccelAmplitude:actionWithAction(e.CCWaves3D:actionWithWaves(2, 5, grid, 1), 1) end,
-  CCDeccelAmplitude = function() return e.CCDeccelAmplitude:actionWithAction(e.CCWaves3D:actionWithWaves(2, 5, grid, 1), 1) end,
-  CCAccelDeccelAmplitude = function()
-    return e.CCAccelDeccelAmplitude:actionWithAction(e.CCWaves3D:actionWithWaves(2, 5, grid, 1), 1)
-  end,
-  CCWaves3D = function() return e.CCWaves3D:actionWithWaves(2, 5, grid, 1) end,
+  CCAccelAmplitude = function() return e.CCAccelAmplitude:actionWithAction(waves(), 1) end,
+  CCDeccelAmplitude = function() return e.CCDeccelAmplitude:actionWithAction(waves(), 1) end,
+  CCAccelDeccelAmplitude = function() return e.CCAccelDeccelAmplitude:actionWithAction(waves(), 1) end,
+  CCWaves3D = waves,
   CCFlipX3D = function() return e.CCFlipX3D:actionWithDuration(1) end,
   CCFlipY3D = function() return e.CCFlipY3D:actionWithDuration(1) end,
   CCLens3D = function() return e.CCLens3D:actionWithPosition(e.CCPointMake(8, 8), 4, grid, 1) end,
@@ -175,6 +178,8 @@ for _, name in ipairs(names) do
       action:update(0.5)
       action:stop()
       eq(action:getTarget(), nil, 'and stays so')
+      action:startWithTarget(nil)
+      action:step(0.1)
       action:release()
     end)
   end
