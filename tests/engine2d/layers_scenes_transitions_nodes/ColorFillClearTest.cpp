@@ -160,7 +160,7 @@ void noChange(CCLayerColor*) {}
 
 // A square in front of the layers at z = 0 drawn by GL calls of the node's own, without the engine's draws
 // or a vertex array: in immediate mode, as pixels, or in immediate mode followed by the base class's draw,
-// as overrides often end.
+// as overrides often end. Its base is a node or a class that says it draws nothing.
 enum class OwnDraw
 {
     kImmediate,
@@ -168,7 +168,7 @@ enum class OwnDraw
     kImmediateThenBase,
 };
 
-class OwnGlDraw : public CCNode
+template <class Base> class OwnGlDraw : public Base
 {
   public:
     explicit OwnGlDraw(OwnDraw how) : m_how(how) {}
@@ -194,16 +194,16 @@ class OwnGlDraw : public CCNode
         }
         glEnable(GL_TEXTURE_2D);
         if (m_how == OwnDraw::kImmediateThenBase)
-            CCNode::draw();
+            Base::draw();
     }
 
   private:
     OwnDraw m_how;
 };
 
-void afterOwnGlDraw(OwnDraw how)
+template <class Base = CCNode> void afterOwnGlDraw(OwnDraw how)
 {
-    OwnGlDraw* pDraw = new OwnGlDraw(how);
+    OwnGlDraw<Base>* pDraw = new OwnGlDraw<Base>(how);
     pDraw->autorelease();
     pDraw->setVertexZ(10);
     pDraw->visit();
@@ -279,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"AfterAnImmediateModeDraw", [] { afterOwnGlDraw(OwnDraw::kImmediate); }, 0},
         FillCase{"AfterAPixelDraw", [] { afterOwnGlDraw(OwnDraw::kPixels); }, 0},
         FillCase{"AfterADrawThatEndsInTheBaseDraw", [] { afterOwnGlDraw(OwnDraw::kImmediateThenBase); }, 0},
+        // A class derived from one that draws nothing may draw.
+        FillCase{"AfterADrawOfALayersSubclass", [] { afterOwnGlDraw<CCLayer>(OwnDraw::kImmediate); }, 0},
         FillCase{"AfterAnotherDrawWithoutDepthTest",
                  []
                  {
