@@ -26,6 +26,7 @@ class RkScene : public engine2d::CCScene
     // Autoreleased; null when init fails.
     static RkScene* node();
     bool init();
+    bool drawsNothing() const override { return typeid(*this) == typeid(RkScene); }
 
     // A null name changes nothing.
     void registerOnEnter(const char* name);

@@ -115,7 +115,7 @@ void CCAnimate::stop()
     CCActionInterval::stop();
 }
 
-void CCAnimate::update(ccTime time)
+void CCAnimate::updateTarget(ccTime time)
 {
     CCSprite* pSprite = asSprite(m_pTarget);
     const unsigned int n = frameCountOf(m_pAnimation);

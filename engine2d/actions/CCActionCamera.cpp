@@ -127,10 +127,8 @@ void CCOrbitCamera::startWithTarget(CCNode* pTarget)
     m_fRadX = m_fAngleX * kRadiansPerDegree;
 }
 
-void CCOrbitCamera::update(ccTime time)
+void CCOrbitCamera::updateTarget(ccTime time)
 {
-    if (!m_pTarget)
-        return;
     const float r = (m_fRadius + m_fDeltaRadius * time) * CCCamera::getZEye();
     const float za = m_fRadZ + m_fRadDeltaZ * time;
     const float xa = m_fRadX + m_fRadDeltaX * time;

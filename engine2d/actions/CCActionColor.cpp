@@ -62,7 +62,7 @@ CCObject* CCBlink::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCBlink::update(ccTime time)
+void CCBlink::updateTarget(ccTime time)
 {
     if (!m_pTarget || isDone())
         return;
@@ -90,7 +90,7 @@ CCObject* CCFadeIn::copyWithZone(CCZone* pZone)
     return CCActionInterval::copyWithZone(copy.zone());
 }
 
-void CCFadeIn::update(ccTime time)
+void CCFadeIn::updateTarget(ccTime time)
 {
     setOpacityOf(m_pTarget, 255 * time);
 }
@@ -112,7 +112,7 @@ CCObject* CCFadeOut::copyWithZone(CCZone* pZone)
     return CCActionInterval::copyWithZone(copy.zone());
 }
 
-void CCFadeOut::update(ccTime time)
+void CCFadeOut::updateTarget(ccTime time)
 {
     setOpacityOf(m_pTarget, 255 * (1 - time));
 }
@@ -151,7 +151,7 @@ void CCFadeTo::startWithTarget(CCNode* pTarget)
         m_fromOpacity = pRGBA->getOpacity();
 }
 
-void CCFadeTo::update(ccTime time)
+void CCFadeTo::updateTarget(ccTime time)
 {
     setOpacityOf(m_pTarget, m_fromOpacity + (m_toOpacity - m_fromOpacity) * time);
 }
@@ -187,7 +187,7 @@ void CCTintTo::startWithTarget(CCNode* pTarget)
         m_from = pRGBA->getColor();
 }
 
-void CCTintTo::update(ccTime time)
+void CCTintTo::updateTarget(ccTime time)
 {
     if (CCRGBAProtocol* pRGBA = rgbaOf(m_pTarget))
         pRGBA->setColor(ccc3(lowByteOf(m_from.r + (m_to.r - m_from.r) * time),
@@ -233,7 +233,7 @@ void CCTintBy::startWithTarget(CCNode* pTarget)
     }
 }
 
-void CCTintBy::update(ccTime time)
+void CCTintBy::updateTarget(ccTime time)
 {
     if (CCRGBAProtocol* pRGBA = rgbaOf(m_pTarget))
         pRGBA->setColor(ccc3(lowByteOf(m_fromR + m_deltaR * time), lowByteOf(m_fromG + m_deltaG * time),

@@ -214,7 +214,7 @@ void CCActionEase::stop()
     CCActionInterval::stop();
 }
 
-void CCActionEase::update(ccTime time)
+void CCActionEase::updateTarget(ccTime time)
 {
     updateInner(time);
 }

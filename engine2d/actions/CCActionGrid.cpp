@@ -224,7 +224,7 @@ CCObject* CCAccelAmplitude::copyWithZone(CCZone* pZone)
     return copyAs<CCAccelAmplitude>(pZone);
 }
 
-void CCAccelAmplitude::update(ccTime time)
+void CCAccelAmplitude::updateTarget(ccTime time)
 {
     updateInner(powf(time, m_fRate), time);
 }
@@ -245,7 +245,7 @@ CCObject* CCDeccelAmplitude::copyWithZone(CCZone* pZone)
     return copyAs<CCDeccelAmplitude>(pZone);
 }
 
-void CCDeccelAmplitude::update(ccTime time)
+void CCDeccelAmplitude::updateTarget(ccTime time)
 {
     updateInner(powf(1 - time, m_fRate), time);
 }
@@ -266,7 +266,7 @@ CCObject* CCAccelDeccelAmplitude::copyWithZone(CCZone* pZone)
     return copyAs<CCAccelDeccelAmplitude>(pZone);
 }
 
-void CCAccelDeccelAmplitude::update(ccTime time)
+void CCAccelDeccelAmplitude::updateTarget(ccTime time)
 {
     float f = time * 2;
     if (f > 1)

@@ -99,7 +99,7 @@ CCObject* CCWaves3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCWaves3D::update(ccTime time)
+void CCWaves3D::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)
@@ -138,7 +138,7 @@ CCObject* CCFlipX3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCFlipX3D::update(ccTime time)
+void CCFlipX3D::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)
@@ -169,7 +169,7 @@ CCObject* CCFlipY3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCFlipY3D::update(ccTime time)
+void CCFlipY3D::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)
@@ -225,7 +225,7 @@ CCObject* CCLens3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCLens3D::update(ccTime time)
+void CCLens3D::updateTarget(ccTime time)
 {
     (void)time;
     CCGrid3D* pGrid = targetGrid();
@@ -282,7 +282,7 @@ CCObject* CCRipple3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCRipple3D::update(ccTime time)
+void CCRipple3D::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)
@@ -325,7 +325,7 @@ CCObject* CCShaky3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCShaky3D::update(ccTime time)
+void CCShaky3D::updateTarget(ccTime time)
 {
     (void)time;
     CCGrid3D* pGrid = targetGrid();
@@ -365,7 +365,7 @@ CCObject* CCLiquid::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCLiquid::update(ccTime time)
+void CCLiquid::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)
@@ -408,7 +408,7 @@ CCObject* CCWaves::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCWaves::update(ccTime time)
+void CCWaves::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)
@@ -457,7 +457,7 @@ CCObject* CCTwirl::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCTwirl::update(ccTime time)
+void CCTwirl::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)

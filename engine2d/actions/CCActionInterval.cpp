@@ -159,7 +159,7 @@ void CCSequence::stop()
     CCActionInterval::stop();
 }
 
-void CCSequence::update(ccTime t)
+void CCSequence::updateTarget(ccTime t)
 {
     if (!m_pActions[0])
         return;
@@ -256,7 +256,7 @@ void CCRepeat::stop()
 }
 
 // One run boundary per update: after a long frame the count catches up over the following frames.
-void CCRepeat::update(ccTime t)
+void CCRepeat::updateTarget(ccTime t)
 {
     if (!m_pInnerAction)
         return;
@@ -413,7 +413,7 @@ void CCSpawn::stop()
     CCActionInterval::stop();
 }
 
-void CCSpawn::update(ccTime t)
+void CCSpawn::updateTarget(ccTime t)
 {
     if (m_pOne)
         m_pOne->update(t);
@@ -473,7 +473,7 @@ void CCReverseTime::stop()
     CCActionInterval::stop();
 }
 
-void CCReverseTime::update(ccTime t)
+void CCReverseTime::updateTarget(ccTime t)
 {
     if (m_pOther)
         m_pOther->update(1 - t);

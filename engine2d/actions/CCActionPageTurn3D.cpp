@@ -48,7 +48,7 @@ CCObject* CCPageTurn3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCPageTurn3D::update(ccTime time)
+void CCPageTurn3D::updateTarget(ccTime time)
 {
     CCGrid3D* pGrid = targetGrid();
     if (!pGrid)

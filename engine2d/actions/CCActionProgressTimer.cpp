@@ -55,7 +55,7 @@ void CCProgressTo::startWithTarget(CCNode* pTarget)
     }
 }
 
-void CCProgressTo::update(ccTime time)
+void CCProgressTo::updateTarget(ccTime time)
 {
     setTimerPercentage(m_pTarget, m_fFrom, m_fTo, time);
 }
@@ -89,7 +89,7 @@ void CCProgressFromTo::startWithTarget(CCNode* pTarget)
     CCActionInterval::startWithTarget(pTarget);
 }
 
-void CCProgressFromTo::update(ccTime time)
+void CCProgressFromTo::updateTarget(ccTime time)
 {
     setTimerPercentage(m_pTarget, m_fFrom, m_fTo, time);
 }

@@ -128,7 +128,7 @@ CCObject* CCShakyTiles3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCShakyTiles3D::update(ccTime time)
+void CCShakyTiles3D::updateTarget(ccTime time)
 {
     (void)time;
     if (!targetGrid())
@@ -168,7 +168,7 @@ CCObject* CCShatteredTiles3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCShatteredTiles3D::update(ccTime time)
+void CCShatteredTiles3D::updateTarget(ccTime time)
 {
     (void)time;
     if (m_bOnce || !targetGrid())
@@ -254,7 +254,7 @@ void CCShuffleTiles::startWithTarget(CCNode* pTarget)
              });
 }
 
-void CCShuffleTiles::update(ccTime time)
+void CCShuffleTiles::updateTarget(ccTime time)
 {
     size_t k = 0;
     eachTile(m_sGridSize,
@@ -321,7 +321,7 @@ CCObject* CCFadeOutTRTiles::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCFadeOutTRTiles::update(ccTime time)
+void CCFadeOutTRTiles::updateTarget(ccTime time)
 {
     if (!targetGrid())
         return;
@@ -471,7 +471,7 @@ void CCTurnOffTiles::startWithTarget(CCNode* pTarget)
     m_pTilesOrder = shuffledOrder(m_nSeed, m_nTilesCount);
 }
 
-void CCTurnOffTiles::update(ccTime time)
+void CCTurnOffTiles::updateTarget(ccTime time)
 {
     const unsigned int turnedOff = static_cast<unsigned int>(m_pTilesOrder.size() * time);
     for (unsigned int i = 0; i < m_pTilesOrder.size(); ++i)
@@ -509,7 +509,7 @@ CCObject* CCWavesTiles3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCWavesTiles3D::update(ccTime time)
+void CCWavesTiles3D::updateTarget(ccTime time)
 {
     if (!targetGrid())
         return;
@@ -547,7 +547,7 @@ CCObject* CCJumpTiles3D::copyWithZone(CCZone* pZone)
     return copy.object();
 }
 
-void CCJumpTiles3D::update(ccTime time)
+void CCJumpTiles3D::updateTarget(ccTime time)
 {
     if (!targetGrid())
         return;
@@ -590,7 +590,7 @@ void CCSplitRows::startWithTarget(CCNode* pTarget)
     m_winSize = CCDirector::sharedDirector()->getWinSizeInPixels();
 }
 
-void CCSplitRows::update(ccTime time)
+void CCSplitRows::updateTarget(ccTime time)
 {
     if (!targetGrid())
         return;
@@ -629,7 +629,7 @@ void CCSplitCols::startWithTarget(CCNode* pTarget)
     m_winSize = CCDirector::sharedDirector()->getWinSizeInPixels();
 }
 
-void CCSplitCols::update(ccTime time)
+void CCSplitCols::updateTarget(ccTime time)
 {
     if (!targetGrid())
         return;

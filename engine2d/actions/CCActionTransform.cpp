@@ -49,10 +49,9 @@ void CCRotateTo::startWithTarget(CCNode* pTarget)
         m_fDiffAngle += 360;
 }
 
-void CCRotateTo::update(ccTime time)
+void CCRotateTo::updateTarget(ccTime time)
 {
-    if (m_pTarget)
-        m_pTarget->setRotation(m_fStartAngle + m_fDiffAngle * time);
+    m_pTarget->setRotation(m_fStartAngle + m_fDiffAngle * time);
 }
 
 CCRotateBy* CCRotateBy::actionWithDuration(ccTime duration, float fDeltaAngle)
@@ -84,10 +83,9 @@ void CCRotateBy::startWithTarget(CCNode* pTarget)
         m_fStartAngle = pTarget->getRotation();
 }
 
-void CCRotateBy::update(ccTime time)
+void CCRotateBy::updateTarget(ccTime time)
 {
-    if (m_pTarget)
-        m_pTarget->setRotation(m_fStartAngle + m_fAngle * time);
+    m_pTarget->setRotation(m_fStartAngle + m_fAngle * time);
 }
 
 CCActionInterval* CCRotateBy::reverse()
@@ -128,11 +126,10 @@ void CCMoveTo::startWithTarget(CCNode* pTarget)
     m_delta = ccpSub(m_endPosition, m_startPosition);
 }
 
-void CCMoveTo::update(ccTime time)
+void CCMoveTo::updateTarget(ccTime time)
 {
-    if (m_pTarget)
-        m_pTarget->setPosition(
-            CCPoint(m_startPosition.x + m_delta.x * time, m_startPosition.y + m_delta.y * time));
+    m_pTarget->setPosition(
+        CCPoint(m_startPosition.x + m_delta.x * time, m_startPosition.y + m_delta.y * time));
 }
 
 CCMoveBy* CCMoveBy::actionWithDuration(ccTime duration, const CCPoint& position)
@@ -202,10 +199,8 @@ void CCJumpBy::startWithTarget(CCNode* pTarget)
         m_startPosition = pTarget->getPosition();
 }
 
-void CCJumpBy::update(ccTime time)
+void CCJumpBy::updateTarget(ccTime time)
 {
-    if (!m_pTarget)
-        return;
     const float frac = fmodf(time * m_nJumps, 1.0f);
     const float y = m_height * 4 * frac * (1 - frac) + m_delta.y * time;
     const float x = m_delta.x * time;
@@ -297,10 +292,8 @@ void CCBezierBy::startWithTarget(CCNode* pTarget)
         m_startPosition = pTarget->getPosition();
 }
 
-void CCBezierBy::update(ccTime time)
+void CCBezierBy::updateTarget(ccTime time)
 {
-    if (!m_pTarget)
-        return;
     const ccBezierConfig& c = m_sConfig;
     const float x = bezierAt(0, c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, time);
     const float y = bezierAt(0, c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, time);
@@ -392,10 +385,8 @@ void CCScaleTo::startWithTarget(CCNode* pTarget)
     m_fDeltaY = m_fEndScaleY - m_fStartScaleY;
 }
 
-void CCScaleTo::update(ccTime time)
+void CCScaleTo::updateTarget(ccTime time)
 {
-    if (!m_pTarget)
-        return;
     m_pTarget->setScaleX(m_fStartScaleX + m_fDeltaX * time);
     m_pTarget->setScaleY(m_fStartScaleY + m_fDeltaY * time);
 }

@@ -1,6 +1,7 @@
 // The node's drawing walk: model-view matrices on the CPU, loaded into GL only before a draw.
 #include "CCNode.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "CCArray.h"
@@ -24,8 +25,6 @@ struct WalkFrame
     GLfloat matrix[16];
     // The node's draw is running: what it visits is entered from outside the walk.
     bool bDrawing;
-    // The node's draw was CCNode's own: it counts as no draw of the frame.
-    bool bDrewNothing;
     // The node works on GL's matrix (a grid or a moved camera): its draw cannot join a sprite batch.
     bool bOnGL;
 };
@@ -45,7 +44,7 @@ void loadFrame(int nFrame)
 
 int pushFrame(const CCNode* pNode)
 {
-    s_frames.push_back(WalkFrame{pNode, {}, false, false, false});
+    s_frames.push_back(WalkFrame{pNode, {}, false, false});
     return static_cast<int>(s_frames.size()) - 1;
 }
 
@@ -85,7 +84,7 @@ void visitChild(CCNode* pChild)
     pChild->visit();
 }
 
-WalkFrame* frameDrawing(const CCNode* pNode)
+const WalkFrame* frameDrawing(const CCNode* pNode)
 {
     return !s_frames.empty() && s_frames.back().pNode == pNode && s_frames.back().bDrawing ? &s_frames.back()
                                                                                            : nullptr;
@@ -105,10 +104,11 @@ void ccWalkLoadDrawMatrix(const CCNode* pNode)
         loadFrame(static_cast<int>(s_frames.size()) - 1);
 }
 
-void CCNode::draw()
+void CCNode::draw() {}
+
+bool CCNode::drawsNothing() const
 {
-    if (WalkFrame* pFrame = frameDrawing(this))
-        pFrame->bDrewNothing = true;
+    return typeid(*this) == typeid(CCNode);
 }
 
 void CCNode::visit()
@@ -173,7 +173,8 @@ void CCNode::visitWalk(bool bWithChildren)
     s_frames[nSelf].bDrawing = true;
     draw();
     s_frames[nSelf].bDrawing = false;
-    if (!s_frames[nSelf].bDrewNothing)
+    // Once something has drawn, no node needs asking.
+    if (!FrameDraws::s_bDrawnSinceClear && !drawsNothing())
         FrameDraws::noteDrawn();
     for (; bWithChildren && m_pChildren && i < m_pChildren->count(); ++i)
         visitChild(static_cast<CCNode*>(m_pChildren->objectAtIndex(i)));

@@ -66,8 +66,13 @@ class CCAction : public CCObject
     virtual void startWithTarget(CCNode* pTarget);
     virtual void stop() { m_pTarget = nullptr; }
     virtual void step(ccTime dt) { (void)dt; }
-    // t is the fraction done, 0 to 1.
-    virtual void update(ccTime t) { (void)t; }
+    // t is the fraction done, 0 to 1. Without a target (stopped, or its node has died, perhaps during this
+    // very step) nothing changes: checked here for every class, whose own change is its updateTarget.
+    void update(ccTime t)
+    {
+        if (m_pTarget)
+            updateTarget(t);
+    }
 
     int getTag() { return m_nTag; }
     void setTag(int nTag) { m_nTag = nTag; }
@@ -77,6 +82,9 @@ class CCAction : public CCObject
     void setOriginalTarget(CCNode* pOriginalTarget) { m_pOriginalTarget = pOriginalTarget; }
 
   protected:
+    // The change at fraction t; update calls it only while there is a target.
+    virtual void updateTarget(ccTime t) { (void)t; }
+
     // The node the action was last started on; kept after stop, so the manager finds the action's record.
     CCNodeLink m_pOriginalTarget;
     // The node being changed; null while stopped.

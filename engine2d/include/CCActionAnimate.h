@@ -35,7 +35,7 @@ class CCAnimate : public CCActionInterval
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     // The same duration over copies of the frames in reverse order.
     CCActionInterval* reverse() override;
 

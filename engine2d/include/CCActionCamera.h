@@ -49,7 +49,7 @@ class CCOrbitCamera : public CCActionCamera
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     float m_fRadius;

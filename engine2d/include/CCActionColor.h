@@ -17,7 +17,7 @@ class CCBlink : public CCActionInterval
     bool initWithDuration(ccTime duration, unsigned int uBlinks);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -31,7 +31,7 @@ class CCFadeIn : public CCActionInterval
     static CCFadeIn* actionWithDuration(ccTime d);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 };
 
@@ -41,7 +41,7 @@ class CCFadeOut : public CCActionInterval
     static CCFadeOut* actionWithDuration(ccTime d);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 };
 
@@ -55,7 +55,7 @@ class CCFadeTo : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     GLubyte m_toOpacity;
@@ -72,7 +72,7 @@ class CCTintTo : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     ccColor3B m_to;
@@ -90,7 +90,7 @@ class CCTintBy : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 
   protected:

@@ -48,7 +48,7 @@ class CCActionEase : public CCActionInterval
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -70,7 +70,7 @@ template <class Self, class Base, ccTime (*Curve)(ccTime), class Reverse> class 
     static Self* actionWithAction(CCActionInterval* pAction);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override { this->updateInner(Curve(time)); }
+    void updateTarget(ccTime time) override { this->updateInner(Curve(time)); }
     CCActionInterval* reverse() override;
 };
 
@@ -101,7 +101,7 @@ template <class Self, ccTime (*Curve)(ccTime, float)> class CCEaseRateCurve : pu
     static Self* actionWithAction(CCActionInterval* pAction, float fRate);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override { updateInner(Curve(time, m_fRate)); }
+    void updateTarget(ccTime time) override { updateInner(Curve(time, m_fRate)); }
 };
 
 class CCEaseIn : public CCEaseRateCurve<CCEaseIn, ease_curves::in>
@@ -186,7 +186,7 @@ class CCEaseElasticCurve : public CCEaseElastic
     static Self* actionWithAction(CCActionInterval* pAction, float fPeriod);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override { updateInner(Curve(time, m_fPeriod)); }
+    void updateTarget(ccTime time) override { updateInner(Curve(time, m_fPeriod)); }
     CCActionInterval* reverse() override;
 };
 

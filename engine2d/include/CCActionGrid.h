@@ -131,7 +131,7 @@ class CCAccelAmplitude : public CCAmplitudeAction
     // Autoreleased; null when the init fails.
     static CCAccelAmplitude* actionWithAction(CCAction* pAction, ccTime duration);
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 };
 
@@ -141,7 +141,7 @@ class CCDeccelAmplitude : public CCAmplitudeAction
   public:
     static CCDeccelAmplitude* actionWithAction(CCAction* pAction, ccTime duration);
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 };
 
@@ -151,7 +151,7 @@ class CCAccelDeccelAmplitude : public CCAmplitudeAction
   public:
     static CCAccelDeccelAmplitude* actionWithAction(CCAction* pAction, ccTime duration);
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 };
 

@@ -19,7 +19,7 @@ class CCWaves3D : public CCAmplitudeEffect<CCGrid3DAction>
     bool initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nWaves;
@@ -35,7 +35,7 @@ class CCFlipX3D : public CCGrid3DAction
     bool initWithSize(const ccGridSize& gridSize, ccTime duration) override;
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 };
 
 // Turns the picture over about its horizontal axis.
@@ -45,7 +45,7 @@ class CCFlipY3D : public CCFlipX3D
     static CCFlipY3D* actionWithDuration(ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 };
 
 // A lens that bulges the mesh inside a circle; recomputed only after the centre moves.
@@ -66,7 +66,7 @@ class CCLens3D : public CCGrid3DAction
     void setPosition(const CCPoint& position);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     CCPoint m_position;
@@ -91,7 +91,7 @@ class CCRipple3D : public CCAmplitudeEffect<CCGrid3DAction>
     void setPosition(const CCPoint& position);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     CCPoint m_position;
@@ -111,7 +111,7 @@ class CCShaky3D : public CCGrid3DAction
     bool initWithRange(int range, bool shakeZ, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nRandrange;
@@ -128,7 +128,7 @@ class CCLiquid : public CCAmplitudeEffect<CCGrid3DAction>
     bool initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nWaves;
@@ -146,7 +146,7 @@ class CCWaves : public CCAmplitudeEffect<CCGrid3DAction>
     bool initWithWaves(int wav, float amp, bool h, bool v, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nWaves;
@@ -170,7 +170,7 @@ class CCTwirl : public CCAmplitudeEffect<CCGrid3DAction>
     void setPosition(const CCPoint& position);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     CCPoint m_position;

@@ -21,7 +21,7 @@ class CCActionInstant : public CCFiniteTimeAction
     CCObject* copyWithZone(CCZone* pZone) override;
     bool isDone() override { return true; }
     void step(ccTime dt) override;
-    void update(ccTime t) override { (void)t; }
+    void updateTarget(ccTime t) override { (void)t; }
     // An autoreleased copy: a reversed instant action does the same again.
     CCFiniteTimeAction* reverse() override;
 };

@@ -52,7 +52,7 @@ class CCSequence : public CCActionInterval
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
-    void update(ccTime t) override;
+    void updateTarget(ccTime t) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -78,7 +78,7 @@ class CCRepeat : public CCActionInterval
     bool isDone() override;
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
-    void update(ccTime t) override;
+    void updateTarget(ccTime t) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -125,7 +125,7 @@ class CCSpawn : public CCActionInterval
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
-    void update(ccTime t) override;
+    void updateTarget(ccTime t) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -147,7 +147,7 @@ class CCReverseTime : public CCActionInterval
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
     void stop() override;
-    void update(ccTime t) override;
+    void updateTarget(ccTime t) override;
     // An autoreleased copy of the inner action.
     CCActionInterval* reverse() override;
 
@@ -163,7 +163,7 @@ class CCDelayTime : public CCActionInterval
     static CCDelayTime* actionWithDuration(ccTime d);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime t) override { (void)t; }
+    void updateTarget(ccTime t) override { (void)t; }
     CCActionInterval* reverse() override;
 };
 

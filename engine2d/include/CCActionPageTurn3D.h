@@ -14,7 +14,7 @@ class CCPageTurn3D : public CCGrid3DAction
     static CCPageTurn3D* actionWithSize(const ccGridSize& gridSize, ccTime time);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 };
 
 } // namespace engine2d

@@ -19,7 +19,7 @@ class CCProgressTo : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     float m_fTo;
@@ -37,7 +37,7 @@ class CCProgressFromTo : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 
   protected:

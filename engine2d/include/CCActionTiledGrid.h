@@ -23,7 +23,7 @@ class CCShakyTiles3D : public CCTiledGrid3DAction
     bool initWithRange(int nRange, bool bShakeZ, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nRandrange;
@@ -42,7 +42,7 @@ class CCShatteredTiles3D : public CCTiledGrid3DAction
     bool initWithRange(int nRange, bool bShatterZ, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nRandrange;
@@ -78,7 +78,7 @@ class CCShuffleTiles : public CCTiledGrid3DAction
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nSeed;
@@ -101,7 +101,7 @@ class CCFadeOutTRTiles : public CCTiledGrid3DAction
     void turnOffTile(const ccGridSize& pos);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 };
 
 // Tiles shrink away from the top-right towards the bottom-left corner.
@@ -150,7 +150,7 @@ class CCTurnOffTiles : public CCTiledGrid3DAction
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nSeed;
@@ -168,7 +168,7 @@ class CCWavesTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction>
     bool initWithWaves(int wav, float amp, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nWaves;
@@ -184,7 +184,7 @@ class CCJumpTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction>
     bool initWithJumps(int j, float amp, const ccGridSize& gridSize, ccTime duration);
 
     CCObject* copyWithZone(CCZone* pZone) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nJumps;
@@ -202,7 +202,7 @@ class CCSplitRows : public CCTiledGrid3DAction
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nRows;
@@ -221,7 +221,7 @@ class CCSplitCols : public CCTiledGrid3DAction
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     int m_nCols;

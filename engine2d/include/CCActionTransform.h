@@ -17,7 +17,7 @@ class CCRotateTo : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     float m_fDstAngle;
@@ -35,7 +35,7 @@ class CCRotateBy : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -52,7 +52,7 @@ class CCMoveTo : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     CCPoint m_endPosition;
@@ -82,7 +82,7 @@ class CCJumpBy : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -123,7 +123,7 @@ class CCBezierBy : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
     CCActionInterval* reverse() override;
 
   protected:
@@ -160,7 +160,7 @@ class CCScaleTo : public CCActionInterval
 
     CCObject* copyWithZone(CCZone* pZone) override;
     void startWithTarget(CCNode* pTarget) override;
-    void update(ccTime time) override;
+    void updateTarget(ccTime time) override;
 
   protected:
     float m_fStartScaleX;

@@ -29,6 +29,7 @@ class CCLayer : public CCNode, public CCTouchDelegate, public CCAccelerometerDel
     static CCLayer* node();
     // The content size becomes the director's window size; false without a director.
     bool init();
+    bool drawsNothing() const override { return typeid(*this) == typeid(CCLayer); }
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -175,6 +176,7 @@ class CCMultiplexLayer : public CCLayer
     bool initWithLayers(CCLayer* pLayer, va_list params);
 
     void addLayer(CCLayer* pLayer);
+    bool drawsNothing() const override { return typeid(*this) == typeid(CCMultiplexLayer); }
     // Shows layer n in place of the shown one; an index not below the number of layers changes nothing.
     void switchTo(unsigned int n);
     // The same, and the array lets the layer that was shown go.

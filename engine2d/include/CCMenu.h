@@ -34,6 +34,7 @@ class CCMenu : public CCLayer, public CCRGBAProtocol
     static CCMenu* menuWithItems(CCMenuItem* item, ...) __attribute__((sentinel));
     static CCMenu* menuWithItem(CCMenuItem* item);
     bool initWithItems(CCMenuItem* item, va_list args);
+    bool drawsNothing() const override { return typeid(*this) == typeid(CCMenu); }
 
     void registerWithTouchDispatcher() override;
     bool ccTouchBegan(CCTouch* touch, CCEvent* event) override;

@@ -3,6 +3,7 @@
 #define ENGINE2D_CCNODE_H
 
 #include <GL/gl.h>
+#include <typeinfo>
 
 #include "CCAffineTransform.h"
 #include "CCGeometry.h"
@@ -112,9 +113,12 @@ class CCNode : public CCObject, public SelectorProtocol
     virtual void reorderChild(CCNode* pChild, int zOrder);
     // Stops the actions and timers of this node and all its descendants.
     virtual void cleanup();
-    // Draws the node itself. CCNode's own draws nothing, and the walk takes a node whose draw calls it for
-    // one that drew nothing (FrameDraws).
+    // Draws the node itself; CCNode's own draws nothing.
     virtual void draw();
+    // True when the node's class says that its draw draws nothing; the frame's draws (FrameDraws) count
+    // every other node's draw. A class answers for its very own objects only (typeid), so that a class
+    // derived from it, which may draw, is not taken at its base's word.
+    virtual bool drawsNothing() const;
     // Draws the node and its children. The model-view matrices of the walk are kept on the CPU and loaded
     // only before a draw; whatever is in GL when a walk is entered from outside is its starting matrix and
     // is there again when the walk returns.

@@ -23,6 +23,7 @@ class CCScene : public CCNode
     static CCScene* node();
     // Takes the director's window size as the content size.
     bool init();
+    bool drawsNothing() const override { return typeid(*this) == typeid(CCScene); }
 
     int getSceneType() { return m_nSceneType; }
     bool getMultiTouchSupported() { return m_bMultiTouchSupported; }

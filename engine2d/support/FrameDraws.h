@@ -1,6 +1,7 @@
 // Whether anything has drawn into the frame since the director's clear, as the draws tell it: the engine's
 // GL draws go through drawArrays and drawElements here, and the node walk counts every node's draw but
-// CCNode's own, which draws nothing. Code that draws with GL outside a node's draw calls noteDrawn.
+// those of the classes that say they draw nothing (CCNode::drawsNothing). Code that draws with GL outside
+// a node's draw calls noteDrawn.
 // GL's thread only.
 #ifndef ENGINE2D_SUPPORT_FRAME_DRAWS_H
 #define ENGINE2D_SUPPORT_FRAME_DRAWS_H

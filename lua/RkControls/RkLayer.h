@@ -37,6 +37,7 @@ class RkLayer : public engine2d::CCLayer
     void ccTouchCancelled(engine2d::CCTouch* pTouch, engine2d::CCEvent* pEvent) override;
 
     void registerWithTouchDispatcher() override;
+    bool drawsNothing() const override { return typeid(*this) == typeid(RkLayer); }
 
   private:
     void runNodeHandler(const std::string& name);

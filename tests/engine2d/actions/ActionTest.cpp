@@ -1,11 +1,14 @@
-// The action root's tag, description and copy, and the follow action's limits.
+// The action root's tag, description and copy, its update without a target, and the follow action's limits.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "CCAction.h"
+#include "CCActionInstant.h"
+#include "CCActionInterval.h"
 #include "CCActionManager.h"
+#include "CCAutoreleasePool.h"
 #include "CCNode.h"
 #include "CCScheduler.h"
 #include "EngineDoubles.h"
@@ -46,6 +49,69 @@ TEST(Action, ANewActionHasNoTagAndACopyKeepsOnlyTheTag)
     action->stop();
     EXPECT_EQ(action->getTarget(), nullptr);
     EXPECT_EQ(action->getOriginalTarget(), node.get()) << "kept so the manager finds the action";
+}
+
+// Turns its target, with no check of its own that there is one.
+class Spin : public CCActionInterval
+{
+  public:
+    Spin() { initWithDuration(1); }
+    int updates = 0;
+
+  protected:
+    void updateTarget(ccTime t) override
+    {
+        ++updates;
+        m_pTarget->setRotation(90 * t);
+    }
+};
+
+// Lets go of the node it is called with.
+class Releaser : public CCNode
+{
+  public:
+    void let(CCNode* pNode) { pNode->release(); }
+};
+
+class TargetGoneTest : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        CCActionManager::purgeSharedManager();
+        CCScheduler::purgeSharedScheduler();
+        CCPoolManager::getInstance()->pop();
+    }
+};
+
+TEST_F(TargetGoneTest, AnActionWhoseNodeDiedBeforeItsStepChangesNothing)
+{
+    CCNode* pNode = new CCNode();
+    Held<Spin> spin;
+    spin->startWithTarget(pNode);
+    spin->update(0.5f);
+    EXPECT_EQ(spin->updates, 1);
+    pNode->release();
+    EXPECT_EQ(spin->getTarget(), nullptr);
+    spin->step(0.1f);
+    spin->update(0.5f);
+    EXPECT_EQ(spin->updates, 1);
+}
+
+TEST_F(TargetGoneTest, AnActionWhoseNodeDiesEarlierInTheSameStepChangesNothing)
+{
+    // Stepped by its holder, not by the manager (whose record keeps the node): the call-back's release
+    // ends the node inside the sequence's first step, before the spin starts.
+    CCNode* pNode = new CCNode();
+    Held<Releaser> releaser;
+    Held<Spin> spin;
+    CCSequence* pSequence = CCSequence::actionOneTwo(
+        CCCallFuncN::actionWithTarget(releaser.get(), callfuncN_selector(Releaser::let)), spin.get());
+    pSequence->startWithTarget(pNode);
+    pSequence->step(0);
+    pSequence->step(0.5f);
+    EXPECT_EQ(pSequence->getTarget(), nullptr);
+    EXPECT_EQ(spin->updates, 0);
 }
 
 class FollowTest : public ::testing::Test

@@ -38,11 +38,14 @@ CCActionInterval* irreversible()
 
 using EaseFactory = std::function<CCActionInterval*(CCActionInterval*)>;
 
-// The time the ease gives its inner action at t.
+// The time the ease, started on a node, gives its inner action at t.
 float easedAt(const EaseFactory& make, float t)
 {
     Log log;
-    make(probe(&log))->update(t);
+    Held<CCNode> node;
+    CCActionInterval* pEase = make(probe(&log));
+    pEase->startWithTarget(node.get());
+    pEase->update(t);
     return std::stof(log.back().substr(2));
 }
 
@@ -136,7 +139,9 @@ TEST(EaseAction, BounceTimeAtItsBreakpoints)
 TEST(EaseAction, AZeroPeriodBecomes045AtTheFirstUpdateBetweenTheEnds)
 {
     Log log;
+    Held<CCNode> node;
     CCEaseElasticInOut* ease = CCEaseElasticInOut::actionWithAction(probe(&log), 0);
+    ease->startWithTarget(node.get());
     ease->update(0);
     EXPECT_EQ(ease->getPeriod(), 0);
     ease->update(0.5f);
@@ -183,6 +188,8 @@ TEST(EaseAction, ReversesWrapTheInnerReverseInTheirClass)
     auto* rate = dynamic_cast<CCEaseRateAction*>(CCEaseIn::actionWithAction(probe(&log), 2)->reverse());
     EXPECT_EQ(rate->getRate(), 0.5f);
     rate = CCEaseRateAction::actionWithAction(probe(&log), 4);
+    Held<CCNode> node;
+    rate->startWithTarget(node.get());
     rate->update(0.25f);
     EXPECT_EQ(log.back(), "p 0.25") << "the rate base has no curve";
     auto* elastic =
@@ -247,6 +254,8 @@ TEST(EaseAction, ACopyKeepsTagAndParameterAndCopiesTheInnerAction)
         {
             EXPECT_EQ(elastic->getPeriod(), 0.45f) << i;
         }
+        Held<CCNode> node;
+        copy->startWithTarget(node.get());
         copy->update(0);
         EXPECT_EQ(log.back(), "p 0") << i << ": the inner copy is a probe too";
         copy->release();

@@ -34,7 +34,7 @@ class ProbeAction : public CCActionInterval
         CCActionInterval::startWithTarget(pTarget);
         m_log->push_back(m_name + " start");
     }
-    void update(ccTime t) override
+    void updateTarget(ccTime t) override
     {
         char text[32];
         snprintf(text, sizeof text, " %g", t);

@@ -159,15 +159,23 @@ void visitChanged(const std::function<void(CCLayerColor*)>& change)
 void noChange(CCLayerColor*) {}
 
 // A square in front of the layers at z = 0 drawn by GL calls of the node's own, without the engine's draws
-// or a vertex array: in immediate mode, or as pixels.
-class OwnGlDraw : public CCNode
+// or a vertex array: in immediate mode, as pixels, or in immediate mode followed by the base class's draw,
+// as overrides often end. Its base is a node or a class that says it draws nothing.
+enum class OwnDraw
+{
+    kImmediate,
+    kPixels,
+    kImmediateThenBase,
+};
+
+template <class Base> class OwnGlDraw : public Base
 {
   public:
-    explicit OwnGlDraw(bool bPixels) : m_bPixels(bPixels) {}
+    explicit OwnGlDraw(OwnDraw how) : m_how(how) {}
     void draw() override
     {
         glDisable(GL_TEXTURE_2D);
-        if (m_bPixels)
+        if (m_how == OwnDraw::kPixels)
         {
             const std::vector<std::uint8_t> pixels(80 * 80 * 4, 200);
             glRasterPos2f(200, 150);
@@ -185,25 +193,29 @@ class OwnGlDraw : public CCNode
             glColor4ub(255, 255, 255, 255);
         }
         glEnable(GL_TEXTURE_2D);
+        if (m_how == OwnDraw::kImmediateThenBase)
+            Base::draw();
     }
 
   private:
-    bool m_bPixels;
+    OwnDraw m_how;
 };
 
-void afterOwnGlDraw(bool bPixels)
+template <class Base = CCNode> void afterOwnGlDraw(OwnDraw how)
 {
-    OwnGlDraw* pDraw = new OwnGlDraw(bPixels);
+    OwnGlDraw<Base>* pDraw = new OwnGlDraw<Base>(how);
     pDraw->autorelease();
     pDraw->setVertexZ(10);
     pDraw->visit();
     visitChanged(noChange);
 }
 
-void underAScene()
+void underASceneAndALayer()
 {
     CCScene* pScene = CCScene::node();
-    pScene->addChild(withLayersAtDepth(background()));
+    CCLayer* pLayer = CCLayer::node();
+    pLayer->addChild(withLayersAtDepth(background()));
+    pScene->addChild(pLayer);
     pScene->visit();
 }
 
@@ -252,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  1},
         FillCase{"UnderAScissor", [] { scissored([] { visitChanged(noChange); }); }, 1},
-        // A node that draws nothing of its own (CCNode's draw) is no draw of the frame.
-        FillCase{"UnderAScene", underAScene, 1},
+        // A node whose class says it draws nothing of its own is no draw of the frame.
+        FillCase{"UnderASceneAndALayer", underASceneAndALayer, 1},
         // A clear obeys the colour mask as a draw does.
         FillCase{"UnderAColourMask", underAColourMask, 1},
         // Over an earlier draw the depth test may hide parts of the quad.
@@ -264,8 +276,11 @@ INSTANTIATE_TEST_SUITE_P(
                      visitChanged(noChange);
                  },
                  0},
-        FillCase{"AfterAnImmediateModeDraw", [] { afterOwnGlDraw(false); }, 0},
-        FillCase{"AfterAPixelDraw", [] { afterOwnGlDraw(true); }, 0},
+        FillCase{"AfterAnImmediateModeDraw", [] { afterOwnGlDraw(OwnDraw::kImmediate); }, 0},
+        FillCase{"AfterAPixelDraw", [] { afterOwnGlDraw(OwnDraw::kPixels); }, 0},
+        FillCase{"AfterADrawThatEndsInTheBaseDraw", [] { afterOwnGlDraw(OwnDraw::kImmediateThenBase); }, 0},
+        // A class derived from one that draws nothing may draw.
+        FillCase{"AfterADrawOfALayersSubclass", [] { afterOwnGlDraw<CCLayer>(OwnDraw::kImmediate); }, 0},
         FillCase{"AfterAnotherDrawWithoutDepthTest",
                  []
                  {

@@ -86,6 +86,15 @@ case('variables test their values and copy structures', function()
   eq(raises(function() rect.origin = engine2d.CCSize(1, 1) end), value_error('engine2d::CCSize', 'engine2d::CCPoint'))
 end)
 
+case("a field assignment's error carries the position of the script's line", function()
+  local v = engine2d.CCPointMake(1, 2)
+  local line = debug.getinfo(1, 'l').currentline + 1
+  local ok, err = pcall(function() v.x = {} end)
+  eq(ok, false, 'refused')
+  eq(string.match(err, '^[^\n]-conventions_test%.lua:(%d+): '), tostring(line), 'the line of the assignment')
+  eq(raises(function() v.x = {} end), value_error('table', 'number'), 'then the text')
+end)
+
 case('a getter returns a copy by value and the same box for the same object', function()
   local child = CCNode:node()
   child:setTag(4)

@@ -1,3 +1,4 @@
+// Where the installed alert hooks are kept.
 #include "AlertHooks.h"
 
 namespace engine2d
