@@ -81,7 +81,12 @@ std::string printableName(const std::string& name)
 {
     std::string shown;
     for (char c : name)
-        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    {
+        if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
     return shown;
 }
 
