@@ -97,6 +97,12 @@ function(engine_tolua_package target master)
 
   target_sources(${target} PRIVATE ${output})
   # Generated wrappers declare what every wrapper shape might need; keep our own warnings for our code.
-  set_source_files_properties(${output} PROPERTIES
-    COMPILE_OPTIONS "-Wno-unused-parameter;-Wno-unused-variable;-Wno-unused-function;-Wno-unused-label")
+  set(options -Wno-unused-parameter -Wno-unused-variable -Wno-unused-function -Wno-unused-label)
+  # Of the undefined-behaviour checks the wrappers keep the dynamic-type one (a script's object cast to the
+  # wrong class): the others quadruple the size of a large package's object, and of every test program
+  # linking it, for code that only moves arguments.
+  if(ENGINE_SANITIZE MATCHES "undefined")
+    list(APPEND options -fno-sanitize=undefined -fsanitize=vptr)
+  endif()
+  set_source_files_properties(${output} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
