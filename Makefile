@@ -25,10 +25,15 @@ test-build: deps
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DENGINE_SANITIZE=$(SANITIZE)
 	cmake --build $(TESTBUILD) -j $(JOBS)
 
+# DISCARD_BUILDS=yes removes each build folder once its tests passed: a machine with little disk holds one.
+DISCARD = $(if $(filter yes,$(DISCARD_BUILDS)),rm -rf,@true)
 test: test-build
 	bash scripts/run-tests.sh $(TESTBUILD)
+	$(DISCARD) $(TESTBUILD)
 	bash scripts/run-thread-tests.sh build/tsan
+	$(DISCARD) build/tsan
 	bash scripts/run-arena-tests.sh build/arena
+	$(DISCARD) build/arena
 	$(MAKE) fuzz-smoke
 
 # Every fuzz target briefly (a regression fails the build), or for FUZZ_SECONDS each on demand.
