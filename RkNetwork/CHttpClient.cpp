@@ -56,6 +56,14 @@ long long contentRangeStart(const std::vector<std::string>& headerLines)
     return -1;
 }
 
+// The most bytes the answer may bring: the body cap in memory, the file's own cap on disk (-1: no cap).
+long long roomFor(const CHttpClientResponse& response)
+{
+    if (!response.IsFileTarget())
+        return g_HttpDataInfo.nMaxBodyBytes;
+    return response.GetMaxFileSize() > 0 ? response.GetMaxFileSize() : -1;
+}
+
 // The part on disk is dropped: the whole file follows.
 void startFileOver(RkSystem::CStream* stream, long long resumedFrom)
 {
@@ -221,17 +229,13 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     transfer.bStatusChecked = false;
     transfer.bRangeMismatch = false;
     transfer.nResumeFrom = 0;
-    transfer.nRoomLeft = -1;
+    transfer.nRoomLeft = roomFor(*response);
     if (!m_pCurl)
         InitHandle();
     if (!m_pCurl)
         return false;
     response->SetRequestUrl(url);
     response->SetCutAtCap(false);
-    if (!response->IsFileTarget())
-        transfer.nRoomLeft = info.nMaxBodyBytes;
-    else if (response->GetMaxFileSize() > 0)
-        transfer.nRoomLeft = response->GetMaxFileSize();
     if (m_pSession)
     {
         std::string cookie = m_pSession->GetCookie();
@@ -571,7 +575,7 @@ bool CHttpClient::CheckDownloadStatus(Transfer& transfer)
     {
         CHttpClientResponse* response = transfer.pResponse;
         startFileOver(response->GetStream(), transfer.nResumeFrom);
-        transfer.nRoomLeft = response->GetMaxFileSize() > 0 ? response->GetMaxFileSize() : -1;
+        transfer.nRoomLeft = roomFor(*response);
     }
     transfer.bStatusChecked = true;
     return true;

@@ -35,7 +35,7 @@ std::string readWhole(const std::string& path)
 // The file and its folder are the player's alone.
 bool writeWhole(const std::string& path, const std::string& bytes)
 {
-    const std::string folder = path.substr(0, path.find_last_of('/'));
+    const std::string folder = engine2d::platform::folderOf(path);
     if (!engine2d::platform::makePrivateDirectory(folder))
         engine2d::CCLogMessage("AppDelegate: could not make %s private", folder.c_str());
     if (engine2d::platform::replaceFile(path, bytes.data(), bytes.size(), kAccountFileMode))

@@ -64,7 +64,7 @@ CCObject* CCBlink::copyWithZone(CCZone* pZone)
 
 void CCBlink::updateTarget(ccTime time)
 {
-    if (!m_pTarget || isDone())
+    if (isDone())
         return;
     const ccTime slice = 1.0f / m_nTimes;
     const ccTime m = fmodf(time, slice);

@@ -23,6 +23,9 @@ void setResourceRoot(const std::string& path);
 // refuses to start then: no shared folder stands in for it).
 std::string userDataDirectory();
 
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string folderOf(const std::string& path);
+
 // Creates a folder and its missing parents with mode 0755; true when it exists afterwards.
 bool makeDirectories(const std::string& path);
 

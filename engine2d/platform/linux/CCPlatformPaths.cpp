@@ -38,9 +38,7 @@ std::string executableDirectory()
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (length <= 0)
         return ".";
-    std::string path(buffer, static_cast<size_t>(length));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    return folderOf(std::string(buffer, static_cast<size_t>(length)));
 }
 
 std::string homeDirectory()
@@ -70,15 +68,6 @@ bool writeAll(int file, const char* pData, size_t size)
         size -= static_cast<size_t>(written);
     }
     return true;
-}
-
-// The folder part of a path ("." for a bare name).
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The links a chain may hold, as the kernel allows.
@@ -184,10 +173,18 @@ bool makeDirectories(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool makePrivateDirectory(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash)))
+    const std::string parent = folderOf(path);
+    if (parent != "." && parent != "/" && !makeDirectories(parent))
         return false;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
