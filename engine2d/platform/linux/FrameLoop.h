@@ -34,7 +34,6 @@ class FrameLoop
     // Starts the one timer from now (a running one starts over); stop() ends run() after the current step.
     void start();
     void stop();
-    bool isRunning() const { return m_running; }
 
     // When the timer runs: hands each event to onEvent until the deadline, then fires onFrame once (true).
     // False when the loop is stopped, before or by one of the handlers.

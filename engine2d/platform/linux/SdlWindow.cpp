@@ -187,16 +187,6 @@ int SdlWindow::drawableHeight() const
     return height;
 }
 
-void SdlWindow::show()
-{
-    SDL_ShowWindow(m_window);
-}
-
-void SdlWindow::hide()
-{
-    SDL_HideWindow(m_window);
-}
-
 unsigned long SdlWindow::x11Window() const
 {
     SDL_SysWMinfo info;

@@ -38,9 +38,6 @@ class SdlWindow
     // Whether the driver accepted the swap interval of 1.
     bool hasVsync() const { return m_vsync; }
 
-    void show();
-    void hide();
-
     // The window's X11 id, for windows of other programs placed inside it; 0 on another window system.
     unsigned long x11Window() const;
 
