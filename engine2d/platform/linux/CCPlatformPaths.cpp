@@ -183,8 +183,7 @@ std::string folderOf(const std::string& path)
 
 bool makePrivateDirectory(const std::string& path)
 {
-    const std::string parent = folderOf(path);
-    if (parent != "." && parent != "/" && !makeDirectories(parent))
+    if (!makeDirectories(folderOf(path)))
         return false;
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
