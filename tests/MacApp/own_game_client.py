@@ -34,12 +34,14 @@ WAIT_SECONDS = 60
 TERM_SECONDS = 15
 
 # The scene behind the box, in the script and read back: a red field the panel and the texts stand out on.
+# It takes the update screen's place, as the shipped script's does: that scene may already be running.
 GAME_SCENE = """
 local e = engine2d
 local scene = e.CCScene:node()
 scene:addChild(e.CCLayerColor:layerWithColor(e.ccc4(200, 0, 0, 255)))
-e.CCDirector:sharedDirector():runWithScene(scene)
+e.CCDirector:sharedDirector():replaceScene(scene)
 """
+RED = (200, 0, 0)
 
 
 class Run:
@@ -128,6 +130,28 @@ def closed_port():
         return probe.getsockname()[1]
 
 
+def hold_port(port, delay=0.0):
+    """A listening socket on the port (0: any free one) that closes every connection it takes after the delay
+    in seconds; None when the port is taken."""
+    holder = socket.socket()
+    try:
+        holder.bind(("127.0.0.1", port))
+    except OSError:
+        holder.close()
+        return None
+    holder.listen(8)
+
+    def refuse():
+        while True:
+            try:
+                connection, _ = holder.accept()
+            except OSError:
+                return
+            threading.Timer(delay, connection.close).start()
+    threading.Thread(target=refuse, daemon=True).start()
+    return holder
+
+
 # --- message-box ---------------------------------------------------------------------------------------------
 
 BOX_SCRIPT = """
@@ -165,8 +189,17 @@ def button_top(screen):
 
 
 def check_message_box(run):
-    run.make_resources(BOX_SCRIPT, closed_port())
-    run.start_client()
+    # The check fails only after the update screen has been drawn, so the game script finds its scene running.
+    update_server = hold_port(0, delay=1.0)
+    try:
+        run.make_resources(BOX_SCRIPT, update_server.getsockname()[1])
+        run.start_client()
+        return look_at_message_box(run)
+    finally:
+        update_server.close()
+
+
+def look_at_message_box(run):
     state = {}
 
     def box_shown():
@@ -187,7 +220,9 @@ def check_message_box(run):
     # The title's column ends 10 points above the button; the message ends 10 points above the title.
     drawn, corner = ink(screen, PANEL_LEFT, state["button"] - 10 - 16, PANEL_WIDTH, 16 + 6)
     problems = []
-    if not expected:
+    if not near(window_pixel(screen, 5, 5), RED, 12):
+        problems.append("the game's scene is not behind the box: %s" % (window_pixel(screen, 5, 5),))
+    elif not expected:
         problems.append("the script's own label of the title was not drawn")
     elif corner is None or corner[0] > PANEL_LEFT + 22:
         problems.append("no title at the panel's text column: %s" % (corner,))
@@ -269,27 +304,6 @@ def check_client_keys(run):
 # --- no-update-server ----------------------------------------------------------------------------------------
 
 UPDATE_PORT = 18443
-
-
-def hold_port(port):
-    """A listening socket on the port that closes every connection it takes; None when the port is taken."""
-    holder = socket.socket()
-    try:
-        holder.bind(("127.0.0.1", port))
-    except OSError:
-        holder.close()
-        return None
-    holder.listen(8)
-
-    def refuse():
-        while True:
-            try:
-                connection, _ = holder.accept()
-            except OSError:
-                return
-            connection.close()
-    threading.Thread(target=refuse, daemon=True).start()
-    return holder
 
 
 def client_command_line(parent):
