@@ -189,7 +189,8 @@ def button_top(screen):
 
 
 def check_message_box(run):
-    # The check fails only after the update screen has been drawn, so the game script finds its scene running.
+    # The check fails a second after it is sent, long after the update screen's first frame: the game script
+    # finds that scene running, as a slow machine's does.
     update_server = hold_port(0, delay=1.0)
     try:
         run.make_resources(BOX_SCRIPT, update_server.getsockname()[1])
