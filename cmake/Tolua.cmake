@@ -12,6 +12,39 @@
 # which turns an error message into a failed build step. The generator writes its output as it goes: it
 # writes into a file of its own beside the output, renamed onto the output only when it is complete, so
 # neither a compile running at the same time nor the next build (after an interrupted one) sees a cut file.
+# An output in which a wrapper reads its self without testing it fails the step too.
+
+# The wrappers of a generated file that read a self and do not test it after the read, in out_var; a collector
+# (which deletes what its own box holds) needs no test.
+function(_engine_tolua_untested_selfs generated out_var)
+  file(READ ${generated} code)
+  string(REGEX MATCHALL "static int tolua_[A-Za-z0-9_]+|[^A-Za-z0-9_;]self *=[^=;]|if \\(!self\\) tolua_error"
+    marks "${code}")
+  set(wrapper "(ahead of the wrappers)")
+  set(read FALSE)
+  set(untested "")
+  foreach(mark IN LISTS marks)
+    if(mark MATCHES "^static int (tolua_[A-Za-z0-9_]+)")
+      if(read)
+        list(APPEND untested ${wrapper})
+      endif()
+      set(wrapper ${CMAKE_MATCH_1})
+      set(read FALSE)
+    elseif(mark MATCHES "^if")
+      set(read FALSE)
+    elseif(NOT wrapper MATCHES "^tolua_collect_")
+      if(read)
+        list(APPEND untested ${wrapper})
+      endif()
+      set(read TRUE)
+    endif()
+  endforeach()
+  if(read)
+    list(APPEND untested ${wrapper})
+  endif()
+  list(REMOVE_DUPLICATES untested)
+  set(${out_var} ${untested} PARENT_SCOPE)
+endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   set(hook_args "")
@@ -28,6 +61,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(NOT result EQUAL 0 OR report MATCHES "tolua[^\n]*error")
     file(REMOVE ${partial} ${TOLUA_OUTPUT})
     message(FATAL_ERROR "tolua++ failed on ${TOLUA_PACKAGE}:\n${report}")
+  endif()
+  _engine_tolua_untested_selfs(${partial} untested)
+  if(untested)
+    file(REMOVE ${partial} ${TOLUA_OUTPUT})
+    string(REPLACE ";" "\n  " untested "${untested}")
+    message(FATAL_ERROR "tolua++ output of ${TOLUA_PACKAGE} reads a self without its test in:\n  ${untested}")
   endif()
   file(RENAME ${partial} ${TOLUA_OUTPUT})
   if(report)

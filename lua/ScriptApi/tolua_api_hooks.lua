@@ -101,8 +101,14 @@ end
 
 -- A structure field or a second base is pushed as a part of its owner, so its box dies with the owner. An
 -- accessor's self is tested as the class's (selfOfType of ScriptApiSupport.h): scripts reach the accessors
--- through the class's ".get" and ".set" with any value. Every accessor with a self must have it rewritten:
--- one the generator writes in another way fails the generation.
+-- through the class's ".get" and ".set" with any value. A member variable has a getter and, unless it is
+-- read-only, a setter: each must have its self rewritten, and one the generator writes in another way fails
+-- the generation.
+local function read_only(variable)
+  return string.find(variable.type, '^%s*const%s') or string.find(variable.mod, 'tolua_readonly')
+    or string.find(variable.mod, 'tolua_inherits') -- a second base
+end
+
 local variable_supcode = classVariable.supcode
 function classVariable:supcode()
   local member = self:inclass() and not string.find(self.mod, '^%s*static')
@@ -112,12 +118,11 @@ function classVariable:supcode()
   end
   local class = member and self.parent.type or ''
   local tested_self = 'engine2d_script::selfOfType(tolua_S,"const ' .. class .. '");'
-  local accessors, tested = 0, 0
+  local accessors = member and (read_only(self) and 1 or 2) or 0
+  local tested = 0
   local ok, err = pcall(tolua_rewriting_calls, function(text)
     if not member then
       return nil
-    elseif text == '{' then
-      accessors = accessors + 1
     elseif text == 'tolua_tousertype(tolua_S,1,0);' then
       tested = tested + 1
       return tested_self
@@ -128,7 +133,7 @@ function classVariable:supcode()
   if not ok then
     error(err, 0)
   end
-  if tested ~= accessors then
+  if tested < accessors then
     error('tolua hooks: ' .. (accessors - tested) .. ' accessor(s) of ' .. class .. '::' .. self.name ..
       ' without the self test of their class', 0)
   end
