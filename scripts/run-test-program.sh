@@ -5,14 +5,19 @@
 # Every other result stands as it is. A run that passes with every case skipped says so in a line of its own
 # (CTest marks it skipped), so a skipped case never hides the result of the others.
 set -uo pipefail
+# The output goes to CTest as it comes and into a file for the checks below. The file is removed at once and
+# read through its descriptor: a run that CTest ends at its timeout (with SIGKILL, which no trap sees) leaves
+# nothing behind.
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
+exec 3<>"$output"
+rm -f "$output"
+output=/dev/fd/3
 
-# Runs the program into $output, shows it, and says when every case was skipped; the program's status.
+# Runs the program, shown as it runs and kept in $output (emptied first), and says when every case was
+# skipped; the program's status.
 run_shown() {
-    "$@" >"$output" 2>&1
-    local status=$?
-    cat "$output"
+    "$@" 3>&- 2>&1 | tee "$output"
+    local status=${PIPESTATUS[0]}
     if [ "$status" -eq 0 ] && grep -q "^\[  SKIPPED \]" "$output" && grep -q "^\[  PASSED  \] 0 tests\." "$output"; then
         echo "run-test-program: every case skipped"
     fi

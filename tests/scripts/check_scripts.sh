@@ -160,4 +160,24 @@ test_program_skips() {
   done
 }
 
+# A test program that CTest ends at its timeout has what it printed in CTest's log, and its runner leaves no
+# file behind.
+test_program_timeout() {
+  mkdir -p "$work/ctest" "$work/tmp"
+  local program=$work/hangs
+  printf '#!/usr/bin/env bash\necho $$ >"%s/pid"\necho "first line"\necho "second line" >&2\nexec sleep 60\n' \
+    "$work" >"$program"
+  chmod +x "$program"
+  cat >"$work/ctest/CTestTestfile.cmake" <<FIXTURE
+add_test(hangs bash "$root/scripts/run-test-program.sh" "$program")
+set_tests_properties(hangs PROPERTIES TIMEOUT 2)
+FIXTURE
+  (cd "$work/ctest" && TMPDIR=$work/tmp ctest >"$work/out" 2>&1) || true
+  [ -f "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null
+  local log=$work/ctest/Testing/Temporary/LastTest.log
+  grep -q "Timeout" "$work/out" || fail "the test did not time out: $(cat "$work/out")"
+  grep -q "first line" "$log" && grep -q "second line" "$log" || fail "the program's lines are not in the log"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "the runner left $(ls "$work/tmp") behind"
+}
+
 "$check"
