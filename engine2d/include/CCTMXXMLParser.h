@@ -91,7 +91,8 @@ class CCTMXLayerInfo : public CCObject
     bool m_bOwnTiles;
     unsigned int m_uMinGID;
     unsigned int m_uMaxGID;
-    CCPoint m_tOffset;
+    CCPoint m_tOffset;         // tiles
+    CCPoint m_tOffsetInPixels; // Tiled's "offsetx"/"offsety": right and down
 
   protected:
     CCStringToStringDictionary* m_pProperties;

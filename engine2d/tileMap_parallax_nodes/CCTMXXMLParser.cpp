@@ -29,6 +29,11 @@ const std::string& attribute(const std::map<std::string, std::string>& attribute
     return it == attributes.end() ? absent : it->second;
 }
 
+bool hasAttribute(const std::map<std::string, std::string>& attributes, const char* name)
+{
+    return attributes.find(name) != attributes.end();
+}
+
 // atoi without its undefined overflow: out-of-range values are clamped.
 int readInt(const std::string& text)
 {
@@ -65,6 +70,23 @@ float tilesAlong(float imageSide, float tileSide, unsigned int margin, unsigned 
 {
     const float step = tileSide + static_cast<float>(spacing);
     return step > 0.0f ? (imageSide - 2.0f * margin + spacing) / step : 0.0f;
+}
+
+// Tiled writes a layer's or group's offset in pixels as "offsetx"/"offsety"; older files give "x"/"y" in
+// tiles.
+bool hasPixelOffset(const std::map<std::string, std::string>& attributes)
+{
+    return hasAttribute(attributes, "offsetx") || hasAttribute(attributes, "offsety");
+}
+
+CCPoint pixelOffset(const std::map<std::string, std::string>& attributes)
+{
+    return CCPoint(readFloat(attribute(attributes, "offsetx")), readFloat(attribute(attributes, "offsety")));
+}
+
+CCPoint tileOffset(const std::map<std::string, std::string>& attributes)
+{
+    return CCPoint(readFloat(attribute(attributes, "x")), readFloat(attribute(attributes, "y")));
 }
 
 void storeString(CCStringToStringDictionary* dictionary, const std::string& key, const std::string& value)
@@ -119,7 +141,8 @@ bool CCTMXTilesetInfo::holdsGID(unsigned int gid) const
 
 CCTMXLayerInfo::CCTMXLayerInfo()
     : m_tLayerSize(CCSizeZero), m_pTiles(nullptr), m_bVisible(true), m_cOpacity(255), m_bOwnTiles(true),
-      m_uMinGID(100000), m_uMaxGID(0), m_tOffset(CCPointZero), m_pProperties(new CCStringToStringDictionary())
+      m_uMinGID(100000), m_uMaxGID(0), m_tOffset(CCPointZero), m_tOffsetInPixels(CCPointZero),
+      m_pProperties(new CCStringToStringDictionary())
 {
 }
 
@@ -336,7 +359,10 @@ void CCTMXMapInfo::startLayer(const Attributes& attributes)
     const std::string& opacity = attribute(attributes, "opacity");
     if (!opacity.empty())
         layer->m_cOpacity = static_cast<unsigned char>(truncated(atof(opacity.c_str()) * 255.0) & 0xff);
-    layer->m_tOffset = CCPoint(readFloat(attribute(attributes, "x")), readFloat(attribute(attributes, "y")));
+    if (hasPixelOffset(attributes))
+        layer->m_tOffsetInPixels = pixelOffset(attributes);
+    else
+        layer->m_tOffset = tileOffset(attributes);
     m_pLayers->addObject(layer);
     layer->release();
     m_nParentElement = TMXPropertyLayer;
@@ -348,8 +374,10 @@ void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
         return;
     CCTMXObjectGroup* group = new CCTMXObjectGroup();
     group->setGroupName(attribute(attributes, "name").c_str());
-    group->setPositionOffset(CCPoint(readFloat(attribute(attributes, "x")) * m_tTileSize.width,
-                                     readFloat(attribute(attributes, "y")) * m_tTileSize.height));
+    const CCPoint tiles = tileOffset(attributes);
+    group->setPositionOffset(hasPixelOffset(attributes)
+                                 ? pixelOffset(attributes)
+                                 : CCPoint(tiles.x * m_tTileSize.width, tiles.y * m_tTileSize.height));
     m_pObjectGroups->addObject(group);
     group->release();
     m_nParentElement = TMXPropertyObjectGroup;
@@ -413,11 +441,12 @@ void CCTMXMapInfo::startObject(const Attributes& attributes)
     storeString(object, "name", attribute(attributes, "name"));
     storeString(object, "type", attribute(attributes, "type"));
     storeString(object, "x", decimal(readInt(attribute(attributes, "x")) + truncated(offset.x)));
-    // The editor's y runs down from the top; the engine's runs up to the object's lower edge.
+    // The editor's y runs down from the top; the engine's runs up to the object's lower edge. The editor's y
+    // is the top of a rectangle but the lower edge of a tile object (one with a "gid").
     const long long mapHeight = truncated(m_tMapSize.height * m_tTileSize.height);
+    const int height = hasAttribute(attributes, "gid") ? 0 : readInt(attribute(attributes, "height"));
     storeString(object, "y",
-                decimal(mapHeight - truncated(offset.y) - readInt(attribute(attributes, "y")) -
-                        readInt(attribute(attributes, "height"))));
+                decimal(mapHeight - truncated(offset.y) - readInt(attribute(attributes, "y")) - height));
     storeString(object, "width", attribute(attributes, "width"));
     storeString(object, "height", attribute(attributes, "height"));
     group->getObjects()->addObject(object);

@@ -132,6 +132,40 @@ TEST_F(TMXMapInfoTest, ObjectsPropertiesAndTileProperties)
     EXPECT_EQ(shifted->getPositionOffset().y, 64);
 }
 
+// Tiled writes offsets in pixels, right and down, and places a tile object (one with a gid) by its lower
+// edge: chest and door come out where Tiled shows them, counted up from the map's bottom (256).
+TEST_F(TMXMapInfoTest, TiledPixelOffsetsAndTileObjects)
+{
+    const std::string body =
+        tiled::embedded(tiled::sampleSheet(), 1) +
+        tiled::layer(1, "Moved", 1, 1, {1}, " offsetx=\"16\" offsety=\"8\"") +
+        " <objectgroup id=\"2\" name=\"Things\" offsetx=\"16\" offsety=\"8\">\n"
+        "  <object id=\"1\" name=\"chest\" type=\"loot\" gid=\"3\" x=\"32\" y=\"128\" width=\"32\" "
+        "height=\"32\"/>\n"
+        "  <object id=\"2\" name=\"door\" x=\"64\" y=\"32\" width=\"32\" height=\"64\"/>\n"
+        " </objectgroup>\n" +
+        layer("Old", 1, 1, tmxfixture::data({1}), " x=\"1\" y=\"2\"");
+    CCTMXMapInfo* info = read(tiled::map(8, 8, 32, 32, body, 3));
+    ASSERT_NE(info, nullptr);
+    CCTMXLayerInfo* moved = info->getLayers()->getObjectAtIndex(0);
+    EXPECT_EQ(moved->m_tOffsetInPixels.x, 16);
+    EXPECT_EQ(moved->m_tOffsetInPixels.y, 8);
+    EXPECT_EQ(moved->m_tOffset.x, 0);
+    CCTMXLayerInfo* old = info->getLayers()->getObjectAtIndex(1);
+    EXPECT_EQ(old->m_tOffset.x, 1) << "without offsetx/offsety, x and y in tiles";
+    EXPECT_EQ(old->m_tOffset.y, 2);
+    EXPECT_EQ(old->m_tOffsetInPixels.x, 0);
+
+    CCTMXObjectGroup* group = info->getObjectGroups()->getObjectAtIndex(0);
+    EXPECT_EQ(group->getPositionOffset().x, 16);
+    EXPECT_EQ(group->getPositionOffset().y, 8);
+    EXPECT_EQ(text(group->objectNamed("chest"), "x"), "48");
+    EXPECT_EQ(text(group->objectNamed("chest"), "y"), "120");
+    EXPECT_EQ(text(group->objectNamed("chest"), "height"), "32");
+    EXPECT_EQ(text(group->objectNamed("door"), "x"), "80");
+    EXPECT_EQ(text(group->objectNamed("door"), "y"), "152");
+}
+
 TEST_F(TMXMapInfoTest, EveryEncodingDecodesTheSameGIDs)
 {
     const std::vector<uint32_t> gids = {1, 2, 0, 0x80000003u, 4, 5};

@@ -268,6 +268,36 @@ TEST_F(TMXTiledMapTest, ALayerOfFlippedTilesOnlyIsBuilt)
     EXPECT_TRUE(pixelNear(124, 108, kGreen));
 }
 
+// Tiled draws a layer with offsetx="16" offsety="8" 16 px right of and 8 px below where it would be.
+TEST_F(TMXTiledMapTest, TiledPixelOffsetsMoveTheLayer)
+{
+    const std::string offset = " offsetx=\"16\" offsety=\"8\"";
+    CCTMXTiledMap* tiledMap =
+        load(tiled::map(4, 3, 16, 16,
+                        tiled::embedded(tiled::sampleSheet(), 1) +
+                            tiled::layer(1, "Moved", 4, 3, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, offset),
+                        2));
+    ASSERT_NE(tiledMap, nullptr);
+    drawAt(tiledMap, 100, 100); // the map's top edge at y 148; Tiled's cell (0, 0) at x 16..32, y 8..24
+    EXPECT_TRUE(testing::regionNear(117, 125, 14, 14, kRed));
+    EXPECT_TRUE(pixelNear(114, 132, kBlack));
+    EXPECT_TRUE(pixelNear(124, 142, kBlack));
+
+    // Tiled moves the layer by the same pixels in every orientation.
+    for (const char* orientation : {"orthogonal", "isometric", "hexagonal"})
+    {
+        tiled::Layout layout;
+        layout.orientation = orientation;
+        CCTMXTiledMap* moved = load(tiled::map(2, 2, 16, 16,
+                                               tiled::embedded(tiled::sampleSheet(), 1) +
+                                                   tiled::layer(1, "l", 2, 2, {1, 1, 1, 1}, offset),
+                                               2, layout));
+        ASSERT_NE(moved, nullptr) << orientation;
+        EXPECT_EQ(moved->layerNamed("l")->getPosition().x, 16) << orientation;
+        EXPECT_EQ(moved->layerNamed("l")->getPosition().y, -8) << orientation;
+    }
+}
+
 TEST_F(TMXTiledMapTest, CellEditsKeepTheAtlasInCellOrder)
 {
     CCTMXTiledMap* tiled = loadLayer("orthogonal", 3, 1, {1, 0, 2});
