@@ -162,7 +162,7 @@ CCTMXMapInfo::CCTMXMapInfo()
     : m_nOrientation(CCTMXOrientationOrtho), m_tMapSize(CCSizeZero), m_tTileSize(CCSizeZero),
       m_pLayers(nullptr), m_pTilesets(nullptr), m_pObjectGroups(nullptr), m_nParentElement(TMXPropertyNone),
       m_uParentGID(0), m_nLayerAttribs(0), m_bStoringCharacters(false), m_pProperties(nullptr),
-      m_pTileProperties(nullptr), m_bMalformed(false)
+      m_pTileProperties(nullptr), m_bMalformed(false), m_bInfinite(false), m_bPropertyText(false)
 {
 }
 
@@ -196,6 +196,8 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
     m_nLayerAttribs = TMXLayerAttribNone;
     m_nParentElement = TMXPropertyNone;
     m_bMalformed = false;
+    m_bInfinite = false;
+    m_bPropertyText = false;
     return parseXMLFile(m_sTMXFileName.c_str()) && !m_bMalformed;
 }
 
@@ -291,6 +293,30 @@ void CCTMXMapInfo::startMap(const Attributes& attributes)
     m_tTileSize =
         CCSize(readFloat(attribute(attributes, "tilewidth")), readFloat(attribute(attributes, "tileheight")));
     m_nParentElement = TMXPropertyMap;
+    logUnreadMapAttributes(attributes);
+}
+
+// Hexagonal layers are laid out with their odd columns staggered; an infinite map keeps its layers in
+// chunks.
+void CCTMXMapInfo::logUnreadMapAttributes(const Attributes& attributes)
+{
+    const char* file = m_sTMXFileName.c_str();
+    if (m_nOrientation == CCTMXOrientationHex)
+    {
+        if (attribute(attributes, "staggeraxis") == "y")
+            CCLogMessage("CCTMXMapInfo: %s: staggeraxis=\"y\" is not read: the hexagonal map's staggered "
+                         "rows are laid out as staggered columns",
+                         file);
+        if (attribute(attributes, "staggerindex") == "even")
+            CCLogMessage("CCTMXMapInfo: %s: staggerindex=\"even\" is not read: the hexagonal map is laid "
+                         "out with its odd columns staggered",
+                         file);
+    }
+    m_bInfinite = attribute(attributes, "infinite") == "1";
+    if (m_bInfinite)
+        CCLogMessage("CCTMXMapInfo: %s: infinite=\"1\" is not read: the layers of an infinite map, kept in "
+                     "chunks, have no tiles",
+                     file);
 }
 
 void CCTMXMapInfo::startTileset(const Attributes& attributes)
@@ -389,6 +415,11 @@ void CCTMXMapInfo::startImage(const Attributes& attributes)
     if (!tileset)
         return;
     tileset->m_sSourceImage = tilesetImagePath(attribute(attributes, "source"));
+    const std::string& colourKey = attribute(attributes, "trans");
+    if (!colourKey.empty())
+        CCLogMessage("CCTMXMapInfo: tileset %s: trans=\"%s\" is not read: the colour key of %s is drawn as a "
+                     "colour",
+                     tileset->m_sName.c_str(), colourKey.c_str(), tileset->m_sSourceImage.c_str());
 }
 
 // An external tileset names its image relative to its own file; an image that is only beside the map (the
@@ -414,7 +445,7 @@ void CCTMXMapInfo::startData(const Attributes& attributes)
     m_sCurrentString.clear();
     m_nLayerAttribs = TMXLayerAttribNone;
     m_bStoringCharacters = false;
-    if (!m_pLayers || !m_pLayers->getLastObject())
+    if (!m_pLayers || !m_pLayers->getLastObject() || m_bInfinite)
         return;
     const std::string& encoding = attribute(attributes, "encoding");
     const std::string& compression = attribute(attributes, "compression");
@@ -482,11 +513,31 @@ CCStringToStringDictionary* CCTMXMapInfo::propertyTarget()
     }
 }
 
+// Tiled writes a string of several lines as the element's text, without "value".
 void CCTMXMapInfo::startProperty(const Attributes& attributes)
 {
+    const std::string& type = attribute(attributes, "type");
+    if (!hasAttribute(attributes, "value") && (type.empty() || type == "string"))
+    {
+        m_bPropertyText = true;
+        m_sPropertyName = attribute(attributes, "name");
+        m_sCurrentString.clear();
+        m_bStoringCharacters = true;
+        return;
+    }
     CCStringToStringDictionary* target = propertyTarget();
     if (target)
         storeString(target, attribute(attributes, "name"), attribute(attributes, "value"));
+}
+
+void CCTMXMapInfo::endPropertyText()
+{
+    m_bPropertyText = false;
+    m_bStoringCharacters = false;
+    CCStringToStringDictionary* target = propertyTarget();
+    if (target)
+        storeString(target, m_sPropertyName, m_sCurrentString);
+    m_sCurrentString.clear();
 }
 
 void CCTMXMapInfo::endElement(void* /*ctx*/, const char* name)
@@ -498,6 +549,11 @@ void CCTMXMapInfo::endElement(void* /*ctx*/, const char* name)
     {
         if (m_nLayerAttribs & TMXLayerAttribBase64)
             endData();
+    }
+    else if (element == "property")
+    {
+        if (m_bPropertyText)
+            endPropertyText();
     }
     else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object")
         m_nParentElement = TMXPropertyNone;
