@@ -91,7 +91,8 @@ class CCTMXLayerInfo : public CCObject
     bool m_bOwnTiles;
     unsigned int m_uMinGID;
     unsigned int m_uMaxGID;
-    CCPoint m_tOffset;
+    CCPoint m_tOffset;         // tiles
+    CCPoint m_tOffsetInPixels; // Tiled's "offsetx"/"offsety": right and down
 
   protected:
     CCStringToStringDictionary* m_pProperties;
@@ -158,6 +159,8 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     void startData(const Attributes& attributes);
     void startObject(const Attributes& attributes);
     void startProperty(const Attributes& attributes);
+    void endPropertyText();
+    void logUnreadMapAttributes(const Attributes& attributes);
     void endData();
     CCStringToStringDictionary* propertyTarget();
     bool readSides(const Attributes& attributes, CCSize& size);
@@ -179,6 +182,9 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     std::string m_sTilesetFileName; // full path of the external tileset file being read, else empty
     std::string m_sTilesetFirstGid; // the map's "firstgid" for that file, which the file itself lacks
     bool m_bMalformed;              // a map or layer size that is not whole or out of bounds
+    bool m_bInfinite;               // the map keeps its layers in chunks, which are not read
+    bool m_bPropertyText;           // the current "property" takes its value from its text
+    std::string m_sPropertyName;    // ... under this name
 };
 
 } // namespace engine2d

@@ -81,7 +81,10 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     setTileSet(tilesetInfo);
     m_tMapTileSize = mapInfo->getTileSize();
     m_nLayerOrientation = mapInfo->getOrientation();
-    setPositionInPixels(calculateLayerOffset(layerInfo->m_tOffset));
+    // Tiled's pixel offset runs down; the engine's y runs up.
+    const CCPoint tiles = calculateLayerOffset(layerInfo->m_tOffset);
+    const CCPoint& pixels = layerInfo->m_tOffsetInPixels;
+    setPositionInPixels(CCPoint(tiles.x + pixels.x, tiles.y - pixels.y));
     const unsigned int cells = static_cast<unsigned int>(size.width * size.height);
     m_pAtlasIndexArray = ccCArrayCreate(cells ? cells : 1);
     setContentSizeInPixels(CCSize(size.width * m_tMapTileSize.width, size.height * m_tMapTileSize.height));

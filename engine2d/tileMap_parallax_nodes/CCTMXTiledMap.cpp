@@ -13,7 +13,13 @@ namespace engine2d
 namespace
 {
 
-// The smallest non-empty GID of the layer, 0 when every cell is empty.
+// A cell's GID without Tiled's flip and rotation flags.
+unsigned int unflipped(unsigned int gid)
+{
+    return gid & ~kTMXFlippedBits;
+}
+
+// The smallest non-empty GID of the layer, flags aside; 0 when every cell is empty.
 unsigned int smallestGID(const CCTMXLayerInfo* layerInfo)
 {
     const unsigned int cells =
@@ -21,7 +27,7 @@ unsigned int smallestGID(const CCTMXLayerInfo* layerInfo)
     unsigned int smallest = 0;
     for (unsigned int i = 0; i < cells; ++i)
     {
-        const unsigned int gid = layerInfo->m_pTiles[i];
+        const unsigned int gid = unflipped(layerInfo->m_pTiles[i]);
         if (gid != 0 && (smallest == 0 || gid < smallest))
             smallest = gid;
     }
@@ -88,8 +94,8 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
     return true;
 }
 
-// The last tileset, counting backwards, that covers some non-empty GID of the layer. A GID with the flip
-// flags set names no tile, so it chooses no tileset.
+// The last tileset, counting backwards, that covers some non-empty GID of the layer, flags aside: a layer of
+// flipped tiles only is built too, its cells drawn empty.
 CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
     const unsigned int cells =
@@ -99,8 +105,8 @@ CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTM
     {
         for (unsigned int i = 0; i < cells; ++i)
         {
-            const unsigned int gid = layerInfo->m_pTiles[i];
-            if (gid != 0 && (gid & kTMXFlippedBits) == 0 && gid >= (*it)->m_uFirstGid)
+            const unsigned int gid = unflipped(layerInfo->m_pTiles[i]);
+            if (gid != 0 && gid >= (*it)->m_uFirstGid)
                 return *it;
         }
     }
@@ -118,9 +124,7 @@ CCTMXLayer* CCTMXTiledMap::buildLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* m
     CCTMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
     if (!tileset)
     {
-        CCLogMessage("CCTMXTiledMap: layer %s has no cell that names a tile (flipped or rotated tiles are "
-                     "not read)",
-                     layerInfo->m_sName.c_str());
+        CCLogMessage("CCTMXTiledMap: layer %s has only empty cells", layerInfo->m_sName.c_str());
         return nullptr;
     }
     if (smallestGID(layerInfo) < tileset->m_uFirstGid)

@@ -29,6 +29,11 @@ const std::string& attribute(const std::map<std::string, std::string>& attribute
     return it == attributes.end() ? absent : it->second;
 }
 
+bool hasAttribute(const std::map<std::string, std::string>& attributes, const char* name)
+{
+    return attributes.find(name) != attributes.end();
+}
+
 // atoi without its undefined overflow: out-of-range values are clamped.
 int readInt(const std::string& text)
 {
@@ -65,6 +70,23 @@ float tilesAlong(float imageSide, float tileSide, unsigned int margin, unsigned 
 {
     const float step = tileSide + static_cast<float>(spacing);
     return step > 0.0f ? (imageSide - 2.0f * margin + spacing) / step : 0.0f;
+}
+
+// Tiled writes a layer's or group's offset in pixels as "offsetx"/"offsety"; older files give "x"/"y" in
+// tiles.
+bool hasPixelOffset(const std::map<std::string, std::string>& attributes)
+{
+    return hasAttribute(attributes, "offsetx") || hasAttribute(attributes, "offsety");
+}
+
+CCPoint pixelOffset(const std::map<std::string, std::string>& attributes)
+{
+    return CCPoint(readFloat(attribute(attributes, "offsetx")), readFloat(attribute(attributes, "offsety")));
+}
+
+CCPoint tileOffset(const std::map<std::string, std::string>& attributes)
+{
+    return CCPoint(readFloat(attribute(attributes, "x")), readFloat(attribute(attributes, "y")));
 }
 
 void storeString(CCStringToStringDictionary* dictionary, const std::string& key, const std::string& value)
@@ -119,7 +141,8 @@ bool CCTMXTilesetInfo::holdsGID(unsigned int gid) const
 
 CCTMXLayerInfo::CCTMXLayerInfo()
     : m_tLayerSize(CCSizeZero), m_pTiles(nullptr), m_bVisible(true), m_cOpacity(255), m_bOwnTiles(true),
-      m_uMinGID(100000), m_uMaxGID(0), m_tOffset(CCPointZero), m_pProperties(new CCStringToStringDictionary())
+      m_uMinGID(100000), m_uMaxGID(0), m_tOffset(CCPointZero), m_tOffsetInPixels(CCPointZero),
+      m_pProperties(new CCStringToStringDictionary())
 {
 }
 
@@ -139,7 +162,7 @@ CCTMXMapInfo::CCTMXMapInfo()
     : m_nOrientation(CCTMXOrientationOrtho), m_tMapSize(CCSizeZero), m_tTileSize(CCSizeZero),
       m_pLayers(nullptr), m_pTilesets(nullptr), m_pObjectGroups(nullptr), m_nParentElement(TMXPropertyNone),
       m_uParentGID(0), m_nLayerAttribs(0), m_bStoringCharacters(false), m_pProperties(nullptr),
-      m_pTileProperties(nullptr), m_bMalformed(false)
+      m_pTileProperties(nullptr), m_bMalformed(false), m_bInfinite(false), m_bPropertyText(false)
 {
 }
 
@@ -173,6 +196,8 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
     m_nLayerAttribs = TMXLayerAttribNone;
     m_nParentElement = TMXPropertyNone;
     m_bMalformed = false;
+    m_bInfinite = false;
+    m_bPropertyText = false;
     return parseXMLFile(m_sTMXFileName.c_str()) && !m_bMalformed;
 }
 
@@ -268,6 +293,30 @@ void CCTMXMapInfo::startMap(const Attributes& attributes)
     m_tTileSize =
         CCSize(readFloat(attribute(attributes, "tilewidth")), readFloat(attribute(attributes, "tileheight")));
     m_nParentElement = TMXPropertyMap;
+    logUnreadMapAttributes(attributes);
+}
+
+// Hexagonal layers are laid out with their odd columns staggered; an infinite map keeps its layers in
+// chunks.
+void CCTMXMapInfo::logUnreadMapAttributes(const Attributes& attributes)
+{
+    const char* file = m_sTMXFileName.c_str();
+    if (m_nOrientation == CCTMXOrientationHex)
+    {
+        if (attribute(attributes, "staggeraxis") == "y")
+            CCLogMessage("CCTMXMapInfo: %s: staggeraxis=\"y\" is not read: the hexagonal map's staggered "
+                         "rows are laid out as staggered columns",
+                         file);
+        if (attribute(attributes, "staggerindex") == "even")
+            CCLogMessage("CCTMXMapInfo: %s: staggerindex=\"even\" is not read: the hexagonal map is laid "
+                         "out with its odd columns staggered",
+                         file);
+    }
+    m_bInfinite = attribute(attributes, "infinite") == "1";
+    if (m_bInfinite)
+        CCLogMessage("CCTMXMapInfo: %s: infinite=\"1\" is not read: the layers of an infinite map, kept in "
+                     "chunks, have no tiles",
+                     file);
 }
 
 void CCTMXMapInfo::startTileset(const Attributes& attributes)
@@ -336,7 +385,10 @@ void CCTMXMapInfo::startLayer(const Attributes& attributes)
     const std::string& opacity = attribute(attributes, "opacity");
     if (!opacity.empty())
         layer->m_cOpacity = static_cast<unsigned char>(truncated(atof(opacity.c_str()) * 255.0) & 0xff);
-    layer->m_tOffset = CCPoint(readFloat(attribute(attributes, "x")), readFloat(attribute(attributes, "y")));
+    if (hasPixelOffset(attributes))
+        layer->m_tOffsetInPixels = pixelOffset(attributes);
+    else
+        layer->m_tOffset = tileOffset(attributes);
     m_pLayers->addObject(layer);
     layer->release();
     m_nParentElement = TMXPropertyLayer;
@@ -348,8 +400,10 @@ void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
         return;
     CCTMXObjectGroup* group = new CCTMXObjectGroup();
     group->setGroupName(attribute(attributes, "name").c_str());
-    group->setPositionOffset(CCPoint(readFloat(attribute(attributes, "x")) * m_tTileSize.width,
-                                     readFloat(attribute(attributes, "y")) * m_tTileSize.height));
+    const CCPoint tiles = tileOffset(attributes);
+    group->setPositionOffset(hasPixelOffset(attributes)
+                                 ? pixelOffset(attributes)
+                                 : CCPoint(tiles.x * m_tTileSize.width, tiles.y * m_tTileSize.height));
     m_pObjectGroups->addObject(group);
     group->release();
     m_nParentElement = TMXPropertyObjectGroup;
@@ -361,6 +415,11 @@ void CCTMXMapInfo::startImage(const Attributes& attributes)
     if (!tileset)
         return;
     tileset->m_sSourceImage = tilesetImagePath(attribute(attributes, "source"));
+    const std::string& colourKey = attribute(attributes, "trans");
+    if (!colourKey.empty())
+        CCLogMessage("CCTMXMapInfo: tileset %s: trans=\"%s\" is not read: the colour key of %s is drawn as a "
+                     "colour",
+                     tileset->m_sName.c_str(), colourKey.c_str(), tileset->m_sSourceImage.c_str());
 }
 
 // An external tileset names its image relative to its own file; an image that is only beside the map (the
@@ -386,7 +445,7 @@ void CCTMXMapInfo::startData(const Attributes& attributes)
     m_sCurrentString.clear();
     m_nLayerAttribs = TMXLayerAttribNone;
     m_bStoringCharacters = false;
-    if (!m_pLayers || !m_pLayers->getLastObject())
+    if (!m_pLayers || !m_pLayers->getLastObject() || m_bInfinite)
         return;
     const std::string& encoding = attribute(attributes, "encoding");
     const std::string& compression = attribute(attributes, "compression");
@@ -413,11 +472,12 @@ void CCTMXMapInfo::startObject(const Attributes& attributes)
     storeString(object, "name", attribute(attributes, "name"));
     storeString(object, "type", attribute(attributes, "type"));
     storeString(object, "x", decimal(readInt(attribute(attributes, "x")) + truncated(offset.x)));
-    // The editor's y runs down from the top; the engine's runs up to the object's lower edge.
+    // The editor's y runs down from the top; the engine's runs up to the object's lower edge. The editor's y
+    // is the top of a rectangle but the lower edge of a tile object (one with a "gid").
     const long long mapHeight = truncated(m_tMapSize.height * m_tTileSize.height);
+    const int height = hasAttribute(attributes, "gid") ? 0 : readInt(attribute(attributes, "height"));
     storeString(object, "y",
-                decimal(mapHeight - truncated(offset.y) - readInt(attribute(attributes, "y")) -
-                        readInt(attribute(attributes, "height"))));
+                decimal(mapHeight - truncated(offset.y) - readInt(attribute(attributes, "y")) - height));
     storeString(object, "width", attribute(attributes, "width"));
     storeString(object, "height", attribute(attributes, "height"));
     group->getObjects()->addObject(object);
@@ -453,11 +513,31 @@ CCStringToStringDictionary* CCTMXMapInfo::propertyTarget()
     }
 }
 
+// Tiled writes a string of several lines as the element's text, without "value".
 void CCTMXMapInfo::startProperty(const Attributes& attributes)
 {
+    const std::string& type = attribute(attributes, "type");
+    if (!hasAttribute(attributes, "value") && (type.empty() || type == "string"))
+    {
+        m_bPropertyText = true;
+        m_sPropertyName = attribute(attributes, "name");
+        m_sCurrentString.clear();
+        m_bStoringCharacters = true;
+        return;
+    }
     CCStringToStringDictionary* target = propertyTarget();
     if (target)
         storeString(target, attribute(attributes, "name"), attribute(attributes, "value"));
+}
+
+void CCTMXMapInfo::endPropertyText()
+{
+    m_bPropertyText = false;
+    m_bStoringCharacters = false;
+    CCStringToStringDictionary* target = propertyTarget();
+    if (target)
+        storeString(target, m_sPropertyName, m_sCurrentString);
+    m_sCurrentString.clear();
 }
 
 void CCTMXMapInfo::endElement(void* /*ctx*/, const char* name)
@@ -469,6 +549,11 @@ void CCTMXMapInfo::endElement(void* /*ctx*/, const char* name)
     {
         if (m_nLayerAttribs & TMXLayerAttribBase64)
             endData();
+    }
+    else if (element == "property")
+    {
+        if (m_bPropertyText)
+            endPropertyText();
     }
     else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object")
         m_nParentElement = TMXPropertyNone;

@@ -84,17 +84,19 @@ struct Tileset
     std::string image; // as the file that holds the tileset names it
     int imageWidth, imageHeight;
     int spacing = 0, margin = 0; // written only when set, as Tiled does
+    std::string trans = "";      // the image's colour key, written only when set
 };
 
 inline std::string tilesetBody(const Tileset& set, const std::string& indent)
 {
     const std::string spacing = set.spacing ? " spacing=\"" + std::to_string(set.spacing) + "\"" : "";
     const std::string margin = set.margin ? " margin=\"" + std::to_string(set.margin) + "\"" : "";
+    const std::string trans = set.trans.empty() ? "" : " trans=\"" + set.trans + "\"";
     return "name=\"" + set.name + "\" tilewidth=\"" + std::to_string(set.tileWidth) + "\" tileheight=\"" +
            std::to_string(set.tileHeight) + "\"" + spacing + margin + " tilecount=\"" +
            std::to_string(set.tileCount) + "\" columns=\"" + std::to_string(set.columns) + "\">\n" + indent +
-           " <image source=\"" + set.image + "\" width=\"" + std::to_string(set.imageWidth) + "\" height=\"" +
-           std::to_string(set.imageHeight) + "\"/>\n" + indent + "</tileset>\n";
+           " <image source=\"" + set.image + "\"" + trans + " width=\"" + std::to_string(set.imageWidth) +
+           "\" height=\"" + std::to_string(set.imageHeight) + "\"/>\n" + indent + "</tileset>\n";
 }
 
 // A .tsx file: Tiled writes no "firstgid" into it.
@@ -114,24 +116,36 @@ inline std::string external(const std::string& source, int firstGid)
     return " <tileset firstgid=\"" + std::to_string(firstGid) + "\" source=\"" + source + "\"/>\n";
 }
 
+// "offset" holds the layer's offsetx and offsety, as Tiled writes them when the layer is moved.
 inline std::string layer(int id, const std::string& name, int width, int height,
-                         const std::vector<uint32_t>& gids)
+                         const std::vector<uint32_t>& gids, const std::string& offset = "")
 {
     return " <layer id=\"" + std::to_string(id) + "\" name=\"" + name + "\" width=\"" +
-           std::to_string(width) + "\" height=\"" + std::to_string(height) +
-           "\">\n  <data encoding=\"base64\" compression=\"zlib\">\n   " +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"" + offset +
+           ">\n  <data encoding=\"base64\" compression=\"zlib\">\n   " +
            base64(testbytes::deflateBytes(gidBytes(gids))) + "\n  </data>\n </layer>\n";
 }
 
-inline std::string map(int width, int height, int tileWidth, int tileHeight, const std::string& body,
-                       int nextLayerId = 2)
+// The map element's attributes that follow the tile size: "infinite", and a hexagonal map's side length
+// and staggering.
+struct Layout
 {
+    std::string orientation = "orthogonal";
+    std::string infinite = "0";
+    std::string hexagonal = ""; // e.g. hexsidelength="8" staggeraxis="x" staggerindex="odd"
+};
+
+inline std::string map(int width, int height, int tileWidth, int tileHeight, const std::string& body,
+                       int nextLayerId = 2, const Layout& layout = Layout())
+{
+    const std::string hexagonal = layout.hexagonal.empty() ? "" : " " + layout.hexagonal;
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" tiledversion=\"1.8.2\" "
-           "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
-           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" +
-           std::to_string(tileWidth) + "\" tileheight=\"" + std::to_string(tileHeight) +
-           "\" infinite=\"0\" nextlayerid=\"" + std::to_string(nextLayerId) + "\" nextobjectid=\"1\">\n" +
-           body + "</map>\n";
+           "orientation=\"" +
+           layout.orientation + "\" renderorder=\"right-down\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" + std::to_string(tileWidth) +
+           "\" tileheight=\"" + std::to_string(tileHeight) + "\" infinite=\"" + layout.infinite + "\"" +
+           hexagonal + " nextlayerid=\"" + std::to_string(nextLayerId) + "\" nextobjectid=\"1\">\n" + body +
+           "</map>\n";
 }
 
 // Tiled's flags in a GID's top bits: flipped horizontally, vertically, diagonally (rotation).

@@ -4,6 +4,7 @@
 #include "CCAutoreleasePool.h"
 #include "CCFileUtils.h"
 #include "CCTMXXMLParser.h"
+#include "ReaderTestFiles.h"
 #include "TempDir.h"
 #include "TmxFixtures.h"
 
@@ -130,6 +131,126 @@ TEST_F(TMXMapInfoTest, ObjectsPropertiesAndTileProperties)
     CCTMXObjectGroup* shifted = info->getObjectGroups()->getObjectAtIndex(1);
     EXPECT_EQ(shifted->getPositionOffset().x, 32);
     EXPECT_EQ(shifted->getPositionOffset().y, 64);
+}
+
+// Tiled writes offsets in pixels, right and down, and places a tile object (one with a gid) by its lower
+// edge: chest and door come out where Tiled shows them, counted up from the map's bottom (256).
+TEST_F(TMXMapInfoTest, TiledPixelOffsetsAndTileObjects)
+{
+    const std::string body =
+        tiled::embedded(tiled::sampleSheet(), 1) +
+        tiled::layer(1, "Moved", 1, 1, {1}, " offsetx=\"16\" offsety=\"8\"") +
+        " <objectgroup id=\"2\" name=\"Things\" offsetx=\"16\" offsety=\"8\">\n"
+        "  <object id=\"1\" name=\"chest\" type=\"loot\" gid=\"3\" x=\"32\" y=\"128\" width=\"32\" "
+        "height=\"32\"/>\n"
+        "  <object id=\"2\" name=\"door\" x=\"64\" y=\"32\" width=\"32\" height=\"64\"/>\n"
+        " </objectgroup>\n" +
+        layer("Old", 1, 1, tmxfixture::data({1}), " x=\"1\" y=\"2\"");
+    CCTMXMapInfo* info = read(tiled::map(8, 8, 32, 32, body, 3));
+    ASSERT_NE(info, nullptr);
+    CCTMXLayerInfo* moved = info->getLayers()->getObjectAtIndex(0);
+    EXPECT_EQ(moved->m_tOffsetInPixels.x, 16);
+    EXPECT_EQ(moved->m_tOffsetInPixels.y, 8);
+    EXPECT_EQ(moved->m_tOffset.x, 0);
+    CCTMXLayerInfo* old = info->getLayers()->getObjectAtIndex(1);
+    EXPECT_EQ(old->m_tOffset.x, 1) << "without offsetx/offsety, x and y in tiles";
+    EXPECT_EQ(old->m_tOffset.y, 2);
+    EXPECT_EQ(old->m_tOffsetInPixels.x, 0);
+
+    CCTMXObjectGroup* group = info->getObjectGroups()->getObjectAtIndex(0);
+    EXPECT_EQ(group->getPositionOffset().x, 16);
+    EXPECT_EQ(group->getPositionOffset().y, 8);
+    EXPECT_EQ(text(group->objectNamed("chest"), "x"), "48");
+    EXPECT_EQ(text(group->objectNamed("chest"), "y"), "120");
+    EXPECT_EQ(text(group->objectNamed("chest"), "height"), "32");
+    EXPECT_EQ(text(group->objectNamed("door"), "x"), "80");
+    EXPECT_EQ(text(group->objectNamed("door"), "y"), "152");
+}
+
+// Tiled writes a string of several lines as the property's text, any other value as "value".
+TEST_F(TMXMapInfoTest, MultiLinePropertiesAreTheElementsText)
+{
+    const std::string body = " <properties>\n"
+                             "  <property name=\"intro\">Welcome to the caves.\n"
+                             "Mind the &lt;bats&gt;.</property>\n"
+                             "  <property name=\"level\" type=\"int\" value=\"3\"/>\n"
+                             "  <property name=\"blank\" value=\"\"/>\n"
+                             " </properties>\n" +
+                             tiled::embedded(tiled::sampleSheet(), 1) +
+                             " <objectgroup id=\"2\" name=\"Signs\">\n"
+                             "  <object id=\"1\" name=\"sign\" x=\"0\" y=\"0\" width=\"16\" height=\"16\">\n"
+                             "   <properties>\n"
+                             "    <property name=\"says\">Keep\n"
+                             "out</property>\n"
+                             "   </properties>\n"
+                             "  </object>\n"
+                             " </objectgroup>\n";
+    CCTMXMapInfo* info = read(tiled::map(1, 1, 16, 16, body, 3));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(text(info->getProperties(), "intro"), "Welcome to the caves.\nMind the <bats>.");
+    EXPECT_EQ(text(info->getProperties(), "level"), "3");
+    EXPECT_EQ(text(info->getProperties(), "blank"), "");
+    CCTMXObjectGroup* group = info->getObjectGroups()->getObjectAtIndex(0);
+    EXPECT_EQ(text(group->objectNamed("sign"), "says"), "Keep\nout");
+}
+
+// What the client does not lay out or draw gets one line each, naming the attribute.
+TEST_F(TMXMapInfoTest, UnreadLayoutAttributesAreLogged)
+{
+    const std::vector<uint32_t> gids(256, 1);
+    const std::string plain = tiled::layer(1, "Ground", 16, 16, gids);
+    const std::string chunked = " <layer id=\"1\" name=\"Ground\" width=\"16\" height=\"16\">\n"
+                                "  <data encoding=\"base64\" compression=\"zlib\">\n"
+                                "   <chunk x=\"0\" y=\"0\" width=\"16\" height=\"16\">\n    " +
+                                base64(testbytes::deflateBytes(gidBytes(gids))) +
+                                "\n   </chunk>\n  </data>\n </layer>\n";
+    tiled::Tileset keyed = tiled::sampleSheet();
+    keyed.trans = "ff00ff";
+    const std::string path = m_dir.pathOf("map.tmx");
+    const std::string prefix = "Engine2d: CCTMXMapInfo: " + path + ": ";
+    const struct
+    {
+        tiled::Layout layout;
+        tiled::Tileset tileset;
+        std::string ground;
+        std::string lines;
+    } cases[] = {
+        {{"hexagonal", "0", "hexsidelength=\"8\" staggeraxis=\"x\" staggerindex=\"odd\""},
+         tiled::sampleSheet(),
+         plain,
+         ""},
+        {{"hexagonal", "0", "hexsidelength=\"8\" staggeraxis=\"y\" staggerindex=\"odd\""},
+         tiled::sampleSheet(),
+         plain,
+         prefix + "staggeraxis=\"y\" is not read: the hexagonal map's staggered rows are laid out as "
+                  "staggered columns\n"},
+        {{"hexagonal", "0", "hexsidelength=\"8\" staggeraxis=\"x\" staggerindex=\"even\""},
+         tiled::sampleSheet(),
+         plain,
+         prefix + "staggerindex=\"even\" is not read: the hexagonal map is laid out with its odd columns "
+                  "staggered\n"},
+        {{},
+         keyed,
+         plain,
+         "Engine2d: CCTMXMapInfo: tileset sheet: trans=\"ff00ff\" is not read: the colour key of " +
+             m_dir.pathOf("sheet.png") + " is drawn as a colour\n"},
+        {{"orthogonal", "1", ""},
+         tiled::sampleSheet(),
+         chunked,
+         prefix + "infinite=\"1\" is not read: the layers of an infinite map, kept in chunks, have no "
+                  "tiles\n"},
+    };
+    for (const auto& c : cases)
+    {
+        readertest::LogCapture log;
+        CCTMXMapInfo* info =
+            read(tiled::map(16, 16, 16, 16, tiled::embedded(c.tileset, 1) + c.ground, 2, c.layout));
+        const std::string lines = log.text();
+        ASSERT_NE(info, nullptr) << c.lines;
+        EXPECT_EQ(lines, c.lines);
+        const bool infinite = c.layout.infinite == "1";
+        EXPECT_EQ(tilesOf(info->getLayers()->getObjectAtIndex(0)).empty(), infinite) << c.lines;
+    }
 }
 
 TEST_F(TMXMapInfoTest, EveryEncodingDecodesTheSameGIDs)

@@ -135,19 +135,22 @@ TEST_F(TMXTiledMapTest, PositionsOffsetsAndVertexZByOrientation)
 TEST_F(TMXTiledMapTest, EachLayerDrawsFromOneTileset)
 {
     const std::string sets = tileset("a", 1, 16, 16, "sheet.png") + tileset("b", 50, 16, 16, "sheet.png");
-    CCTMXTiledMap* tiled = load(map("orthogonal", 2, 1, 16, 16,
-                                    sets + layer("first", 2, 1, tmxfixture::data({3, 20})) +
-                                        layer("hidden", 2, 1, tmxfixture::data({3, 3}), " visible=\"0\"") +
-                                        layer("second", 2, 1, tmxfixture::data({0, 55})) +
-                                        layer("mixed", 2, 1, tmxfixture::data({3, 55})) +
-                                        layer("none", 2, 1, tmxfixture::data({0, 0})) +
-                                        layer("flipped", 2, 1, tmxfixture::data({3, tiled::kFlipX | 1})) +
-                                        layer("allFlipped", 2, 1, tmxfixture::data({tiled::kFlipY | 1, 0}))));
+    CCTMXTiledMap* tiled = load(map(
+        "orthogonal", 2, 1, 16, 16,
+        sets + layer("first", 2, 1, tmxfixture::data({3, 20})) +
+            layer("hidden", 2, 1, tmxfixture::data({3, 3}), " visible=\"0\"") +
+            layer("second", 2, 1, tmxfixture::data({0, 55})) +
+            layer("mixed", 2, 1, tmxfixture::data({3, 55})) + layer("none", 2, 1, tmxfixture::data({0, 0})) +
+            layer("flipped", 2, 1, tmxfixture::data({3, tiled::kFlipX | 1})) +
+            layer("allFlipped", 2, 1, tmxfixture::data({tiled::kFlipY | 1, 0})) +
+            layer("flippedMixed", 2, 1, tmxfixture::data({tiled::kFlipX | 3, 55}))));
     ASSERT_NE(tiled, nullptr);
-    ASSERT_EQ(testing::childCount(tiled), 3u);
+    ASSERT_EQ(testing::childCount(tiled), 4u);
     ASSERT_NE(tiled->layerNamed("flipped"), nullptr);
     EXPECT_EQ(tiled->layerNamed("flipped")->getTileSet()->m_sName, "a") << "a flipped GID chooses no tileset";
-    EXPECT_EQ(tiled->layerNamed("allFlipped"), nullptr);
+    ASSERT_NE(tiled->layerNamed("allFlipped"), nullptr);
+    EXPECT_EQ(tiled->layerNamed("allFlipped")->getTileSet()->m_sName, "a") << "chosen by GID 1";
+    EXPECT_EQ(tiled->layerNamed("flippedMixed"), nullptr) << "GIDs 3 and 55, flags aside";
     EXPECT_EQ(tiled->layerNamed("first")->getTileSet()->m_sName, "a");
     EXPECT_EQ(tiled->layerNamed("second")->getTileSet()->m_sName, "b");
     EXPECT_EQ(tiled->layerNamed("first")->getTag(), 0);
@@ -233,6 +236,66 @@ TEST_F(TMXTiledMapTest, CellsWhoseGIDsNameNoTileDrawNothing)
     tiledMap->visit();
     EXPECT_TRUE(pixelNear(124, 124, kGreen));
     EXPECT_TRUE(pixelNear(140, 124, kBlack));
+}
+
+// A layer whose every tile Tiled flipped or turned still gets its node, its GIDs and its place among the
+// layers; its cells draw empty.
+TEST_F(TMXTiledMapTest, ALayerOfFlippedTilesOnlyIsBuilt)
+{
+    using tiled::kFlipDiagonal;
+    using tiled::kFlipX;
+    const std::vector<uint32_t> turned = {kFlipX | 1, kFlipDiagonal | 2, 0, kFlipX | kFlipDiagonal | 4};
+    readertest::LogCapture log;
+    CCTMXTiledMap* tiledMap = load(
+        tiled::map(2, 2, 16, 16,
+                   tiled::embedded(tiled::sampleSheet(), 1) + tiled::layer(1, "Ground", 2, 2, {1, 0, 0, 0}) +
+                       tiled::layer(2, "Turned", 2, 2, turned) + tiled::layer(3, "Top", 2, 2, {0, 0, 0, 2}),
+                   4));
+    const std::string text = log.text();
+    ASSERT_NE(tiledMap, nullptr);
+    CCTMXLayer* layer = tiledMap->layerNamed("Turned");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTag(), 1);
+    EXPECT_EQ(tiledMap->layerNamed("Top")->getTag(), 2);
+    for (unsigned int i = 0; i < turned.size(); ++i)
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(i % 2, i / 2)), turned[i]) << i;
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 0u);
+    EXPECT_EQ(text, "Engine2d: CCTMXLayer: layer Turned draws nothing in 3 of its cells: their GIDs name no "
+                    "tile of tileset sheet (flipped or rotated tiles are not read); the first is (0, 0)\n");
+    drawAt(tiledMap, 100, 100);
+    EXPECT_TRUE(pixelNear(108, 124, kRed));
+    EXPECT_TRUE(pixelNear(124, 124, kBlack));
+    EXPECT_TRUE(pixelNear(124, 108, kGreen));
+}
+
+// Tiled draws a layer with offsetx="16" offsety="8" 16 px right of and 8 px below where it would be.
+TEST_F(TMXTiledMapTest, TiledPixelOffsetsMoveTheLayer)
+{
+    const std::string offset = " offsetx=\"16\" offsety=\"8\"";
+    CCTMXTiledMap* tiledMap =
+        load(tiled::map(4, 3, 16, 16,
+                        tiled::embedded(tiled::sampleSheet(), 1) +
+                            tiled::layer(1, "Moved", 4, 3, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, offset),
+                        2));
+    ASSERT_NE(tiledMap, nullptr);
+    drawAt(tiledMap, 100, 100); // the map's top edge at y 148; Tiled's cell (0, 0) at x 16..32, y 8..24
+    EXPECT_TRUE(testing::regionNear(117, 125, 14, 14, kRed));
+    EXPECT_TRUE(pixelNear(114, 132, kBlack));
+    EXPECT_TRUE(pixelNear(124, 142, kBlack));
+
+    // Tiled moves the layer by the same pixels in every orientation.
+    for (const char* orientation : {"orthogonal", "isometric", "hexagonal"})
+    {
+        tiled::Layout layout;
+        layout.orientation = orientation;
+        CCTMXTiledMap* moved = load(tiled::map(2, 2, 16, 16,
+                                               tiled::embedded(tiled::sampleSheet(), 1) +
+                                                   tiled::layer(1, "l", 2, 2, {1, 1, 1, 1}, offset),
+                                               2, layout));
+        ASSERT_NE(moved, nullptr) << orientation;
+        EXPECT_EQ(moved->layerNamed("l")->getPosition().x, 16) << orientation;
+        EXPECT_EQ(moved->layerNamed("l")->getPosition().y, -8) << orientation;
+    }
 }
 
 TEST_F(TMXTiledMapTest, CellEditsKeepTheAtlasInCellOrder)
