@@ -338,7 +338,7 @@ class StoppedHelper
 
 // The game gives the helper 3 s in all to take what it sends between two frames, however many large
 // messages: a helper that stopped, or that takes a few messages now and then only, holds it about that
-// long, once. Giving each message 3 s of its own would hold the game far longer with the second helper.
+// long, once. Giving each message 3 s of its own would hold the game for tens of seconds with the latter.
 TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpWithinTheBoundAndTheBrowserTakesOver)
 {
     const int kSwitches = 80;
