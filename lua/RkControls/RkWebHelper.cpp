@@ -1,6 +1,7 @@
 #include "RkWebHelper.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "CCCommon.h"
 #include "CCDirector.h"
@@ -138,7 +139,8 @@ std::string RkWebHelper::start()
 
 std::vector<std::string> RkWebHelper::programArguments(unsigned long xWindow) const
 {
-    std::vector<std::string> arguments = {m_strProgram, "--parent", std::to_string(xWindow)};
+    std::vector<std::string> arguments = {m_strProgram, "--client-pid", std::to_string(getpid()), "--parent",
+                                          std::to_string(xWindow)};
     const std::string& caFile = RkNetwork::g_HttpDataInfo.strCaFile;
     if (!caFile.empty())
         arguments.insert(arguments.end(), {"--ca-file", caFile});
