@@ -1,6 +1,7 @@
 #include "RkWebHelper.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "CCCommon.h"
 #include "CCDirector.h"
@@ -20,8 +21,9 @@ namespace
 // Starting GTK and WebKit takes a second or two on a busy machine; a helper that says nothing for this long
 // is given up.
 constexpr int kReadyMilliseconds = 30000;
-// A helper that takes no input for this long while the game writes to it has stopped: it is given up.
-constexpr int kSendMilliseconds = 3000;
+// The game waits for the helper to take its messages at most this long in all between two frames, however
+// many and large they are; a helper that is slower has stopped: it is given up.
+constexpr std::chrono::milliseconds kSendWait(3000);
 // The pages' cookies and site data, in the writable folder.
 const char kPageDataFolder[] = "webpages";
 
@@ -49,7 +51,10 @@ RkWebHelper& RkWebHelper::shared()
     return *s_pHelper;
 }
 
-RkWebHelper::RkWebHelper() : m_strProgram(RKWEBHELPER_PROGRAM), m_bGaveUp(false), m_nNextId(1) {}
+RkWebHelper::RkWebHelper()
+    : m_strProgram(RKWEBHELPER_PROGRAM), m_sendWaitLeft(kSendWait), m_bGaveUp(false), m_nNextId(1)
+{
+}
 
 void RkWebHelper::setProgramPath(const std::string& path)
 {
@@ -57,6 +62,7 @@ void RkWebHelper::setProgramPath(const std::string& path)
     m_reader = RkWebLineReader();
     m_pages.clear();
     m_strProgram = path;
+    m_sendWaitLeft = kSendWait;
     m_bGaveUp = false;
 }
 
@@ -84,7 +90,7 @@ bool RkWebHelper::send(const RkWebFields& fields)
 {
     if (!m_process.isRunning())
         return false;
-    const auto sent = m_process.send(encodeWebMessage(fields), kSendMilliseconds);
+    const auto sent = m_process.send(encodeWebMessage(fields), m_sendWaitLeft);
     if (sent == engine2d::platform::HelperProcess::Sent::TimedOut)
         giveUp("the page view stopped answering", "");
     else if (sent == engine2d::platform::HelperProcess::Sent::Ended)
@@ -133,7 +139,8 @@ std::string RkWebHelper::start()
 
 std::vector<std::string> RkWebHelper::programArguments(unsigned long xWindow) const
 {
-    std::vector<std::string> arguments = {m_strProgram, "--parent", std::to_string(xWindow)};
+    std::vector<std::string> arguments = {m_strProgram, "--client-pid", std::to_string(getpid()), "--parent",
+                                          std::to_string(xWindow)};
     const std::string& caFile = RkNetwork::g_HttpDataInfo.strCaFile;
     if (!caFile.empty())
         arguments.insert(arguments.end(), {"--ca-file", caFile});
@@ -194,7 +201,9 @@ void RkWebHelper::dispatch(const RkWebFields& fields)
 
 void RkWebHelper::pumpAfterFrame(void* pHelper)
 {
-    static_cast<RkWebHelper*>(pHelper)->pump();
+    RkWebHelper& helper = *static_cast<RkWebHelper*>(pHelper);
+    helper.m_sendWaitLeft = kSendWait;
+    helper.pump();
 }
 
 void RkWebHelper::stepAsideForAlert(bool bAlertShows, void* pHelper)

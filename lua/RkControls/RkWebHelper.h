@@ -4,6 +4,7 @@
 #ifndef RKCONTROLS_RKWEBHELPER_H
 #define RKCONTROLS_RKWEBHELPER_H
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,8 +39,8 @@ class RkWebHelper
     std::unique_ptr<IWebWindow> openWindow(RkWebViewWindow& window);
     void removeWindow(int nId);
 
-    // False when the message did not reach the helper: it has ended, or it took no input for a while and was
-    // given up.
+    // False when the message did not reach the helper: it has ended, or it was given up when the messages of
+    // one frame had waited for it too long in all.
     bool send(const RkWebFields& fields);
     // Hands every complete message that arrived to its window.
     void pump();
@@ -60,6 +61,8 @@ class RkWebHelper
     RkWebLineReader m_reader;
     std::map<int, RkWebViewPage*> m_pages;
     std::string m_strProgram;
+    // What the sends of this frame may still wait for the helper.
+    std::chrono::steady_clock::duration m_sendWaitLeft;
     bool m_bGaveUp;
     int m_nNextId;
 };

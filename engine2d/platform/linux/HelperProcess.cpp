@@ -26,7 +26,7 @@ namespace
 {
 
 // How long a helper that does not leave on its own gets after its socket closed.
-constexpr int kExitWaitMilliseconds = 2000;
+constexpr std::chrono::milliseconds kExitWait(2000);
 
 std::vector<char*> argumentVector(const std::vector<std::string>& arguments)
 {
@@ -37,31 +37,38 @@ std::vector<char*> argumentVector(const std::vector<std::string>& arguments)
     return argv;
 }
 
-// Waits until the socket takes bytes, at most until the deadline; false on time-out.
-bool waitWritable(int nSocket, std::chrono::steady_clock::time_point deadline)
+// Waits until the socket takes bytes, at most waitLeft, which the time waited is taken off; false on
+// time-out.
+bool waitWritable(int nSocket, std::chrono::steady_clock::duration& waitLeft)
 {
-    for (;;)
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + waitLeft;
+    int ready;
+    do
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd watched = {nSocket, POLLOUT, 0};
-        const int ready = poll(&watched, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-        if (ready >= 0 || errno != EINTR)
-            return ready > 0;
-    }
+        ready = poll(&watched, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
+    waitLeft =
+        std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+    return ready > 0;
 }
 
-bool reapWithin(pid_t pid, int milliseconds)
+// True once the helper has ended and is reaped, at most by the deadline.
+bool reapBy(pid_t pid, std::chrono::steady_clock::time_point deadline)
 {
-    for (int waited = 0; waited <= milliseconds; waited += 10)
+    for (;;)
     {
         const pid_t done = waitpid(pid, nullptr, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR))
             return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         const timespec pause = {0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
-    return false;
 }
 
 } // namespace
@@ -104,19 +111,20 @@ bool HelperProcess::start(const std::string& program, const std::vector<std::str
     return true;
 }
 
-HelperProcess::Sent HelperProcess::send(const std::string& bytes, int milliseconds)
+HelperProcess::Sent HelperProcess::send(const std::string& bytes,
+                                        std::chrono::steady_clock::duration& waitLeft)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     size_t sent = 0;
     while (m_nSocket >= 0 && sent < bytes.size())
     {
         const ssize_t n = ::send(m_nSocket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n > 0)
             sent += static_cast<size_t>(n);
-        else if (errno == EAGAIN && !waitWritable(m_nSocket, deadline))
+        else if (errno == EAGAIN && !waitWritable(m_nSocket, waitLeft))
         {
-            CCLogMessage("HelperProcess: the helper took no input for %d ms; it is stopped", milliseconds);
-            stop();
+            CCLogMessage("HelperProcess: the helper took no input in the time it was given; it is killed");
+            // It reads nothing, so it would not see its socket close either.
+            stopWithin(std::chrono::steady_clock::duration::zero());
             return Sent::TimedOut;
         }
         else if (errno != EAGAIN && errno != EINTR)
@@ -155,12 +163,18 @@ bool HelperProcess::waitForInput(int milliseconds)
 
 void HelperProcess::stop()
 {
+    stopWithin(kExitWait);
+}
+
+void HelperProcess::stopWithin(std::chrono::steady_clock::duration grace)
+{
+    const auto deadline = std::chrono::steady_clock::now() + grace;
     if (m_nSocket >= 0)
         close(m_nSocket);
     m_nSocket = -1;
     std::vector<HelperProcess*>& helpers = running();
     helpers.erase(std::remove(helpers.begin(), helpers.end(), this), helpers.end());
-    if (m_pid > 0 && !reapWithin(m_pid, kExitWaitMilliseconds))
+    if (m_pid > 0 && !reapBy(m_pid, deadline))
     {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);

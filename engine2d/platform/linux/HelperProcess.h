@@ -1,10 +1,11 @@
 // A helper program of the client's own, started beside it and spoken to over a socket that the helper holds
 // as file descriptor 3. The helper ends when the socket closes; one that asks the kernel for its parent's
 // death signal (rkwebhelper does) also ends with the thread that started it, so helpers are started on the
-// main thread. Nothing here waits on a helper for long: a helper that stops reading is stopped.
+// main thread. Nothing here waits on a helper for long: a helper that stops reading is killed.
 #ifndef ENGINE2D_PLATFORM_HELPER_PROCESS_H
 #define ENGINE2D_PLATFORM_HELPER_PROCESS_H
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -33,13 +34,14 @@ class HelperProcess
     enum class Sent
     {
         All,
-        // The helper did not take the bytes within the time; it was stopped.
+        // The helper did not take the bytes within the time; it was killed.
         TimedOut,
         // The helper has ended (or was not running).
         Ended,
     };
-    // Writes all the bytes, waiting at most the given time in all while the socket is full.
-    Sent send(const std::string& bytes, int milliseconds);
+    // Writes all the bytes, waiting while the socket is full at most waitLeft in all; the time waited is
+    // taken off waitLeft, so that several sends can share one allowance.
+    Sent send(const std::string& bytes, std::chrono::steady_clock::duration& waitLeft);
     // Appends what has arrived, without waiting; false (and the helper stopped) once the helper has ended.
     bool receive(std::string& bytes);
     // Waits until bytes arrive or the helper ends, at most the given time; false on time-out.
@@ -52,6 +54,8 @@ class HelperProcess
 
   private:
     static std::vector<HelperProcess*>& running();
+    // Closes the socket and reaps the helper; one that has not left within the time is killed.
+    void stopWithin(std::chrono::steady_clock::duration grace);
 
     int m_nSocket = -1;
     pid_t m_pid = -1;

@@ -4,9 +4,12 @@
 #include "WebPageFixture.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <ctime>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -287,26 +290,83 @@ std::string longAddress(const std::string& url, int n)
     return url + "#" + std::to_string(n) + std::string(100000, 'a');
 }
 
-TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpAndTheBrowserTakesOver)
+// Keeps a helper stopped with SIGSTOP, letting it run for a moment after every pause (never without one).
+// The signals go through a descriptor of the process: once the helper is killed and reaped, they reach no
+// other process that took its id.
+class StoppedHelper
 {
-    useHelperThatTellsItsPid();
-    RkWebView web;
-    ASSERT_TRUE(open(web, page("red.html")));
-    ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
-    ASSERT_EQ(0, kill(helperPid(), SIGSTOP));
-    recordStdout();
-    const auto start = std::chrono::steady_clock::now();
-    const int kSwitches = 6;
-    for (int i = 0; i < kSwitches; ++i)
-        web.switchUrl(longAddress(page("blue.html"), i).c_str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string logged = stopRecordingStdout();
-    EXPECT_LT(seconds, 10);
-    EXPECT_NE(logged.find("RkWebView: the page view stopped answering; pages open in the user's browser"),
-              std::string::npos)
-        << logged.substr(0, 2000);
-    const std::string last = longAddress(page("blue.html"), kSwitches - 1);
-    EXPECT_TRUE(waitFor([&] { return browserLaunches().find(last) != std::string::npos; }, 20));
+  public:
+    StoppedHelper(pid_t pid, std::chrono::milliseconds pause)
+        : m_nProcess(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)))
+    {
+        signal(SIGSTOP);
+        if (pause.count() > 0)
+            m_releaser = std::thread([this, pause] { releaseAfter(pause); });
+    }
+    ~StoppedHelper()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bDone = true;
+        }
+        m_done.notify_one();
+        if (m_releaser.joinable())
+            m_releaser.join();
+        close(m_nProcess);
+    }
+    bool valid() const { return m_nProcess >= 0; }
+
+  private:
+    void signal(int nSignal) { syscall(SYS_pidfd_send_signal, m_nProcess, nSignal, nullptr, 0); }
+    void releaseAfter(std::chrono::milliseconds pause)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_done.wait_for(lock, pause, [this] { return m_bDone; }))
+        {
+            signal(SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            signal(SIGSTOP);
+        }
+    }
+
+    int m_nProcess;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_bDone = false;
+    std::thread m_releaser;
+};
+
+// The game gives the helper 3 s in all to take what it sends between two frames, however many large
+// messages: a helper that stopped, or that takes a few messages now and then only, holds it about that
+// long, once. Giving each message 3 s of its own would hold the game for tens of seconds with the latter.
+TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpWithinTheBoundAndTheBrowserTakesOver)
+{
+    const int kSwitches = 80;
+    for (const int pauseMs : {0, 1000})
+    {
+        SCOPED_TRACE("the helper runs for a moment every " + std::to_string(pauseMs) + " ms (0: never)");
+        useHelperThatTellsItsPid();
+        RkWebView web;
+        ASSERT_TRUE(open(web, page("red.html")));
+        ASSERT_TRUE(waitForColour(kLeft + 150, kTop + 100, kRed));
+        StoppedHelper stopped(helperPid(), std::chrono::milliseconds(pauseMs));
+        ASSERT_TRUE(stopped.valid());
+        const std::string target = page("blue.html") + "?" + std::to_string(pauseMs);
+        recordStdout();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kSwitches; ++i)
+            web.switchUrl(longAddress(target, i).c_str());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string logged = stopRecordingStdout();
+        // 3 s, and a margin for a loaded machine.
+        EXPECT_LT(seconds, 6);
+        EXPECT_NE(logged.find("RkWebView: the page view stopped answering; pages open in the user's browser"),
+                  std::string::npos)
+            << logged.substr(0, 2000);
+        const std::string last = longAddress(target, kSwitches - 1);
+        EXPECT_TRUE(waitFor([&] { return browserLaunches().find(last) != std::string::npos; }, 20));
+    }
 }
 
 // While the game reads nothing, a page floods it with failed loads; the helper still takes the game's input.
