@@ -57,8 +57,16 @@ void keepAccountFileAcross(const std::function<void()>& upgrade)
     const std::string kept = accountFileKeptCopy();
     const bool interrupted = exists(kept);
     const std::string bytes = readWhole(interrupted ? kept : CFileHelper::getPath(kAccountFileName));
-    if (!bytes.empty() && !interrupted)
-        writeWhole(kept, bytes);
+    // Without the copy the upgrade would clear the only file; a start with room does the upgrade.
+    if (!bytes.empty() && !interrupted && !writeWhole(kept, bytes))
+    {
+        std::remove(kept.c_str()); // a copy that landed after all would stand for the file at the next start
+        engine2d::CCLogMessage(
+            "AppDelegate: the program upgrade waits for the next start: no copy of %s could "
+            "be kept beside the writable folder",
+            kAccountFileName);
+        return;
+    }
     upgrade();
     if (bytes.empty())
         return;

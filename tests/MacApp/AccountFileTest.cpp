@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 
 #include "AccountFile.h"
 #include "AppDelegate.h"
+#include "DesktopPaths.h"
+#include "SmallFileSystem.h"
 #include "UpdateTestSupport.h"
 
 using updatetest::exists;
@@ -76,6 +79,43 @@ TEST_F(AccountFileTest, TheCopyOfAnInterruptedUpgradeIsWhatComesBack)
     }
     upgrade();
     EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+    EXPECT_FALSE(exists(accountFileKeptCopy()));
+}
+
+// The data folder on a small file system of its own, full but for the account file: the first start with an
+// upgrade due, and then one with room.
+class AccountFileOnAFullDiskTest : public AccountFileTest
+{
+  protected:
+    void SetUp() override
+    {
+        AccountFileTest::SetUp();
+        m_disk.reset(new engine2d::testing::SmallFileSystem(getDocumentPath(), 512 * 1024));
+        if (!m_disk->mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        writeBundle("sys/system.ini", "[systemInfo]\nversion=4\n");
+        writeWritable(kAccountFileName, kAccounts);
+        m_disk->fill();
+    }
+
+    std::unique_ptr<engine2d::testing::SmallFileSystem> m_disk;
+};
+
+TEST_F(AccountFileOnAFullDiskTest, NoRoomForTheCopyPutsTheUpgradeOffToAStartWithRoom)
+{
+    ::testing::internal::CaptureStdout();
+    upgrade();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, log.find("the program upgrade waits for the next start")) << log;
+    EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+    EXPECT_EQ((std::set<std::string>{"sys/", "sys/accountInfos.ini"}), treeBelow(writable()))
+        << "the folder is not cleared";
+    EXPECT_FALSE(exists(accountFileKeptCopy()));
+
+    m_disk->makeRoom();
+    upgrade();
+    EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+    EXPECT_EQ("[systemInfo]\nversion=4\n", readFile(writable("sys/system.ini")));
     EXPECT_FALSE(exists(accountFileKeptCopy()));
 }
 
