@@ -60,10 +60,9 @@ void keepAccountFileAcross(const std::function<void()>& upgrade)
     // Without the copy the upgrade would clear the only file; a start with room does the upgrade.
     if (!bytes.empty() && !interrupted && !writeWhole(kept, bytes))
     {
-        std::remove(kept.c_str()); // a copy that landed after all would stand for the file at the next start
         engine2d::CCLogMessage(
-            "AppDelegate: the program upgrade waits for the next start: no copy of %s could "
-            "be kept beside the writable folder",
+            "AppDelegate: no copy of %s could be kept, so the program upgrade is not run on "
+            "this start; a start with room runs it",
             kAccountFileName);
         return;
     }

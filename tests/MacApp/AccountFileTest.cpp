@@ -106,7 +106,7 @@ TEST_F(AccountFileOnAFullDiskTest, NoRoomForTheCopyPutsTheUpgradeOffToAStartWith
     ::testing::internal::CaptureStdout();
     upgrade();
     const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(std::string::npos, log.find("the program upgrade waits for the next start")) << log;
+    EXPECT_NE(std::string::npos, log.find("the program upgrade is not run on this start")) << log;
     EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
     EXPECT_EQ((std::set<std::string>{"sys/", "sys/accountInfos.ini"}), treeBelow(writable()))
         << "the folder is not cleared";
