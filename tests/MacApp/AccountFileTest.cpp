@@ -4,12 +4,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <memory>
 
 #include "AccountFile.h"
 #include "AppDelegate.h"
-#include "DesktopPaths.h"
-#include "SmallFileSystem.h"
 #include "UpdateTestSupport.h"
 
 using updatetest::exists;
@@ -90,15 +87,12 @@ class AccountFileOnAFullDiskTest : public AccountFileTest
     void SetUp() override
     {
         AccountFileTest::SetUp();
-        m_disk.reset(new engine2d::testing::SmallFileSystem(getDocumentPath(), 512 * 1024));
-        if (!m_disk->mounted())
+        if (!dataOnASmallFileSystem())
             GTEST_SKIP() << "no tmpfs can be mounted here";
         writeBundle("sys/system.ini", "[systemInfo]\nversion=4\n");
         writeWritable(kAccountFileName, kAccounts);
         m_disk->fill();
     }
-
-    std::unique_ptr<engine2d::testing::SmallFileSystem> m_disk;
 };
 
 TEST_F(AccountFileOnAFullDiskTest, NoRoomForTheCopyPutsTheUpgradeOffToAStartWithRoom)

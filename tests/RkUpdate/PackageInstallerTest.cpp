@@ -1,12 +1,9 @@
 // Installing through the staging folder: the unpacked-size limit, and files put in place under unzipDir.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "CPackageInstaller.h"
 #include "DesktopPaths.h"
 #include "InstallJournal.h"
-#include "SmallFileSystem.h"
 #include "UpdateTestSupport.h"
 
 using namespace RkUpdate;
@@ -172,12 +169,9 @@ class PackageInstallerOnAFullDiskTest : public updatetest::UpdateTest
     void SetUp() override
     {
         UpdateTest::SetUp();
-        m_disk.reset(new engine2d::testing::SmallFileSystem(getDocumentPath(), 512 * 1024));
-        if (!m_disk->mounted())
+        if (!dataOnASmallFileSystem())
             GTEST_SKIP() << "no tmpfs can be mounted here";
     }
-
-    std::unique_ptr<engine2d::testing::SmallFileSystem> m_disk;
 };
 
 } // namespace
