@@ -163,15 +163,8 @@ namespace
 
 // The data folder on a small file system of its own, as the engine lays it out: the staging folder beside
 // the writable folder.
-class PackageInstallerOnAFullDiskTest : public updatetest::UpdateTest
+class PackageInstallerOnAFullDiskTest : public updatetest::SmallDiskUpdateTest
 {
-  protected:
-    void SetUp() override
-    {
-        UpdateTest::SetUp();
-        if (!dataOnASmallFileSystem())
-            GTEST_SKIP() << "no tmpfs can be mounted here";
-    }
 };
 
 } // namespace

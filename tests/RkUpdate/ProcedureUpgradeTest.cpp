@@ -129,15 +129,8 @@ TEST_F(ProcedureUpgradeTest, CreateDeleteAndRemoveHelpers)
 namespace
 {
 
-class ProcedureUpgradeOnAFullDiskTest : public updatetest::UpdateTest
+class ProcedureUpgradeOnAFullDiskTest : public updatetest::SmallDiskUpdateTest
 {
-  protected:
-    void SetUp() override
-    {
-        UpdateTest::SetUp();
-        if (!dataOnASmallFileSystem())
-            GTEST_SKIP() << "no tmpfs can be mounted here";
-    }
 };
 
 } // namespace

@@ -73,6 +73,13 @@ bool UpdateTest::dataOnASmallFileSystem()
     return m_disk->mounted() && fs::create_directories(writable(), ignored);
 }
 
+void SmallDiskUpdateTest::SetUp()
+{
+    UpdateTest::SetUp();
+    if (!dataOnASmallFileSystem())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+}
+
 void writeZip(const std::string& path, const std::map<std::string, std::string>& files)
 {
     zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);

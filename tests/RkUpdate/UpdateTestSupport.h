@@ -35,6 +35,14 @@ class UpdateTest : public ::testing::Test
     std::unique_ptr<engine2d::testing::SmallFileSystem> m_disk;
 };
 
+// An UpdateTest whose data folder is on the small file system from the start; skipped where mounting is
+// refused.
+class SmallDiskUpdateTest : public UpdateTest
+{
+  protected:
+    void SetUp() override;
+};
+
 // A zip archive of the files (name -> bytes) at path.
 void writeZip(const std::string& path, const std::map<std::string, std::string>& files);
 std::string md5Of(const std::string& bytes);
