@@ -194,9 +194,11 @@ bool CPackageInstaller::complete(InstallJournal& journal) const
         for (const std::string& path : doomed)
             if (exists(path))
                 ok = deleteFileOrDirectory(path.c_str()) && ok;
-        // Once the move has begun, deleting again would remove files it has put in place.
+        // Once the move has begun, deleting again would remove files it has put in place: no move before the
+        // journal says so.
         journal.bMoving = true;
-        ok = record(journal) && ok;
+        if (!record(journal))
+            return false;
     }
     return createDirs((targetRoot + "/").c_str()) && moveStaged(std::string(), targetRoot) && ok;
 }

@@ -1,7 +1,9 @@
 // The launch-time program upgrade.
 #include "CProcedureUpgrade.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -28,8 +30,12 @@ bool copyFile(const std::string& from, const std::string& to)
         printf("fopen error%s\n", to.c_str());
         return false;
     }
-    const bool written = fwrite(data.get(), 1, size, file) == size;
-    return fclose(file) == 0 && written;
+    bool written = fwrite(data.get(), 1, size, file) == size;
+    written = fclose(file) == 0 && written;
+    // Without it the upgrade is not done: the next start clears the folder again.
+    if (!written)
+        printf("CProcedureUpgrade: could not write %s: %s\n", to.c_str(), strerror(errno));
+    return written;
 }
 
 } // namespace

@@ -57,8 +57,15 @@ void keepAccountFileAcross(const std::function<void()>& upgrade)
     const std::string kept = accountFileKeptCopy();
     const bool interrupted = exists(kept);
     const std::string bytes = readWhole(interrupted ? kept : CFileHelper::getPath(kAccountFileName));
-    if (!bytes.empty() && !interrupted)
-        writeWhole(kept, bytes);
+    // Without the copy the upgrade would clear the only file; a start with room does the upgrade.
+    if (!bytes.empty() && !interrupted && !writeWhole(kept, bytes))
+    {
+        engine2d::CCLogMessage(
+            "AppDelegate: no copy of %s could be kept, so the program upgrade is not run on "
+            "this start; a start with room runs it",
+            kAccountFileName);
+        return;
+    }
     upgrade();
     if (bytes.empty())
         return;

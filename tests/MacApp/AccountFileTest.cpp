@@ -79,4 +79,38 @@ TEST_F(AccountFileTest, TheCopyOfAnInterruptedUpgradeIsWhatComesBack)
     EXPECT_FALSE(exists(accountFileKeptCopy()));
 }
 
+// The data folder on a small file system of its own, full but for the account file: the first start with an
+// upgrade due, and then one with room.
+class AccountFileOnAFullDiskTest : public AccountFileTest
+{
+  protected:
+    void SetUp() override
+    {
+        AccountFileTest::SetUp();
+        if (!dataOnASmallFileSystem())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        writeBundle("sys/system.ini", "[systemInfo]\nversion=4\n");
+        writeWritable(kAccountFileName, kAccounts);
+        m_disk->fill();
+    }
+};
+
+TEST_F(AccountFileOnAFullDiskTest, NoRoomForTheCopyPutsTheUpgradeOffToAStartWithRoom)
+{
+    ::testing::internal::CaptureStdout();
+    upgrade();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, log.find("the program upgrade is not run on this start")) << log;
+    EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+    EXPECT_EQ((std::set<std::string>{"sys/", "sys/accountInfos.ini"}), treeBelow(writable()))
+        << "the folder is not cleared";
+    EXPECT_FALSE(exists(accountFileKeptCopy()));
+
+    m_disk->makeRoom();
+    upgrade();
+    EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+    EXPECT_EQ("[systemInfo]\nversion=4\n", readFile(writable("sys/system.ini")));
+    EXPECT_FALSE(exists(accountFileKeptCopy()));
+}
+
 } // namespace

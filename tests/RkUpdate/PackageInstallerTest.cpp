@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CPackageInstaller.h"
+#include "DesktopPaths.h"
 #include "InstallJournal.h"
 #include "UpdateTestSupport.h"
 
@@ -155,4 +156,43 @@ TEST_F(PackageInstallerTest, AJournalThatCannotBeWrittenStopsTheInstallFirst)
     EXPECT_EQ("x", readFile(writable("gone/x.txt")));
     EXPECT_EQ("keep", readFile(writable("keep.txt")));
     EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+}
+
+namespace
+{
+
+// The data folder on a small file system of its own, as the engine lays it out: the staging folder beside
+// the writable folder.
+class PackageInstallerOnAFullDiskTest : public updatetest::SmallDiskUpdateTest
+{
+};
+
+} // namespace
+
+// Room for the first journal alone: the one that says the move has begun cannot be written. A journal left
+// saying "delete" would have a later start delete what the move had put in place, so nothing is moved; a
+// start with room (here before the engine ends the failed install) completes it from the staged files.
+TEST_F(PackageInstallerOnAFullDiskTest, NoMoveWhileTheJournalCannotSayTheMoveBegan)
+{
+    writeWritable("res/old.txt", "");
+    const std::string archive = m_outside.pathOf("a.zip");
+    updatetest::writeZip(archive, {{"a.txt", "new a"}});
+    const CPackageInstaller installer(writable(), getDocumentFilePath("update-staging"));
+    ASSERT_TRUE(installer.stage(archive));
+    m_disk->fill(1);
+    DownLoadInfo package;
+    package.unzipDir = "res";
+    package.deleteList = {"res"};
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(installer.apply(package, 7));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, log.find("cannot write the install journal")) << log;
+    EXPECT_FALSE(updatetest::exists(writable("res/a.txt")));
+
+    m_disk->makeRoom();
+    int resVer = 0;
+    EXPECT_TRUE(installer.resume(resVer));
+    EXPECT_EQ(7, resVer);
+    EXPECT_EQ("new a", readFile(writable("res/a.txt")));
 }

@@ -125,3 +125,28 @@ TEST_F(ProcedureUpgradeTest, CreateDeleteAndRemoveHelpers)
     EXPECT_EQ(-1, isDirectory((base + "a").c_str()));
     EXPECT_EQ(-1, removeDirectory((base + "missing").c_str()));
 }
+
+namespace
+{
+
+class ProcedureUpgradeOnAFullDiskTest : public updatetest::SmallDiskUpdateTest
+{
+};
+
+} // namespace
+
+// The clear frees no room (the old files were empty), so the version file cannot be written: the upgrade is
+// not done, and the next start clears the folder again. The log says which file could not be written.
+TEST_F(ProcedureUpgradeOnAFullDiskTest, AVersionFileThatCannotBeWrittenIsLogged)
+{
+    writeBundle("sys/system.ini", systemIni("4"));
+    writeWritable("res/old.png", "");
+    m_disk->fill();
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(CProcedureUpgrade().upgrade());
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(std::string::npos, log.find("could not write " + writable("sys/system.ini"))) << log;
+    EXPECT_EQ(std::string::npos, readFile(writable("sys/system.ini")).find("version=4"));
+}

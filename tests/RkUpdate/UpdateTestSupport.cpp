@@ -66,6 +66,20 @@ std::string UpdateTest::writeBundle(const std::string& name, const std::string& 
     return m_bundle.writeFile(name, bytes);
 }
 
+bool UpdateTest::dataOnASmallFileSystem()
+{
+    m_disk.reset(new engine2d::testing::SmallFileSystem(getDocumentPath(), 512 * 1024));
+    std::error_code ignored;
+    return m_disk->mounted() && fs::create_directories(writable(), ignored);
+}
+
+void SmallDiskUpdateTest::SetUp()
+{
+    UpdateTest::SetUp();
+    if (!dataOnASmallFileSystem())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+}
+
 void writeZip(const std::string& path, const std::map<std::string, std::string>& files)
 {
     zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);

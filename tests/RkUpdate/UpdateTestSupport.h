@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "SmallFileSystem.h"
 #include "TempDir.h"
 
 namespace updatetest
@@ -24,9 +26,21 @@ class UpdateTest : public ::testing::Test
     std::string writable(const std::string& name = "") const;
     std::string writeWritable(const std::string& name, const std::string& bytes) const;
     std::string writeBundle(const std::string& name, const std::string& bytes) const;
+    // Puts the data folder (the writable folder and what lies beside it) on a 512 KB file system of the
+    // test's own, as m_disk, with an empty writable folder; false where mounting is refused.
+    bool dataOnASmallFileSystem();
 
     engine2d::testing::TempDir m_bundle;
     engine2d::testing::TempDir m_outside; // a folder beside the data that hostile names aim at
+    std::unique_ptr<engine2d::testing::SmallFileSystem> m_disk;
+};
+
+// An UpdateTest whose data folder is on the small file system from the start; skipped where mounting is
+// refused.
+class SmallDiskUpdateTest : public UpdateTest
+{
+  protected:
+    void SetUp() override;
 };
 
 // A zip archive of the files (name -> bytes) at path.
