@@ -64,7 +64,7 @@ class CCBMFontConfiguration : public CCObject
   private:
     bool parseConfigFile(const char* fntFile);
     void parseInfoLine(const std::string& line);
-    bool parseCommonLine(const std::string& line, int maxTextureSize);
+    bool parseCommonLine(const std::string& line, const char* fntPath, int maxTextureSize);
     bool parsePageLine(const std::string& line, const char* fntPath);
     void parseCharacterLine(const std::string& line);
     void parseKerningLine(const std::string& line);

@@ -45,6 +45,24 @@ class CCFileUtils
     static void setPopupNotify(bool notify);
     static bool isPopupNotify();
 
+    // Names who asks for the images loaded while it lives ("the bitmap font fonts/a.fnt"), so that an image
+    // that cannot be read says who wanted it. Scopes nest: the innermost names the asker. Main thread only.
+    class RequesterScope
+    {
+      public:
+        RequesterScope(const char* kind, const char* fileName);
+        ~RequesterScope();
+        RequesterScope(const RequesterScope&) = delete;
+        RequesterScope& operator=(const RequesterScope&) = delete;
+
+        // The innermost scope's asker, or null outside every scope.
+        static const char* current();
+
+      private:
+        std::string m_sRequester;
+        const RequesterScope* m_pOuter;
+    };
+
     // Resource folders are fixed on this platform: both are refused.
     static void setResource(const char* resourceFile, const char* resourceName = nullptr);
     static void setRelativePath(const char* relativePath);

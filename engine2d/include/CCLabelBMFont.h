@@ -47,6 +47,8 @@ class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol, public C
     CCBMFontConfiguration* getConfiguration() const { return m_pConfiguration; }
 
   private:
+    // The batch on the configuration's page image, loaded in the font's name.
+    bool initWithPage(const char* fntFile, unsigned int capacity);
     CCSprite* glyphAt(int index, const CCRect& rect);
 
     GLubyte m_cOpacity;

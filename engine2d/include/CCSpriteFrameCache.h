@@ -57,6 +57,10 @@ class CCSpriteFrameCache : public CCObject
     CCSprite* createSpriteWithFrameName(const char* pszName);
 
   private:
+    // The sheet's frames as addSpriteFramesWithDictionary adds them; one log line, naming the sheet, counts
+    // the frames skipped, cached as 0x0 or lying past the texture's edges.
+    void addSheet(CCMutableDictionary<std::string, CCObject*>* pDictionary, CCTexture2D* pTexture,
+                  const char* pszSheet);
     void removeFramesNamed(const std::vector<std::string>& names);
 
     CCMutableDictionary<std::string, CCSpriteFrame*>* m_pSpriteFrames;

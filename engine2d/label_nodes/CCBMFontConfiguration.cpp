@@ -113,7 +113,7 @@ bool CCBMFontConfiguration::parseConfigData(const char* data, size_t size, const
             parseInfoLine(line);
         else if (startsWith(line, "common lineHeight"))
         {
-            if (!parseCommonLine(line, maxTextureSize))
+            if (!parseCommonLine(line, fntPath, maxTextureSize))
                 return false;
         }
         else if (startsWith(line, "page id"))
@@ -148,15 +148,20 @@ void CCBMFontConfiguration::parseInfoLine(const std::string& line)
         m_tPadding = padding;
 }
 
-bool CCBMFontConfiguration::parseCommonLine(const std::string& line, int maxTextureSize)
+bool CCBMFontConfiguration::parseCommonLine(const std::string& line, const char* fntPath, int maxTextureSize)
 {
     int scaleW = 0, scaleH = 0, pages = 0;
     const bool read = readValue(line, "lineHeight=", "lineHeight=%u", &m_uCommonHeight) &&
                       readValue(line, "scaleW=", "scaleW=%d", &scaleW) &&
                       readValue(line, "scaleH=", "scaleH=%d", &scaleH) &&
                       readValue(line, "pages=", "pages=%d", &pages);
-    return CC_CHECK(read) && CC_CHECK(scaleW <= maxTextureSize) && CC_CHECK(scaleH <= maxTextureSize) &&
-           CC_CHECK(pages == 1);
+    if (!CC_CHECK(read) || !CC_CHECK(scaleW <= maxTextureSize) || !CC_CHECK(scaleH <= maxTextureSize))
+        return false;
+    // BMFont spreads a large character set over several pages; the glyphs are drawn from one image.
+    if (pages != 1)
+        CCLogMessage("CCBMFontConfiguration: %s has %d pages; only fonts of one page are read", fntPath,
+                     pages);
+    return pages == 1;
 }
 
 bool CCBMFontConfiguration::parsePageLine(const std::string& line, const char* fntPath)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CCArray.h"
+#include "CCFileUtils.h"
 #include "CCSprite.h"
 #include "CCTexture2D.h"
 #include "base_nodes/RGBAChildren.h"
@@ -44,7 +45,7 @@ bool CCLabelBMFont::initWithString(const char* theString, const char* fntFile)
     if (!m_pConfiguration)
         return false;
     m_pConfiguration->retain();
-    if (!initWithFile(m_pConfiguration->getAtlasName().c_str(), static_cast<unsigned int>(strlen(theString))))
+    if (!initWithPage(fntFile, static_cast<unsigned int>(strlen(theString))))
         return false;
     m_cOpacity = 255;
     m_tColor = ccc3(255, 255, 255);
@@ -53,6 +54,12 @@ bool CCLabelBMFont::initWithString(const char* theString, const char* fntFile)
     setAnchorPoint(CCPoint(0.5f, 0.5f));
     setString(theString);
     return true;
+}
+
+bool CCLabelBMFont::initWithPage(const char* fntFile, unsigned int capacity)
+{
+    CCFileUtils::RequesterScope requester("the bitmap font", fntFile);
+    return initWithFile(m_pConfiguration->getAtlasName().c_str(), capacity);
 }
 
 CCSprite* CCLabelBMFont::glyphAt(int index, const CCRect& rect)

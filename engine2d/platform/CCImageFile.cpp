@@ -1,6 +1,7 @@
 // Image files: the "@2x" fallback of a missing file and the scale factors it sets from the window.
 #include "CCImage.h"
 
+#include "CCCommon.h"
 #include "CCDisplayMetrics.h"
 #include "CCFileUtils.h"
 #include "ccMacros.h"
@@ -29,6 +30,16 @@ std::string withRetinaSuffix(const std::string& path)
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return path;
     return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
+// Beside the read's message box, which names only the file tried ("@2x" inserted): the image asked for and
+// who asked for it.
+void logUnreadImage(const char* asked, const std::string& tried)
+{
+    const std::string lookedFor = tried == asked ? "" : " (looked for " + tried + ")";
+    const char* requester = CCFileUtils::RequesterScope::current();
+    const std::string askedBy = requester ? std::string(", asked for by ") + requester : "";
+    CCLogMessage("CCImage: cannot read the image %s%s%s", asked, lookedFor.c_str(), askedBy.c_str());
 }
 
 } // namespace
@@ -63,7 +74,10 @@ bool CCImage::initWithImageFile(const char* path, EImageFormat format)
     unsigned long size = 0;
     unsigned char* bytes = CCFileUtils::readWholeFile(fullPath.c_str(), "rb", &size);
     if (!bytes)
+    {
+        logUnreadImage(path, fullPath);
         return false;
+    }
     bool decoded = size <= INT_MAX && initWithImageData(bytes, static_cast<int>(size), format);
     delete[] bytes;
     return decoded;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CCCommon.h"
@@ -89,6 +90,73 @@ FrameValues readFrame(PlistDictionary* pFrame, int format)
     return values;
 }
 
+// The keys that give a frame its size, by format; a frame that lacks one is cached as 0x0.
+struct SizeKeys
+{
+    const char* first;
+    const char* second; // null when one key gives the size
+    const char* named;
+};
+const SizeKeys kSizeKeys[] = {
+    {"width", "height", "width and height keys"},
+    {"frame", nullptr, "frame key"},
+    {"frame", nullptr, "frame key"},
+    {"spriteSize", nullptr, "spriteSize key"},
+};
+
+bool hasSizeKeys(PlistDictionary* pFrame, int format)
+{
+    const SizeKeys& keys = kSizeKeys[format];
+    return pFrame->objectForKey(keys.first) && (!keys.second || pFrame->objectForKey(keys.second));
+}
+
+// The area a frame covers in its texture, which holds a rotated frame turned by 90 degrees.
+bool liesInTexture(const FrameValues& values, CCTexture2D* pTexture)
+{
+    const CCSize bounds = pTexture->getContentSizeInPixels();
+    const CCRect& rect = values.rect;
+    const float width = values.rotated ? rect.size.height : rect.size.width;
+    const float height = values.rotated ? rect.size.width : rect.size.height;
+    return rect.origin.x >= 0 && rect.origin.y >= 0 && rect.origin.x + width <= bounds.width &&
+           rect.origin.y + height <= bounds.height;
+}
+
+// The frames of one sheet that cannot draw, for the sheet's one log line.
+struct SheetTally
+{
+    unsigned int notDictionaries = 0; // skipped
+    unsigned int withoutSize = 0;     // cached as 0x0
+    unsigned int outOfBounds = 0;     // cached as given
+};
+
+std::string countOfFrames(unsigned int count)
+{
+    return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
+void logTally(const SheetTally& tally, const char* pszSheet, int format, CCTexture2D* pTexture)
+{
+    std::vector<std::string> parts;
+    if (tally.notDictionaries)
+        parts.push_back(countOfFrames(tally.notDictionaries) + " skipped (not dictionaries)");
+    if (tally.withoutSize)
+        parts.push_back(countOfFrames(tally.withoutSize) + " cached as 0x0 (without format " +
+                        std::to_string(format) + "'s " + kSizeKeys[format].named + ")");
+    if (tally.outOfBounds)
+    {
+        const CCSize bounds = pTexture->getContentSizeInPixels();
+        parts.push_back(countOfFrames(tally.outOfBounds) + " reaching past the " +
+                        std::to_string(static_cast<int>(bounds.width)) + "x" +
+                        std::to_string(static_cast<int>(bounds.height)) + " texture (cached as given)");
+    }
+    if (parts.empty())
+        return;
+    std::string line = parts[0];
+    for (size_t i = 1; i < parts.size(); ++i)
+        line += "; " + parts[i];
+    CCLogMessage("CCSpriteFrameCache: %s: %s", pszSheet, line.c_str());
+}
+
 // The names of the sheet's "frames", in key order.
 std::vector<std::string> frameNames(PlistDictionary* pSheet)
 {
@@ -113,19 +181,25 @@ std::string siblingWithExtension(const std::string& fullPath, const char* pszExt
     return base + pszExtension;
 }
 
+// The sheet's image through the texture cache, asked for in the sheet's name.
+CCTexture2D* sheetImage(const char* pszPlist, const std::string& path)
+{
+    CCFileUtils::RequesterScope requester("the sprite sheet", pszPlist);
+    return CCTextureCache::sharedTextureCache()->addImage(path.c_str());
+}
+
 CCTexture2D* sheetTexture(const char* pszPlist, PlistDictionary* pSheet)
 {
-    CCTextureCache* pTextures = CCTextureCache::sharedTextureCache();
     const char* pszTextureName = textValue(dictionaryValue(pSheet, "metadata"), "textureFileName");
     if (*pszTextureName)
     {
         // A name from the file: refused (with a log line) when it leaves the sheet's folders.
         const char* pszTexturePath = CCFileUtils::pathRelativeToFile(pszTextureName, pszPlist);
-        return *pszTexturePath ? pTextures->addImage(pszTexturePath) : nullptr;
+        return *pszTexturePath ? sheetImage(pszPlist, pszTexturePath) : nullptr;
     }
     const std::string fullPath = CCFileUtils::resolveBundlePath(pszPlist);
-    CCTexture2D* pTexture = pTextures->addImage(siblingWithExtension(fullPath, ".png").c_str());
-    return pTexture ? pTexture : pTextures->addImage(siblingWithExtension(fullPath, ".rkp").c_str());
+    CCTexture2D* pTexture = sheetImage(pszPlist, siblingWithExtension(fullPath, ".png"));
+    return pTexture ? pTexture : sheetImage(pszPlist, siblingWithExtension(fullPath, ".rkp"));
 }
 
 } // namespace
@@ -166,15 +240,26 @@ bool CCSpriteFrameCache::init()
 
 void CCSpriteFrameCache::addSpriteFramesWithDictionary(PlistDictionary* pDictionary, CCTexture2D* pTexture)
 {
+    addSheet(pDictionary, pTexture, "a sheet dictionary");
+}
+
+void CCSpriteFrameCache::addSheet(PlistDictionary* pDictionary, CCTexture2D* pTexture, const char* pszSheet)
+{
     PlistDictionary* pFrames = dictionaryValue(pDictionary, "frames");
     const int format = sheetFormat(pDictionary);
     if (!pFrames || format < 0 || format > 3)
         return;
+    SheetTally tally;
     for (const std::string& name : pFrames->allKeys())
     {
-        PlistDictionary* pFrame = dictionaryValue(pFrames, name.c_str());
-        if (!pFrame || m_pSpriteFrames->objectForKey(name))
+        if (m_pSpriteFrames->objectForKey(name))
             continue;
+        PlistDictionary* pFrame = dictionaryValue(pFrames, name.c_str());
+        if (!pFrame)
+        {
+            ++tally.notDictionaries;
+            continue;
+        }
         if (format == 3)
         {
             PlistArray* pAliases = dynamic_cast<PlistArray*>(pFrame->objectForKey("aliases"));
@@ -190,25 +275,30 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(PlistDictionary* pDiction
             }
         }
         const FrameValues values = readFrame(pFrame, format);
+        if (!hasSizeKeys(pFrame, format))
+            ++tally.withoutSize;
+        else if (pTexture && !liesInTexture(values, pTexture))
+            ++tally.outOfBounds;
         CCSpriteFrame* pSpriteFrame = new CCSpriteFrame();
         pSpriteFrame->initWithTexture(pTexture, values.rect, values.rotated, values.offset,
                                       values.originalSize);
         m_pSpriteFrames->setObject(pSpriteFrame, name);
         pSpriteFrame->release();
     }
+    logTally(tally, pszSheet, format, pTexture);
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* pszPlist, CCTexture2D* pTexture)
 {
     if (PlistDictionary* pSheet = loadSheet(pszPlist))
-        addSpriteFramesWithDictionary(pSheet, pTexture);
+        addSheet(pSheet, pTexture, pszPlist);
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* pszPlist, const char* pszTextureFileName)
 {
     if (!CC_CHECK(pszTextureFileName != NULL))
         return;
-    if (CCTexture2D* pTexture = CCTextureCache::sharedTextureCache()->addImage(pszTextureFileName))
+    if (CCTexture2D* pTexture = sheetImage(pszPlist, pszTextureFileName))
         addSpriteFramesWithFile(pszPlist, pTexture);
 }
 
@@ -218,7 +308,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* pszPlist)
     if (!pSheet)
         return;
     if (CCTexture2D* pTexture = sheetTexture(pszPlist, pSheet))
-        addSpriteFramesWithDictionary(pSheet, pTexture);
+        addSheet(pSheet, pTexture, pszPlist);
     else
         CCLogMessage("CCSpriteFrameCache: no texture for %s", pszPlist);
 }

@@ -4,6 +4,7 @@
 #include "CCTMXSupport.h"
 #include "CCArray.h"
 #include "CCCommon.h"
+#include "CCFileUtils.h"
 #include "CCSprite.h"
 #include "CCTexture2D.h"
 #include "CCTextureAtlas.h"
@@ -63,6 +64,7 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
     if (!layerInfo || !mapInfo)
         return false;
     const CCSize size = layerInfo->m_tLayerSize;
+    CCFileUtils::RequesterScope requester("the tile map", mapInfo->getTMXFileName().c_str());
     CCTexture2D* texture =
         tilesetInfo ? CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str())
                     : nullptr;

@@ -19,6 +19,7 @@ namespace
 {
 
 bool s_bPopupNotify = true;
+const CCFileUtils::RequesterScope* s_pInnermostRequester = nullptr;
 
 // A regular file opened and measured; null when it cannot be.
 FILE* openRegularFile(const char* path, const char* mode, long* length)
@@ -74,6 +75,22 @@ void CCFileUtils::setPopupNotify(bool notify)
 bool CCFileUtils::isPopupNotify()
 {
     return s_bPopupNotify;
+}
+
+CCFileUtils::RequesterScope::RequesterScope(const char* kind, const char* fileName)
+    : m_sRequester(std::string(kind) + " " + (fileName ? fileName : "")), m_pOuter(s_pInnermostRequester)
+{
+    s_pInnermostRequester = this;
+}
+
+CCFileUtils::RequesterScope::~RequesterScope()
+{
+    s_pInnermostRequester = m_pOuter;
+}
+
+const char* CCFileUtils::RequesterScope::current()
+{
+    return s_pInnermostRequester ? s_pInnermostRequester->m_sRequester.c_str() : nullptr;
 }
 
 void CCFileUtils::setResource(const char*, const char*)

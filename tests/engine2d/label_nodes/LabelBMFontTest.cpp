@@ -211,5 +211,32 @@ TEST_F(LabelBMFontTest, AnXmlDescriptionIsRefusedWithOneLine)
     EXPECT_EQ(text, refusal + refusal);
 }
 
+// BMFont's description of a large character set spreads it over pages: one line names the font and says that
+// only one page is read.
+TEST_F(LabelBMFontTest, AFontOfSeveralPagesIsRefusedWithOneLine)
+{
+    testing::writeCellMap(m_dir, "fonts/big_0.png");
+    testing::writeCellMap(m_dir, "fonts/big_1.png");
+    const std::string font = m_dir.writeFile("fonts/big.fnt", fntfixture::twoPageFont("big"));
+    readertest::LogCapture log;
+    EXPECT_EQ(CCLabelBMFont::labelWithString("AB", font.c_str()), nullptr);
+    EXPECT_EQ(log.text(),
+              "Engine2d: CCBMFontConfiguration: " + font + " has 2 pages; only fonts of one page are read\n");
+}
+
+// The box of a missing page image names the "@2x" file looked for; the line beside it names the page file
+// the font asks for, and the font.
+TEST_F(LabelBMFontTest, AMissingPageImageNamesThePageAndTheFont)
+{
+    const std::string font = m_dir.writeFile("other/cells.fnt", kFont);
+    readertest::LogCapture log;
+    EXPECT_EQ(CCLabelBMFont::labelWithString("A", font.c_str()), nullptr);
+    EXPECT_EQ(log.text(), "Engine2d: Notification: Get data from file(" + m_dir.pathOf("other/cells@2x.png") +
+                              ") failed!\nEngine2d: CCImage: cannot read the image " +
+                              m_dir.pathOf("other/cells.png") + " (looked for " +
+                              m_dir.pathOf("other/cells@2x.png") + "), asked for by the bitmap font " + font +
+                              "\n");
+}
+
 } // namespace
 } // namespace engine2d

@@ -113,4 +113,30 @@ TEST_F(ImageFileTest, AFileThatDoesNotDecodeSaysWhy)
     }
 }
 
+// Beside the read's message box, which names the "@2x" file tried, the log names the image asked for and the
+// innermost asker.
+TEST_F(ImageFileTest, AnImageThatCannotBeReadNamesWhoAskedForIt)
+{
+    const std::string missing = m_root / "c.png";
+    readertest::LogCapture log;
+    {
+        CCFileUtils::RequesterScope map("the tile map", "maps/a.tmx");
+        {
+            CCFileUtils::RequesterScope font("the bitmap font", "fonts/a.fnt");
+            EXPECT_FALSE(CCImage().initWithImageFile(missing.c_str()));
+        }
+        EXPECT_FALSE(CCImage().initWithImageFile(missing.c_str()));
+    }
+    EXPECT_FALSE(CCImage().initWithImageFile(missing.c_str()));
+    CCImage::setIsScaleEnabled(false);
+    EXPECT_FALSE(CCImage().initWithImageFile(missing.c_str()));
+
+    const std::string line =
+        "Engine2d: CCImage: cannot read the image " + missing + " (looked for " + (m_root / "c@2x.png") + ")";
+    EXPECT_EQ(log.text(), line + ", asked for by the bitmap font fonts/a.fnt\n" + line +
+                              ", asked for by the tile map maps/a.tmx\n" + line +
+                              "\nEngine2d: CCImage: cannot read the image " + missing + "\n");
+    EXPECT_EQ(CCFileUtils::RequesterScope::current(), nullptr);
+}
+
 } // namespace

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "CCSprite.h"
 #include "CCSpriteFrame.h"
 #include "CCSpriteFrameCache.h"
+#include "ReaderTestFiles.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"
 
@@ -165,6 +167,64 @@ TEST_F(FrameCache, SheetsWithoutFramesOrOfOtherFormatsAddNothing)
     cache()->addSpriteFramesWithFile(nullptr);
     cache()->removeSpriteFramesFromFile(dir.pathOf("missing.plist").c_str());
     cache()->removeSpriteFramesFromDictionary(nullptr);
+    EXPECT_EQ(cache()->spriteFrameByName("f"), nullptr);
+}
+
+// Sheets as packers write them: a template that writes its frames as strings, the UIKit exporter's keys, and
+// frames past the texture's edges (one of them by being rotated) each give one line naming the sheet; a
+// sheet whose frames all fit says nothing.
+TEST_F(FrameCache, FramesThatCannotDrawAreCountedInOneLinePerSheet)
+{
+    const struct
+    {
+        const char* file;
+        const char* line; // "" for none
+        const char* frame;
+        bool cached;
+        CCSize size;
+    } cases[] = {
+        {"sheets/strings.plist", "2 frames skipped (not dictionaries)", "red.png", false, CCSize()},
+        {"sheets/uikit.plist", "3 frames cached as 0x0 (without format 0's width and height keys)", "red",
+         true, CCSize(0, 0)},
+        {"sheets/edges.plist", "2 frames reaching past the 32x32 texture (cached as given)", "banner.png",
+         true, CCSize(32, 16)},
+        {"sprites/sheet.plist", "", "red.png", true, CCSize(16, 16)},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = std::string(c.file).substr(std::string(c.file).find('/') + 1);
+        readertest::LogCapture log;
+        load(name, readertest::readText(std::string(TEST_DATA_DIR "/") + c.file));
+        const std::string expected =
+            *c.line ? "Engine2d: CCSpriteFrameCache: " + dir.pathOf(name) + ": " + c.line + "\n" : "";
+        EXPECT_EQ(log.text(), expected) << c.file;
+        CCSpriteFrame* f = cache()->spriteFrameByName(c.frame);
+        ASSERT_EQ(f != nullptr, c.cached) << c.file;
+        if (f)
+        {
+            EXPECT_TRUE(CCSize::CCSizeEqualToSize(f->getRectInPixels().size, c.size)) << c.file;
+        }
+    }
+}
+
+// The line a missing sheet image logs names the sheet that asked for it.
+TEST_F(FrameCache, AMissingSheetImageNamesTheSheet)
+{
+    const std::string path = dir.writeFile(
+        "ui/sheet.plist", plist(frame("f", "<key>frame</key><string>{{0,0},{1,1}}</string>"), format(1)));
+    readertest::LogCapture log;
+    cache()->addSpriteFramesWithFile(path.c_str());
+    cache()->addSpriteFramesWithFile(path.c_str(), dir.pathOf("ui/named.png").c_str());
+    const std::string text = log.text();
+    for (const auto& image : {std::make_pair("ui/sheet.png", "ui/sheet@2x.png"),
+                              std::make_pair("ui/sheet.rkp", "ui/sheet@2x.rkp"),
+                              std::make_pair("ui/named.png", "ui/named@2x.png")})
+    {
+        const std::string line = "Engine2d: CCImage: cannot read the image " + dir.pathOf(image.first) +
+                                 " (looked for " + dir.pathOf(image.second) +
+                                 "), asked for by the sprite sheet " + path + "\n";
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
     EXPECT_EQ(cache()->spriteFrameByName("f"), nullptr);
 }
 

@@ -395,9 +395,14 @@ TEST_F(TMXTiledMapTest, MapsThatCannotBeShown)
     EXPECT_EQ(CCTMXTiledMap::tiledMapWithTMXFile(m_dir.pathOf("missing.tmx").c_str()), nullptr);
     EXPECT_EQ(load(map("orthogonal", 1, 1, 16, 16, layer("l", 1, 1, tmxfixture::data({1})))), nullptr)
         << "no tileset";
+    readertest::LogCapture log;
     CCTMXTiledMap* noImage =
         load(map("orthogonal", 1, 1, 16, 16,
                  tileset("s", 1, 16, 16, "missing.png") + layer("l", 1, 1, tmxfixture::data({1}))));
+    EXPECT_NE(log.text().find("CCImage: cannot read the image " + m_dir.pathOf("missing.png") +
+                              " (looked for " + m_dir.pathOf("missing@2x.png") +
+                              "), asked for by the tile map " + m_dir.pathOf("map.tmx") + "\n"),
+              std::string::npos);
     ASSERT_NE(noImage, nullptr);
     EXPECT_EQ(testing::childCount(noImage), 0u) << "a layer whose image cannot load is left out";
     EXPECT_EQ(noImage->layerNamed("l"), nullptr);
