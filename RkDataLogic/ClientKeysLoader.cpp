@@ -34,34 +34,49 @@ const KeySetting kKeySettings[] = {
 
 const char* const kKeysSection = "Keys";
 
-// Which keys the file gave, one flag per row of kKeySettings.
-std::vector<bool> takeKeys(const char* iniPath)
+// What the file gave: whether it was read, whether it named any key, and which keys were taken (one flag per
+// row of kKeySettings).
+struct KeysFromFile
 {
-    std::vector<bool> taken(std::size(kKeySettings), false);
+    bool bRead = false;
+    bool bNamed = false;
+    std::vector<bool> taken = std::vector<bool>(std::size(kKeySettings), false);
+};
+
+KeysFromFile takeKeys(const char* iniPath)
+{
+    KeysFromFile result;
     struct stat info;
     if (iniPath == nullptr || stat(iniPath, &info) != 0)
-        return taken;
+        return result;
     CIniFile ini;
     if (ini.Load(iniPath) != 0)
-        return taken;
+        return result;
+    result.bRead = true;
     CClientKeys& keys = CClientKeys::Instance();
-    for (size_t i = 0; i < taken.size(); ++i)
+    for (size_t i = 0; i < result.taken.size(); ++i)
     {
         const char* value = ini.Get(kKeysSection, kKeySettings[i].name, nullptr);
-        taken[i] = value != nullptr && (keys.*kKeySettings[i].set)(value);
+        result.bNamed = result.bNamed || value != nullptr;
+        result.taken[i] = value != nullptr && (keys.*kKeySettings[i].set)(value);
     }
-    return taken;
+    return result;
 }
 
-// One line saying where each key came from; never the key itself.
-void reportSources(const char* iniPath, const std::vector<bool>& taken)
+// One line saying where each key came from, and about a file that was read but named no key; never the key
+// itself. A refused key has had its own line from the setter.
+void reportSources(const char* iniPath, const KeysFromFile& keys)
 {
     std::string sources;
-    for (size_t i = 0; i < taken.size(); ++i)
+    for (size_t i = 0; i < keys.taken.size(); ++i)
     {
         sources += std::string(i == 0 ? "" : ", ") + kKeySettings[i].name + " from ";
-        sources += taken[i] ? iniPath : "the built-in default";
+        sources += keys.taken[i] ? iniPath : "the built-in default";
     }
+    if (keys.bRead && !keys.bNamed)
+        sources += std::string("; ") + iniPath +
+                   " was read but holds no keys (PasswordKey and SignKey go in its " + "section [" +
+                   kKeysSection + "])";
     printf("LoadClientKeys: %s\n", sources.c_str());
 }
 
@@ -69,9 +84,9 @@ void reportSources(const char* iniPath, const std::vector<bool>& taken)
 
 int LoadClientKeys(const char* iniPath)
 {
-    const std::vector<bool> taken = takeKeys(iniPath);
-    reportSources(iniPath, taken);
-    return static_cast<int>(std::count(taken.begin(), taken.end(), true));
+    const KeysFromFile keys = takeKeys(iniPath);
+    reportSources(iniPath, keys);
+    return static_cast<int>(std::count(keys.taken.begin(), keys.taken.end(), true));
 }
 
 int LoadClientKeys()

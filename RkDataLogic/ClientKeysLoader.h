@@ -6,7 +6,8 @@ namespace RkDataLogic
 {
 
 // Section "Keys" of the ini file: "PasswordKey", "SignKey". A missing file or key keeps the present value,
-// an unusable value is refused. Logs one line saying where each key came from (the file or built-in).
+// an unusable value is refused. Logs one line saying where each key came from (the file or built-in), and
+// that the file holds no keys when it was read but names neither.
 // Returns the number of keys taken.
 int LoadClientKeys(const char* iniPath);
 // The same from "client.ini" in the resource root.

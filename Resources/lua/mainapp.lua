@@ -14,6 +14,12 @@ local function sprite(name)
   return e.CCSprite:spriteWithFile(getPath(name))
 end
 
+-- Whether an image is there as the image loader reads it: the file itself or its "@2x" form.
+local function imageExists(path)
+  local files = RkDataLogic.CFileHelper
+  return files:getFileState(path) == 0 or files:getFileState((path:gsub("(%.[^./]*)$", "@2x%1"))) == 0
+end
+
 local function forever(action)
   return e.CCRepeatForever:actionWithAction(action)
 end
@@ -44,8 +50,10 @@ if ball then
   stage:addChild(ball)
 end
 
--- The image the update package brings, when it has been installed: it fades in and pulses.
-local badge = sprite("sample/badge.png")
+-- The image the update package brings, when it has been installed: it fades in and pulses. Looked for
+-- first, as the file reader shows a box for a missing file.
+local badgePath = getPath("sample/badge.png")
+local badge = imageExists(badgePath) and e.CCSprite:spriteWithFile(badgePath)
 if badge then
   badge:setPosition(point(W * 0.5, H * 0.5))
   badge:setOpacity(0)

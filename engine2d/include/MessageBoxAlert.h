@@ -1,7 +1,8 @@
 // The alerts of CCMessageBox, drawn by the engine over the game scene in the game window: one at a time, at
 // the top of the window like a sheet, with the message, the title below it and one "OK" button. While one
 // shows, the window's input is the alert's; a click on OK or the Return key dismisses it and the next
-// waiting one shows. A text too long for the window is cut, ended with an ellipsis, so that OK stays on it.
+// waiting one shows. Its texts break at spaces, keeping words whole where a line has a space (labels break
+// anywhere). A text too long for the window is cut, ended with an ellipsis, so that OK stays on it.
 #ifndef ENGINE2D_MESSAGE_BOX_ALERT_H
 #define ENGINE2D_MESSAGE_BOX_ALERT_H
 

@@ -5,10 +5,12 @@
 #include "AlertHooks.h"
 #include "CCCommon.h"
 #include "CCDirector.h"
+#include "CCImagePlatform.h"
 #include "CCLabelTTF.h"
 #include "CCLayer.h"
 #include "EAGLView.h"
 #include "InputEvent.h"
+#include "ccNumberConversion.h"
 
 #include <vector>
 
@@ -104,6 +106,15 @@ std::string fittedText(const std::string& text, float fontSize, float maxHeight)
     return cutBefore(fits);
 }
 
+// The text broken at spaces for the column, measured in pixels as its label draws it: the alert keeps words
+// whole, as the desktop's does, where labels break anywhere.
+std::string wordsKeptWhole(const std::string& text, float fontSize)
+{
+    const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
+    return platform::breakAtSpaces(text, ccIntegerOf<unsigned int>(kColumnSize.width * scale), kFont,
+                                   ccIntegerOf<int>(fontSize * scale));
+}
+
 // A label of the text column, placed by its top left corner; its height goes in *height.
 CCLabelTTF* columnLabel(const std::string& text, float fontSize, ccColor3B color, float* height)
 {
@@ -180,11 +191,13 @@ CCNode* MessageBoxAlert::layout(const Alert& alert)
     CCNode* panel = CCNode::node();
     float messageHeight = 0, titleHeight = 0;
     const float maxTitleHeight = columnHeight(linesOfText(kTitleLines), kTitleFontSize);
-    CCLabelTTF* title = columnLabel(fittedText(alert.title, kTitleFontSize, maxTitleHeight), kTitleFontSize,
-                                    kTitleColor, &titleHeight);
+    CCLabelTTF* title =
+        columnLabel(fittedText(wordsKeptWhole(alert.title, kTitleFontSize), kTitleFontSize, maxTitleHeight),
+                    kTitleFontSize, kTitleColor, &titleHeight);
     const float maxMessageHeight = window.height - kBottomMargin - fixedHeight - titleHeight;
-    CCLabelTTF* message = columnLabel(fittedText(alert.message, kMessageFontSize, maxMessageHeight),
-                                      kMessageFontSize, kMessageColor, &messageHeight);
+    CCLabelTTF* message = columnLabel(
+        fittedText(wordsKeptWhole(alert.message, kMessageFontSize), kMessageFontSize, maxMessageHeight),
+        kMessageFontSize, kMessageColor, &messageHeight);
     const float height = fixedHeight + messageHeight + titleHeight;
     message->setPosition(CCPoint(kPadding, height - kPadding));
     title->setPosition(CCPoint(kPadding, height - kPadding - messageHeight - kGap));

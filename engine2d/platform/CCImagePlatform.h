@@ -3,6 +3,7 @@
 #define ENGINE2D_CCIMAGE_PLATFORM_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace engine2d
@@ -54,6 +55,12 @@ struct TextBitmap
 // the alignment code); false when no font is found, the text has no extent or the bitmap is too large.
 bool renderText(const char* text, unsigned int width, unsigned int height, int alignment,
                 const char* fontName, int fontSize, TextColor color, TextBitmap& bitmap);
+
+// The text with line breaks put in place of spaces, so that renderText at that width keeps its words whole:
+// each line ends at the last space before the word that would take it past the width. A line without such a
+// space (a word longer than the width, text without spaces) is left for renderText to break anywhere. The
+// text unchanged when no font is found.
+std::string breakAtSpaces(const std::string& text, unsigned int width, const char* fontName, int fontSize);
 
 } // namespace platform
 } // namespace engine2d

@@ -9,6 +9,13 @@ screen is read back.
                      key and checks the signature; the log says where each key came from, never the key
   no-update-server   port 18443 held by the test: run-client.sh starts the client without --ca-file, and the
                      client's failed-check line does not blame a CA file
+  box-word-wrap      a box whose message is longer than a line: its lines, read back, are those of a label of
+                     the script's own with the break at the last space that fits
+  missing-resources  --resources names a folder that does not exist: the client ends with a line naming it
+  output-in-file     standard output in a file: a line of a client module is in the file when the client is
+                     killed (SIGKILL) right after printing it
+  sample-no-update   the shipped resources with port 18443 held: the sample starts without its update and
+                     shows no box
 
 usage: own_game_client.py CASE SOURCE_DIR BUILD_DIR   (exit 77: port 18443 is taken by someone else)
 """
@@ -200,26 +207,39 @@ def check_message_box(run):
         update_server.close()
 
 
-def look_at_message_box(run):
-    state = {}
+def box_on_screen(screen):
+    """The window row where OK's blue begins, when the box's panel is on the screen; else None."""
+    top = button_top(screen)
+    return top if top is not None and near(window_pixel(screen, PANEL_LEFT + 5, 5), PANEL, 12) else None
 
+
+def wait_for_box(run):
+    """The screen a frame after the box the script posted showed, and the row where OK begins; None when no
+    box was seen."""
     def box_shown():
         if not os.path.exists(screen_file(run.work)) or "mainapp: box posted" not in run.log():
             return False
-        screen = read_screen(screen_file(run.work))
-        top = button_top(screen)
-        if top is None or not near(window_pixel(screen, PANEL_LEFT + 5, 5), PANEL, 12):
-            return False
-        state["button"] = top
-        return True
+        return box_on_screen(read_screen(screen_file(run.work))) is not None
 
     if not run.wait_for(box_shown):
-        return ["no box was seen on the screen"]
+        return None
     time.sleep(0.5)  # a frame after the first one that showed the box, written whole
     screen = read_screen(screen_file(run.work))
+    return screen, box_on_screen(screen)
+
+
+def alike(drawn, expected):
+    return len(expected & drawn) / float(len(expected | drawn))
+
+
+def look_at_message_box(run):
+    shown = wait_for_box(run)
+    if shown is None:
+        return ["no box was seen on the screen"]
+    screen, button = shown
     expected, _ = ink(screen, 0, 640 - 300 - 30, 200, 30)
     # The title's column ends 10 points above the button; the message ends 10 points above the title.
-    drawn, corner = ink(screen, PANEL_LEFT, state["button"] - 10 - 16, PANEL_WIDTH, 16 + 6)
+    drawn, corner = ink(screen, PANEL_LEFT, button - 10 - 16, PANEL_WIDTH, 16 + 6)
     problems = []
     if not near(window_pixel(screen, 5, 5), RED, 12):
         problems.append("the game's scene is not behind the box: %s" % (window_pixel(screen, 5, 5),))
@@ -228,11 +248,103 @@ def look_at_message_box(run):
     elif corner is None or corner[0] > PANEL_LEFT + 22:
         problems.append("no title at the panel's text column: %s" % (corner,))
     else:
-        alike = len(expected & drawn) / float(len(expected | drawn))
-        print("title drawn: %d ink pixels, the label's: %d, alike: %.2f" % (len(drawn), len(expected), alike))
-        if alike < 0.9:
-            problems.append("the drawn title differs from the text 'Notice' (alike %.2f)" % alike)
+        share = alike(drawn, expected)
+        print("title drawn: %d ink pixels, the label's: %d, alike: %.2f" % (len(drawn), len(expected), share))
+        if share < 0.9:
+            problems.append("the drawn title differs from the text 'Notice' (alike %.2f)" % share)
     return problems
+
+
+# --- box-word-wrap -------------------------------------------------------------------------------------------
+
+# The message fills the 400-point column up to "the" and one word more does not fit: a break anywhere splits
+# "drawbridge". The script's own label shows the two lines the box should draw.
+WRAP_FIRST_LINE = "The castle gate is open and the knights wait for the"
+WRAP_NEXT_WORD = "drawbridge."
+WRAP_SCRIPT = """
+local first, word = "%s", "%s"
+local function width(text)
+  return e.CCLabelTTF:labelWithString(text, "Arial", 15):getContentSize().width
+end
+print(string.format("mainapp: widths %%d %%d", width(first), width(first .. " " .. word)))
+local lines = e.CCLabelTTF:labelWithString(first .. "\\n" .. word, e.CCSizeMake(400, 0), e.CCTextAlignmentLeft,
+  "Arial", 15)
+lines:setColor(e.ccc3(20, 20, 20))
+lines:setAnchorPoint(e.CCPointMake(0, 1))
+lines:setPosition(e.CCPointMake(10, 300))
+scene:addChild(lines)
+e.CCMessageBox(first .. " " .. word, nil)
+print("mainapp: box posted")
+""" % (WRAP_FIRST_LINE, WRAP_NEXT_WORD)
+
+
+def check_box_word_wrap(run):
+    update_server = hold_port(0, delay=1.0)
+    try:
+        run.make_resources(WRAP_SCRIPT, update_server.getsockname()[1])
+        run.start_client()
+        shown = wait_for_box(run)
+    finally:
+        update_server.close()
+    if shown is None:
+        return ["no box was seen on the screen"]
+    widths = run.log().split("mainapp: widths ", 1)[1].split("\n", 1)[0].split()
+    if not (int(widths[0]) <= 400 < int(widths[1])):
+        return ["the message does not end a line at the last space (widths %s); change the test's text" % widths]
+    screen, button = shown
+    expected, _ = ink(screen, 0, 640 - 300 - 5, 450, 50)
+    # Without a title the message ends 20 points above the button.
+    drawn, _ = ink(screen, PANEL_LEFT, 0, PANEL_WIDTH, button - 20)
+    share = alike(drawn, expected) if expected else 0
+    print("message drawn: %d ink pixels, the two lines': %d, alike: %.2f" % (len(drawn), len(expected), share))
+    if share < 0.9:
+        return ["the box's lines differ from '%s' / '%s' (alike %.2f)" % (WRAP_FIRST_LINE, WRAP_NEXT_WORD, share)]
+    return []
+
+
+# --- missing-resources ---------------------------------------------------------------------------------------
+
+def check_missing_resources(run):
+    missing = os.path.join(run.work, "no-such-folder")
+    run.start([os.path.join(run.build, "MacApp", "GameClient"), "--resources", missing])
+    run.wait_for(lambda: False)
+    problems = []
+    if run.client.poll() is None:
+        problems.append("the client still runs %d s after its start" % WAIT_SECONDS)
+    elif run.client.returncode == 0:
+        problems.append("the client ended with status 0")
+    lines = [line for line in run.log().splitlines() if missing in line]
+    if len(lines) != 1 or "resource folder" not in lines[0] or "does not exist" not in lines[0]:
+        problems.append("no one line says that the resource folder %s does not exist" % missing)
+    return problems
+
+
+# --- output-in-file ------------------------------------------------------------------------------------------
+
+# A client module's line (the ini reader's), then a file that tells the test it was printed, then the script
+# keeps the main thread so that no engine line follows.
+OUTPUT_SCRIPT = """
+RkDataLogic.CLuaIni:new():Load("absent.ini")
+local told = io.open("%s", "w")
+told:close()
+while true do end
+"""
+
+
+def check_output_in_file(run):
+    printed = os.path.join(run.work, "printed")
+    run.make_resources(OUTPUT_SCRIPT % printed, closed_port())
+    run.start_client()
+    told = run.wait_for(lambda: os.path.exists(printed))
+    if told:
+        run.client.send_signal(signal.SIGKILL)
+        run.client.wait()
+    if not told:
+        return ["the script did not reach its line"]
+    if not any(line.startswith("Load Ini file Error /") and line.endswith("/absent.ini\r")
+               for line in run.log().split("\n")):
+        return ["the ini reader's line printed before SIGKILL is not in the file"]
+    return []
 
 
 # --- client-keys ---------------------------------------------------------------------------------------------
@@ -357,8 +469,38 @@ def check_no_update_server(run):
     return problems
 
 
+# --- sample-no-update ----------------------------------------------------------------------------------------
+
+def check_sample_no_update(run):
+    holder = hold_port(UPDATE_PORT)
+    if holder is None:
+        print("port %d is taken by another program; this case needs it held by the test" % UPDATE_PORT)
+        return None
+    try:
+        run.start([os.path.join(run.build, "MacApp", "GameClient"), "--resources",
+                   os.path.join(run.source, "Resources")])
+        started = run.wait_for(lambda: "mainapp: sample scene" in run.log())
+        time.sleep(1.5)  # frames after the script, where a box it posted would show
+        screen = read_screen(screen_file(run.work)) if os.path.exists(screen_file(run.work)) else None
+    finally:
+        holder.close()
+    log = run.log()
+    problems = []
+    if not started:
+        problems.append("the sample scene did not start")
+    elif "with the updated badge" in log:
+        problems.append("the sample found a badge without its update")
+    if "Notification: " in log:
+        problems.append("a box was posted: " + log[log.find("Notification: "):].split("\n", 1)[0])
+    if screen is None or box_on_screen(screen) is not None:
+        problems.append("a box is on the screen")
+    return problems
+
+
 CASES = {"message-box": check_message_box, "client-keys": check_client_keys,
-         "no-update-server": check_no_update_server}
+         "no-update-server": check_no_update_server, "box-word-wrap": check_box_word_wrap,
+         "missing-resources": check_missing_resources, "output-in-file": check_output_in_file,
+         "sample-no-update": check_sample_no_update}
 
 
 def main():

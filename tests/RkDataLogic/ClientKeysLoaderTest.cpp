@@ -58,18 +58,28 @@ TEST_F(ClientKeysLoaderTest, UnusableKeyIsRefused)
     EXPECT_EQ("k2=5=8pr", CClientKeys::Instance().GetPasswordKey());
 }
 
-// One line says where each key came from, and never holds a key.
+// One line says where each key came from, and never holds a key; a file that was read but names no key says
+// so, unlike a missing one.
 TEST_F(ClientKeysLoaderTest, WhereEachKeyCameFromIsLoggedOnce)
 {
     const std::string fromFile = " from " + iniPath();
+    const std::string defaults = "PasswordKey from the built-in default, SignKey from the built-in default";
+    const std::string heldNone =
+        defaults + "; " + iniPath() +
+        " was read but holds no keys (PasswordKey and SignKey go in its section [Keys])";
     const struct
     {
         const char* ini; // null: no file
         std::string line;
     } cases[] = {
-        {nullptr, "PasswordKey from the built-in default, SignKey from the built-in default"},
-        {"[Keys]\nPasswordKey=short\n",
-         "PasswordKey from the built-in default, SignKey from the built-in default"},
+        {nullptr, defaults},
+        {"[Keys]\nPasswordKey=short\n", defaults},
+        {"", heldNone},
+        {"PasswordKey=abcdefgh\n", heldNone},
+        {"[Other]\nPasswordKey=abcdefgh\n", heldNone},
+        {"[Keys]\nSomethingElse=1\n", heldNone},
+        {"<keys><PasswordKey>abcdefgh</PasswordKey></keys>\n", heldNone},
+        {"\x89PNG\r\n\x1a\n\x01\x02[Keys\n", heldNone},
         {"[Keys]\nPasswordKey=abcdefgh\n", "PasswordKey" + fromFile + ", SignKey from the built-in default"},
         {"[Keys]\nPasswordKey=abcdefgh\nSignKey=0123456789abcdef0123456789ABCDEF\n",
          "PasswordKey" + fromFile + ", SignKey" + fromFile},

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <utility>
@@ -360,10 +361,9 @@ void drawLines(GlyphSource& glyphs, const Lines& lines, int alignment, int left,
     }
 }
 
-} // namespace
-
-bool renderText(const char* text, unsigned int width, unsigned int height, int alignment,
-                const char* fontName, int fontSize, TextColor color, TextBitmap& bitmap)
+// The glyphs of the font at the size, the fallback family standing in for a missing font; none (logged) when
+// neither is installed.
+std::optional<GlyphSource> glyphsFor(const char* fontName, int fontSize)
 {
     FontLibrary& fonts = FontLibrary::shared();
     FT_Face face = fonts.faceForFamily(fontName);
@@ -373,12 +373,64 @@ bool renderText(const char* text, unsigned int width, unsigned int height, int a
     {
         CCLogMessage("renderText: neither the font %s nor %s is installed", fontName ? fontName : "(none)",
                      kFallbackFamily);
-        return false;
+        return std::nullopt;
     }
+    int pixelSize = fontSize > 0 ? std::min<int>(fontSize, kMaxImageSide) : kDefaultFontSize;
+    return GlyphSource(face, fonts.faceForFamily(kCjkFamily), pixelSize);
+}
+
+int byteSpanWidth(GlyphSource& glyphs, const std::string& text, size_t begin, size_t end)
+{
+    return lineWidth(glyphs, decodeUtf8(text.substr(begin, end - begin).c_str()));
+}
+
+// Breaks one line of the text, text[begin, end), at its spaces; see breakAtSpaces.
+void breakLineAtSpaces(GlyphSource& glyphs, std::string& text, size_t begin, size_t end, int width)
+{
+    size_t lineStart = begin;
+    size_t lastSpace = std::string::npos; // the last space after the line's start: where it can end
+    for (size_t space = text.find(' ', begin);; space = text.find(' ', space + 1))
+    {
+        const size_t wordEnd = std::min(space, end);
+        if (lastSpace != std::string::npos && byteSpanWidth(glyphs, text, lineStart, wordEnd) > width)
+        {
+            text[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+        if (wordEnd == end)
+            return;
+        if (space > lineStart)
+            lastSpace = space;
+    }
+}
+
+} // namespace
+
+std::string breakAtSpaces(const std::string& text, unsigned int width, const char* fontName, int fontSize)
+{
+    std::optional<GlyphSource> glyphs = glyphsFor(fontName, fontSize);
+    if (!glyphs || width == 0 || width > kMaxImageSide)
+        return text;
+    std::string broken = text;
+    for (size_t begin = 0; begin <= broken.size();)
+    {
+        const size_t end = std::min(broken.find_first_of("\r\n", begin), broken.size());
+        breakLineAtSpaces(*glyphs, broken, begin, end, static_cast<int>(width));
+        begin = end + 1;
+    }
+    return broken;
+}
+
+bool renderText(const char* text, unsigned int width, unsigned int height, int alignment,
+                const char* fontName, int fontSize, TextColor color, TextBitmap& bitmap)
+{
+    std::optional<GlyphSource> found = glyphsFor(fontName, fontSize);
+    if (!found)
+        return false;
     if (width > kMaxImageSide || height > kMaxImageSide)
         return false;
-    int pixelSize = fontSize > 0 ? std::min<int>(fontSize, kMaxImageSide) : kDefaultFontSize;
-    GlyphSource glyphs(face, fonts.faceForFamily(kCjkFamily), pixelSize);
+    GlyphSource& glyphs = *found;
 
     Lines lines = splitLines(decodeUtf8(text));
     int realWidth = widestLine(glyphs, lines);

@@ -1,5 +1,6 @@
 // Text bitmaps: sizes, wrapping, placement, colour, font fallback, read back pixel by pixel.
 #include "CCImage.h"
+#include "CCImagePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,38 @@ TEST(TextBitmapTest, FontFamiliesAndFallbacks)
     EXPECT_NEAR(40, widthIn("\xe4\xb8\xad\xe6\x96\x87", "Arial"), 2);
     // Bytes that are not UTF-8 still render.
     EXPECT_GT(widthIn("a\xff\xfe", "Arial"), 0);
+}
+
+// For the message box: breaks go in place of the last space that fits; what has no such space is left.
+TEST(TextBitmapTest, BreaksAtSpacesWhereALineHasOne)
+{
+    auto widthOf = [](const char* text)
+    {
+        int width = 0, height = 0;
+        lineSize(text, 20, &width, &height);
+        return static_cast<unsigned>(width);
+    };
+    const unsigned twoWords = widthOf("gate open");
+    const unsigned oneWord = widthOf("drawbridge");
+    const struct
+    {
+        const char* text;
+        unsigned width;
+        const char* broken;
+    } cases[] = {
+        {"gate open", twoWords, "gate open"},
+        {"gate open", twoWords - 1, "gate\nopen"},
+        {"gate open wide", twoWords, "gate open\nwide"},
+        {"gate open\ngate open", twoWords - 1, "gate\nopen\ngate\nopen"},
+        {"a drawbridge b", oneWord - 1, "a\ndrawbridge\nb"},
+        {"drawbridge", oneWord - 1, "drawbridge"},
+        {" drawbridge", oneWord - 1, " drawbridge"},
+        {"\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6\x96\x87", 30,
+         "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6\x96\x87"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.broken, platform::breakAtSpaces(c.text, c.width, "Arial", 20))
+            << c.text << " at " << c.width;
 }
 
 TEST(TextBitmapTest, NothingToDrawFails)
