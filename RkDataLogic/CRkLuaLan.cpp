@@ -129,4 +129,12 @@ const char* CRkLuaLan::Get(const char* section, const char* key)
     return info.pIni->Get(section, key, "");
 }
 
+const char* CRkLuaLan::TestLanguage(const char* name)
+{
+    Add("chinese", "chinese.ini");
+    Add("english", "english.ini");
+    Switch(name);
+    return Get("bmp", "test");
+}
+
 } // namespace RkUtility

@@ -36,6 +36,10 @@ class CRkLuaLan
     // The current language's value, else an empty text; valid until that language is released.
     const char* Get(const char* section, const char* key);
 
+    // Registers "chinese" and "english" with their ini files, switches to the language given and
+    // returns its ("bmp", "test") string.
+    const char* TestLanguage(const char* name);
+
   private:
     CRkLuaLan() {}
     ~CRkLuaLan();

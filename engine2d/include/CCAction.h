@@ -66,9 +66,11 @@ class CCAction : public CCObject
     virtual void startWithTarget(CCNode* pTarget);
     virtual void stop() { m_pTarget = nullptr; }
     virtual void step(ccTime dt) { (void)dt; }
-    // t is the fraction done, 0 to 1. Without a target (stopped, or its node has died, perhaps during this
-    // very step) nothing changes: checked here for every class, whose own change is its updateTarget.
-    void update(ccTime t)
+    // t is the fraction done, 0 to 1; called by the manager and by composites on their parts. Without a
+    // target (stopped, or its node has died, perhaps during this very step) nothing changes: the engine's
+    // classes leave update as it is, with this one check, and make their change in updateTarget. A class
+    // that overrides update itself does its own check.
+    virtual void update(ccTime t)
     {
         if (m_pTarget)
             updateTarget(t);

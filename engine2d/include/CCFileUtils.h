@@ -66,6 +66,9 @@ class CCFileUtils
     // Resource folders are fixed on this platform: both are refused.
     static void setResource(const char* resourceFile, const char* resourceName = nullptr);
     static void setRelativePath(const char* relativePath);
+
+    // Stores a resource-directory text (cut to the buffer) and answers it; path resolution does not read it.
+    static const char* setResourcePath(const char* resourcePath);
 };
 
 // Reads a file whole into a malloc'd buffer; answers its length, or -1 with a null buffer on any failure.

@@ -188,13 +188,16 @@ CCRect RkCxListItem::rect()
 
 // ---- layout
 
+// A node that addChild refuses (it has another parent), or that leaves again as it enters, is not kept.
 void RkCxListItem::addChildItem(CCNode* pNode, LayoutParam param, int nTag)
 {
     if (!CC_CHECK(pNode != nullptr))
         return;
+    addChild(pNode, 0, nTag);
+    if (pNode->getParent() != this)
+        return;
     pNode->setIsRelativeAnchorPoint(false);
     m_layouts.insert(std::make_pair(pNode, param));
-    addChild(pNode, 0, nTag);
     takeOverTouches(pNode);
 }
 
@@ -215,17 +218,33 @@ void RkCxListItem::addChildItem(CCNode* pNode)
     addChildItem(pNode, param, 0);
 }
 
-// The entries are keyed by address: a control made later at a removed one's address must not find its layout.
 void RkCxListItem::removeChild(CCNode* pChild, bool bCleanup)
 {
-    m_layouts.erase(pChild);
+    if (pChild && pChild->getParent() == this)
+    {
+        m_layouts.erase(pChild);
+        forgetTouches(pChild);
+    }
     CCLayerColor::removeChild(pChild, bCleanup);
 }
 
 void RkCxListItem::removeAllChildrenWithCleanup(bool bCleanup)
 {
     m_layouts.clear();
+    m_takenOver.clear();
+    m_pressed.clear();
     CCLayerColor::removeAllChildrenWithCleanup(bCleanup);
+}
+
+// Walks the node and its descendants, never the entries: an entry's node may be gone.
+void RkCxListItem::forgetTouches(CCNode* pNode)
+{
+    if (CCLayer* pLayer = asLayer(pNode))
+    {
+        m_takenOver.erase(std::remove(m_takenOver.begin(), m_takenOver.end(), pLayer), m_takenOver.end());
+        m_pressed.erase(std::remove(m_pressed.begin(), m_pressed.end(), pLayer), m_pressed.end());
+    }
+    forEachChild(pNode, [this](CCNode* pChild) { forgetTouches(pChild); });
 }
 
 void RkCxListItem::layoutChildren()

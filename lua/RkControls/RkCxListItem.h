@@ -43,11 +43,12 @@ class RkCxListItem : public engine2d::CCLayerColor
                             engine2d::CCEvent* pEvent);
 
     // Adds the control at z 0 with the tag, remembers its layout (a known control keeps its first one) and
-    // takes over its touch handling. Without a layout the control stays where it is.
+    // takes over its touch handling. Without a layout the control stays where it is. A control that has
+    // another parent is refused, as addChild refuses it, and nothing of it is kept.
     void addChildItem(engine2d::CCNode* pNode, LayoutParam param, int nTag);
     void addChildItem(engine2d::CCNode* pNode, LayoutParam param);
     void addChildItem(engine2d::CCNode* pNode);
-    // A removed control's layout goes with it.
+    // A removed control's entries go with it; its touch handling stays switched off.
     void removeChild(engine2d::CCNode* pChild, bool bCleanup) override;
     void removeAllChildrenWithCleanup(bool bCleanup) override;
 
@@ -88,6 +89,7 @@ class RkCxListItem : public engine2d::CCLayerColor
                          engine2d::CCEvent* pEvent);
     bool isPressed(engine2d::CCLayer* pLayer) const;
     bool isTakenOver(engine2d::CCLayer* pLayer) const;
+    void forgetTouches(engine2d::CCNode* pNode);
 
     bool m_bSelected;
     engine2d::ccColor3B m_tLineColor;
@@ -96,9 +98,12 @@ class RkCxListItem : public engine2d::CCLayerColor
     bool m_bDrawTopLine;
     bool m_bDrawBottomLine;
     bool m_bDrawSelected;
-    std::map<engine2d::CCNode*, LayoutParam> m_layouts;
     engine2d::CCSize m_tMargin;
     bool m_bSilent;
+    // Keyed by address, so kept only while the node is in this row: an entry is made once the row holds
+    // the node as a child (or below one), and goes when the row removes that child, so that a node made
+    // later at a freed one's address finds none.
+    std::map<engine2d::CCNode*, LayoutParam> m_layouts;
     std::vector<engine2d::CCLayer*> m_pressed;
     std::vector<engine2d::CCLayer*> m_takenOver;
     bool m_bControlTookTouch;

@@ -489,8 +489,11 @@ void RkListView::onEnter()
         m_pCellLayer->setPosition(CCPointZero);
         m_pCellLayer->setContentSize(getContentSize());
         m_nRowCount = askNumberOfRows();
-        if (!hold.left())
-            fill(hold);
+        if (hold.left())
+            return;
+        fill(hold);
+        if (hold.left())
+            return;
     }
     CCLayer::onEnter();
 }

@@ -72,6 +72,7 @@ TEST_F(LanguageTablesTest, SwitchBetweenChineseAndEnglish)
     EXPECT_STREQ("", lan().Get("menu", "missing"));
     EXPECT_TRUE(lan().Switch("chinese"));
     EXPECT_STREQ("\xE4\xB8\xAD\xE6\x96\x87", lan().Get("bmp", "test"));
+    EXPECT_STREQ("English", lan().TestLanguage("english"));
 }
 
 TEST_F(LanguageTablesTest, FileIsReadOnFirstLookupAndAgainAfterSwitchingBack)

@@ -473,15 +473,20 @@ local function actionSeed(aim)
   }
 end
 
--- A list view in the scene, 64 high, whose data source answers two rows and gives cells 10 high.
+-- A list view 64 high, not yet in the scene, asking the data source; cells 10 high made from slot 3.
 local setContentSize = fn(N, 'setContentSize')
+local madeListView = {
+  call(fn(list, 'viewWithMode'), onClass, { V.small(1) }, 1),
+  call(G.CCSizeMake, first(V.small(64)), { V.small(64) }, 2),
+  call(G.CCSizeMake, first(V.small(10)), { V.small(10) }, 3),
+  call(setContentSize, onSlot(1), { V.slot(2) }),
+  call(fn(list, 'setDelegateName'), onSlot(1), { V.dataSource }),
+}
+
+-- That list view in the scene, its data source answering two rows.
 local function listView(steps)
   return {
-    call(fn(list, 'viewWithMode'), onClass, { V.small(1) }, 1),
-    call(G.CCSizeMake, first(V.small(64)), { V.small(64) }, 2),
-    call(G.CCSizeMake, first(V.small(10)), { V.small(10) }, 3),
-    call(setContentSize, onSlot(1), { V.slot(2) }),
-    call(fn(list, 'setDelegateName'), onSlot(1), { V.dataSource }),
+    madeListView,
     answer('RkListView_numberOfCells', {
       call(fn(record, 'nNumberOfRows', '.set'), onSlot(30), { V.small(2) }),
     }),
@@ -551,6 +556,16 @@ local shapes = {
     call(reload, onSlot(1), {}),
     call(getTag, onSlot(1), {}),
   }),
+  -- The data source takes the view out of the scene and collects while the view asks for its rows as it
+  -- enters; then the view is touched.
+  ['list-view-gone-as-it-enters'] = {
+    madeListView,
+    answer('RkListView_numberOfCells', { offScene(29), fullCollection }),
+    toScene(1), pass(2),
+    call(fn('engine2d::CCTouch', 'new'), onClass, {}, 4),
+    call(fn('engine2d::CCLayer', 'ccTouchBegan'), onSlot(1), { V.slot(4), V.none }),
+    call(getTag, onSlot(1), {}),
+  },
   -- Fresh cells for each row, touched and scrolled.
   ['list-view-cells'] = listView({
     answer('RkListView_cellForRow', { newCell(4), giveCell(4) }),

@@ -20,6 +20,7 @@ namespace
 
 bool s_bPopupNotify = true;
 const CCFileUtils::RequesterScope* s_pInnermostRequester = nullptr;
+char s_resourcePath[512];
 
 // A regular file opened and measured; null when it cannot be.
 FILE* openRegularFile(const char* path, const char* mode, long* length)
@@ -101,6 +102,12 @@ void CCFileUtils::setResource(const char*, const char*)
 void CCFileUtils::setRelativePath(const char*)
 {
     CC_CHECK(!"setRelativePath is not supported on this platform");
+}
+
+const char* CCFileUtils::setResourcePath(const char* resourcePath)
+{
+    std::snprintf(s_resourcePath, sizeof(s_resourcePath), "%s", resourcePath ? resourcePath : "");
+    return s_resourcePath;
 }
 
 int ccLoadFileIntoMemory(const char* path, unsigned char** out)

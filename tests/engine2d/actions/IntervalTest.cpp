@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <typeinfo>
 
 #include "CCActionInterval.h"
@@ -103,6 +106,46 @@ TEST_F(IntervalTest, ACopyOfABareIntervalActionKeepsTagAndDurationAndIsUnstarted
     EXPECT_EQ(copy->retainCount(), 1u);
     copy->release();
     EXPECT_EQ(bare->reverse(), nullptr);
+}
+
+// An action as a caller writes one: its own update in place of the engine's, logged as "<name> <t>" with t
+// to two places (a repeat's restart lands a rounding step past 0).
+class CallerAction : public CCActionInterval
+{
+  public:
+    // Autoreleased.
+    static CallerAction* action(const char* name, Log* log)
+    {
+        CallerAction* pAction = new CallerAction(name, log);
+        pAction->initWithDuration(1);
+        pAction->autorelease();
+        return pAction;
+    }
+    void update(ccTime t) override
+    {
+        char text[32];
+        snprintf(text, sizeof text, " %g", std::round(t * 100) / 100);
+        m_log->push_back(m_name + text);
+    }
+
+  private:
+    CallerAction(const char* name, Log* log) : m_name(name), m_log(log) {}
+
+    std::string m_name;
+    Log* m_log;
+};
+
+TEST_F(IntervalTest, ACallersOwnUpdateRunsInsideASequenceAndARepeatThatTheManagerSteps)
+{
+    CCActionManager* manager = CCActionManager::sharedManager();
+    manager->addAction(
+        CCSequence::actionOneTwo(CallerAction::action("a", &log),
+                                 CCRepeat::actionWithAction(CallerAction::action("b", &log), 2)),
+        node.get(), false);
+    for (ccTime dt : {0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f})
+        manager->update(dt);
+    EXPECT_EQ(log, (Log{"a 0", "a 0.5", "a 1", "b 0", "b 0.5", "b 1", "b 0", "b 0.5", "b 1"}));
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node.get()), 0u);
 }
 
 TEST_F(IntervalTest, ASequenceRunsItsFirstActionToItsEndThenItsSecond)

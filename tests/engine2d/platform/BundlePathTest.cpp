@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace engine2d;
 
@@ -52,6 +53,14 @@ TEST_F(BundlePathTest, NamesInTheRootBecomeFullPathsAndAbsolutePathsStay)
     put("tmp/x.png");
     EXPECT_EQ(m_root / "images/a.png", resolved("images/a.png"));
     EXPECT_EQ("/tmp/x.png", resolved("/tmp/x.png"));
+}
+
+TEST_F(BundlePathTest, AStoredResourcePathIsAnsweredCutToItsBufferAndResolvesNothing)
+{
+    put("images/a.png");
+    EXPECT_STREQ("/elsewhere", CCFileUtils::setResourcePath("/elsewhere"));
+    EXPECT_EQ(m_root / "images/a.png", resolved("images/a.png"));
+    EXPECT_EQ(511u, std::strlen(CCFileUtils::setResourcePath(std::string(600, 'r').c_str())));
 }
 
 TEST_F(BundlePathTest, AMissingImageFallsBackToItsVariantWhileTheScaleFlagIsOn)

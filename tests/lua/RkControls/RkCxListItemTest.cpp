@@ -162,6 +162,31 @@ TEST(RowLayoutTest, ARemovedControlsLayoutGoesWithIt)
     }
 }
 
+TEST(RowLayoutTest, AControlRefusedForItsOtherParentLeavesNothingInTheRow)
+{
+    RkCxListItem* row = RkCxListItem::itemWithColor(ccc3(0, 0, 0));
+    row->retain();
+    row->resize(300, 40);
+    CCNode* other = CCNode::node();
+    CCNode* control = CCNode::node();
+    control->retain();
+    other->addChild(control);
+    LayoutParam first = CxLayout();
+    first.val_x.t = ABS_WITH_PIXEL;
+    first.val_x.val.pixel_val = 5;
+    row->addChildItem(control, first, 7);
+    EXPECT_EQ(control->getParent(), other);
+    EXPECT_TRUE(control->getIsRelativeAnchorPoint());
+    other->removeChild(control, true);
+    LayoutParam second = first;
+    second.val_x.val.pixel_val = 20;
+    row->addChildItem(control, second, 7);
+    row->layoutChildren();
+    EXPECT_FLOAT_EQ(20, control->getPosition().x) << "placed by the layout it came with";
+    control->release();
+    row->release();
+}
+
 // Claims every touch when told to and logs what it is handed.
 class ButtonProbe : public CCLayerColor
 {
@@ -237,6 +262,36 @@ TEST_F(RowInListTest, AButtonGetsItsTouchesFromTheRowAndAClaimedTapIsNoRowClick)
         EXPECT_EQ(list->clicks.size(), claim ? 0u : 1u) << "claim " << claim;
         list->clear();
     }
+}
+
+// Taken off the row while it is pressed and added back elsewhere in it with addChild (the same address,
+// as a new control made where a freed one was would have): it is neither pressed nor taken over.
+TEST_F(RowInListTest, AControlTakenOffTheRowLeavesNeitherAPressedNorATakenOverEntry)
+{
+    RkCxListItem* row = addRow();
+    ButtonProbe* button = new ButtonProbe(true);
+    button->retain();
+    LayoutParam at = CxLayout();
+    at.val_x.t = ABS_WITH_PIXEL;
+    at.val_x.val.pixel_val = 20;
+    row->addChildItem(button, at, 5);
+    row->layoutChildren();
+    const float y = 100 + row->getPosition().y + 20;
+    press(130, y);
+    row->removeChild(button, true);
+    button->setPosition(CCPoint(200, button->getPosition().y));
+    row->addChild(button);
+    release(130, y);
+    EXPECT_EQ(button->log, (std::vector<std::string>{"began"})) << "no end outside once it left";
+
+    list->clicks.clear();
+    press(310, y);
+    moveTo(310, y);
+    release(310, y);
+    EXPECT_EQ(button->log, (std::vector<std::string>{"began", "began", "moved", "ended"}))
+        << "at its new place";
+    EXPECT_EQ(list->clicks.size(), 1u) << "a claim of a control not taken over is no taken tap";
+    button->release();
 }
 
 TEST_F(RowInListTest, SelectedRowsShowTheGradientAndLinesTheirColour)

@@ -169,6 +169,15 @@ case('a data source that rebuilds the view while it hands out rows is refused', 
   ok(view:cellAtRow(0), 'reloads again once the data source is done')
 end)
 
+-- Takes the view off the scene and adds it again, holding it only for the time of the call: an empty view
+-- asks its data source for its rows as it enters.
+local function reenter(view)
+  view:retain()
+  view:removeFromParentAndCleanup(false)
+  scene:addChild(view)
+  view:release()
+end
+
 case('a list view that its data source takes out of the scene and lets go ends the call there', function()
   -- The call, the data source's function that takes the view out, the rows that the view shows first and
   -- those when the call starts (10 fit in the view).
@@ -180,6 +189,8 @@ case('a list view that its data source takes out of the scene and lets go ends t
     { 'deleteCellsAtRow', 'RkListView_numberOfCells', 3, 4, function(v) v:deleteCellsAtRow(0, 1) end },
     { 'deleteCellsAtRow', 'RkListView_cellForRow', 3, 4, function(v) v:deleteCellsAtRow(0, 1) end },
     { 'scrollCellToBack', 'RkListView_cellForRow', 20, 20, function(v) v:scrollCellToBack(15, false) end },
+    { 'onEnter', 'RkListView_numberOfCells', 0, 4, function(v) reenter(v) end },
+    { 'onEnter', 'RkListView_cellForRow', 0, 4, function(v) reenter(v) end },
   }
   for _, call in ipairs(calls) do
     local name = call[1] .. ' from ' .. call[2]
