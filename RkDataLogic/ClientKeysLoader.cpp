@@ -75,8 +75,8 @@ void reportSources(const char* iniPath, const KeysFromFile& keys)
     }
     if (keys.bRead && !keys.bNamed)
         sources += std::string("; ") + iniPath +
-                   " was read but holds no keys (PasswordKey and SignKey go in its " + "section [" +
-                   kKeysSection + "])";
+                   " was read but holds no keys (PasswordKey and SignKey go in its section [" + kKeysSection +
+                   "])";
     printf("LoadClientKeys: %s\n", sources.c_str());
 }
 
