@@ -25,7 +25,7 @@ readme() {
   grep -q 'gives "file:line: invalid type in variable assignment' "$text" ||
     fail "README does not say that a field assignment's error carries the script's position"
   grep -q 'up to 30 s while it says nothing' "$text" || fail "README does not give the page helper's start wait"
-  grep -q 'holds the game about 5 s' "$text" || fail "README does not give how long a stalled page helper holds"
+  grep -q 'holds the game about 3 s' "$text" || fail "README does not give how long a stalled page helper holds"
   grep -qx '## What the client does not do' "$text" || fail "README has no section on what the client does not do"
   # That section holds one line per item and nothing else, up to the next heading.
   local section
