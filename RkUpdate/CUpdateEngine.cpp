@@ -277,7 +277,10 @@ void CUpdateEngine::downloadNext()
         m_download.client->SetLowSpeedLimit(m_nStallBytesPerSecond, m_nStallSeconds);
         m_download.client->SetHttpsOnly(true);
         if (m_download.client->AsyncGet(head.url.c_str(), m_download.response.get()) != 0)
+        {
+            m_strDownloadFailure = "its transfer did not start";
             m_nDownloadStatus = RkNetwork::nsFailed;
+        }
         return;
     }
 }
@@ -324,7 +327,8 @@ void CUpdateEngine::onDownloadDone(RkNetwork::CHttpClientResponse* response)
     checkFileInfo();
 }
 
-void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response)
+void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response,
+                                     const std::string& cause)
 {
     const bool tooLong = response->WasCutAtCap();
     // The transfers of packages have no time-out: a timed-out one made no progress for the stall window.
@@ -334,6 +338,7 @@ void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse*
     CAutoLock lock(m_lock);
     if (!tooLong && !stalled)
     {
+        m_strDownloadFailure = cause;
         m_nDownloadStatus = status;
         return;
     }
@@ -472,9 +477,10 @@ void CUpdateEngine::processDownloadState()
     }
     else
     {
-        printf("process download file error unknow Type = %d\n", status);
+        printf("process download file error unknow Type = %d (%s)\n", status, m_strDownloadFailure.c_str());
+        const std::string why = "the update ended after a failed transfer (" + m_strDownloadFailure + ")";
         while (!m_listDownLoadInfo.empty())
-            dropHead("the update ended after a failed transfer");
+            dropHead(why.c_str());
         onFinished();
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CCDirector.h"
+#include "CHttpClient.h"
 #include "CUpdateEngine.h"
 #include "HttpDataInfo.h"
 #include "LocalHttpServer.h"
@@ -309,22 +310,40 @@ TEST_F(UpdateEngineTest, MarkedAfterUnmarkedFinishesAfterBoth)
     EXPECT_LT(log.find("one.zip"), log.find("two.zip"));
 }
 
-// A failed transfer ends the update: the rest is not fetched, nothing is reported as applied.
-TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdate)
+// A failed transfer ends the update: the rest is not fetched, nothing is reported as applied, and the log
+// says why (an error page's status, or libcurl's text for a transfer the server cut off).
+TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdateAndSaysWhy)
 {
-    configure();
-    Package missing;
-    missing.fileName = "missing.zip";
-    missing.url = served("missing.zip");
-    Package after = zipPackage("after.zip", {{"after.txt", "x"}});
-    serve("answer", AnswerBuilder::answer({missing, after}));
+    const struct
+    {
+        const char* page; // the package's address on the server
+        std::string cause;
+    } cases[] = {{"missing.zip", "HTTP status 404"},
+                 {"failing.zip?stall=100", RkNetwork::CHttpClient::ErrorText(CURLE_PARTIAL_FILE)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cause);
+        SetUp();
+        configure();
+        Package failing = zipPackage("failing.zip", {{"failing.txt", noiseBytes(1000)}});
+        failing.url = served(c.page);
+        Package after = zipPackage("after.zip", {{"after.txt", "x"}});
+        serve("answer", AnswerBuilder::answer({failing, after}));
 
-    std::unique_ptr<CUpdateEngine> engine = run();
-    EXPECT_EQ(6, s_events.back().kind);
-    EXPECT_EQ(0, fetches("after.zip"));
-    EXPECT_EQ((std::list<std::string>{"missing.zip", "after.zip"}), engine->getNotAppliedPackages());
-    EXPECT_EQ(4, engine->getResVer());
-    EXPECT_FALSE(updatetest::exists(writable("update/update.ini")));
+        std::string log;
+        std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+
+        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(0, fetches("after.zip"));
+        EXPECT_EQ((std::list<std::string>{"failing.zip", "after.zip"}), engine->getNotAppliedPackages());
+        EXPECT_EQ(4, engine->getResVer());
+        EXPECT_FALSE(updatetest::exists(writable("update/update.ini")));
+        EXPECT_EQ(1, occurrences(log, "process download file error unknow Type = 4 (" + c.cause + ")\n"))
+            << log;
+        EXPECT_EQ(1, occurrences(
+                         log, "package failing.zip not applied: the update ended after a failed transfer (" +
+                                  c.cause + ")\n"));
+    }
 }
 
 // A transfer that stalls after 10 of its 1000 bytes: progress reaches the screen, then the cut ends the
