@@ -247,7 +247,7 @@ void CUpdateEngine::downloadNext()
         }
         if (isDirectory(path.c_str()) < 0)
             createDirs(path.c_str());
-        if (!canStore(path))
+        if (!canStore(path, "no package is fetched"))
         {
             // Every later package is stored in the same folder: fetching them would only fail the same way.
             while (!m_listDownLoadInfo.empty())
@@ -285,14 +285,15 @@ void CUpdateEngine::downloadNext()
     }
 }
 
-// Opened as the download will open it; a folder that cannot be written is said once, before any fetch.
-bool CUpdateEngine::canStore(const std::string& path)
+// Opened as the download will open it; a folder that cannot be written is said in one line, with what the
+// updater does about it.
+bool CUpdateEngine::canStore(const std::string& path, const char* consequence)
 {
     FILE* file = fopen(path.c_str(), "ab");
     if (file != nullptr)
         return fclose(file) == 0;
-    printf("CUpdateEngine: cannot write %s (%s): the data folder is not writable, no package is fetched\n",
-           path.c_str(), strerror(errno));
+    printf("CUpdateEngine: cannot write %s (%s): the data folder is not writable, %s\n", path.c_str(),
+           strerror(errno), consequence);
     return false;
 }
 
@@ -385,6 +386,8 @@ void CUpdateEngine::checkFileInfo()
         printf("getFileData error=%s %s %d\n", path.c_str(), __FILE__, __LINE__);
     const bool verified = readable && digest == head.md5;
     const bool staged = verified && m_installer.stage(path);
+    // Asked while the stored file is still there: the folder may have become read-only since the download.
+    const bool writable = staged || !verified || canStore(path, "the package is not unpacked");
     if (!verified)
         printf("MD5String Error\n");
     // Staged or not, the stored file has done its part: a kill before the install begins discards the
@@ -401,7 +404,7 @@ void CUpdateEngine::checkFileInfo()
     else if (verified)
     {
         printf("UnZip Error fullPath = %s  savePath=%s\n", path.c_str(), head.unzipDir.c_str());
-        dropHead("it did not unpack");
+        dropHead(writable ? "it did not unpack" : "the data folder cannot be written");
     }
     else
     {

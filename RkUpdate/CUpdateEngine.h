@@ -140,7 +140,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     void processNetReslt();
     void processDownloadState();
     void downloadNext();
-    bool canStore(const std::string& path);
+    static bool canStore(const std::string& path, const char* consequence);
     static bool isWholePart(const std::string& path, const DownLoadInfo& package);
     void applyPendingPackage();
     void checkFileInfo();
