@@ -765,6 +765,19 @@ bool mountFullFileSystem(const std::string& folder)
     return true;
 }
 
+// The folder turned read-only: a read-only view of it is mounted over it. A file already open for writing
+// below it stays writable, as on a disk remounted read-only while a download runs (which a real remount
+// refuses while a file is open for writing).
+bool mountReadOnlyView(const std::string& folder)
+{
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
+        return true;
+    umount2(folder.c_str(), MNT_DETACH);
+    return false;
+}
+
 } // namespace
 
 // On a full disk a package's write fails as a write, whether it fails while the body comes or only when the
@@ -795,15 +808,6 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
         EXPECT_EQ(0, occurrences(log, "MD5String Error"));
         EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), notApplied);
     }
-}
-
-// The folder turned read-only: a read-only view of it is mounted over it. A file already open for writing
-// below it stays writable, as on a disk remounted read-only while a download runs (which a real remount
-// refuses while a file is open for writing).
-bool mountReadOnlyView(const std::string& folder)
-{
-    return mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-           mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
 // A data folder that turns read-only while a package downloads: the unpack fails and says that the folder is
@@ -839,7 +843,9 @@ TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
     if (mounted)
         umount2(dataFolder.c_str(), MNT_DETACH);
 
-    ASSERT_TRUE(mounted) << "the read-only view was not mounted during the download";
+    if (mountFailed)
+        GTEST_SKIP() << "no permission to mount a read-only view";
+    ASSERT_TRUE(mounted) << "the download ended before its first progress report";
     EXPECT_EQ(6, s_events.back().kind);
     EXPECT_EQ(0, fetches("two.zip"));
     EXPECT_EQ(1,
