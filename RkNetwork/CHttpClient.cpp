@@ -65,12 +65,11 @@ long long roomFor(const CHttpClientResponse& response)
 }
 
 // The part on disk is dropped: the whole file follows.
-void startFileOver(RkSystem::CStream* stream, long long resumedFrom)
+void startFileOver(CHttpClientResponse* response, long long resumedFrom)
 {
     printf("CHttpClient: the resumed answer does not continue at byte %lld; downloading the whole file\n",
            resumedFrom);
-    stream->SetSize(0);
-    stream->SetPosition(0);
+    response->StartOver();
 }
 
 } // namespace
@@ -320,7 +319,7 @@ int CHttpClient::DoGet(const char* url, CHttpClientResponse* response)
     {
         // The rest came from elsewhere than the end of the file, or the server has no rest from there (the
         // file is already as long as the server's, or longer): the file starts over.
-        startFileOver(response->GetStream(), transfer.nResumeFrom);
+        startFileOver(response, transfer.nResumeFrom);
         transfer = Transfer();
         code = GetOnce(url, response, false, transfer);
     }
@@ -574,7 +573,7 @@ bool CHttpClient::CheckDownloadStatus(Transfer& transfer)
     if (transfer.bRangeAsked && status != 206)
     {
         CHttpClientResponse* response = transfer.pResponse;
-        startFileOver(response->GetStream(), transfer.nResumeFrom);
+        startFileOver(response, transfer.nResumeFrom);
         transfer.nRoomLeft = roomFor(*response);
     }
     transfer.bStatusChecked = true;
@@ -604,6 +603,10 @@ int CHttpClient::OnProgress(void* userData, curl_off_t total, curl_off_t now, cu
     if (!client || client->m_bCancel)
         return -1;
     if (!transfer->bReportProgress || !client->m_bProgressNotify || !client->m_bInWorker)
+        return 0;
+    // A download's answer counts from its first stored byte: until then it may be an error page, a rest that
+    // does not fit, or a whole file that replaces the part (and its size with it).
+    if (transfer->pResponse->IsFileTarget() && !transfer->bStatusChecked)
         return 0;
     HttpThreadInfo& info = client->m_ThreadInfo;
     double resumed = transfer->pResponse->GetResumeOffset();

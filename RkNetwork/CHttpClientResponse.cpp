@@ -65,6 +65,16 @@ RkSystem::CStream* CHttpClientResponse::GetStream()
     return m_pStream;
 }
 
+void CHttpClientResponse::StartOver()
+{
+    if (m_pStream)
+    {
+        m_pStream->SetSize(0);
+        m_pStream->SetPosition(0);
+    }
+    m_nResumeOffset = 0;
+}
+
 bool CHttpClientResponse::IsFileTarget() const
 {
     return m_pStream ? m_bStreamFromFile : m_szFileName[0] != 0;

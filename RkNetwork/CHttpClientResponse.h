@@ -33,6 +33,8 @@ class CHttpClientResponse
     void SetResume(bool resume) { m_bResume = resume; }
     bool GetResume() const { return m_bResume; }
     int GetResumeOffset() const { return m_nResumeOffset; }
+    // An answer that replaces the part: the body stream is emptied and the resume offset becomes 0.
+    void StartOver();
     // The most bytes a download may make the file hold (resumed part included); 0: no cap.
     void SetMaxFileSize(long long size) { m_nMaxFileSize = size < 0 ? 0 : size; }
     long long GetMaxFileSize() const { return m_nMaxFileSize; }

@@ -247,7 +247,7 @@ void CUpdateEngine::downloadNext()
         }
         if (isDirectory(path.c_str()) < 0)
             createDirs(path.c_str());
-        if (!canStore(path))
+        if (!canStore(path, "no package is fetched"))
         {
             // Every later package is stored in the same folder: fetching them would only fail the same way.
             while (!m_listDownLoadInfo.empty())
@@ -277,19 +277,23 @@ void CUpdateEngine::downloadNext()
         m_download.client->SetLowSpeedLimit(m_nStallBytesPerSecond, m_nStallSeconds);
         m_download.client->SetHttpsOnly(true);
         if (m_download.client->AsyncGet(head.url.c_str(), m_download.response.get()) != 0)
+        {
+            m_strDownloadFailure = "its transfer did not start";
             m_nDownloadStatus = RkNetwork::nsFailed;
+        }
         return;
     }
 }
 
-// Opened as the download will open it; a folder that cannot be written is said once, before any fetch.
-bool CUpdateEngine::canStore(const std::string& path)
+// Opened as the download will open it; a folder that cannot be written is said in one line, with what the
+// updater does about it.
+bool CUpdateEngine::canStore(const std::string& path, const char* consequence)
 {
     FILE* file = fopen(path.c_str(), "ab");
     if (file != nullptr)
         return fclose(file) == 0;
-    printf("CUpdateEngine: cannot write %s (%s): the data folder is not writable, no package is fetched\n",
-           path.c_str(), strerror(errno));
+    printf("CUpdateEngine: cannot write %s (%s): the data folder is not writable, %s\n", path.c_str(),
+           strerror(errno), consequence);
     return false;
 }
 
@@ -324,7 +328,8 @@ void CUpdateEngine::onDownloadDone(RkNetwork::CHttpClientResponse* response)
     checkFileInfo();
 }
 
-void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response)
+void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response,
+                                     const std::string& cause)
 {
     const bool tooLong = response->WasCutAtCap();
     // The transfers of packages have no time-out: a timed-out one made no progress for the stall window.
@@ -334,6 +339,7 @@ void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse*
     CAutoLock lock(m_lock);
     if (!tooLong && !stalled)
     {
+        m_strDownloadFailure = cause;
         m_nDownloadStatus = status;
         return;
     }
@@ -380,6 +386,8 @@ void CUpdateEngine::checkFileInfo()
         printf("getFileData error=%s %s %d\n", path.c_str(), __FILE__, __LINE__);
     const bool verified = readable && digest == head.md5;
     const bool staged = verified && m_installer.stage(path);
+    // Asked while the stored file is still there: the folder may have become read-only since the download.
+    const bool writable = staged || !verified || canStore(path, "the package is not unpacked");
     if (!verified)
         printf("MD5String Error\n");
     // Staged or not, the stored file has done its part: a kill before the install begins discards the
@@ -396,7 +404,7 @@ void CUpdateEngine::checkFileInfo()
     else if (verified)
     {
         printf("UnZip Error fullPath = %s  savePath=%s\n", path.c_str(), head.unzipDir.c_str());
-        dropHead("it did not unpack");
+        dropHead(writable ? "it did not unpack" : "the data folder cannot be written");
     }
     else
     {
@@ -472,9 +480,10 @@ void CUpdateEngine::processDownloadState()
     }
     else
     {
-        printf("process download file error unknow Type = %d\n", status);
+        printf("process download file error unknow Type = %d (%s)\n", status, m_strDownloadFailure.c_str());
+        const std::string why = "the update ended after a failed transfer (" + m_strDownloadFailure + ")";
         while (!m_listDownLoadInfo.empty())
-            dropHead("the update ended after a failed transfer");
+            dropHead(why.c_str());
         onFinished();
     }
 }

@@ -102,10 +102,11 @@ class CUpdateEngine : public engine2d::SelectorProtocol
 
     // Transfer threads (CGetUpdateInfo): the decoded answer and then the status, under the lock.
     void onCheckResult(int status, UpdateAnswer* answer);
-    // Transfer threads (CUpdateDownLoadFile): progress, completion (verify and stage) or failure.
+    // Transfer threads (CUpdateDownLoadFile): progress, completion (verify and stage) or failure (with its
+    // cause, for the log).
     void onDownloadProgress(const DownLoadInfo* package, int progress);
     void onDownloadDone(RkNetwork::CHttpClientResponse* response);
-    void onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response);
+    void onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response, const std::string& cause);
 
     UpdatePhase getPhase();
     int getResVer();
@@ -139,7 +140,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     void processNetReslt();
     void processDownloadState();
     void downloadNext();
-    bool canStore(const std::string& path);
+    static bool canStore(const std::string& path, const char* consequence);
     static bool isWholePart(const std::string& path, const DownLoadInfo& package);
     void applyPendingPackage();
     void checkFileInfo();
@@ -192,7 +193,8 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     bool m_bProgramUpdate;
     std::string m_strProgramUrl;
     std::string m_strProgramInfo;
-    int m_nDownloadStatus; // the package's transfer thread, -1 none
+    int m_nDownloadStatus;            // the package's transfer thread, -1 none
+    std::string m_strDownloadFailure; // why the transfer failed, with a failed status
     int64_t m_nDownloadedSize;
     int64_t m_nCurrentSize;
     int64_t m_nTotalSize; // the main thread's cache; the check resets it

@@ -2,6 +2,7 @@
 #include "CUpdateNotify.h"
 
 #include <cstdio>
+#include <string>
 
 #include "CHttpClient.h"
 #include "CHttpClientResponse.h"
@@ -16,6 +17,16 @@ namespace
 {
 
 const int kHttpOk = 200;
+
+// Why a package transfer failed: the status of an error page, which the client keeps out of the file, or
+// libcurl's text, as the failed check says it.
+std::string transferFailure(const RkNetwork::HttpThreadInfo& info)
+{
+    const int status = info.pResponse->GetStatusCode();
+    if (status >= 300 || (status > 0 && status < kHttpOk))
+        return "HTTP status " + std::to_string(status);
+    return RkNetwork::CHttpClient::ErrorText(info.nCode);
+}
 
 } // namespace
 
@@ -60,7 +71,7 @@ void CUpdateDownLoadFile::OnNetStatus(RkNetwork::HttpThreadInfo* info)
         m_pEngine->onDownloadDone(info->pResponse);
         break;
     default:
-        m_pEngine->onDownloadFailed(info->nStatus, info->pResponse);
+        m_pEngine->onDownloadFailed(info->nStatus, info->pResponse, transferFailure(*info));
         break;
     }
 }

@@ -79,11 +79,19 @@ const char* refusedNameRule(const std::string& root, const std::string& name, bo
 
 std::string printableName(const std::string& name)
 {
+    static const char kHex[] = "0123456789abcdef";
     std::string shown;
     for (char c : name)
     {
-        if (c == '\0')
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == 0)
             shown += "\\0";
+        else if (byte < 0x20 || byte == 0x7f)
+        {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xf];
+        }
         else
             shown += c;
     }

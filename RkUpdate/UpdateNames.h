@@ -25,7 +25,8 @@ std::string joinDataPath(const std::string& root, const std::string& name, bool 
 // when it takes the name.
 const char* refusedNameRule(const std::string& root, const std::string& name, bool allowEmpty);
 
-// The name as a log line shows it: a zero byte as "\0", so that nothing after it is lost.
+// The name as a log line shows it: a zero byte as "\0", so that nothing after it is lost, and the other
+// control bytes as "\x" and two hex digits ("\x1b", "\x0d"), so that none of them reaches the terminal.
 std::string printableName(const std::string& name);
 
 // joinDataPath, and no part of the name below root is a symbolic link now.

@@ -426,6 +426,44 @@ TEST_F(HttpClientTest, ResumedDownloadAsksForTheRest)
     EXPECT_EQ(10000, progress.back());
 }
 
+// An answer that starts the file over (a whole file for the range, 200; a refused range, 416; a rest from the
+// wrong byte) no longer counts the part: progress rises from 0, not from part / (5000 + part), and never
+// jumps back.
+TEST_F(HttpClientTest, ProgressCountsFromZeroWhenTheFileStartsOver)
+{
+    const struct
+    {
+        const char* path;
+        size_t part;
+    } cases[] = {{"/bytes/5000?norange&trickle=5", 4000},
+                 {"/bytes/5000?trickle=5", 6000},
+                 {"/bytes/5000?badrange&trickle=5", 4000}};
+    RecordingNotify notifies[3]; // each outlives the worker that reports to it
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.path);
+        std::string path = temp.writeFile("package.zip", std::string(c.part, 'p'));
+        CHttpClientResponse response;
+        response.SetFileName(path.c_str());
+        response.SetResume(true);
+        RecordingNotify& recorded = notifies[i];
+        client.SetNotify(&recorded);
+        client.SetProgressNotify(true);
+        ASSERT_EQ(0, client.AsyncGet(server.url(c.path).c_str(), &response));
+        ASSERT_EQ(nsDone, recorded.waitForEnd());
+        EXPECT_EQ(0, response.GetResumeOffset());
+        response.SetStream(nullptr);
+        EXPECT_EQ(patternBytes(5000), readFile(path));
+        const std::vector<int> progress = recorded.progress();
+        ASSERT_FALSE(progress.empty());
+        EXPECT_LT(progress.front(), 2000);
+        for (size_t at = 1; at < progress.size(); ++at)
+            EXPECT_LE(progress[at - 1], progress[at]);
+        EXPECT_EQ(10000, progress.back());
+    }
+}
+
 TEST_F(HttpClientTest, DownloadKeepsErrorPagesOut)
 {
     struct Case

@@ -191,7 +191,8 @@ TEST(UpdateAnswerDecoder, DropsOnlyThePackageWhoseNameLeavesTheFolder)
     EXPECT_EQ("", joinDataPath(kRoot, "/tmp/x.zip", false));
 }
 
-// The log line names the rule that refused the name, and shows a zero byte and what follows it.
+// The log line names the rule that refused the name, and shows a zero byte and what follows it; control bytes
+// (an escape sequence, a carriage return) are shown escaped, never sent to the terminal.
 TEST(UpdateAnswerDecoder, ARefusedNameIsLoggedWithItsRule)
 {
     const std::string tooLong = std::string(kMaxDataPathBytes - kRoot.size(), 'n');
@@ -204,6 +205,10 @@ TEST(UpdateAnswerDecoder, ARefusedNameIsLoggedWithItsRule)
         {std::string("res/a.zip\0zz", 12), false,
          "package \"res/a.zip\\0zz\" dropped: its file name \"res/a.zip\\0zz\" holds a zero byte"},
         {"/tmp/x.zip", false, "package \"/tmp/x.zip\" dropped: its file name \"/tmp/x.zip\" is absolute"},
+        {"/tmp/\x1b[2J\r\x7fx.zip", false,
+         "package \"/tmp/\\x1b[2J\\x0d\\x7fx.zip\" dropped: its file name \"/tmp/\\x1b[2J\\x0d\\x7fx.zip\" "
+         "is "
+         "absolute"},
         {"a/../../x", false,
          "package \"a/../../x\" dropped: its file name \"a/../../x\" climbs above the writable folder"},
         {"", true, "package \"a.zip\" dropped: its delete path \"\" is the writable folder itself"},

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "CCDirector.h"
+#include "CHttpClient.h"
 #include "CUpdateEngine.h"
+#include "DesktopPaths.h"
 #include "HttpDataInfo.h"
 #include "LocalHttpServer.h"
 #include "UpdateAnswerBuilder.h"
@@ -131,6 +134,8 @@ class UpdateEngineTest : public updatetest::UpdateTest
         {
             ++s_tick;
             engine->tick(1.0f / 30);
+            if (m_eachTick)
+                m_eachTick();
             usleep(2000);
         }
         return engine;
@@ -173,8 +178,9 @@ class UpdateEngineTest : public updatetest::UpdateTest
     }
 
     int m_stallBytesPerSecond = 0;
-    int m_stallSeconds = 0;        // 0: the engine's own stall window
-    int64_t m_maxPackageBytes = 0; // 0: the engine's own bound
+    int m_stallSeconds = 0;           // 0: the engine's own stall window
+    int64_t m_maxPackageBytes = 0;    // 0: the engine's own bound
+    std::function<void()> m_eachTick; // run() calls it after each tick
     engine2d::testing::TempDir m_certs;
     engine2d::testing::TempDir m_served;
     std::unique_ptr<nettest::LocalHttpServer> m_server;
@@ -309,22 +315,40 @@ TEST_F(UpdateEngineTest, MarkedAfterUnmarkedFinishesAfterBoth)
     EXPECT_LT(log.find("one.zip"), log.find("two.zip"));
 }
 
-// A failed transfer ends the update: the rest is not fetched, nothing is reported as applied.
-TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdate)
+// A failed transfer ends the update: the rest is not fetched, nothing is reported as applied, and the log
+// says why (an error page's status, or libcurl's text for a transfer the server cut off).
+TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdateAndSaysWhy)
 {
-    configure();
-    Package missing;
-    missing.fileName = "missing.zip";
-    missing.url = served("missing.zip");
-    Package after = zipPackage("after.zip", {{"after.txt", "x"}});
-    serve("answer", AnswerBuilder::answer({missing, after}));
+    const struct
+    {
+        const char* page; // the package's address on the server
+        std::string cause;
+    } cases[] = {{"missing.zip", "HTTP status 404"},
+                 {"failing.zip?stall=100", RkNetwork::CHttpClient::ErrorText(CURLE_PARTIAL_FILE)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cause);
+        SetUp();
+        configure();
+        Package failing = zipPackage("failing.zip", {{"failing.txt", noiseBytes(1000)}});
+        failing.url = served(c.page);
+        Package after = zipPackage("after.zip", {{"after.txt", "x"}});
+        serve("answer", AnswerBuilder::answer({failing, after}));
 
-    std::unique_ptr<CUpdateEngine> engine = run();
-    EXPECT_EQ(6, s_events.back().kind);
-    EXPECT_EQ(0, fetches("after.zip"));
-    EXPECT_EQ((std::list<std::string>{"missing.zip", "after.zip"}), engine->getNotAppliedPackages());
-    EXPECT_EQ(4, engine->getResVer());
-    EXPECT_FALSE(updatetest::exists(writable("update/update.ini")));
+        std::string log;
+        std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+
+        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(0, fetches("after.zip"));
+        EXPECT_EQ((std::list<std::string>{"failing.zip", "after.zip"}), engine->getNotAppliedPackages());
+        EXPECT_EQ(4, engine->getResVer());
+        EXPECT_FALSE(updatetest::exists(writable("update/update.ini")));
+        EXPECT_EQ(1, occurrences(log, "process download file error unknow Type = 4 (" + c.cause + ")\n"))
+            << log;
+        EXPECT_EQ(1, occurrences(
+                         log, "package failing.zip not applied: the update ended after a failed transfer (" +
+                                  c.cause + ")\n"));
+    }
 }
 
 // A transfer that stalls after 10 of its 1000 bytes: progress reaches the screen, then the cut ends the
@@ -722,16 +746,36 @@ TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
 namespace
 {
 
-// A file system of one page mounted over the folder, in a mount namespace of the test's own (it ends with
-// the process), and filled up; false where mounting is not permitted.
+// A mount namespace of the test's own (it ends with the process); false where that is not permitted. Threads
+// started after the first call share it.
+bool ownMountNamespace()
+{
+    static const bool own =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
+// A file system of one page mounted over the folder, in the test's own mount namespace, and filled up; false
+// where mounting is not permitted.
 bool mountFullFileSystem(const std::string& folder)
 {
-    static const bool ownNamespace =
-        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    if (!ownNamespace || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0)
+    if (!ownMountNamespace() || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0)
         return false;
     std::ofstream(folder + "/filler", std::ios::binary) << std::string(4096, 'f');
     return true;
+}
+
+// The folder turned read-only: a read-only view of it is mounted over it. A file already open for writing
+// below it stays writable, as on a disk remounted read-only while a download runs (which a real remount
+// refuses while a file is open for writing).
+bool mountReadOnlyView(const std::string& folder)
+{
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
+        return true;
+    umount2(folder.c_str(), MNT_DETACH);
+    return false;
 }
 
 } // namespace
@@ -764,6 +808,55 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
         EXPECT_EQ(0, occurrences(log, "MD5String Error"));
         EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), notApplied);
     }
+}
+
+// A data folder that turns read-only while a package downloads: the unpack fails and says that the folder is
+// not writable, as the check before the downloads does; the next package is then not fetched.
+TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
+{
+    configure();
+    if (!ownMountNamespace())
+        GTEST_SKIP() << "no permission to mount a file system";
+    Package first = zipPackage("one.zip", {{"one.bin", noiseBytes(3000)}});
+    first.fileName = "dl/one.zip";
+    first.url += "?trickle=20";
+    Package second = zipPackage("two.zip", {{"two.txt", "2"}});
+    second.fileName = "dl/two.zip";
+    serve("answer", AnswerBuilder::answer({first, second}));
+    const std::string dataFolder = getDocumentPath();
+    bool mounted = false;
+    bool mountFailed = false;
+    m_eachTick = [&]
+    {
+        if (mounted || mountFailed || s_events.empty() || s_events.back().kind != 3)
+            return;
+        mounted = mountReadOnlyView(dataFolder);
+        mountFailed = !mounted;
+    };
+
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+    const std::list<std::string> notApplied = engine->getNotAppliedPackages();
+    const int resVer = engine->getResVer();
+    engine.reset();
+    m_eachTick = nullptr;
+    if (mounted)
+        umount2(dataFolder.c_str(), MNT_DETACH);
+
+    if (mountFailed)
+        GTEST_SKIP() << "no permission to mount a read-only view";
+    ASSERT_TRUE(mounted) << "the download ended before its first progress report";
+    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(0, fetches("two.zip"));
+    EXPECT_EQ(1,
+              occurrences(log, "CUpdateEngine: cannot write " + writable("dl/one.zip") +
+                                   " (Read-only file system): the data folder is not writable, the package "
+                                   "is not unpacked\n"))
+        << log;
+    EXPECT_EQ(1, occurrences(log, "package dl/one.zip not applied: the data folder cannot be written\n"));
+    EXPECT_EQ(1, occurrences(log, "the data folder is not writable, no package is fetched\n"));
+    EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), notApplied);
+    EXPECT_EQ(4, resVer);
 }
 
 // Without a proxy of its own the updater takes the environment's https_proxy (a local proxy that tunnels):
