@@ -139,8 +139,10 @@ def closed_port():
 
 def hold_port(port, delay=0.0):
     """A listening socket on the port (0: any free one) that closes every connection it takes after the delay
-    in seconds; None when the port is taken."""
+    in seconds; None when the port is taken. The connections of a server that just held it (in TIME_WAIT) do
+    not count: only a socket listening on it does."""
     holder = socket.socket()
+    holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     try:
         holder.bind(("127.0.0.1", port))
     except OSError:
