@@ -2,7 +2,6 @@
 // and hostile answers that must change nothing.
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "DesktopPaths.h"
 #include "HttpDataInfo.h"
 #include "LocalHttpServer.h"
+#include "SmallFileSystem.h"
 #include "UpdateAnswerBuilder.h"
 #include "UpdateTestSupport.h"
 
@@ -746,20 +746,12 @@ TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
 namespace
 {
 
-// A mount namespace of the test's own (it ends with the process); false where that is not permitted. Threads
-// started after the first call share it.
-bool ownMountNamespace()
-{
-    static const bool own =
-        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return own;
-}
-
 // A file system of one page mounted over the folder, in the test's own mount namespace, and filled up; false
 // where mounting is not permitted.
 bool mountFullFileSystem(const std::string& folder)
 {
-    if (!ownMountNamespace() || mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0)
+    if (!engine2d::testing::privateMountNamespace() ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0)
         return false;
     std::ofstream(folder + "/filler", std::ios::binary) << std::string(4096, 'f');
     return true;
@@ -815,7 +807,7 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
 TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
 {
     configure();
-    if (!ownMountNamespace())
+    if (!engine2d::testing::privateMountNamespace())
         GTEST_SKIP() << "no permission to mount a file system";
     Package first = zipPackage("one.zip", {{"one.bin", noiseBytes(3000)}});
     first.fileName = "dl/one.zip";

@@ -20,14 +20,6 @@ namespace testing
 namespace
 {
 
-// Once per process: later mounts stay in the namespace and reach no other one.
-bool privateMountNamespace()
-{
-    static const bool made =
-        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return made;
-}
-
 // Writes up to limit bytes, fewer when the file system is full first.
 void writeUpTo(const std::string& path, size_t limit)
 {
@@ -46,6 +38,13 @@ void writeUpTo(const std::string& path, size_t limit)
 }
 
 } // namespace
+
+bool privateMountNamespace()
+{
+    static const bool made =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return made;
+}
 
 SmallFileSystem::SmallFileSystem(const std::string& folder, size_t bytes) : m_folder(folder)
 {

@@ -10,6 +10,10 @@ namespace engine2d
 namespace testing
 {
 
+// A mount namespace of the process's own, made on the first call: later mounts reach no other process and
+// end with it. False where that is not permitted. Threads started after the first call share it.
+bool privateMountNamespace();
+
 // Mounted over the folder (made if missing) in a mount namespace of the calling thread's own, so that no
 // other process sees it and nothing stays mounted when the test dies; unmounted when the object goes. Use
 // it from one thread.
