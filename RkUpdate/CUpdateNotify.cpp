@@ -23,7 +23,7 @@ const int kHttpOk = 200;
 std::string transferFailure(const RkNetwork::HttpThreadInfo& info)
 {
     const int status = info.pResponse->GetStatusCode();
-    if (status >= 300 || (status > 0 && status < kHttpOk))
+    if (status > 0 && (status < kHttpOk || status >= 300))
         return "HTTP status " + std::to_string(status);
     return RkNetwork::CHttpClient::ErrorText(info.nCode);
 }

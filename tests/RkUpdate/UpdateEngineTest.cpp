@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -746,17 +745,6 @@ TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
 namespace
 {
 
-// A file system of one page mounted over the folder, in the test's own mount namespace, and filled up; false
-// where mounting is not permitted.
-bool mountFullFileSystem(const std::string& folder)
-{
-    if (!engine2d::testing::privateMountNamespace() ||
-        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4k") != 0)
-        return false;
-    std::ofstream(folder + "/filler", std::ios::binary) << std::string(4096, 'f');
-    return true;
-}
-
 // The folder turned read-only: a read-only view of it is mounted over it. A file already open for writing
 // below it stays writable, as on a disk remounted read-only while a download runs (which a real remount
 // refuses while a file is open for writing).
@@ -781,17 +769,17 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
         SCOPED_TRACE(bytes);
         SetUp();
         configure();
-        std::error_code ignored;
-        std::filesystem::create_directories(writable("dl"), ignored);
-        if (!mountFullFileSystem(writable("dl")))
+        // A file system of one page, full.
+        engine2d::testing::SmallFileSystem disk(writable("dl"), 4096);
+        if (!disk.mounted())
             GTEST_SKIP() << "no permission to mount a file system";
+        disk.fill();
         serveTwoPackagesInDl({{"one.bin", noiseBytes(bytes)}});
 
         std::string log;
         std::unique_ptr<CUpdateEngine> engine = runLogged(log);
         const std::list<std::string> notApplied = engine->getNotAppliedPackages();
         engine.reset();
-        umount2(writable("dl").c_str(), MNT_DETACH);
 
         EXPECT_EQ(6, s_events.back().kind);
         EXPECT_EQ(1, fetches("one.zip"));
