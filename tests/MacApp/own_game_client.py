@@ -19,6 +19,7 @@ screen is read back.
 
 usage: own_game_client.py CASE SOURCE_DIR BUILD_DIR   (exit 77: port 18443 is taken by someone else)
 """
+import contextlib
 import hashlib
 import http.server
 import os
@@ -197,16 +198,22 @@ def button_top(screen):
     return None
 
 
-def check_message_box(run):
-    # The check fails a second after it is sent, long after the update screen's first frame: the game script
-    # finds that scene running, as a slow machine's does.
+@contextlib.contextmanager
+def slow_failing_update_check():
+    """The port of an update server that takes the check and fails it a second later, long after the update
+    screen's first frame: the game script finds that scene running, as a slow machine's does."""
     update_server = hold_port(0, delay=1.0)
     try:
-        run.make_resources(BOX_SCRIPT, update_server.getsockname()[1])
-        run.start_client()
-        return look_at_message_box(run)
+        yield update_server.getsockname()[1]
     finally:
         update_server.close()
+
+
+def check_message_box(run):
+    with slow_failing_update_check() as port:
+        run.make_resources(BOX_SCRIPT, port)
+        run.start_client()
+        return look_at_message_box(run)
 
 
 def box_on_screen(screen):
@@ -281,13 +288,10 @@ print("mainapp: box posted")
 
 
 def check_box_word_wrap(run):
-    update_server = hold_port(0, delay=1.0)
-    try:
-        run.make_resources(WRAP_SCRIPT, update_server.getsockname()[1])
+    with slow_failing_update_check() as port:
+        run.make_resources(WRAP_SCRIPT, port)
         run.start_client()
         shown = wait_for_box(run)
-    finally:
-        update_server.close()
     if shown is None:
         return ["no box was seen on the screen"]
     widths = run.log().split("mainapp: widths ", 1)[1].split("\n", 1)[0].split()
