@@ -1,7 +1,9 @@
 // The client's file toolbox.
 #include "CFileHelper.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -171,10 +173,19 @@ unsigned char* CFileHelper::getFileData(const char* path, const char* mode, unsi
         return nullptr;
     }
     auto* buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
-    if (buffer != nullptr)
-        *size = fread(buffer, 1, static_cast<std::size_t>(length), file);
+    const size_t got = buffer ? fread(buffer, 1, static_cast<std::size_t>(length), file) : 0;
+    // A read that stops short is no end of the file: the bytes so far are not the file.
+    const int error = ferror(file) ? errno : 0;
     fclose(file);
-    return buffer;
+    if (buffer != nullptr && got == static_cast<std::size_t>(length) && error == 0)
+    {
+        *size = got;
+        return buffer;
+    }
+    printf("CFileHelper: cannot load %s: %s (%zu of %ld bytes read)\n", path,
+           error != 0 ? strerror(error) : buffer ? "it ended before its size" : "out of memory", got, length);
+    delete[] buffer;
+    return nullptr;
 }
 
 bool CFileHelper::createDir(const char* path)

@@ -1,14 +1,17 @@
 // Ini files: sections of key=value pairs, looked up case-insensitively, first match wins.
 #include "CIniFile.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <strings.h>
 
 #include "CCPlatformPaths.h"
+#include "CFileHelper.h"
 
 namespace RkDataLogic
 {
@@ -67,18 +70,31 @@ CIniFile::CIniFile(const char* path)
 
 int CIniFile::Load(const char* path)
 {
-    FILE* file = path ? fopen(path, "rb") : nullptr;
-    if (file == nullptr)
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes(path ? CFileHelper::getFileData(path, "rb", &size) : nullptr);
+    // A file that cannot be read whole is not loaded: its part would be taken for all of it.
+    if (!bytes)
     {
         printf("error cannot load ini file %s\n", path ? path : "(null)");
         return 1;
     }
     m_sections.clear();
     std::string currentSection;
+    const char* text = reinterpret_cast<const char*>(bytes.get());
     char line[kLinePiece + 1];
-    while (fgets(line, sizeof(line), file) != nullptr)
+    for (size_t at = 0; at < size;)
+    {
+        // As fgets reads: up to the line feed, or a piece of kLinePiece bytes.
+        size_t length = 0;
+        while (length < static_cast<size_t>(kLinePiece) && at + length < size && text[at + length] != '\n')
+            ++length;
+        if (length < static_cast<size_t>(kLinePiece) && at + length < size)
+            ++length;
+        memcpy(line, text + at, length);
+        line[length] = '\0';
+        at += length;
         ParseLine(line, currentSection);
-    fclose(file);
+    }
     return 0;
 }
 
@@ -115,6 +131,8 @@ int CIniFile::Save(const char* path)
     if (path == nullptr ||
         !engine2d::platform::replaceFile(path, text.data(), text.size(), engine2d::platform::kKeepFileMode))
     {
+        if (path != nullptr)
+            printf("CIniFile: cannot write %s: %s\n", path, strerror(errno));
         printf("cannot save to INI file: %s\n", path ? path : "(null)");
         return 1;
     }

@@ -18,7 +18,8 @@ class CIniFile
     explicit CIniFile(const char* path);
     virtual ~CIniFile() {}
 
-    // 0 on success; 1 when the file does not open, keeping the present content.
+    // 0 on success; 1 when the file cannot be read whole (a read error or a short read counts as one),
+    // keeping the present content.
     int Load(const char* path);
     // 0 on success; 1 when the file cannot be written.
     int Save(const char* path);

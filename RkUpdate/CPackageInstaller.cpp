@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
+#include <utility>
 
 #include <unzip.h>
 
@@ -46,11 +48,12 @@ struct DirEntry
     bool isDir;
 };
 
+// False when the folder cannot be read; a missing one is empty.
 bool listDirectory(const std::string& path, std::vector<DirEntry>& entries)
 {
     DIR* dir = opendir(path.c_str());
     if (dir == nullptr)
-        return false;
+        return errno == ENOENT;
     while (dirent* entry = readdir(dir))
     {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
@@ -74,11 +77,13 @@ bool exists(const std::string& path)
 bool ensureDirectory(const std::string& path)
 {
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode);
-    return mkdir(path.c_str(), 0777) == 0;
+    if (lstat(path.c_str(), &info) != 0)
+        return mkdir(path.c_str(), 0777) == 0;
+    errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    return S_ISDIR(info.st_mode);
 }
 
+// False with errno when the file cannot be read whole (ENOENT: there is none).
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
     FILE* file = fopen(path.c_str(), "rb");
@@ -89,8 +94,24 @@ bool readWholeFile(const std::string& path, std::string& bytes)
     while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
         bytes.append(chunk, got);
     const bool ok = ferror(file) == 0;
+    const int error = errno;
     fclose(file);
+    errno = ok ? 0 : error;
     return ok;
+}
+
+// syncfs of the file system that holds the folder: every file written or renamed there is on disk.
+bool flushFileSystemOf(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && syncfs(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        close(fd);
+    if (!flushed)
+        printf("CPackageInstaller: cannot flush the file system of %s to disk: %s\n", folder.c_str(),
+               strerror(error));
+    return flushed;
 }
 
 } // namespace
@@ -98,14 +119,23 @@ bool readWholeFile(const std::string& path, std::string& bytes)
 const char* const CPackageInstaller::kJournalName = "update/install.journal";
 
 CPackageInstaller::CPackageInstaller(const std::string& writableDir, const std::string& stagingDir,
-                                     uint64_t maxUnpackedBytes)
+                                     VersionStore storeVersion, uint64_t maxUnpackedBytes,
+                                     size_t changesPerStep)
     : m_strWritableDir(writableDir), m_strStagingDir(stagingDir),
-      m_strJournalPath(writableDir + "/" + kJournalName), m_nMaxUnpackedBytes(maxUnpackedBytes)
+      m_strJournalPath(writableDir + "/" + kJournalName), m_storeVersion(std::move(storeVersion)),
+      m_nMaxUnpackedBytes(maxUnpackedBytes), m_nChangesPerStep(changesPerStep > 0 ? changesPerStep : 1)
 {
 }
 
 bool CPackageInstaller::stage(const std::string& archivePath) const
 {
+    if (journalStands())
+    {
+        printf("CPackageInstaller: the install the journal %s records is not complete; %s is not unpacked "
+               "before it is\n",
+               m_strJournalPath.c_str(), archivePath.c_str());
+        return false;
+    }
     discardStaging();
     if (!unpackedSizeWithin(archivePath, m_nMaxUnpackedBytes))
     {
@@ -122,21 +152,31 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
     return true;
 }
 
-bool CPackageInstaller::apply(const DownLoadInfo& package, int resVer) const
+bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
 {
     InstallJournal journal;
     journal.resVer = resVer;
     journal.fileName = package.fileName;
     journal.unzipDir = package.unzipDir;
     journal.deleteList = package.deleteList;
-    return complete(journal);
+    // The staged files go to disk before anything is deleted: the journal's plan rests on them.
+    if (plan(journal) && flushFileSystemOf(m_strWritableDir) && record())
+        return true;
+    finish();
+    return false;
 }
 
-bool CPackageInstaller::resume(int& resVer) const
+bool CPackageInstaller::resume(int& resVer)
 {
     std::string bytes;
     if (!readWholeFile(m_strJournalPath, bytes))
     {
+        if (errno != ENOENT)
+        {
+            printf("CPackageInstaller: cannot read the install journal %s: %s; the next start tries again\n",
+                   m_strJournalPath.c_str(), strerror(errno));
+            return false;
+        }
         discardStaging();
         return false;
     }
@@ -149,67 +189,149 @@ bool CPackageInstaller::resume(int& resVer) const
         return false;
     }
     printf("CPackageInstaller: completing the interrupted install of %s\n", journal.fileName.c_str());
-    if (!complete(journal))
+    if (!plan(journal))
     {
-        printf("CPackageInstaller: the install of %s could not be completed\n", journal.fileName.c_str());
-        finish();
+        if (m_changes.empty() && m_strTargetRoot.empty())
+            finish(); // a refused path: the install can never be completed
+        return false;
+    }
+    Progress progress = kInstalling;
+    while (progress == kInstalling)
+        progress = step();
+    if (progress == kHeld)
+    {
+        printf("CPackageInstaller: the install of %s could not be completed; the next start tries again\n",
+               journal.fileName.c_str());
         return false;
     }
     resVer = journal.resVer;
     return true;
 }
 
-void CPackageInstaller::finish() const
+CPackageInstaller::Progress CPackageInstaller::step()
 {
-    remove(m_strJournalPath.c_str());
-    discardStaging();
+    for (size_t made = 0; made < m_nChangesPerStep && m_nNext < m_changes.size(); ++made, ++m_nNext)
+        if (!apply(m_changes[m_nNext]))
+            return kHeld;
+    return m_nNext < m_changes.size() ? kInstalling : end();
 }
 
-bool CPackageInstaller::complete(InstallJournal& journal) const
+// The changes from the journal's state on: the deletions while the move has not begun, then the folders
+// and files still staged. False when a path is refused (no change planned) or the staging folder cannot be
+// read.
+bool CPackageInstaller::plan(const InstallJournal& journal)
 {
-    // Every path is resolved before anything changes: one refused path leaves the folder as it was.
-    std::vector<std::string> doomed;
-    bool ok = true;
+    m_journal = journal;
+    m_changes.clear();
+    m_nNext = 0;
+    m_strTargetRoot = resolveDataPath(m_strWritableDir, journal.unzipDir, true);
+    bool accepted = !m_strTargetRoot.empty();
+    if (!accepted)
+        printf("CPackageInstaller: refused unpack folder %s\n", journal.unzipDir.c_str());
     for (const std::string& name : journal.deleteList)
     {
-        doomed.push_back(resolveDataPath(m_strWritableDir, name, false));
-        if (doomed.back().empty())
+        const std::string path = resolveDataPath(m_strWritableDir, name, false);
+        if (path.empty())
         {
             printf("CPackageInstaller: refused delete path %s\n", name.c_str());
-            ok = false;
+            accepted = false;
         }
+        if (!journal.bMoving)
+            m_changes.push_back(Change{Change::kDelete, path});
     }
-    const std::string targetRoot = resolveDataPath(m_strWritableDir, journal.unzipDir, true);
-    if (targetRoot.empty())
+    if (!accepted)
     {
-        printf("CPackageInstaller: refused unpack folder %s\n", journal.unzipDir.c_str());
-        ok = false;
-    }
-    if (!ok)
+        m_changes.clear();
+        m_strTargetRoot.clear();
         return false;
+    }
     if (!journal.bMoving)
+        m_changes.push_back(Change{Change::kMarkMoving, std::string()});
+    m_changes.push_back(Change{Change::kFolder, std::string()});
+    if (listStaged(std::string()))
+        return true;
+    printf("CPackageInstaller: cannot read the staged files in %s: %s\n", m_strStagingDir.c_str(),
+           strerror(errno));
+    return false;
+}
+
+// Every folder and file below staging/relative, each folder before what it holds.
+bool CPackageInstaller::listStaged(const std::string& relative)
+{
+    std::vector<DirEntry> entries;
+    if (!listDirectory(relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative, entries))
+        return false;
+    for (const DirEntry& entry : entries)
     {
-        if (!record(journal))
-            return false;
-        for (const std::string& path : doomed)
-            if (exists(path))
-                ok = deleteFileOrDirectory(path.c_str()) && ok;
-        // Once the move has begun, deleting again would remove files it has put in place: no move before the
-        // journal says so.
-        journal.bMoving = true;
-        if (!record(journal))
+        const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
+        m_changes.push_back(Change{entry.isDir ? Change::kFolder : Change::kMove, name});
+        if (entry.isDir && !listStaged(name))
             return false;
     }
-    return createDirs((targetRoot + "/").c_str()) && moveStaged(std::string(), targetRoot) && ok;
+    return true;
+}
+
+bool CPackageInstaller::apply(const Change& change)
+{
+    const std::string target = change.path.empty() ? m_strTargetRoot : m_strTargetRoot + "/" + change.path;
+    switch (change.kind)
+    {
+    case Change::kDelete:
+        if (!exists(change.path) || deleteFileOrDirectory(change.path.c_str()))
+            return true;
+        printf("CPackageInstaller: cannot delete %s: %s\n", change.path.c_str(), strerror(errno));
+        return false;
+    case Change::kMarkMoving:
+        m_journal.bMoving = true;
+        return record();
+    case Change::kFolder:
+        // The unpack folder may be missing with its parents; a folder below it is made in place, never
+        // through a link.
+        if (change.path.empty() ? createDirs((target + "/").c_str()) : ensureDirectory(target))
+            return true;
+        printf("CPackageInstaller: cannot make the folder %s: %s\n", target.c_str(), strerror(errno));
+        return false;
+    case Change::kMove:
+        if (rename((m_strStagingDir + "/" + change.path).c_str(), target.c_str()) == 0)
+            return true;
+        printf("CPackageInstaller: cannot move %s into place: %s\n", change.path.c_str(), strerror(errno));
+        return false;
+    }
+    return false;
 }
 
 // The listed paths may have taken the journal's folder with them.
-bool CPackageInstaller::record(const InstallJournal& journal) const
+bool CPackageInstaller::record() const
 {
-    if (createDirs(m_strJournalPath.c_str()) && writeJournalFile(m_strJournalPath, journal))
+    if (createDirs(m_strJournalPath.c_str()) && writeJournalFile(m_strJournalPath, m_journal))
         return true;
-    printf("CPackageInstaller: cannot write the install journal %s\n", m_strJournalPath.c_str());
+    printf("CPackageInstaller: cannot write the install journal %s: %s\n", m_strJournalPath.c_str(),
+           strerror(errno));
     return false;
+}
+
+// Every file in place: on disk before the version says so, and the journal goes only once it does.
+CPackageInstaller::Progress CPackageInstaller::end()
+{
+    if (!flushFileSystemOf(m_strWritableDir) || !m_storeVersion(m_journal.resVer))
+        return kHeld;
+    finish();
+    m_changes.clear();
+    m_nNext = 0;
+    return kInstalled;
+}
+
+// The journal first: staged files without a journal are discarded by the next start, a journal without
+// its staged files would delete without moving. Kept both when the journal stays.
+void CPackageInstaller::finish() const
+{
+    if (remove(m_strJournalPath.c_str()) != 0 && errno != ENOENT)
+    {
+        printf("CPackageInstaller: cannot remove the install journal %s: %s\n", m_strJournalPath.c_str(),
+               strerror(errno));
+        return;
+    }
+    discardStaging();
 }
 
 void CPackageInstaller::discardStaging() const
@@ -218,30 +340,10 @@ void CPackageInstaller::discardStaging() const
         removeDirectory(m_strStagingDir.c_str());
 }
 
-// Moves staging/relative into targetRoot/relative, entry by entry.
-bool CPackageInstaller::moveStaged(const std::string& relative, const std::string& targetRoot) const
+bool CPackageInstaller::journalStands() const
 {
-    const std::string from = relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative;
-    std::vector<DirEntry> entries;
-    if (!listDirectory(from, entries))
-        return false;
-    bool ok = true;
-    for (const DirEntry& entry : entries)
-    {
-        const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
-        const std::string target = targetRoot + "/" + name;
-        if (entry.isDir)
-        {
-            ok = ensureDirectory(target) && moveStaged(name, targetRoot) && ok;
-            continue;
-        }
-        if (rename((from + "/" + entry.name).c_str(), target.c_str()) != 0)
-        {
-            printf("CPackageInstaller: cannot move %s into place: %s\n", name.c_str(), strerror(errno));
-            ok = false;
-        }
-    }
-    return ok;
+    struct stat info;
+    return lstat(m_strJournalPath.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 } // namespace RkUpdate

@@ -1,11 +1,19 @@
 // Installing a verified package: unpacked into a staging folder first, then the listed paths are deleted
-// and the staged files moved into place. A journal in the writable folder records an install under way
-// from before its first change until it has ended, so that a kill cannot leave old and new files mixed.
+// and the staged files moved into place, a bounded slice per call, so the frames keep coming.
+//
+// The install rolls forward. Nothing is deleted before the journal in the writable folder holds the whole
+// plan; from then on no failure removes the journal or the staged files: a later call or the next start
+// completes the install from them. The journal goes only once the installed files are on disk and the
+// resource version is stored, so a kill, a failed call or a power cut leaves the whole old or, after the
+// next start, the whole new tree.
 #ifndef RKUPDATE_CPACKAGEINSTALLER_H
 #define RKUPDATE_CPACKAGEINSTALLER_H
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "InstallJournal.h"
 #include "UpdateTypes.h"
@@ -18,41 +26,81 @@ class CPackageInstaller
   public:
     // The sum of the sizes an archive's entries may unpack to.
     static const uint64_t kMaxUnpackedBytes = 1ull << 30;
+    // The deletions, folders and file moves of one step.
+    static const size_t kChangesPerStep = 200;
 
     // The journal's place below the writable folder; a program upgrade that empties the folder drops it.
     static const char* const kJournalName;
 
+    // Stores the resource version of an install whose files are in place; false (logged) when it could not.
+    typedef std::function<bool(int resVer)> VersionStore;
+
+    enum Progress
+    {
+        kInstalling, // more steps to come
+        kInstalled,  // in place, on disk, the version stored, the journal and the staging folder gone
+        kHeld        // a call failed (logged): the journal and the staged files stay for the next start
+    };
+
     // The staging folder lies beside the writable folder, out of reach of any name the server gives.
-    CPackageInstaller(const std::string& writableDir, const std::string& stagingDir,
-                      uint64_t maxUnpackedBytes = kMaxUnpackedBytes);
+    CPackageInstaller(const std::string& writableDir, const std::string& stagingDir, VersionStore storeVersion,
+                      uint64_t maxUnpackedBytes = kMaxUnpackedBytes, size_t changesPerStep = kChangesPerStep);
 
     // Unpacks the archive into a fresh staging folder; false (and nothing staged) when it is damaged,
-    // larger than the limit or holds an entry that would leave the folder.
+    // larger than the limit or holds an entry that would leave the folder, and while the journal of an
+    // install not yet completed stands (its staged files are kept for it).
     bool stage(const std::string& archivePath) const;
-    // Records the install (with the resource version to record once it has ended), deletes the package's
-    // listed paths, then moves the staged files under its unzipDir. False when a path was refused (nothing
-    // changed, no journal) or anything could not be recorded, removed or moved. The journal and the staged
-    // files stay until finish().
-    bool apply(const DownLoadInfo& package, int resVer) const;
+    // Records the install of the staged package (with the resource version to store once it is in place)
+    // in the journal. False when a path was refused or the journal could not be written: nothing changed,
+    // the staged files are discarded.
+    bool begin(const DownLoadInfo& package, int resVer);
+    // Runs the next slice of the install begun or resumed: at most changesPerStep deletions, folders or
+    // moves. After the last one the data folder's file system is flushed, the version stored and the
+    // install ended.
+    Progress step();
     // At start, before anything reads the resources: completes an install the journal records, from the
     // staged files, and gives its resource version (true). Without a journal, staged files left by a kill
-    // before the install began are discarded (false). An install that cannot be completed is logged and
-    // ended (false): the recorded version stays, so the package is asked for again.
-    bool resume(int& resVer) const;
-    // Ends an install once its version is recorded: the journal and the staging folder are removed.
-    void finish() const;
+    // before the install began are discarded (false). A damaged journal, or one with a refused path, is
+    // logged and dropped (false). One that cannot be completed now is logged and kept (false): the next
+    // start tries again.
+    bool resume(int& resVer);
 
   private:
-    // The journal's install from where it stopped: the deletions while they are not all done, then the move.
-    bool complete(InstallJournal& journal) const;
-    bool record(const InstallJournal& journal) const;
-    bool moveStaged(const std::string& relative, const std::string& targetRoot) const;
+    // One change of the plan: a deletion, a folder to have, or a staged file (relative to the staging
+    // folder) to move.
+    struct Change
+    {
+        enum Kind
+        {
+            kDelete,
+            kFolder,
+            kMove,
+            kMarkMoving // the journal says the move has begun: no deletion after it
+        } kind;
+        std::string path;
+    };
+
+    bool plan(const InstallJournal& journal);
+    bool listStaged(const std::string& relative);
+    bool apply(const Change& change);
+    bool record() const;
+    Progress end();
+    void finish() const;
     void discardStaging() const;
+    bool journalStands() const;
 
     std::string m_strWritableDir;
     std::string m_strStagingDir;
     std::string m_strJournalPath;
+    VersionStore m_storeVersion;
     uint64_t m_nMaxUnpackedBytes;
+    size_t m_nChangesPerStep;
+
+    // The install under way: its journal, its changes and the next one to make.
+    InstallJournal m_journal;
+    std::string m_strTargetRoot;
+    std::vector<Change> m_changes;
+    size_t m_nNext = 0;
 };
 
 } // namespace RkUpdate

@@ -60,8 +60,11 @@ CUpdateEngine::CUpdateEngine()
       m_strWritableDir(getDocumentFilePath(getBundleIdentifier().c_str())),
       m_nStallBytesPerSecond(kStallBytesPerSecond), m_nStallSeconds(kStallSeconds),
       m_nMaxPackageBytes(kMaxPackageBytes),
-      m_installer(m_strWritableDir, getDocumentFilePath("update-staging")), m_nFilesVersion(0),
+      m_installer(m_strWritableDir, getDocumentFilePath("update-staging"),
+                  [this](int resVer) { return storeResVer(resVer); }),
+      m_bConfigRead(false), m_nFilesVersion(0),
       m_bFinished(false), m_pCallback(nullptr), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false),
+      m_bInstalling(false),
       m_nPhase(kPhaseIdle), m_nCheckStatus(kStatusNone), m_bProgramUpdate(false),
       m_nDownloadStatus(kStatusNone), m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0), m_nResVer(0),
       m_bHasPending(false), m_bResVerHeld(false)
@@ -82,14 +85,18 @@ CUpdateEngine::~CUpdateEngine()
     m_download.reset();
 }
 
+// The installer stores the version (storeResVer) before it ends the install.
 void CUpdateEngine::completeInterruptedInstall()
 {
     int resVer = 0;
-    if (!m_installer.resume(resVer))
-        return;
+    m_installer.resume(resVer);
+}
+
+bool CUpdateEngine::storeResVer(int resVer)
+{
+    CAutoLock lock(m_lock);
     m_nResVer = resVer;
-    writeConfigIni();
-    m_installer.finish();
+    return writeConfigIni();
 }
 
 void CUpdateEngine::setStallLimit(int bytesPerSecond, int seconds)
@@ -415,44 +422,57 @@ void CUpdateEngine::checkFileInfo()
     printf("CUpdateEngine::checkFileInfo() end\n");
 }
 
-void CUpdateEngine::applyPendingPackage()
+// True while an install is under way: it goes on, a slice per tick, before anything else happens.
+bool CUpdateEngine::installPendingPackage()
 {
-    DownLoadInfo package;
+    if (!m_bInstalling && !beginPendingInstall())
+        return false;
+    const CPackageInstaller::Progress progress = m_installer.step();
+    if (progress == CPackageInstaller::kInstalling)
+        return true;
+    m_bInstalling = false;
+    const std::string savePath = joinDataPath(m_strWritableDir, m_installing.unzipDir, true);
+    if (progress == CPackageInstaller::kInstalled)
+    {
+        printf("UnZip Success fullPath = %s  savePath=%s\n", getDataFilePath(m_installing.fileName).c_str(),
+               savePath.c_str());
+        return false;
+    }
+    // Its journal and staged files stay for the next start; a later package would be staged over them.
+    CAutoLock lock(m_lock);
+    notApplied(m_installing.fileName, "its install is held; the next start completes it");
+    while (!m_listDownLoadInfo.empty())
+        dropHead("an install before it is held until the next start");
+    return false;
+}
+
+bool CUpdateEngine::beginPendingInstall()
+{
     int resVer = 0;
     {
         CAutoLock lock(m_lock);
         if (!m_bHasPending)
-            return;
+            return false;
         m_bHasPending = false;
-        package = std::move(m_pending);
-        resVer = m_bResVerHeld ? m_nResVer : package.resVer;
+        m_installing = std::move(m_pending);
+        resVer = m_bResVerHeld ? m_nResVer : m_installing.resVer;
     }
-    const std::string path = getDataFilePath(package.fileName);
-    const std::string savePath = joinDataPath(m_strWritableDir, package.unzipDir, true);
-    if (!m_installer.apply(package, resVer))
+    if (m_installer.begin(m_installing, resVer))
     {
-        m_installer.finish();
-        CAutoLock lock(m_lock);
-        printf("UnZip Error fullPath = %s  savePath=%s\n", path.c_str(), savePath.c_str());
-        m_bResVerHeld = true;
-        m_listNotApplied.push_back(package.fileName);
-        printf("CUpdateEngine: package %s not applied: it could not be put in place\n",
-               package.fileName.c_str());
-        return;
+        m_bInstalling = true;
+        return true;
     }
-    {
-        CAutoLock lock(m_lock);
-        m_nResVer = resVer;
-        writeConfigIni();
-    }
-    // Only now: a kill before this point is completed from the journal at the next start.
-    m_installer.finish();
-    printf("UnZip Success fullPath = %s  savePath=%s\n", path.c_str(), savePath.c_str());
+    CAutoLock lock(m_lock);
+    printf("UnZip Error fullPath = %s  savePath=%s\n", getDataFilePath(m_installing.fileName).c_str(),
+           joinDataPath(m_strWritableDir, m_installing.unzipDir, true).c_str());
+    notApplied(m_installing.fileName, "it could not be put in place");
+    return false;
 }
 
 void CUpdateEngine::processDownloadState()
 {
-    applyPendingPackage();
+    if (installPendingPackage())
+        return;
     CAutoLock lock(m_lock);
     // Staged since the apply above: it goes into place on the next tick, before anything else happens.
     if (m_bHasPending)
@@ -490,11 +510,15 @@ void CUpdateEngine::processDownloadState()
 
 void CUpdateEngine::dropHead(const char* why)
 {
-    const DownLoadInfo& head = m_listDownLoadInfo.front();
-    printf("CUpdateEngine: package %s not applied: %s\n", head.fileName.c_str(), why);
-    m_listNotApplied.push_back(head.fileName);
-    m_bResVerHeld = true;
+    notApplied(m_listDownLoadInfo.front().fileName, why);
     m_listDownLoadInfo.pop_front();
+}
+
+void CUpdateEngine::notApplied(const std::string& fileName, const char* why)
+{
+    printf("CUpdateEngine: package %s not applied: %s\n", fileName.c_str(), why);
+    m_listNotApplied.push_back(fileName);
+    m_bResVerHeld = true;
 }
 
 void CUpdateEngine::onFinished()

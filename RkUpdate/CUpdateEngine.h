@@ -134,19 +134,24 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     static void* ThreadProc(void* engine);
     void joinWorker();
     void readConfigIni();
-    void writeConfigIni();
+    // False (logged) when it could not be saved, or when update.ini was not read whole at start: its
+    // values are not known then, and defaults written over them would end every later update.
+    bool writeConfigIni();
     void completeInterruptedInstall();
+    bool storeResVer(int resVer);
     void doGetUpdateInfo();
     void processNetReslt();
     void processDownloadState();
     void downloadNext();
     static bool canStore(const std::string& path, const char* consequence);
     static bool isWholePart(const std::string& path, const DownLoadInfo& package);
-    void applyPendingPackage();
+    bool installPendingPackage();
+    bool beginPendingInstall();
     void checkFileInfo();
     void discardPart(RkNetwork::CHttpClientResponse* response);
     void countFailedTry(const char* why);
     void dropHead(const char* why);
+    void notApplied(const std::string& fileName, const char* why);
     void onFinished();
     void report(int kind, int count = 0, DownLoadInfo* package = nullptr);
 
@@ -167,9 +172,10 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     int m_nStallBytesPerSecond; // setStallLimit, before start
     int m_nStallSeconds;
     int64_t m_nMaxPackageBytes; // setMaxPackageBytes, before start
-    // Stateless: stages on a transfer thread, applies on the main thread, never both at once (the next
-    // transfer starts only after the staged package is in place).
+    // Stages on a transfer thread, installs on the main thread, never both at once (the next transfer
+    // starts only after the staged package is in place).
     CPackageInstaller m_installer;
+    bool m_bConfigRead; // update.ini was read whole
 
     // The worker's only.
     int m_nFilesVersion;
@@ -182,6 +188,9 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     bool m_bWorkerJoined;
     // Made in downloadNext; its response is the transfer thread's while the transfer runs.
     Transfer m_download;
+    // The package being put in place, a slice per tick.
+    bool m_bInstalling;
+    DownLoadInfo m_installing;
 
     // Under m_lock: written by the worker or a transfer thread and read on the main thread, or the other
     // way round. A status is written last, in the same locked section as the data it announces.

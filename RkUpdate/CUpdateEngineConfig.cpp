@@ -24,6 +24,7 @@ void CUpdateEngine::readConfigIni()
     RkDataLogic::CIniFile ini;
     if (ini.Load(path.c_str()) != 0)
         return;
+    m_bConfigRead = true;
     m_nProgramVer = ini.GetInt(kInfoSection, "ProgramVer", "0");
     m_nResVer = ini.GetInt(kInfoSection, "ResVer", "0");
     m_nProductID = ini.GetInt(kInfoSection, "ProductID", "0");
@@ -41,9 +42,15 @@ void CUpdateEngine::readConfigIni()
            m_strBgImage.c_str(), m_strProgressBgImage.c_str(), m_strProgressForegroundImage.c_str());
 }
 
-void CUpdateEngine::writeConfigIni()
+bool CUpdateEngine::writeConfigIni()
 {
     const std::string path = RkDataLogic::CFileHelper::getWritablePath(kUpdateIni);
+    if (!m_bConfigRead)
+    {
+        printf("CUpdateEngine: %s was not read at start; resource version %d is not stored over it\n",
+               path.c_str(), m_nResVer);
+        return false;
+    }
     RkDataLogic::CIniFile ini;
     ini.SetInt(kInfoSection, "ProgramVer", m_nProgramVer);
     ini.SetInt(kInfoSection, "ResVer", m_nResVer);
@@ -55,8 +62,10 @@ void CUpdateEngine::writeConfigIni()
     ini.Set(kUiSection, "BgImage", m_strBgImage.c_str());
     ini.Set(kUiSection, "progressBackground", m_strProgressBgImage.c_str());
     ini.Set(kUiSection, "progressforeground", m_strProgressForegroundImage.c_str());
-    if (ini.Save(path.c_str()) != 0)
-        printf("writeConfigIni %s\n", path.c_str());
+    if (ini.Save(path.c_str()) == 0)
+        return true;
+    printf("writeConfigIni %s\n", path.c_str());
+    return false;
 }
 
 } // namespace RkUpdate

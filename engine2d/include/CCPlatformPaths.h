@@ -40,8 +40,9 @@ const unsigned int kKeepFileMode = ~0u;
 // it and its folder flushed, so the old content stays whole until the new one is complete and on disk. A
 // symbolic link stays one: the file it leads to is replaced, or made when it is missing (in a folder that
 // exists). The file gets the mode, or with kKeepFileMode the one it had. False on any failure, a full disk
-// or a loop of links included: the file untouched, or, when only the folder could not be flushed, replaced
-// but maybe not yet on disk.
+// or a loop of links included, with the cause in errno: the file untouched, or, when only the folder could
+// not be flushed, replaced but maybe not yet on disk. A replaced file's temporaries left by a process that
+// was killed while it saved are removed.
 bool replaceFile(const std::string& path, const void* pData, size_t size, unsigned int mode);
 
 } // namespace platform

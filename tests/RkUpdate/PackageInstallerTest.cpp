@@ -1,5 +1,8 @@
-// Installing through the staging folder: the unpacked-size limit, and files put in place under unzipDir.
+// Installing through the staging folder: the unpacked-size limit, files put in place under unzipDir a slice
+// at a time, and the journal that lets a start complete what a kill or a failed call cut short.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "CPackageInstaller.h"
 #include "DesktopPaths.h"
@@ -18,6 +21,34 @@ class PackageInstallerTest : public updatetest::UpdateTest
   protected:
     std::string staging() const { return m_outside.pathOf("staging"); }
     std::string archive() const { return m_outside.pathOf("a.zip"); }
+    // An installer as the engine makes one, whose stored versions land in m_stored (and fail while
+    // m_bStoreFails is set).
+    CPackageInstaller installer(size_t changesPerStep = CPackageInstaller::kChangesPerStep)
+    {
+        return CPackageInstaller(
+            writable(), staging(),
+            [this](int resVer)
+            {
+                m_stored.push_back(resVer);
+                return !m_bStoreFails;
+            },
+            CPackageInstaller::kMaxUnpackedBytes, changesPerStep);
+    }
+    // Begins the install and steps it until it ends; the number of steps it took.
+    static int install(CPackageInstaller& installer, const DownLoadInfo& package, int resVer,
+                       CPackageInstaller::Progress expected = CPackageInstaller::kInstalled)
+    {
+        EXPECT_TRUE(installer.begin(package, resVer));
+        int steps = 1;
+        CPackageInstaller::Progress progress;
+        while ((progress = installer.step()) == CPackageInstaller::kInstalling)
+            ++steps;
+        EXPECT_EQ(expected, progress);
+        return steps;
+    }
+
+    std::vector<int> m_stored;
+    bool m_bStoreFails = false;
 };
 
 } // namespace
@@ -25,12 +56,12 @@ class PackageInstallerTest : public updatetest::UpdateTest
 TEST_F(PackageInstallerTest, RefusesArchivesBeyondTheUnpackedLimit)
 {
     updatetest::writeZip(archive(), {{"a.txt", std::string(1500, 'a')}, {"d/b.txt", std::string(500, 'b')}});
-    EXPECT_FALSE(CPackageInstaller(writable(), staging(), 1999).stage(archive()));
+    const auto stored = [](int) { return true; };
+    EXPECT_FALSE(CPackageInstaller(writable(), staging(), stored, 1999).stage(archive()));
     EXPECT_FALSE(updatetest::exists(staging()));
-    EXPECT_TRUE(CPackageInstaller(writable(), staging(), 2000).stage(archive()));
+    EXPECT_TRUE(CPackageInstaller(writable(), staging(), stored, 2000).stage(archive()));
     EXPECT_EQ((std::set<std::string>{"a.txt", "d/", "d/b.txt"}), treeBelow(staging()));
-    EXPECT_FALSE(
-        CPackageInstaller(writable(), staging()).stage(m_outside.writeFile("junk.zip", "not a zip")));
+    EXPECT_FALSE(installer().stage(m_outside.writeFile("junk.zip", "not a zip")));
 }
 
 TEST_F(PackageInstallerTest, DeletesThenMovesTheStagedFilesIntoPlace)
@@ -39,16 +70,21 @@ TEST_F(PackageInstallerTest, DeletesThenMovesTheStagedFilesIntoPlace)
     writeWritable("res/sub/other.txt", "other");
     writeWritable("gone/x.txt", "x");
     updatetest::writeZip(archive(), {{"a.txt", "new a"}, {"deep/b.txt", "b"}});
-    const CPackageInstaller installer(writable(), staging());
-    ASSERT_TRUE(installer.stage(archive()));
+    CPackageInstaller first = installer();
+    ASSERT_TRUE(first.stage(archive()));
     DownLoadInfo package;
     package.unzipDir = "res/sub";
     package.deleteList = {"gone", "never/there"};
-    EXPECT_TRUE(installer.apply(package, 7));
+    // Until the version is stored the journal stands: the next start stores it.
+    m_bStoreFails = true;
+    install(first, package, 7, CPackageInstaller::kHeld);
     EXPECT_EQ("new a", readFile(writable("res/sub/a.txt")));
-    // Until the version is recorded the journal stands: a start now would complete the install again.
     EXPECT_TRUE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
-    installer.finish();
+    m_bStoreFails = false;
+    int resVer = 0;
+    EXPECT_TRUE(installer().resume(resVer));
+    EXPECT_EQ(7, resVer);
+    EXPECT_EQ((std::vector<int>{7, 7}), m_stored);
     EXPECT_EQ((std::set<std::string>{"res/", "res/sub/", "res/sub/a.txt", "res/sub/other.txt",
                                      "res/sub/deep/", "res/sub/deep/b.txt", "update/"}),
               treeBelow(writable()));
@@ -66,8 +102,8 @@ TEST_F(PackageInstallerTest, ResumeCompletesAJournalledInstall)
         writeWritable("res/a.txt", "old a");
         writeWritable("res/gone.txt", "gone");
         updatetest::writeZip(archive(), {{"res/a.txt", "new a"}, {"res/b.txt", "new b"}});
-        const CPackageInstaller installer(writable(), staging());
-        ASSERT_TRUE(installer.stage(archive()));
+        CPackageInstaller start = installer();
+        ASSERT_TRUE(start.stage(archive()));
         if (moving)
             writeWritable("res/b.txt", "moved in before the kill");
         InstallJournal journal;
@@ -78,12 +114,13 @@ TEST_F(PackageInstallerTest, ResumeCompletesAJournalledInstall)
         writeWritable(CPackageInstaller::kJournalName, encodeJournal(journal));
 
         int resVer = 0;
-        EXPECT_TRUE(installer.resume(resVer));
+        EXPECT_TRUE(start.resume(resVer));
         EXPECT_EQ(12, resVer);
         EXPECT_EQ("new a", readFile(writable("res/a.txt")));
         EXPECT_EQ("new b", readFile(writable("res/b.txt")));
         EXPECT_EQ(moving, updatetest::exists(writable("res/gone.txt")));
-        installer.finish();
+        EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+        EXPECT_FALSE(updatetest::exists(staging()));
     }
 }
 
@@ -103,12 +140,12 @@ TEST_F(PackageInstallerTest, ResumeWithoutAGoodJournalChangesNothing)
         SetUp();
         writeWritable("keep.txt", "keep");
         updatetest::writeZip(archive(), {{"keep.txt", "new"}});
-        const CPackageInstaller installer(writable(), staging());
-        ASSERT_TRUE(installer.stage(archive()));
+        CPackageInstaller start = installer();
+        ASSERT_TRUE(start.stage(archive()));
         if (!journal.empty())
             writeWritable(CPackageInstaller::kJournalName, journal);
         int resVer = -5;
-        EXPECT_FALSE(installer.resume(resVer));
+        EXPECT_FALSE(start.resume(resVer));
         EXPECT_EQ(-5, resVer);
         EXPECT_EQ("keep", readFile(writable("keep.txt")));
         EXPECT_FALSE(updatetest::exists(staging()));
@@ -140,8 +177,8 @@ TEST_F(PackageInstallerTest, AJournalThatCannotBeWrittenStopsTheInstallFirst)
     writeWritable("gone/x.txt", "x");
     writeWritable("keep.txt", "keep");
     updatetest::writeZip(archive(), {{"keep.txt", "new"}});
-    const CPackageInstaller installer(writable(), staging());
-    ASSERT_TRUE(installer.stage(archive()));
+    CPackageInstaller first = installer();
+    ASSERT_TRUE(first.stage(archive()));
     std::string longName;
     while (longName.size() <= 4096)
         longName += "./";
@@ -149,13 +186,73 @@ TEST_F(PackageInstallerTest, AJournalThatCannotBeWrittenStopsTheInstallFirst)
     package.deleteList = {longName + "gone"};
 
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(installer.apply(package, 7));
+    EXPECT_FALSE(first.begin(package, 7));
     const std::string log = ::testing::internal::GetCapturedStdout();
 
     EXPECT_NE(std::string::npos, log.find("longer than the journal takes")) << log;
+    EXPECT_FALSE(updatetest::exists(staging()));
     EXPECT_EQ("x", readFile(writable("gone/x.txt")));
     EXPECT_EQ("keep", readFile(writable("keep.txt")));
     EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+}
+
+// A package of many files goes into place over several steps, none making more changes than the budget;
+// a start after any of them (the program killed between two ticks) completes it from the journal.
+TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemCompletesThem)
+{
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 30; ++i)
+        files["d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt"] = "new " + std::to_string(i);
+    updatetest::writeZip(archive(), files);
+    const size_t budget = 4;
+    DownLoadInfo package;
+    package.unzipDir = "res";
+    package.deleteList = {"res"};
+    for (int stepsBeforeTheKill : {0, 1, 3, 6})
+    {
+        SCOPED_TRACE(stepsBeforeTheKill);
+        SetUp();
+        writeWritable("res/old.txt", "old");
+        CPackageInstaller cut = installer(budget);
+        ASSERT_TRUE(cut.stage(archive()));
+        ASSERT_TRUE(cut.begin(package, 3));
+        size_t staged = treeBelow(staging()).size();
+        for (int step = 0; step < stepsBeforeTheKill; ++step)
+        {
+            ASSERT_EQ(CPackageInstaller::kInstalling, cut.step());
+            const size_t left = treeBelow(staging()).size();
+            EXPECT_LE(staged - left, budget);
+            staged = left;
+        }
+        int resVer = 0;
+        EXPECT_TRUE(installer().resume(resVer));
+        EXPECT_EQ(3, resVer);
+        std::set<std::string> expected = {"update/", "res/", "res/d0/", "res/d1/", "res/d2/"};
+        for (const auto& file : files)
+        {
+            expected.insert("res/" + file.first);
+            EXPECT_EQ(file.second, readFile(writable("res/" + file.first)));
+        }
+        EXPECT_EQ(expected, treeBelow(writable()));
+    }
+    // Uncut, the 36 changes (a deletion, the journal's mark, 4 folders, 30 moves) take 9 steps of 4.
+    SetUp();
+    CPackageInstaller whole = installer(budget);
+    ASSERT_TRUE(whole.stage(archive()));
+    EXPECT_EQ(9, install(whole, package, 3));
+}
+
+// While a journal stands, its staged files are the install's: no other package is unpacked over them.
+TEST_F(PackageInstallerTest, NoPackageIsStagedOverAnInstallNotYetComplete)
+{
+    updatetest::writeZip(archive(), {{"a.txt", "new a"}});
+    CPackageInstaller first = installer();
+    ASSERT_TRUE(first.stage(archive()));
+    DownLoadInfo package;
+    m_bStoreFails = true;
+    install(first, package, 5, CPackageInstaller::kHeld);
+    EXPECT_FALSE(first.stage(archive()));
+    EXPECT_TRUE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
 }
 
 namespace
@@ -170,29 +267,31 @@ class PackageInstallerOnAFullDiskTest : public updatetest::SmallDiskUpdateTest
 } // namespace
 
 // Room for the first journal alone: the one that says the move has begun cannot be written. A journal left
-// saying "delete" would have a later start delete what the move had put in place, so nothing is moved; a
-// start with room (here before the engine ends the failed install) completes it from the staged files.
+// saying "delete" would have a later start delete what the move had put in place, so nothing is moved; the
+// journal and the staged files stay, and a start with room completes the install from them.
 TEST_F(PackageInstallerOnAFullDiskTest, NoMoveWhileTheJournalCannotSayTheMoveBegan)
 {
     writeWritable("res/old.txt", "");
     const std::string archive = m_outside.pathOf("a.zip");
     updatetest::writeZip(archive, {{"a.txt", "new a"}});
-    const CPackageInstaller installer(writable(), getDocumentFilePath("update-staging"));
-    ASSERT_TRUE(installer.stage(archive));
+    const auto stored = [](int) { return true; };
+    CPackageInstaller first(writable(), getDocumentFilePath("update-staging"), stored);
+    ASSERT_TRUE(first.stage(archive));
     m_disk->fill(1);
     DownLoadInfo package;
     package.unzipDir = "res";
     package.deleteList = {"res"};
 
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(installer.apply(package, 7));
+    EXPECT_TRUE(first.begin(package, 7));
+    EXPECT_EQ(CPackageInstaller::kHeld, first.step());
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, log.find("cannot write the install journal")) << log;
     EXPECT_FALSE(updatetest::exists(writable("res/a.txt")));
 
     m_disk->makeRoom();
     int resVer = 0;
-    EXPECT_TRUE(installer.resume(resVer));
+    EXPECT_TRUE(CPackageInstaller(writable(), getDocumentFilePath("update-staging"), stored).resume(resVer));
     EXPECT_EQ(7, resVer);
     EXPECT_EQ("new a", readFile(writable("res/a.txt")));
 }

@@ -1,6 +1,6 @@
 // Fuzz target: the package installer. The input is staged as a package archive and put in place, then tried
 // as the journal of a cut install that a start completes. Nothing may change outside the data folder, no
-// link may appear, and an ended install leaves neither its journal nor staged files.
+// link may appear, and a completed install leaves neither its journal nor staged files.
 #include "WriteGuard.h"
 #include "ZipFuzzSupport.h"
 
@@ -53,26 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string archive = fuzz::writeScratchFile("input.zip", data, size);
     const std::string folder = scratch + "/data";
     prepare(folder);
-    const CPackageInstaller installer(folder + "/w", folder + "/staging", kMaxUnpackedBytes);
+    CPackageInstaller installer(
+        folder + "/w", folder + "/staging", [](int) { return true; }, kMaxUnpackedBytes);
     const std::string journal = folder + "/w/" + CPackageInstaller::kJournalName;
     {
         fuzz::WriteGuard guard(folder);
         RkUpdate::DownLoadInfo package;
         package.unzipDir = "res";
         package.deleteList = {"gone"};
-        if (installer.stage(archive))
-            installer.apply(package, 2);
-        installer.finish();
-        if (exists(journal) || exists(folder + "/staging"))
-            fuzz::fail("an ended install left its journal or staged files");
+        CPackageInstaller::Progress progress = CPackageInstaller::kHeld;
+        if (installer.stage(archive) && installer.begin(package, 2))
+            while ((progress = installer.step()) == CPackageInstaller::kInstalling)
+                ;
+        if (progress == CPackageInstaller::kInstalled && (exists(journal) || exists(folder + "/staging")))
+            fuzz::fail("a completed install left its journal or staged files");
 
         prepare(folder);
         fuzz::writeScratchFile("data/w/" + std::string(CPackageInstaller::kJournalName), data, size);
         int resVer = 0;
-        if (installer.resume(resVer))
-            installer.finish();
-        if (exists(journal) || exists(folder + "/staging"))
-            fuzz::fail("a start left the journal or staged files");
+        if (installer.resume(resVer) && (exists(journal) || exists(folder + "/staging")))
+            fuzz::fail("a start that completed an install left the journal or staged files");
     }
     fuzz::requireUnpackedInside(scratch, folder, archive);
     return 0;

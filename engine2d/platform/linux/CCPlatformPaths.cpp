@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +120,38 @@ int createBeside(const std::string& path, std::string& temporary)
     return -1;
 }
 
+// A temporary of createBeside for the target's name: "<name>.<pid>-<n>.new"; its process id in pid.
+bool isTemporaryOf(const std::string& name, const char* entry, long& pid)
+{
+    if (std::strncmp(entry, name.c_str(), name.size()) != 0 || entry[name.size()] != '.')
+        return false;
+    char* end = nullptr;
+    pid = std::strtol(entry + name.size() + 1, &end, 10);
+    if (end == entry + name.size() + 1 || *end != '-' || pid <= 0)
+        return false;
+    const char* sequence = end + 1;
+    std::strtoul(sequence, &end, 10);
+    return end != sequence && std::strcmp(end, ".new") == 0;
+}
+
+// The temporaries a killed process left beside the target: those of a process that no longer runs.
+void removeLeftTemporaries(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string name = target.substr(target.rfind('/') + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir))
+    {
+        long pid = 0;
+        if (isTemporaryOf(name, entry->d_name, pid) && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 &&
+            errno == ESRCH)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
 // The given mode; with kKeepFileMode the permissions of the file replaced, or for a new one those open gave.
 bool setMode(int file, const std::string& target, unsigned int mode)
 {
@@ -195,15 +230,25 @@ bool replaceFile(const std::string& path, const void* pData, size_t size, unsign
 {
     const std::string target = linkTarget(path);
     std::string temporary;
-    const int file = target.empty() ? -1 : createBeside(target, temporary);
+    if (target.empty())
+    {
+        errno = ELOOP;
+        return false;
+    }
+    const int file = createBeside(target, temporary);
     if (file < 0)
         return false;
     bool saved = setMode(file, target, mode) && writeAll(file, static_cast<const char*>(pData), size) &&
                  fsync(file) == 0;
     saved = close(file) == 0 && saved;
     saved = saved && std::rename(temporary.c_str(), target.c_str()) == 0;
+    // The cause stays in errno for the caller's log line.
+    const int error = errno;
     if (!saved)
         unlink(temporary.c_str());
+    else
+        removeLeftTemporaries(target);
+    errno = error;
     return saved && syncFolder(folderOf(target));
 }
 
