@@ -156,7 +156,12 @@ unsigned char* CFileHelper::getFileData(const char* path, const char* mode, unsi
         return nullptr;
     FILE* file = fopen(path, mode);
     if (file == nullptr)
+    {
+        // A missing file is for the caller to judge; any other failure is said here.
+        if (errno != ENOENT)
+            printf("CFileHelper: cannot load %s: %s\n", path, strerror(errno));
         return nullptr;
+    }
     // A directory opens for reading too, and reports a length of LONG_MAX.
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))

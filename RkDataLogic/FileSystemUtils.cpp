@@ -1,7 +1,9 @@
 // The client's small file-system routines: existence tests and directory creation.
 #include "FileSystemUtils.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -65,9 +67,12 @@ bool createDirectoryChain(const char* path, unsigned mode)
         const std::string prefix = text.substr(0, slash + 1);
         if (isDirectory(prefix))
             continue;
-        if (mkdir(prefix.c_str(), mode) != 0 && !isDirectory(prefix))
+        if (mkdir(prefix.c_str(), mode) != 0)
         {
-            printf("createDirs Error %s %d\n", path, __LINE__);
+            const int error = errno;
+            if (isDirectory(prefix))
+                continue;
+            printf("createDirs Error %s %d: %s\n", path, __LINE__, strerror(error));
             return false;
         }
     }
@@ -99,8 +104,14 @@ bool makeDirs(const char* base, const char* relative)
         const std::string prefix = path.substr(0, at);
         if (prefix.empty() || pathExists(prefix.c_str()))
             continue;
-        if (mkdir(prefix.c_str(), 0755) != 0 && !isDirectory(prefix))
+        if (mkdir(prefix.c_str(), 0755) != 0)
+        {
+            const int error = errno;
+            if (isDirectory(prefix))
+                continue;
+            printf("makeDirs: cannot make %s: %s\n", prefix.c_str(), strerror(error));
             return false;
+        }
     }
     return true;
 }

@@ -146,6 +146,8 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
     if (!createDirs((m_strStagingDir + "/").c_str()) ||
         !RkDataLogic::CFileHelper::unZip(archivePath.c_str(), m_strStagingDir.c_str()))
     {
+        printf("CPackageInstaller: %s could not be unpacked into %s\n", archivePath.c_str(),
+               m_strStagingDir.c_str());
         discardStaging();
         return false;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "CCPlatformPaths.h"
 #include "CFileHelper.h"
 #include "CIniFile.h"
 #include "DesktopPaths.h"
@@ -20,22 +21,21 @@ namespace
 
 const char* const kSystemIni = "sys/system.ini";
 
+// Replaced whole: a cut copy would give a version the next start misreads.
 bool copyFile(const std::string& from, const std::string& to)
 {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(RkDataLogic::CFileHelper::getFileData(from.c_str(), "rb", &size));
-    FILE* file = data ? fopen(to.c_str(), "wb") : nullptr;
-    if (file == nullptr)
+    if (!data)
     {
         printf("fopen error%s\n", to.c_str());
         return false;
     }
-    bool written = fwrite(data.get(), 1, size, file) == size;
-    written = fclose(file) == 0 && written;
+    if (engine2d::platform::replaceFile(to, data.get(), size, engine2d::platform::kKeepFileMode))
+        return true;
     // Without it the upgrade is not done: the next start clears the folder again.
-    if (!written)
-        printf("CProcedureUpgrade: could not write %s: %s\n", to.c_str(), strerror(errno));
-    return written;
+    printf("CProcedureUpgrade: could not write %s: %s\n", to.c_str(), strerror(errno));
+    return false;
 }
 
 } // namespace

@@ -48,7 +48,7 @@ int removeEntries(int fd, const std::string& path)
         }
         else if (unlinkat(dirfd(dir), name, 0) != 0)
         {
-            printf("remove --%s  error\n", name);
+            printf("remove --%s  error: %s\n", name, strerror(errno));
             result = -1;
             break;
         }
@@ -72,7 +72,7 @@ int removeDirectoryAt(int parentFd, const char* name, const std::string& path)
         return -1;
     if (unlinkat(parentFd, name, AT_REMOVEDIR) != 0)
     {
-        printf("remove --%s  error\n", path.c_str());
+        printf("remove --%s  error: %s\n", path.c_str(), strerror(errno));
         return -1;
     }
     return 0;

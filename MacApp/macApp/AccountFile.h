@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
-// The file's name under the writable folder, and the copy kept beside that folder while the upgrade runs.
+// The file's name under the writable folder, and its place beside that folder while the upgrade runs.
 extern const char kAccountFileName[];
 std::string accountFileKeptCopy();
 
-// Reads sys/accountInfos.ini (the copy of an interrupted earlier run first, else the writable file, else the
-// bundle's), keeps a copy beside the writable folder, runs the upgrade and writes the bytes back to the
-// writable folder through a temporary file (mode 0600). The copy goes once the file is back. An empty or
-// missing file is not written; failures are logged and leave the copy in place. When the copy cannot be
-// written (a full disk), the upgrade is not run on this start and the file stays as it is.
+// Moves sys/accountInfos.ini aside (a rename: it needs no room and keeps every byte) beside the writable
+// folder, runs the upgrade and moves it back (the file 0600, its folder 0700). A file set aside by an
+// interrupted earlier start is what comes back. An empty file is not kept; without any, the bundle's file is
+// copied in. When the file is there but cannot be moved aside, the upgrade is not run on this start. Every
+// failure gets a log line.
 void keepAccountFileAcross(const std::function<void()>& upgrade);
 
 #endif

@@ -27,8 +27,10 @@ class CCUserDefault
     // A value that XML cannot hold (invalid UTF-8, control characters) is refused.
     void setStringForKey(const char* key, const std::string& value);
 
-    // Creates the file (an empty "userDefaultRoot") when it does not exist; null only when no document can
-    // be built. The folder is not created: without it every get answers its default and every set is lost.
+    // Creates the file (an empty "userDefaultRoot") when none exists; null only when no document can be
+    // built. The folder is not created: without it every get answers its default and every set is lost.
+    // A file that exists but cannot be read is left as it is (one log line): the gets answer their defaults
+    // and the sets are lost, each with a line, as is every failed save.
     static CCUserDefault* sharedUserDefault();
     static void purgeSharedUserDefault();
     static const std::string& getXMLFilePath();

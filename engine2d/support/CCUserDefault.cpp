@@ -11,7 +11,10 @@
 #include <libxml/valid.h>
 #include <libxml/chvalid.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -121,6 +124,8 @@ bool saveSettings(xmlDocPtr document, const std::string& path)
     if (!text)
         return false;
     const bool saved = platform::replaceFile(path, text, static_cast<size_t>(length), 0600);
+    if (!saved)
+        CCLogMessage("CCUserDefault: cannot save %s: %s", path.c_str(), std::strerror(errno));
     xmlFree(text);
     return saved;
 }
@@ -159,14 +164,25 @@ CCUserDefault* CCUserDefault::sharedUserDefault()
         s_filePath = CCFileUtils::writablePath() + kFileName;
         s_bFilePathBuilt = true;
     }
-    if (access(s_filePath.c_str(), R_OK) != 0)
+    struct stat info;
+    if (lstat(s_filePath.c_str(), &info) != 0 && errno == ENOENT)
     {
         xmlDocPtr document = newSettingsDocument();
         if (!document)
             return nullptr;
-        // A failed save is not an error: the folder may not exist yet.
+        // The folder may not exist yet: the gets answer their defaults then.
         saveSettings(document, s_filePath);
         xmlFreeDoc(document);
+    }
+    else if (access(s_filePath.c_str(), R_OK) != 0)
+    {
+        // Another user's file, say: replacing it would lose its settings.
+        static bool s_bSaidUnreadable = false;
+        if (!s_bSaidUnreadable)
+            CCLogMessage("CCUserDefault: %s cannot be read (%s): the settings answer their defaults and the "
+                         "file is left as it is",
+                         s_filePath.c_str(), std::strerror(errno));
+        s_bSaidUnreadable = true;
     }
     if (!s_pUserDefault)
         s_pUserDefault = new CCUserDefault();
@@ -212,7 +228,10 @@ void CCUserDefault::writeValue(const char* key, const std::string& value)
     }
     xmlDocPtr document = parseSettings(s_filePath);
     if (!document)
+    {
+        CCLogMessage("CCUserDefault: the value of %s is not saved: %s cannot be read", key, s_filePath.c_str());
         return;
+    }
     xmlNodePtr entry = findEntry(document, key);
     xmlNodePtr root = xmlDocGetRootElement(document);
     if (entry)

@@ -79,8 +79,8 @@ TEST_F(AccountFileTest, TheCopyOfAnInterruptedUpgradeIsWhatComesBack)
     EXPECT_FALSE(exists(accountFileKeptCopy()));
 }
 
-// The data folder on a small file system of its own, full but for the account file: the first start with an
-// upgrade due, and then one with room.
+// The data folder on a small file system of its own, full but for the account file: the start with an
+// upgrade due still runs it, since moving the file aside needs no room.
 class AccountFileOnAFullDiskTest : public AccountFileTest
 {
   protected:
@@ -91,25 +91,17 @@ class AccountFileOnAFullDiskTest : public AccountFileTest
             GTEST_SKIP() << "no tmpfs can be mounted here";
         writeBundle("sys/system.ini", "[systemInfo]\nversion=4\n");
         writeWritable(kAccountFileName, kAccounts);
+        writeWritable("resource/old.png", "old");
         m_disk->fill();
     }
 };
 
-TEST_F(AccountFileOnAFullDiskTest, NoRoomForTheCopyPutsTheUpgradeOffToAStartWithRoom)
+TEST_F(AccountFileOnAFullDiskTest, TheUpgradeRunsAndTheFileComesBackWhole)
 {
-    ::testing::internal::CaptureStdout();
-    upgrade();
-    const std::string log = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(std::string::npos, log.find("the program upgrade is not run on this start")) << log;
-    EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
-    EXPECT_EQ((std::set<std::string>{"sys/", "sys/accountInfos.ini"}), treeBelow(writable()))
-        << "the folder is not cleared";
-    EXPECT_FALSE(exists(accountFileKeptCopy()));
-
-    m_disk->makeRoom();
     upgrade();
     EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
-    EXPECT_EQ("[systemInfo]\nversion=4\n", readFile(writable("sys/system.ini")));
+    EXPECT_EQ(0600u, modeOf(writable(kAccountFileName)));
+    EXPECT_FALSE(exists(writable("resource/old.png"))) << "the old build's downloads are cleared";
     EXPECT_FALSE(exists(accountFileKeptCopy()));
 }
 

@@ -77,8 +77,13 @@ void absolutePath(int directoryFd, const char* path, char* out)
     char base[PATH_MAX];
     const bool known = directoryFd == AT_FDCWD ? getcwd(base, sizeof(base)) != nullptr
                                                : descriptorPath(directoryFd, base);
-    if (known)
-        snprintf(out, PATH_MAX, "%s/%s", base, path);
+    const size_t baseLength = strlen(base);
+    if (known && baseLength + 1 + strlen(path) < PATH_MAX)
+    {
+        memcpy(out, base, baseLength);
+        out[baseLength] = '/';
+        strcpy(out + baseLength + 1, path);
+    }
 }
 
 // Counts the call when it is on the folders; true when it is the one to fail (errno is then set).

@@ -1,0 +1,154 @@
+// The install of a package of several files with a delete list, with each of its file-system calls on the
+// data folder failed in turn (ENOSPC and EIO), each run followed by a start without the network: the whole
+// old tree with the old version, or the whole new tree with the new one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "CIniFile.h"
+#include "CPackageInstaller.h"
+#include "CUpdateEngine.h"
+#include "DesktopPaths.h"
+#include "FaultSweep.h"
+#include "UpdateTestSupport.h"
+
+using namespace RkUpdate;
+using testfiles::FileCall;
+using updatetest::readFile;
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+typedef std::map<std::string, std::string> Files;
+
+// Six new files over six old ones; the package also deletes res/gone.txt.
+const Files kOldTree = {{"res/a.txt", "old a"}, {"res/b.txt", "old b"},     {"res/sub/c.txt", "old c"},
+                        {"res/d.txt", "old d"}, {"res/sub/e.txt", "old e"}, {"res/f.txt", "old f"},
+                        {"res/gone.txt", "gone"}};
+const Files kPackageFiles = {{"a.txt", "new a"}, {"b.txt", "new b"},     {"sub/c.txt", "new c"},
+                             {"d.txt", "new d"}, {"sub/e.txt", "new e"}, {"f.txt", "new f"}};
+const Files kNewTree = {{"res/a.txt", "new a"}, {"res/b.txt", "new b"},     {"res/sub/c.txt", "new c"},
+                        {"res/d.txt", "new d"}, {"res/sub/e.txt", "new e"}, {"res/f.txt", "new f"}};
+const int kOldResVer = 4;
+const int kNewResVer = 9;
+const char* const kUrl = "https://127.0.0.1:1/check";
+
+class InstallFaultSweepTest : public updatetest::UpdateTest
+{
+  protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        updatetest::writeZip(archive(), kPackageFiles);
+    }
+
+    std::string archive() const { return m_outside.pathOf("pkg.zip"); }
+    std::string updateIni() const { return writable("update/update.ini"); }
+
+    void reset() const
+    {
+        std::error_code ignored;
+        fs::remove_all(getDocumentPath(), ignored);
+        for (const auto& file : kOldTree)
+            writeWritable(file.first, file.second);
+        writeWritable("update/update.ini",
+                      "[UpdateInfo]\nResVer=" + std::to_string(kOldResVer) + "\nurl=" + kUrl + "\n");
+    }
+
+    // The engine's steps: staged, begun, then a step per tick; the version goes into update.ini.
+    void install() const
+    {
+        CPackageInstaller installer(
+            writable(), getDocumentFilePath("update-staging"),
+            [this](int resVer)
+            {
+                RkDataLogic::CIniFile ini;
+                if (ini.Load(updateIni().c_str()) != 0)
+                    return false;
+                ini.SetInt("UpdateInfo", "ResVer", resVer);
+                return ini.Save(updateIni().c_str()) == 0;
+            },
+            CPackageInstaller::kMaxUnpackedBytes, 2);
+        DownLoadInfo package;
+        package.fileName = "pkg.zip";
+        package.unzipDir = "res";
+        package.deleteList = {"res/gone.txt"};
+        if (!installer.stage(archive()) || !installer.begin(package, kNewResVer))
+            return;
+        for (int tick = 0; tick < 100 && installer.step() == CPackageInstaller::kInstalling; ++tick)
+        {
+        }
+    }
+
+    // The next start, without the network (the update address has no server): its constructor completes
+    // what the journal records.
+    void startAndCheck() const
+    {
+        CUpdateEngine engine;
+        const Files after = resources();
+        if (after == kNewTree)
+            EXPECT_EQ(kNewResVer, engine.getResVer());
+        else
+        {
+            EXPECT_EQ(kOldTree, after);
+            EXPECT_EQ(kOldResVer, engine.getResVer());
+        }
+        EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+        RkDataLogic::CIniFile ini;
+        EXPECT_EQ(0, ini.Load(updateIni().c_str()));
+        EXPECT_STREQ(kUrl, ini.Get("UpdateInfo", "url", "")) << "update.ini keeps what it held";
+        EXPECT_EQ(engine.getResVer(), ini.GetInt("UpdateInfo", "ResVer", "0"));
+    }
+
+    Files resources() const
+    {
+        Files files;
+        for (const auto& entry : fs::recursive_directory_iterator(writable()))
+        {
+            const std::string name = entry.path().lexically_relative(writable()).string();
+            if (entry.is_regular_file() && name.compare(0, 7, "update/") != 0)
+                files[name] = readFile(entry.path().string());
+        }
+        return files;
+    }
+
+    void sweep(std::initializer_list<FileCall> calls)
+    {
+        const testfiles::FaultSweep faults = {
+            getDocumentPath(), [this] { reset(); }, [this] { install(); }, [this] { startAndCheck(); }};
+        int failures = 0;
+        testfiles::sweepFileFaults(faults, calls, failures);
+        EXPECT_GT(failures, 0);
+    }
+};
+
+// One test entry per group of calls, each short.
+class InstallOpenReadMkdirFaultTest : public InstallFaultSweepTest
+{
+};
+class InstallWriteFsyncFaultTest : public InstallFaultSweepTest
+{
+};
+class InstallRenameUnlinkFaultTest : public InstallFaultSweepTest
+{
+};
+
+} // namespace
+
+TEST_F(InstallOpenReadMkdirFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNewTree)
+{
+    sweep({testfiles::kCallOpen, testfiles::kCallRead, testfiles::kCallMkdir});
+}
+
+TEST_F(InstallWriteFsyncFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNewTree)
+{
+    sweep({testfiles::kCallWrite, testfiles::kCallFsync});
+}
+
+TEST_F(InstallRenameUnlinkFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNewTree)
+{
+    sweep({testfiles::kCallRename, testfiles::kCallUnlink});
+}

@@ -1,0 +1,31 @@
+// Test helper: a run of a program step with each of its file-system calls below a folder failed in turn.
+#ifndef TESTS_SUPPORT_FAULTSWEEP_H
+#define TESTS_SUPPORT_FAULTSWEEP_H
+
+#include <functional>
+#include <string>
+
+#include "FileFaults.h"
+
+namespace testfiles
+{
+
+struct FaultSweep
+{
+    std::string folder;            // the calls below it are counted and failed
+    std::function<void()> reset;   // the files as before the step
+    std::function<void()> run;     // the step whose calls fail
+    std::function<void()> recover; // what follows a failure: a clean start, say, then the checks of it
+};
+
+// Runs the step once to count its calls, then, for every kind of call, every N up to the count of the clean
+// run and each of ENOSPC and EIO: reset, the step with its Nth call of that kind failed, recover. A failed
+// run must log a line with the failure's text (strerror). The failures made are counted in failures.
+void sweepFileFaults(const FaultSweep& sweep, int& failures);
+
+// Only the kinds of call given, for a sweep split across several tests.
+void sweepFileFaults(const FaultSweep& sweep, std::initializer_list<FileCall> calls, int& failures);
+
+} // namespace testfiles
+
+#endif
