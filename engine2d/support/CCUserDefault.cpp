@@ -229,7 +229,8 @@ void CCUserDefault::writeValue(const char* key, const std::string& value)
     xmlDocPtr document = parseSettings(s_filePath);
     if (!document)
     {
-        CCLogMessage("CCUserDefault: the value of %s is not saved: %s cannot be read", key, s_filePath.c_str());
+        CCLogMessage("CCUserDefault: the value of %s is not saved: %s cannot be read (%s)", key,
+                     s_filePath.c_str(), std::strerror(errno));
         return;
     }
     xmlNodePtr entry = findEntry(document, key);

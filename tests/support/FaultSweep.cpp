@@ -24,9 +24,9 @@ void failOne(const FaultSweep& sweep, FileCall call, int nth, int error, int& fa
     const bool fired = fileFaultFired();
     disarmFileFaults();
     const std::string log = ::testing::internal::GetCapturedStdout();
-    if (fired)
+    failures += fired ? 1 : 0;
+    if (fired && !(sweep.cleanOutcome && sweep.cleanOutcome()))
     {
-        ++failures;
         EXPECT_NE(std::string::npos, log.find(strerror(error))) << "no line names the failure:\n" << log;
     }
     sweep.recover();

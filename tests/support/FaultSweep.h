@@ -16,11 +16,14 @@ struct FaultSweep
     std::function<void()> reset;   // the files as before the step
     std::function<void()> run;     // the step whose calls fail
     std::function<void()> recover; // what follows a failure: a clean start, say, then the checks of it
+    // Optional: true when a failed run still did what a clean one does (a caller retried the call), which
+    // needs no log line.
+    std::function<bool()> cleanOutcome;
 };
 
 // Runs the step once to count its calls, then, for every kind of call, every N up to the count of the clean
 // run and each of ENOSPC and EIO: reset, the step with its Nth call of that kind failed, recover. A failed
-// run must log a line with the failure's text (strerror). The failures made are counted in failures.
+// run must log a line with the failure's text (strerror), unless its outcome is the clean one. The failures made are counted in failures.
 void sweepFileFaults(const FaultSweep& sweep, int& failures);
 
 // Only the kinds of call given, for a sweep split across several tests.

@@ -100,6 +100,11 @@ bool failsNow(testfiles::FileCall call, const char* absolute)
     return true;
 }
 
+bool shortRead()
+{
+    return g_error == testfiles::kShortRead;
+}
+
 bool pathOnFolders(const char* path)
 {
     char absolute[PATH_MAX];
@@ -247,15 +252,22 @@ extern "C"
 
     ssize_t read(int fd, void* buffer, size_t size)
     {
-        return descriptorFails(kCallRead, fd) ? -1
-                                              : next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, size);
+        const bool fails = descriptorFails(kCallRead, fd);
+        if (fails && !shortRead())
+            return -1;
+        return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, fails ? size / 2 : size);
     }
 
     size_t fread(void* buffer, size_t size, size_t count, FILE* stream)
     {
-        return streamFails(kCallRead, stream)
-                   ? 0
-                   : next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(buffer, size, count, stream);
+        const bool fails = stream != nullptr && descriptorFails(kCallRead, fileno(stream));
+        if (fails && !shortRead())
+        {
+            stream->_flags |= _IO_ERR_SEEN;
+            return 0;
+        }
+        return next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(buffer, size, fails ? count / 2 : count,
+                                                                       stream);
     }
 
     ssize_t write(int fd, const void* buffer, size_t size)

@@ -24,6 +24,9 @@ enum FileCall
 
 const char* fileCallName(FileCall call);
 
+// As the error of a read: the call runs, on half the bytes asked for, as a read of a file that shrank.
+const int kShortRead = 0;
+
 // Counts the calls of each kind on the paths below the folder (for a call on a descriptor, the file it is
 // open on), from now on; when nth is above 0, the nth call of the kind fails with the error instead of
 // running. Calls elsewhere are neither counted nor failed. Set it while no other thread uses files.

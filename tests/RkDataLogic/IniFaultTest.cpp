@@ -1,0 +1,86 @@
+// Ini files under failing calls: a read that stops short or fails loads nothing, and a save with any of its
+// calls failed leaves the old file or the new one, whole.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <memory>
+
+#include "CFileHelper.h"
+#include "CIniFile.h"
+#include "FaultSweep.h"
+#include "TempDir.h"
+
+using RkDataLogic::CFileHelper;
+using RkDataLogic::CIniFile;
+
+namespace
+{
+
+const std::string kOld = "[s]\nk=old\n\n";
+const std::string kNew = "[s]\nk=new\n\n";
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A 1,260-byte account file read short or with an error: no part of it is taken for the whole.
+TEST(IniReadFaultTest, AShortOrFailedReadLoadsNothing)
+{
+    engine2d::testing::TempDir folder;
+    std::string text = "[acc]\n";
+    while (text.size() < 1260)
+        text += "user" + std::to_string(text.size()) + "=player\n";
+    const std::string path = folder.writeFile("accountInfos.ini", text.substr(0, 1260));
+    for (int error : {testfiles::kShortRead, EIO})
+    {
+        SCOPED_TRACE(error);
+        testing::internal::CaptureStdout();
+        testfiles::armFileFault(folder.path(), testfiles::kCallRead, 1, error);
+        unsigned long size = 99;
+        std::unique_ptr<unsigned char[]> data(CFileHelper::getFileData(path.c_str(), "rb", &size));
+        CIniFile ini;
+        ini.Set("kept", "k", "v");
+        testfiles::armFileFault(folder.path(), testfiles::kCallRead, 1, error);
+        const int loaded = ini.Load(path.c_str());
+        testfiles::disarmFileFaults();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(nullptr, data.get());
+        EXPECT_EQ(0u, size);
+        EXPECT_EQ(1, loaded);
+        EXPECT_STREQ("v", ini.Get("kept", "k", "")) << "the present content stays";
+        EXPECT_NE(std::string::npos, log.find("cannot load " + path)) << log;
+    }
+}
+
+TEST(IniSaveFaultTest, EachFailedCallLeavesTheOldOrTheNewFileWhole)
+{
+    engine2d::testing::TempDir folder;
+    const std::string path = folder.pathOf("settings.ini");
+    const testfiles::FaultSweep sweep = {folder.path(), [&] { writeBytes(path, kOld); },
+                                         [&]
+                                         {
+                                             CIniFile ini;
+                                             if (ini.Load(path.c_str()) != 0)
+                                                 return;
+                                             ini.Set("s", "k", "new");
+                                             ini.Save(path.c_str());
+                                         },
+                                         [&]
+                                         {
+                                             const std::string after = readBytes(path);
+                                             EXPECT_TRUE(after == kOld || after == kNew) << after;
+                                         }};
+    int failures = 0;
+    testfiles::sweepFileFaults(sweep, failures);
+    EXPECT_GT(failures, 0);
+}
