@@ -188,7 +188,10 @@ unsigned char* CFileHelper::getFileData(const char* path, const char* mode, unsi
         return buffer;
     }
     printf("CFileHelper: cannot load %s: %s (%zu of %ld bytes read)\n", path,
-           error != 0 ? strerror(error) : buffer ? "it ended before its size" : "out of memory", got, length);
+           error != 0 ? strerror(error)
+           : buffer   ? "it ended before its size"
+                      : "out of memory",
+           got, length);
     delete[] buffer;
     return nullptr;
 }

@@ -43,8 +43,9 @@ class CPackageInstaller
     };
 
     // The staging folder lies beside the writable folder, out of reach of any name the server gives.
-    CPackageInstaller(const std::string& writableDir, const std::string& stagingDir, VersionStore storeVersion,
-                      uint64_t maxUnpackedBytes = kMaxUnpackedBytes, size_t changesPerStep = kChangesPerStep);
+    CPackageInstaller(const std::string& writableDir, const std::string& stagingDir,
+                      VersionStore storeVersion, uint64_t maxUnpackedBytes = kMaxUnpackedBytes,
+                      size_t changesPerStep = kChangesPerStep);
 
     // Unpacks the archive into a fresh staging folder; false (and nothing staged) when it is damaged,
     // larger than the limit or holds an entry that would leave the folder, and while the journal of an

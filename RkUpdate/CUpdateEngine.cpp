@@ -62,12 +62,11 @@ CUpdateEngine::CUpdateEngine()
       m_nMaxPackageBytes(kMaxPackageBytes),
       m_installer(m_strWritableDir, getDocumentFilePath("update-staging"),
                   [this](int resVer) { return storeResVer(resVer); }),
-      m_bConfigRead(false), m_nFilesVersion(0),
-      m_bFinished(false), m_pCallback(nullptr), m_worker(), m_bWorkerStarted(false), m_bWorkerJoined(false),
-      m_bInstalling(false),
-      m_nPhase(kPhaseIdle), m_nCheckStatus(kStatusNone), m_bProgramUpdate(false),
-      m_nDownloadStatus(kStatusNone), m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0), m_nResVer(0),
-      m_bHasPending(false), m_bResVerHeld(false)
+      m_bConfigRead(false), m_nFilesVersion(0), m_bFinished(false), m_pCallback(nullptr), m_worker(),
+      m_bWorkerStarted(false), m_bWorkerJoined(false), m_bInstalling(false), m_nPhase(kPhaseIdle),
+      m_nCheckStatus(kStatusNone), m_bProgramUpdate(false), m_nDownloadStatus(kStatusNone),
+      m_nDownloadedSize(0), m_nCurrentSize(0), m_nTotalSize(0), m_nResVer(0), m_bHasPending(false),
+      m_bResVerHeld(false)
 {
     readConfigIni();
     completeInterruptedInstall();

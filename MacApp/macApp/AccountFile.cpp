@@ -88,6 +88,7 @@ void keepAccountFileAcross(const std::function<void()>& upgrade)
     const std::string kept = accountFileKeptCopy();
     const std::string path = CFileHelper::getWritablePath(kAccountFileName);
     // A file set aside by an interrupted earlier start is the one to put back.
+    const bool own = exists(kept) || exists(path);
     if (!exists(kept) && !setAside(path, kept))
     {
         engine2d::CCLogMessage("AppDelegate: %s could not be kept, so the program upgrade is not run on this "
@@ -98,6 +99,6 @@ void keepAccountFileAcross(const std::function<void()>& upgrade)
     upgrade();
     if (exists(kept))
         putBack(kept, path);
-    else if (!exists(path))
+    else if (!own)
         copyFromBundle(path);
 }

@@ -79,7 +79,8 @@ TEST(IniSaveFaultTest, EachFailedCallLeavesTheOldOrTheNewFileWhole)
                                          {
                                              const std::string after = readBytes(path);
                                              EXPECT_TRUE(after == kOld || after == kNew) << after;
-                                         }};
+                                         },
+                                         nullptr};
     int failures = 0;
     testfiles::sweepFileFaults(sweep, failures);
     EXPECT_GT(failures, 0);

@@ -25,8 +25,8 @@ namespace
 typedef std::map<std::string, std::string> Files;
 
 // Six new files over six old ones; the package also deletes res/gone.txt.
-const Files kOldTree = {{"res/a.txt", "old a"}, {"res/b.txt", "old b"},     {"res/sub/c.txt", "old c"},
-                        {"res/d.txt", "old d"}, {"res/sub/e.txt", "old e"}, {"res/f.txt", "old f"},
+const Files kOldTree = {{"res/a.txt", "old a"},  {"res/b.txt", "old b"},     {"res/sub/c.txt", "old c"},
+                        {"res/d.txt", "old d"},  {"res/sub/e.txt", "old e"}, {"res/f.txt", "old f"},
                         {"res/gone.txt", "gone"}};
 const Files kPackageFiles = {{"a.txt", "new a"}, {"b.txt", "new b"},     {"sub/c.txt", "new c"},
                              {"d.txt", "new d"}, {"sub/e.txt", "new e"}, {"f.txt", "new f"}};
@@ -117,8 +117,8 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
 
     void sweep(std::initializer_list<FileCall> calls)
     {
-        const testfiles::FaultSweep faults = {
-            getDocumentPath(), [this] { reset(); }, [this] { install(); }, [this] { startAndCheck(); }};
+        const testfiles::FaultSweep faults = {getDocumentPath(), [this] { reset(); }, [this] { install(); },
+                                              [this] { startAndCheck(); }, nullptr};
         int failures = 0;
         testfiles::sweepFileFaults(faults, calls, failures);
         EXPECT_GT(failures, 0);

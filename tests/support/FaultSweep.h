@@ -23,7 +23,8 @@ struct FaultSweep
 
 // Runs the step once to count its calls, then, for every kind of call, every N up to the count of the clean
 // run and each of ENOSPC and EIO: reset, the step with its Nth call of that kind failed, recover. A failed
-// run must log a line with the failure's text (strerror), unless its outcome is the clean one. The failures made are counted in failures.
+// run must log a line with the failure's text (strerror), unless its outcome is the clean one. The failures
+// made are counted in failures.
 void sweepFileFaults(const FaultSweep& sweep, int& failures);
 
 // Only the kinds of call given, for a sweep split across several tests.

@@ -75,8 +75,8 @@ void absolutePath(int directoryFd, const char* path, char* out)
         return;
     }
     char base[PATH_MAX];
-    const bool known = directoryFd == AT_FDCWD ? getcwd(base, sizeof(base)) != nullptr
-                                               : descriptorPath(directoryFd, base);
+    const bool known =
+        directoryFd == AT_FDCWD ? getcwd(base, sizeof(base)) != nullptr : descriptorPath(directoryFd, base);
     const size_t baseLength = strlen(base);
     if (known && baseLength + 1 + strlen(path) < PATH_MAX)
     {
@@ -207,7 +207,8 @@ extern "C"
     int open(const char* path, int flags, ...)
     {
         OPEN_MODE();
-        return pathFails(kCallOpen, path) ? -1 : next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+        return pathFails(kCallOpen, path) ? -1
+                                          : next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
     }
 
     int open64(const char* path, int flags, ...)
@@ -266,8 +267,8 @@ extern "C"
             stream->_flags |= _IO_ERR_SEEN;
             return 0;
         }
-        return next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(buffer, size, fails ? count / 2 : count,
-                                                                       stream);
+        return next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(buffer, size,
+                                                                       fails ? count / 2 : count, stream);
     }
 
     ssize_t write(int fd, const void* buffer, size_t size)
@@ -279,9 +280,9 @@ extern "C"
 
     size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
     {
-        return streamFails(kCallWrite, stream)
-                   ? 0
-                   : next<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite")(buffer, size, count, stream);
+        return streamFails(kCallWrite, stream) ? 0
+                                               : next<size_t (*)(const void*, size_t, size_t, FILE*)>(
+                                                     "fwrite")(buffer, size, count, stream);
     }
 
     int fsync(int fd)
@@ -304,7 +305,8 @@ extern "C"
     {
         char absolute[PATH_MAX];
         absolutePath(AT_FDCWD, g_armed.load() && pathOnFolders(from) ? from : to, absolute);
-        return failsNow(kCallRename, absolute) ? -1 : next<int (*)(const char*, const char*)>("rename")(from, to);
+        return failsNow(kCallRename, absolute) ? -1
+                                               : next<int (*)(const char*, const char*)>("rename")(from, to);
     }
 
     int renameat(int fromFd, const char* from, int toFd, const char* to)

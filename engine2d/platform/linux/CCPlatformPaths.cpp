@@ -145,8 +145,8 @@ void removeLeftTemporaries(const std::string& target)
     while (const dirent* entry = readdir(dir))
     {
         long pid = 0;
-        if (isTemporaryOf(name, entry->d_name, pid) && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 &&
-            errno == ESRCH)
+        if (isTemporaryOf(name, entry->d_name, pid) && pid != getpid() &&
+            kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
             unlinkat(dirfd(dir), entry->d_name, 0);
     }
     closedir(dir);
