@@ -297,21 +297,23 @@ TEST_F(DataRequestTest, DestroyingTheManagerEndsRequestsInFlight)
 }
 
 // A request that fails leaves one line with its id, its address without the query (the session and the
-// signature) and the cause; one that is answered leaves none.
+// signature) and the cause, in libcurl's words; one that is answered leaves none.
 TEST_F(DataRequestTest, EachFailedRequestIsLoggedWithoutItsQuery)
 {
-    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/gate";
+    const int closedPort = nettest::unusedPort();
+    const std::string down = "http://127.0.0.1:" + std::to_string(closedPort) + "/gate";
     const struct
     {
         std::string url;
-        std::string line; // empty: none
+        std::string line; // how the line starts; empty: none
     } cases[] = {
         {server.url("/echo/ok?Sid=SECRET"), ""},
-        {down + "?d=Sid%3dSECRET", "request 1 at " + down + " failed (Couldn't connect to server)"},
+        {down + "?d=Sid%3dSECRET", "request 1 at " + down + " failed (Failed to connect to 127.0.0.1 port " +
+                                       std::to_string(closedPort)},
         {server.url("/status/500?Sid=SECRET"),
-         "request 2 at " + server.url("/status/500") + " failed (HTTP status 500)"},
+         "request 2 at " + server.url("/status/500") + " failed (HTTP status 500)\n"},
         {server.url("/slow/20000?Sid=SECRET#SECRET"),
-         "request 3 at " + server.url("/slow/20000") + " failed (Timeout was reached)"},
+         "request 3 at " + server.url("/slow/20000") + " failed (Operation timed out after "},
     };
     ::testing::internal::CaptureStdout();
     for (unsigned int id = 0; id < std::size(cases); ++id)
@@ -324,13 +326,13 @@ TEST_F(DataRequestTest, EachFailedRequestIsLoggedWithoutItsQuery)
     ASSERT_TRUE(bDelivered);
 
     std::vector<std::string> lines = {"request 0 at " + server.url("/status/404") +
-                                      " failed (HTTP status 404)"};
+                                      " failed (HTTP status 404)\n"};
     for (const auto& c : cases)
         if (!c.line.empty())
             lines.push_back(c.line);
     for (const std::string& line : lines)
     {
-        const std::string whole = "CDataRequest: the game-server " + line + "\n";
+        const std::string whole = "CDataRequest: the game-server " + line;
         EXPECT_NE(std::string::npos, log.find(whole)) << log;
         EXPECT_EQ(log.find(whole), log.rfind(whole)) << "once: " << log;
     }

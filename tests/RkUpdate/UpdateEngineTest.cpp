@@ -315,22 +315,26 @@ TEST_F(UpdateEngineTest, MarkedAfterUnmarkedFinishesAfterBoth)
 }
 
 // A failed transfer ends the update: the rest is not fetched, nothing is reported as applied, and the log
-// says why (an error page's status, or libcurl's text for a transfer the server cut off).
+// says why (an error page's status, or libcurl's account of a transfer the server cut off).
 TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdateAndSaysWhy)
 {
     const struct
     {
-        const char* page; // the package's address on the server
-        std::string cause;
-    } cases[] = {{"missing.zip", "HTTP status 404"},
-                 {"failing.zip?stall=100", RkNetwork::CHttpClient::ErrorText(CURLE_PARTIAL_FILE)}};
+        const char* page;  // the package's address on the server
+        std::string cause; // empty: libcurl's account of the cut, which counts the bytes left
+    } cases[] = {{"missing.zip", "HTTP status 404"}, {"failing.zip?stall=100", ""}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.cause);
+        SCOPED_TRACE(c.page);
         SetUp();
         configure();
         Package failing = zipPackage("failing.zip", {{"failing.txt", noiseBytes(1000)}});
         failing.url = served(c.page);
+        // The server sends 10 bytes of the package and closes.
+        const std::string cause =
+            c.cause.empty()
+                ? "transfer closed with " + std::to_string(failing.size - 10) + " bytes remaining to read"
+                : c.cause;
         Package after = zipPackage("after.zip", {{"after.txt", "x"}});
         serve("answer", AnswerBuilder::answer({failing, after}));
 
@@ -342,11 +346,11 @@ TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdateAndSaysWhy)
         EXPECT_EQ((std::list<std::string>{"failing.zip", "after.zip"}), engine->getNotAppliedPackages());
         EXPECT_EQ(4, engine->getResVer());
         EXPECT_FALSE(updatetest::exists(writable("update/update.ini")));
-        EXPECT_EQ(1, occurrences(log, "process download file error unknow Type = 4 (" + c.cause + ")\n"))
+        EXPECT_EQ(1, occurrences(log, "process download file error unknow Type = 4 (" + cause + ")\n"))
             << log;
         EXPECT_EQ(1, occurrences(
                          log, "package failing.zip not applied: the update ended after a failed transfer (" +
-                                  c.cause + ")\n"));
+                                  cause + ")\n"));
     }
 }
 
@@ -724,7 +728,7 @@ TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
     const Case cases[] = {
         {"http://127.0.0.1:1/check", "the update address ",
          " is not https://: resources and scripts are fetched over https only", 4},
-        {refused, "the update check at ", " failed (Couldn't connect to server)", 4},
+        {refused, "the update check at ", " failed (Failed to connect to 127.0.0.1 port ", 4},
         {"/status/404", "", " answered the update check with HTTP status 404, so it is no update server", 6},
         {"/headers", "the answer of ", " to the update check does not decode (field", 6},
     };
