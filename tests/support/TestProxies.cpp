@@ -4,7 +4,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -55,10 +54,7 @@ TinyProxy::TinyProxy(const Settings& settings) : m_Pid(-1), m_nPort(-1)
     const std::string config = m_folder.writeFile("tinyproxy.conf", configuration(settings, port));
     const std::string log = m_folder / "tinyproxy.log";
     std::vector<std::string> args = {"tinyproxy", "-d", "-c", config};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -80,10 +76,7 @@ TinyProxy::TinyProxy(const Settings& settings) : m_Pid(-1), m_nPort(-1)
 
 TinyProxy::~TinyProxy()
 {
-    if (m_Pid <= 0)
-        return;
-    kill(m_Pid, SIGKILL);
-    waitpid(m_Pid, nullptr, 0);
+    killAndReap(m_Pid);
 }
 
 std::string TinyProxy::url(const std::string& credentials) const
