@@ -36,14 +36,15 @@ std::string withoutQuery(const std::string& url)
     return url.substr(0, url.find_first_of("?#"));
 }
 
-// One line for a request that brought no answer, or an error page: its id, where it went and why.
-void logIfFailed(unsigned int id, const std::string& url, int curlCode, const CHttpClientResponse& response)
+// One line for a request that brought no answer, or an error page: its id, where it went and why (the
+// client's account, which names a proxy that refused or was not reached).
+void logIfFailed(unsigned int id, const std::string& url, int curlCode, const CHttpClient& client,
+                 const CHttpClientResponse& response)
 {
     const int httpStatus = response.GetStatusCode();
     if (curlCode == 0 && httpStatus == 200)
         return;
-    const std::string cause =
-        curlCode != 0 ? CHttpClient::ErrorText(curlCode) : "HTTP status " + std::to_string(httpStatus);
+    const std::string cause = curlCode != 0 ? client.GetFailure() : client.DescribeStatus(httpStatus);
     printf("CDataRequest: the game-server request %u at %s failed (%s)\n", id, withoutQuery(url).c_str(),
            cause.c_str());
 }
@@ -127,7 +128,7 @@ bool CDataRequest::ExecRequest(void* target)
     CHttpClientResponse response;
     response.SetStream(new RkSystem::CMemoryStream());
     int code = client.Get(url.c_str(), &response);
-    logIfFailed(0, url, code, response);
+    logIfFailed(0, url, code, client, response);
     CNetWriter::resetData();
     if (m_pCallback)
         m_pCallback(target, 0, deliveredStatus(response, CHttpClient::NetStatusOf(code)),
@@ -144,7 +145,7 @@ bool CDataRequest::ExecRequest(CDataHandler* handler, const char* url)
     CHttpClientResponse response;
     response.SetStream(new RkSystem::CMemoryStream());
     int code = client.Get(url, &response);
-    logIfFailed(0, url, code, response);
+    logIfFailed(0, url, code, client, response);
     if (deliveredStatus(response, CHttpClient::NetStatusOf(code)) != RkNetwork::nsDone || !handler->IsValid())
         return false;
     return handler->OnDone(0, response.GetStream(), nullptr);
@@ -204,7 +205,7 @@ void CDataRequest::OnNetStatus(RkNetwork::HttpThreadInfo* info)
         return;
     RequestInfo* record = found->second;
     if (info->nStatus != RkNetwork::nsProgress)
-        logIfFailed(record->nId, record->strUrl, info->nCode, *record->pResponse);
+        logIfFailed(record->nId, record->strUrl, info->nCode, *record->pClient, *record->pResponse);
     if (CDataHandler* handler = record->pHandler)
     {
         switch (info->nStatus)

@@ -4,6 +4,7 @@
 #include "CHttpClientResponse.h"
 #include "HttpDataInfo.h"
 #include "CHttpSession.h"
+#include "ProxyEnvironment.h"
 #include "Stream.h"
 #include "ZipUtils.h"
 
@@ -26,6 +27,8 @@ namespace
 
 const size_t kMaxHostLength = 255;
 const long kRangeNotSatisfiable = 416;
+// Ample for a TLS handshake over a slow link; libcurl's own bound is 300 s.
+const int kDefaultConnectSeconds = 15;
 
 bool containsBytes(const std::string& text, const char* part)
 {
@@ -112,7 +115,8 @@ CHttpClient::CHttpClient(CHttpSession* session)
     : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
       m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
       m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false),
-      m_bCancel(false), m_nTimeout(15), m_nLowSpeedBytes(0), m_nLowSpeedSeconds(0), m_pNotify(nullptr)
+      m_bCancel(false), m_nTimeout(15), m_nConnectTimeout(kDefaultConnectSeconds), m_nLowSpeedBytes(0),
+      m_nLowSpeedSeconds(0), m_pNotify(nullptr), m_szError(), m_bConnected(false)
 {
     GlobalInit();
     InitHandle();
@@ -148,6 +152,7 @@ void CHttpClient::InitHandle()
     curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_pCurl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(m_pCurl, CURLOPT_ERRORBUFFER, m_szError);
     // Neither a server answer nor a redirect may lead to file://, ftp:// or other schemes.
     curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -175,6 +180,12 @@ void CHttpClient::SetTimeout(int seconds)
 {
     if (seconds >= 0)
         m_nTimeout = seconds;
+}
+
+void CHttpClient::SetConnectTimeout(int seconds)
+{
+    if (seconds > 0)
+        m_nConnectTimeout = seconds;
 }
 
 void CHttpClient::SetLowSpeedLimit(int bytesPerSecond, int seconds)
@@ -251,6 +262,7 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     if (info.bProxyNtlm)
         curl_easy_setopt(m_pCurl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NTLM));
     curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, static_cast<long>(m_nTimeout));
+    curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_nConnectTimeout));
     curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(m_nLowSpeedBytes));
     curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_nLowSpeedSeconds));
     curl_easy_setopt(m_pCurl, CURLOPT_RANGE, nullptr);
@@ -258,16 +270,12 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
 
-    bool https = startsWithNoCase(url, "https://");
+    const bool https = startsWithNoCase(url, "https://");
     // A redirect never leaves TLS once a transfer started with it.
     curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    char proxy[300] = "";
-    if (https && m_bHttpsProxyOn)
-        snprintf(proxy, sizeof(proxy), "%s:%d", m_strHttpsProxyHost.c_str(), m_nHttpsProxyPort);
-    else if (!https && m_bHttpProxyOn)
-        snprintf(proxy, sizeof(proxy), "%s:%d", m_strHttpProxyHost.c_str(), m_nHttpProxyPort);
     // Without a proxy of its own the transfer takes the environment's (http_proxy, https_proxy, no_proxy).
-    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, proxy[0] ? proxy : nullptr);
+    const std::string proxy = OwnProxyFor(url);
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, proxy.empty() ? nullptr : proxy.c_str());
     if (info.bProxyCredentials)
     {
         std::string credentials = info.strProxyUser + ":" + info.strProxyPassword;
@@ -282,9 +290,60 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
 
 int CHttpClient::Perform(Transfer& transfer)
 {
+    m_szError[0] = '\0';
     int code = m_bCancel ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(m_pCurl);
+    RecordOutcome(code, transfer.pResponse->GetRequestUrl());
     ReadEffectiveUrl(transfer.pResponse);
     return code;
+}
+
+// The proxy is named because a refusal or an outage of it reads like the server's otherwise.
+void CHttpClient::RecordOutcome(int code, const char* requestUrl)
+{
+    const char* url = requestUrl ? requestUrl : "";
+    curl_off_t sentAt = 0;
+    curl_easy_getinfo(m_pCurl, CURLINFO_PRETRANSFER_TIME_T, &sentAt);
+    m_bConnected = sentAt > 0;
+    m_strProxy = withoutCredentials(ProxyFor(url));
+    m_strFailure.clear();
+    if (code == CURLE_OK)
+        return;
+    const std::string text = m_szError[0] ? m_szError : ErrorText(code);
+    long tunnelStatus = 0;
+    curl_easy_getinfo(m_pCurl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+    if (m_strProxy.empty())
+        m_strFailure = text;
+    else if (tunnelStatus != 0 && (tunnelStatus < 200 || tunnelStatus >= 300))
+        m_strFailure = "the proxy " + m_strProxy + " refused the tunnel (CONNECT) with HTTP status " +
+                       std::to_string(tunnelStatus) + ": " + text;
+    else if (!m_bConnected)
+        m_strFailure = "no connection through the proxy " + m_strProxy + ": " + text;
+    else
+        m_strFailure = text + " (through the proxy " + m_strProxy + ")";
+}
+
+std::string CHttpClient::DescribeStatus(int status) const
+{
+    const std::string text = "HTTP status " + std::to_string(status);
+    return m_strProxy.empty() ? text : text + " (through the proxy " + m_strProxy + ")";
+}
+
+// The client's own proxy for the scheme; empty without one.
+std::string CHttpClient::OwnProxyFor(const char* url) const
+{
+    const bool https = startsWithNoCase(url, "https://");
+    if (https && m_bHttpsProxyOn)
+        return m_strHttpsProxyHost + ":" + std::to_string(m_nHttpsProxyPort);
+    if (!https && m_bHttpProxyOn)
+        return m_strHttpProxyHost + ":" + std::to_string(m_nHttpProxyPort);
+    return std::string();
+}
+
+// As the transfer takes it: the client's own, else the environment's.
+std::string CHttpClient::ProxyFor(const char* url) const
+{
+    const std::string own = OwnProxyFor(url);
+    return own.empty() ? environmentProxyFor(url) : own;
 }
 
 void CHttpClient::ReadEffectiveUrl(CHttpClientResponse* response)

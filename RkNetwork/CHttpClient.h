@@ -53,8 +53,13 @@ class CHttpClient
     // Seconds for the whole transfer, 0 = no limit; negative values are ignored.
     void SetTimeout(int seconds);
     int GetTimeout() const { return m_nTimeout; }
-    // A transfer slower than bytesPerSecond for seconds on end fails as timed out; 0 (the default) = no
-    // limit.
+    // Seconds to set the connection up: the TCP connect, a proxy's tunnel and the TLS handshake, each bounded
+    // within the whole transfer's time-out; values below 1 are ignored. A connection not set up by then fails
+    // the transfer as timed out (WasConnected false).
+    void SetConnectTimeout(int seconds);
+    int GetConnectTimeout() const { return m_nConnectTimeout; }
+    // Once the request is sent: a transfer slower than bytesPerSecond for seconds on end fails as timed out;
+    // 0 (the default) = no limit.
     void SetLowSpeedLimit(int bytesPerSecond, int seconds);
     // Threaded GETs report progress 0..10000.
     void SetProgressNotify(bool on) { m_bProgressNotify = on; }
@@ -64,6 +69,15 @@ class CHttpClient
     bool IsBusy() const { return m_bBusy; }
     HttpThreadInfo* GetThreadInfo() { return &m_ThreadInfo; }
     std::string GetHost() const { return m_strHost; }
+    // Of the last transfer, read by its owner or, on the worker, by the notify object. Why it failed, in
+    // words for a log line: libcurl's own account of it, and when it went through a proxy, which one
+    // (without credentials) and whether the proxy refused the tunnel (its status) or was not reached; empty
+    // after a success.
+    const std::string& GetFailure() const { return m_strFailure; }
+    // An answer's error status in words: "HTTP status 407", with the proxy the transfer went through.
+    std::string DescribeStatus(int status) const;
+    // Whether the connection was set up and the request sent.
+    bool WasConnected() const { return m_bConnected; }
 
     void SetHttpProxyOn(bool on) { m_bHttpProxyOn = on; }
     void SetHttpProxy(const char* host, int port);
@@ -79,6 +93,9 @@ class CHttpClient
     void InitHandle();
     bool PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer);
     int Perform(Transfer& transfer);
+    void RecordOutcome(int code, const char* requestUrl);
+    std::string OwnProxyFor(const char* url) const;
+    std::string ProxyFor(const char* url) const;
     void ReadEffectiveUrl(CHttpClientResponse* response);
     long ResponseCode();
     void InflateBody(CHttpClientResponse* response, const Transfer& transfer);
@@ -117,10 +134,15 @@ class CHttpClient
     std::atomic<bool> m_bInWorker;
     std::atomic<bool> m_bCancel;
     int m_nTimeout;
+    int m_nConnectTimeout;
     int m_nLowSpeedBytes;
     int m_nLowSpeedSeconds;
     std::string m_strLastUrl;
     INetStatusNotify* m_pNotify;
+    char m_szError[CURL_ERROR_SIZE];
+    std::string m_strFailure;
+    std::string m_strProxy; // the last transfer's, without credentials; empty: none
+    bool m_bConnected;
 };
 
 } // namespace RkNetwork

@@ -59,7 +59,7 @@ CUpdateEngine::CUpdateEngine()
     : m_nProductID(0), m_nProgramVer(0), m_nMobileType(0), m_nTryCount(1), m_nWidth(0), m_nHeight(0),
       m_strWritableDir(getDocumentFilePath(getBundleIdentifier().c_str())),
       m_nStallBytesPerSecond(kStallBytesPerSecond), m_nStallSeconds(kStallSeconds),
-      m_nMaxPackageBytes(kMaxPackageBytes),
+      m_nConnectSeconds(kConnectSeconds), m_nMaxPackageBytes(kMaxPackageBytes),
       m_installer(m_strWritableDir, getDocumentFilePath("update-staging"),
                   [this](int resVer) { return storeResVer(resVer); }),
       m_bConfigRead(false), m_nFilesVersion(0), m_bFinished(false), m_pCallback(nullptr), m_worker(),
@@ -156,6 +156,7 @@ void CUpdateEngine::doGetUpdateInfo()
     m_check.client.reset(new RkNetwork::CHttpClient(m_check.session.get()));
     m_check.client->SetNotify(m_check.notify.get());
     m_check.client->SetTimeout(kCheckTimeoutSeconds);
+    m_check.client->SetConnectTimeout(m_nConnectSeconds);
     m_check.client->SetHttpsOnly(true);
     if (m_check.client->AsyncPost(m_strUrl.c_str(), body.data(), static_cast<int>(body.size()),
                                   m_check.response.get(), false) != 0)
@@ -280,6 +281,7 @@ void CUpdateEngine::downloadNext()
         m_download.client->SetProgressNotify(true);
         // No time-out, which would cut slow links; a transfer that stops making progress ends instead.
         m_download.client->SetTimeout(0);
+        m_download.client->SetConnectTimeout(m_nConnectSeconds);
         m_download.client->SetLowSpeedLimit(m_nStallBytesPerSecond, m_nStallSeconds);
         m_download.client->SetHttpsOnly(true);
         if (m_download.client->AsyncGet(head.url.c_str(), m_download.response.get()) != 0)
@@ -335,30 +337,36 @@ void CUpdateEngine::onDownloadDone(RkNetwork::CHttpClientResponse* response)
 }
 
 void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response,
-                                     const std::string& cause)
+                                     const std::string& cause, bool connected)
 {
     const bool tooLong = response->WasCutAtCap();
-    // The transfers of packages have no time-out: a timed-out one made no progress for the stall window.
-    const bool stalled = status == RkNetwork::nsTimeOut;
+    // The transfers of packages have no time-out: a timed-out one found no connection within the connect
+    // bound, or made no progress for the stall window once its request was sent.
+    const bool timedOut = status == RkNetwork::nsTimeOut;
     if (tooLong)
         discardPart(response);
     CAutoLock lock(m_lock);
-    if (!tooLong && !stalled)
+    if (!tooLong && !timedOut)
     {
         m_strDownloadFailure = cause;
         m_nDownloadStatus = status;
         return;
     }
     m_nCurrentSize = 0;
-    const DownLoadInfo& head = m_listDownLoadInfo.front();
+    const char* name = m_listDownLoadInfo.front().fileName.c_str();
     if (tooLong)
         printf("CUpdateEngine: package %s runs past %lld bytes, the most a package may hold; its part is "
                "deleted\n",
-               head.fileName.c_str(), static_cast<long long>(m_nMaxPackageBytes));
+               name, static_cast<long long>(m_nMaxPackageBytes));
+    else if (connected)
+        printf("CUpdateEngine: package %s made no progress for %d s; its transfer is ended\n", name,
+               m_nStallSeconds);
     else
-        printf("CUpdateEngine: package %s made no progress for %d s; its transfer is ended\n",
-               head.fileName.c_str(), m_nStallSeconds);
-    countFailedTry(tooLong ? "it ran past the most a package may hold" : "its transfer stalled");
+        printf("CUpdateEngine: package %s found no connection within %d s (%s); its transfer is ended\n",
+               name, m_nConnectSeconds, cause.c_str());
+    countFailedTry(tooLong     ? "it ran past the most a package may hold"
+                   : connected ? "its transfer stalled"
+                               : "its connection was not set up in time");
     m_nDownloadStatus = RkNetwork::nsDone;
 }
 

@@ -59,6 +59,9 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     // A package transfer that brings less than this many bytes a second for this long ends as a failed try.
     static const int kStallBytesPerSecond = 1;
     static const int kStallSeconds = 60;
+    // A package transfer or the check whose connection (a proxy's tunnel and the TLS handshake included) is
+    // not set up in this many seconds ends as a failed try.
+    static const int kConnectSeconds = 15;
     // The most bytes a package's file may hold: a longer transfer (a body without end) is stopped as a failed
     // try and its part deleted. The announced size only feeds the progress figures.
     static const int64_t kMaxPackageBytes = 1LL << 30;
@@ -79,6 +82,8 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     void setCallback(UpdateCallback callback) { m_pCallback = callback; }
     // Before start: the low-speed limit of the package transfers (tests shorten it).
     void setStallLimit(int bytesPerSecond, int seconds);
+    // Before start: the connection bound of the transfers (tests shorten it).
+    void setConnectLimit(int seconds) { m_nConnectSeconds = seconds; }
     // Before start: the bound of a package's file (tests lower it).
     void setMaxPackageBytes(int64_t bytes) { m_nMaxPackageBytes = bytes; }
     // Starts the worker that hashes the files and sends the check, then reports kind 0.
@@ -103,10 +108,11 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     // Transfer threads (CGetUpdateInfo): the decoded answer and then the status, under the lock.
     void onCheckResult(int status, UpdateAnswer* answer);
     // Transfer threads (CUpdateDownLoadFile): progress, completion (verify and stage) or failure (with its
-    // cause, for the log).
+    // cause, for the log, and whether the connection was set up).
     void onDownloadProgress(const DownLoadInfo* package, int progress);
     void onDownloadDone(RkNetwork::CHttpClientResponse* response);
-    void onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response, const std::string& cause);
+    void onDownloadFailed(int status, RkNetwork::CHttpClientResponse* response, const std::string& cause,
+                          bool connected);
 
     UpdatePhase getPhase();
     int getResVer();
@@ -171,6 +177,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     std::string m_strWritableDir;
     int m_nStallBytesPerSecond; // setStallLimit, before start
     int m_nStallSeconds;
+    int m_nConnectSeconds;      // setConnectLimit, before start
     int64_t m_nMaxPackageBytes; // setMaxPackageBytes, before start
     // Stages on a transfer thread, installs on the main thread, never both at once (the next transfer
     // starts only after the staged package is in place).

@@ -19,13 +19,13 @@ namespace
 const int kHttpOk = 200;
 
 // Why a package transfer failed: the status of an error page, which the client keeps out of the file, or
-// libcurl's text, as the failed check says it.
+// the client's account of the failure, as the failed check says it.
 std::string transferFailure(const RkNetwork::HttpThreadInfo& info)
 {
     const int status = info.pResponse->GetStatusCode();
     if (status > 0 && (status < kHttpOk || status >= 300))
-        return "HTTP status " + std::to_string(status);
-    return RkNetwork::CHttpClient::ErrorText(info.nCode);
+        return info.pClient->DescribeStatus(status);
+    return info.pClient->GetFailure();
 }
 
 } // namespace
@@ -37,7 +37,7 @@ void CGetUpdateInfo::OnNetStatus(RkNetwork::HttpThreadInfo* info)
     if (info->nStatus != RkNetwork::nsDone)
     {
         printf("CUpdateEngine: the update check at %s failed (%s); the game starts without updates\n",
-               info->pszUrl, RkNetwork::CHttpClient::ErrorText(info->nCode));
+               info->pszUrl, info->pClient->GetFailure().c_str());
         m_pEngine->onCheckResult(info->nStatus, nullptr);
         return;
     }
@@ -71,7 +71,8 @@ void CUpdateDownLoadFile::OnNetStatus(RkNetwork::HttpThreadInfo* info)
         m_pEngine->onDownloadDone(info->pResponse);
         break;
     default:
-        m_pEngine->onDownloadFailed(info->nStatus, info->pResponse, transferFailure(*info));
+        m_pEngine->onDownloadFailed(info->nStatus, info->pResponse, transferFailure(*info),
+                                    info->pClient->WasConnected());
         break;
     }
 }

@@ -5,7 +5,9 @@
 #include "CHttpClient.h"
 #include "CNetWriter.h"
 #include "LocalHttpServer.h"
+#include "ScopedEnvironment.h"
 #include "Stream.h"
+#include "TestProxies.h"
 #include "md5.h"
 
 #include <gtest/gtest.h>
@@ -297,21 +299,23 @@ TEST_F(DataRequestTest, DestroyingTheManagerEndsRequestsInFlight)
 }
 
 // A request that fails leaves one line with its id, its address without the query (the session and the
-// signature) and the cause; one that is answered leaves none.
+// signature) and the cause, in libcurl's words; one that is answered leaves none.
 TEST_F(DataRequestTest, EachFailedRequestIsLoggedWithoutItsQuery)
 {
-    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/gate";
+    const int closedPort = nettest::unusedPort();
+    const std::string down = "http://127.0.0.1:" + std::to_string(closedPort) + "/gate";
     const struct
     {
         std::string url;
-        std::string line; // empty: none
+        std::string line; // how the line starts; empty: none
     } cases[] = {
         {server.url("/echo/ok?Sid=SECRET"), ""},
-        {down + "?d=Sid%3dSECRET", "request 1 at " + down + " failed (Couldn't connect to server)"},
+        {down + "?d=Sid%3dSECRET", "request 1 at " + down + " failed (Failed to connect to 127.0.0.1 port " +
+                                       std::to_string(closedPort)},
         {server.url("/status/500?Sid=SECRET"),
-         "request 2 at " + server.url("/status/500") + " failed (HTTP status 500)"},
+         "request 2 at " + server.url("/status/500") + " failed (HTTP status 500)\n"},
         {server.url("/slow/20000?Sid=SECRET#SECRET"),
-         "request 3 at " + server.url("/slow/20000") + " failed (Timeout was reached)"},
+         "request 3 at " + server.url("/slow/20000") + " failed (Operation timed out after "},
     };
     ::testing::internal::CaptureStdout();
     for (unsigned int id = 0; id < std::size(cases); ++id)
@@ -324,17 +328,61 @@ TEST_F(DataRequestTest, EachFailedRequestIsLoggedWithoutItsQuery)
     ASSERT_TRUE(bDelivered);
 
     std::vector<std::string> lines = {"request 0 at " + server.url("/status/404") +
-                                      " failed (HTTP status 404)"};
+                                      " failed (HTTP status 404)\n"};
     for (const auto& c : cases)
         if (!c.line.empty())
             lines.push_back(c.line);
     for (const std::string& line : lines)
     {
-        const std::string whole = "CDataRequest: the game-server " + line + "\n";
+        const std::string whole = "CDataRequest: the game-server " + line;
         EXPECT_NE(std::string::npos, log.find(whole)) << log;
         EXPECT_EQ(log.find(whole), log.rfind(whole)) << "once: " << log;
     }
     EXPECT_EQ(std::string::npos, log.find("SECRET")) << log;
     EXPECT_EQ(std::string::npos, log.find("request 0 at " + server.url("/echo"))) << log;
     CNetWriter::setSessionID("");
+}
+
+// Game-server requests through the environment's https_proxy: a real tinyproxy that refuses the tunnel (403,
+// 407), a proxy that is down and one that never answers, which ends within the client's bound (15 s, the
+// margin is for a loaded machine). Each line names the proxy and the cause; no answer came (status 0).
+TEST_F(DataRequestTest, ProxyFailuresAreLoggedWithTheirCauseAndEndInTime)
+{
+    nettest::TinyProxy ports({443, ""});
+    nettest::TinyProxy guarded({0, "player secret"});
+    nettest::SilentListener silent;
+    ASSERT_TRUE(ports.running() && guarded.running() && silent.port() > 0);
+    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    const std::string gate = "https://127.0.0.1:" + std::to_string(server.port()) + "/gate";
+    const struct
+    {
+        std::string proxy;
+        std::string cause; // how the cause starts
+    } cases[] = {
+        {ports.url(), "the proxy " + ports.url() + " refused the tunnel (CONNECT) with HTTP status 403: "},
+        {guarded.url(),
+         "the proxy " + guarded.url() + " refused the tunnel (CONNECT) with HTTP status 407: "},
+        {down, "no connection through the proxy " + down + ": "},
+        {silent.url(), "no connection through the proxy " + silent.url() + ": "},
+    };
+    for (unsigned int id = 0; id < std::size(cases); ++id)
+    {
+        SCOPED_TRACE(cases[id].proxy);
+        g_Deliveries.clear();
+        nettest::ScopedEnvironment environment;
+        environment.set("https_proxy", cases[id].proxy);
+        environment.set("no_proxy", "");
+        ::testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_NE(nullptr, manager.AsyncExecRequest(&target, (gate + "?Sid=SECRET").c_str(), id, nullptr));
+        const bool bDelivered = pumpUntil(1, 15 + 30);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(bDelivered);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15 + 30));
+        EXPECT_EQ(0, g_Deliveries[0].status) << "no answer at all";
+        const std::string line = "CDataRequest: the game-server request " + std::to_string(id) + " at " +
+                                 gate + " failed (" + cases[id].cause;
+        EXPECT_NE(std::string::npos, log.find(line)) << log;
+        EXPECT_EQ(std::string::npos, log.find("SECRET")) << log;
+    }
 }

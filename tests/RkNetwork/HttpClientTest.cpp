@@ -4,8 +4,11 @@
 #include "CHttpSession.h"
 #include "HttpDataInfo.h"
 #include "LocalHttpServer.h"
+#include "ProxyEnvironment.h"
+#include "ScopedEnvironment.h"
 #include "Stream.h"
 #include "TempDir.h"
+#include "TestProxies.h"
 #include "ZipUtils.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -262,6 +266,8 @@ TEST_F(HttpClientTest, LowSpeedLimitEndsOnlyAStalledTransfer)
     MemoryResponse stalled;
     EXPECT_EQ(CURLE_OPERATION_TIMEDOUT, client.Get(server.url("/bytes/1000?stall=5000").c_str(), &stalled));
     EXPECT_EQ(patternBytes(10), bodyOf(stalled));
+    EXPECT_TRUE(client.WasConnected());
+    EXPECT_EQ(0u, client.GetFailure().find("Operation too slow.")) << client.GetFailure();
     MemoryResponse slow;
     EXPECT_EQ(CURLE_OK, client.Get(server.url("/bytes/300?trickle=400").c_str(), &slow));
     EXPECT_EQ(patternBytes(300), bodyOf(slow));
@@ -633,4 +639,150 @@ TEST(HttpClientTlsTest, RedirectsNeverLeaveTls)
     EXPECT_EQ(CURLE_OK, client.Get(plain.url("/redirect?to=" + secure.url("/echo/tls")).c_str(), &upgraded));
     EXPECT_EQ("/echo/tls", bodyOf(upgraded));
     g_HttpDataInfo.strCaFile.clear();
+}
+
+namespace
+{
+
+// The proxy variables of libcurl, all unset for the test but the ones it sets.
+struct ProxyEnvironmentTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            environment.unset(name);
+    }
+    nettest::ScopedEnvironment environment;
+};
+
+} // namespace
+
+// The proxy a log line names is the one libcurl takes: the scheme's variable (http_proxy in lower case
+// only), else all_proxy, unless no_proxy names the host by name, domain or address range.
+TEST_F(ProxyEnvironmentTest, NamesTheProxyLibcurlTakes)
+{
+    const struct
+    {
+        std::map<std::string, std::string> variables;
+        const char* url;
+        const char* proxy;
+    } cases[] = {
+        {{{"https_proxy", "http://p:1"}}, "https://game.test/", "http://p:1"},
+        {{{"HTTPS_PROXY", "http://P:1"}}, "HTTPS://game.test/", "http://P:1"},
+        {{{"HTTP_PROXY", "http://p:1"}}, "http://game.test/", ""},
+        {{{"all_proxy", "http://a:1"}, {"https_proxy", "http://p:1"}}, "http://game.test/", "http://a:1"},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "*"}}, "https://game.test/", ""},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "other.test, .game.test"}},
+         "https://cdn.game.test/",
+         ""},
+        {{{"https_proxy", "http://p:1"}, {"NO_PROXY", "game.test"}}, "https://GAME.test.:8443/x", ""},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "game.test"}}, "https://biggame.test/", "http://p:1"},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "10.0.0.0/8"}}, "https://10.1.2.3/", ""},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "10.0.0.0/8"}}, "https://11.1.2.3/", "http://p:1"},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "::1"}}, "https://[::1]:443/", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        nettest::ScopedEnvironment variables;
+        for (const auto& variable : c.variables)
+            variables.set(variable.first, variable.second);
+        EXPECT_EQ(c.proxy, environmentProxyFor(c.url));
+    }
+    EXPECT_EQ("http://127.0.0.1:3128", withoutCredentials("http://user:p%40ss@127.0.0.1:3128"));
+    EXPECT_EQ("proxy.test:3128/a@b", withoutCredentials("proxy.test:3128/a@b"));
+}
+
+// Refusals through a real tinyproxy and a proxy that is down say that the proxy refused or was not reached,
+// with libcurl's own account and the tunnel's status; the proxy is named without its credentials. The
+// credentials that it asks for carry the transfer.
+TEST_F(ProxyEnvironmentTest, ProxyRefusalsSayTheirCause)
+{
+    LocalHttpServer server;
+    nettest::TinyProxy ports({443, ""});
+    nettest::TinyProxy guarded({0, "player secret"});
+    ASSERT_TRUE(server.running() && ports.running() && guarded.running());
+    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    const std::string target = "https://127.0.0.1:" + std::to_string(server.port()) + "/echo";
+    const struct
+    {
+        std::string proxy;
+        int code;
+        std::string failure;
+    } cases[] = {
+        {ports.url(), CURLE_RECV_ERROR,
+         "the proxy " + ports.url() +
+             " refused the tunnel (CONNECT) with HTTP status 403: CONNECT tunnel failed, response 403"},
+        {guarded.url(), CURLE_RECV_ERROR,
+         "the proxy " + guarded.url() +
+             " refused the tunnel (CONNECT) with HTTP status 407: CONNECT tunnel failed, response 407"},
+        // tinyproxy answers wrong credentials with 401.
+        {guarded.url("player:wrong"), CURLE_RECV_ERROR,
+         "the proxy " + guarded.url() +
+             " refused the tunnel (CONNECT) with HTTP status 401: CONNECT tunnel failed, response 401"},
+        {down, CURLE_COULDNT_CONNECT, "no connection through the proxy " + down + ": Failed to connect to"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.proxy);
+        environment.set("https_proxy", c.proxy);
+        CHttpSession session;
+        CHttpClient client(&session);
+        MemoryResponse response;
+        EXPECT_EQ(c.code, client.Get(target.c_str(), &response));
+        EXPECT_EQ(0u, client.GetFailure().find(c.failure)) << client.GetFailure();
+    }
+    // Plain requests go to the proxy itself: the credentials in its address pass, and a refusal is a status.
+    const std::string plain = server.url("/echo/plain");
+    for (const char* credentials : {"player:secret", ""})
+    {
+        SCOPED_TRACE(credentials);
+        environment.set("http_proxy", guarded.url(credentials));
+        CHttpSession session;
+        CHttpClient client(&session);
+        MemoryResponse response;
+        ASSERT_EQ(CURLE_OK, client.Get(plain.c_str(), &response));
+        EXPECT_EQ(*credentials ? 200 : 407, response.GetStatusCode());
+        EXPECT_EQ("HTTP status 407 (through the proxy " + guarded.url() + ")", client.DescribeStatus(407));
+    }
+}
+
+// A proxy that takes the connection and never answers its CONNECT, and a server that never finishes the TLS
+// handshake, end within the connect bound (here 2 s; the margin is for a loaded machine), as timed out
+// before any request was sent.
+TEST_F(ProxyEnvironmentTest, ConnectionsThatNeverCompleteEndWithinTheConnectBound)
+{
+    nettest::SilentListener silent;
+    ASSERT_GT(silent.port(), 0);
+    const std::string silentServer = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
+    const struct
+    {
+        const char* proxy; // for https_proxy; empty: none
+        std::string url;
+        std::string failure;
+    } cases[] = {
+        {"silent", "https://game.test/",
+         "no connection through the proxy " + silent.url() + ": Proxy CONNECT aborted due to timeout"},
+        {"", silentServer, "SSL connection timeout"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.url);
+        if (*c.proxy)
+            environment.set("https_proxy", silent.url());
+        else
+            environment.unset("https_proxy");
+        CHttpSession session;
+        CHttpClient client(&session);
+        client.SetTimeout(0);
+        client.SetLowSpeedLimit(1, 60);
+        client.SetConnectTimeout(2);
+        MemoryResponse response;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(CURLE_OPERATION_TIMEDOUT, client.Get(c.url.c_str(), &response));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2 + 30));
+        EXPECT_EQ(c.failure, client.GetFailure());
+        EXPECT_FALSE(client.WasConnected());
+    }
 }

@@ -17,7 +17,9 @@
 #include "DesktopPaths.h"
 #include "HttpDataInfo.h"
 #include "LocalHttpServer.h"
+#include "ScopedEnvironment.h"
 #include "SmallFileSystem.h"
+#include "TestProxies.h"
 #include "UpdateAnswerBuilder.h"
 #include "UpdateTestSupport.h"
 
@@ -127,6 +129,8 @@ class UpdateEngineTest : public updatetest::UpdateTest
             engine->setStallLimit(m_stallBytesPerSecond, m_stallSeconds);
         if (m_maxPackageBytes > 0)
             engine->setMaxPackageBytes(m_maxPackageBytes);
+        if (m_connectSeconds > 0)
+            engine->setConnectLimit(m_connectSeconds);
         engine->start();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!over() && std::chrono::steady_clock::now() < end)
@@ -179,6 +183,7 @@ class UpdateEngineTest : public updatetest::UpdateTest
     int m_stallBytesPerSecond = 0;
     int m_stallSeconds = 0;           // 0: the engine's own stall window
     int64_t m_maxPackageBytes = 0;    // 0: the engine's own bound
+    int m_connectSeconds = 0;         // 0: the engine's own connect bound
     std::function<void()> m_eachTick; // run() calls it after each tick
     engine2d::testing::TempDir m_certs;
     engine2d::testing::TempDir m_served;
@@ -315,22 +320,26 @@ TEST_F(UpdateEngineTest, MarkedAfterUnmarkedFinishesAfterBoth)
 }
 
 // A failed transfer ends the update: the rest is not fetched, nothing is reported as applied, and the log
-// says why (an error page's status, or libcurl's text for a transfer the server cut off).
+// says why (an error page's status, or libcurl's account of a transfer the server cut off).
 TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdateAndSaysWhy)
 {
     const struct
     {
-        const char* page; // the package's address on the server
-        std::string cause;
-    } cases[] = {{"missing.zip", "HTTP status 404"},
-                 {"failing.zip?stall=100", RkNetwork::CHttpClient::ErrorText(CURLE_PARTIAL_FILE)}};
+        const char* page;  // the package's address on the server
+        std::string cause; // empty: libcurl's account of the cut, which counts the bytes left
+    } cases[] = {{"missing.zip", "HTTP status 404"}, {"failing.zip?stall=100", ""}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.cause);
+        SCOPED_TRACE(c.page);
         SetUp();
         configure();
         Package failing = zipPackage("failing.zip", {{"failing.txt", noiseBytes(1000)}});
         failing.url = served(c.page);
+        // The server sends 10 bytes of the package and closes.
+        const std::string cause =
+            c.cause.empty()
+                ? "transfer closed with " + std::to_string(failing.size - 10) + " bytes remaining to read"
+                : c.cause;
         Package after = zipPackage("after.zip", {{"after.txt", "x"}});
         serve("answer", AnswerBuilder::answer({failing, after}));
 
@@ -342,11 +351,11 @@ TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdateAndSaysWhy)
         EXPECT_EQ((std::list<std::string>{"failing.zip", "after.zip"}), engine->getNotAppliedPackages());
         EXPECT_EQ(4, engine->getResVer());
         EXPECT_FALSE(updatetest::exists(writable("update/update.ini")));
-        EXPECT_EQ(1, occurrences(log, "process download file error unknow Type = 4 (" + c.cause + ")\n"))
+        EXPECT_EQ(1, occurrences(log, "process download file error unknow Type = 4 (" + cause + ")\n"))
             << log;
         EXPECT_EQ(1, occurrences(
                          log, "package failing.zip not applied: the update ended after a failed transfer (" +
-                                  c.cause + ")\n"));
+                                  cause + ")\n"));
     }
 }
 
@@ -724,7 +733,7 @@ TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
     const Case cases[] = {
         {"http://127.0.0.1:1/check", "the update address ",
          " is not https://: resources and scripts are fetched over https only", 4},
-        {refused, "the update check at ", " failed (Couldn't connect to server)", 4},
+        {refused, "the update check at ", " failed (Failed to connect to 127.0.0.1 port ", 4},
         {"/status/404", "", " answered the update check with HTTP status 404, so it is no update server", 6},
         {"/headers", "the answer of ", " to the update check does not decode (field", 6},
     };
@@ -860,4 +869,65 @@ TEST_F(UpdateEngineTest, TheEnvironmentsHttpsProxyCarriesTheUpdate)
     EXPECT_EQ("through the proxy", readFile(writable("a.txt")));
     EXPECT_EQ(2, occurrences(readFile(proxyLog.pathOf("requests.log")),
                              "CONNECT 127.0.0.1:" + std::to_string(m_server->port()) + "\n"));
+}
+
+// Through the environment's https_proxy, the check, and then a package (the check reaches the server
+// directly, the package's host "localhost" goes through the proxy): a real tinyproxy that refuses the tunnel
+// (403 for a port it does not allow, 407 without credentials), a proxy that is down, and one that takes the
+// connection and never answers, which ends within the connect bound (2 s here) for each try.
+TEST_F(UpdateEngineTest, ProxyFailuresEndInTimeAndSayTheirCause)
+{
+    nettest::TinyProxy ports({443, ""});
+    nettest::TinyProxy guarded({0, "player secret"});
+    nettest::SilentListener silent;
+    ASSERT_TRUE(ports.running() && guarded.running() && silent.port() > 0);
+    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    const struct
+    {
+        std::string proxy;
+        std::string cause; // how the cause starts
+        bool bTimesOut;
+    } proxies[] = {
+        {ports.url(),
+         "the proxy " + ports.url() + " refused the tunnel (CONNECT) with HTTP status 403: ", false},
+        {guarded.url(),
+         "the proxy " + guarded.url() + " refused the tunnel (CONNECT) with HTTP status 407: ", false},
+        {down, "no connection through the proxy " + down + ": Failed to connect to 127.0.0.1 port ", false},
+        {silent.url(),
+         "no connection through the proxy " + silent.url() + ": Proxy CONNECT aborted due to timeout", true},
+    };
+    for (const auto& p : proxies)
+    {
+        for (const bool bPackage : {false, true})
+        {
+            SCOPED_TRACE(p.proxy + (bPackage ? " (package)" : " (check)"));
+            SetUp();
+            m_connectSeconds = 2;
+            configure();
+            Package package = zipPackage("pkg.zip", {{"a.txt", "a"}});
+            package.url = "https://localhost:" + std::to_string(m_server->port()) + "/file/pkg.zip";
+            serve("answer", AnswerBuilder::answer({package}));
+            nettest::ScopedEnvironment environment;
+            environment.set("https_proxy", p.proxy);
+            environment.set("no_proxy", bPackage ? "127.0.0.1" : "");
+
+            std::string log;
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+            // Two tries of the package (TryCount=1) or the check, each within the bound.
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2 * 2 + 20));
+            ASSERT_TRUE(over()) << log;
+            const std::string line =
+                !bPackage ? "CUpdateEngine: the update check at " + served("answer") + " failed (" + p.cause
+                : p.bTimesOut
+                    ? "CUpdateEngine: package pkg.zip found no connection within 2 s (" + p.cause +
+                          "); its "
+                          "transfer is ended\n"
+                    : "package pkg.zip not applied: the update ended after a failed transfer (" + p.cause;
+            EXPECT_EQ(bPackage && p.bTimesOut ? 2 : 1, occurrences(log, line)) << log;
+            EXPECT_EQ(0, occurrences(log, "made no progress")) << log;
+            EXPECT_EQ(bPackage ? std::list<std::string>{"pkg.zip"} : std::list<std::string>{},
+                      engine->getNotAppliedPackages());
+        }
+    }
 }

@@ -29,10 +29,7 @@ namespace
 // Runs argv to its end; true when it exits with 0.
 bool runQuietly(std::vector<std::string> args)
 {
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -76,10 +73,7 @@ LocalHttpServer::LocalHttpServer(const std::string& certFile, const std::string&
         args.insert(args.end(), {"--cert", certFile, "--key", keyFile});
     if (!rootDir.empty())
         args.insert(args.end(), {"--root", rootDir});
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(args);
 
     int out[2];
     if (pipe(out) != 0)
@@ -104,10 +98,7 @@ LocalHttpServer::LocalHttpServer(const std::string& certFile, const std::string&
 
 LocalHttpServer::~LocalHttpServer()
 {
-    if (m_Pid <= 0)
-        return;
-    kill(m_Pid, SIGKILL);
-    waitpid(m_Pid, nullptr, 0);
+    killAndReap(m_Pid);
 }
 
 std::string LocalHttpServer::url(const std::string& path) const
@@ -151,6 +142,23 @@ std::string readFile(const std::string& path)
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::vector<char*> argvOf(std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    return argv;
+}
+
+void killAndReap(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
 
 } // namespace nettest

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace nettest
 {
@@ -41,6 +42,11 @@ int unusedPort();
 std::string patternBytes(size_t count);
 
 std::string readFile(const std::string& path);
+
+// The argv of a program started with posix_spawn: pointers into args, ended by a null.
+std::vector<char*> argvOf(std::vector<std::string>& args);
+// Ends a started program at once and reaps it (nothing for a pid of 0 or less).
+void killAndReap(pid_t pid);
 
 } // namespace nettest
 

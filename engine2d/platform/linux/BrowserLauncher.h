@@ -9,11 +9,14 @@ namespace engine2d
 namespace platform
 {
 
-// Starts xdg-open with the address as its one argument (no shell is involved) and returns at once.
-// failureLine is logged when the launch fails: at once when xdg-open cannot be started, else when it ends
-// with an error, by a thread of the launch's own that waits for it.
+// Hands the address to the launcher's own thread and returns at once: the caller never waits for xdg-open
+// to start or end. That thread starts xdg-open with the address as its one argument (no shell is involved)
+// and reaps it without blocking. A call for an address whose launch is still waiting or running joins it: a
+// burst of calls to one page opens it once. failureLine is logged when the launch fails: xdg-open cannot be
+// started, or it ends with an error.
 void openUrlInBrowser(const std::string& url, const std::string& failureLine);
-// Launches whose xdg-open has not ended yet (their outcome is not known).
+// Launches whose xdg-open has not ended yet, those still waiting to start included (their outcome is not
+// known).
 int browserLaunchesRunning();
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// The browser launch through a stand-in xdg-open on PATH: the address as its one argument, and its outcome
-// (its exit status, or that there is none to start) in the log.
+// The browser launch through a stand-in xdg-open on PATH: the address as its one argument, its outcome (its
+// exit status, or that there is none to start) in the log, and bursts of calls that neither wait nor repeat.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -90,6 +90,34 @@ TEST_F(BrowserLauncherTest, AFailedLaunchLogsTheFailureLine)
         EXPECT_EQ(launchLog(), std::string("Engine2d: ") + kFailureLine + "\n");
         EXPECT_EQ(platform::browserLaunchesRunning(), 0);
     }
+}
+
+// A script's 100 page calls in one frame, to two pages, while the browser command has not ended (it waits for
+// the test's word): the calls come back meanwhile, and each page opens once. Once its launch has ended, a
+// page opens again.
+TEST_F(BrowserLauncherTest, ABurstOfCallsWaitsForNoLaunchAndOpensEachPageOnce)
+{
+    useXdgOpen("printf '%s\\n' \"$1\" >> \"" + (folder / "launches") + "\"\n" + "while [ ! -e \"" +
+               (folder / "release") + "\" ]; do sleep 0.05; done\n");
+    const std::string other = "https://127.0.0.1:1/other";
+    for (int call = 0; call < 100; ++call)
+        platform::openUrlInBrowser(call % 2 ? other : kUrl, kFailureLine);
+    EXPECT_GT(platform::browserLaunchesRunning(), 0)
+        << "the calls came back before the browser command ended";
+    const auto lines = [this] { return fileText("launches"); };
+    const std::string both = std::string(kUrl) + "\n" + other + "\n";
+    for (int i = 0; i < 3000 && lines().size() < both.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    folder.writeFile("release", "");
+    for (int i = 0; i < 3000 && platform::browserLaunchesRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string seen = lines();
+    EXPECT_EQ(seen.size(), both.size()) << seen;
+    EXPECT_NE(seen.find(std::string(kUrl) + "\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(other + "\n"), std::string::npos) << seen;
+
+    EXPECT_EQ(launchLog(), "");
+    EXPECT_EQ(lines(), seen + kUrl + "\n");
 }
 
 } // namespace

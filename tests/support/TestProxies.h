@@ -1,0 +1,60 @@
+// Test helpers: a real tinyproxy run with a configuration of the test's own, and a proxy that never answers.
+#ifndef TESTS_SUPPORT_TESTPROXIES_H
+#define TESTS_SUPPORT_TESTPROXIES_H
+
+#include <string>
+#include <sys/types.h>
+
+#include "TempDir.h"
+
+namespace nettest
+{
+
+// tinyproxy on 127.0.0.1 from construction to destruction, run as the test's own process (not a service).
+class TinyProxy
+{
+  public:
+    struct Settings
+    {
+        // The one port a tunnel (CONNECT) may go to; 0: any. Others get 403.
+        int connectPort = 0;
+        // Basic credentials every request must bring ("user password"); empty: none. Without them: 407.
+        std::string basicAuth;
+    };
+    explicit TinyProxy(const Settings& settings);
+    ~TinyProxy();
+    TinyProxy(const TinyProxy&) = delete;
+    TinyProxy& operator=(const TinyProxy&) = delete;
+
+    // False when tinyproxy did not start listening within 30 s.
+    bool running() const { return m_nPort > 0; }
+    // "http://127.0.0.1:<port>", with "credentials@" after the scheme when given.
+    std::string url(const std::string& credentials = "") const;
+
+  private:
+    engine2d::testing::TempDir m_folder;
+    pid_t m_Pid;
+    int m_nPort;
+};
+
+// A proxy (or server) that takes connections and never says a word: a socket that listens and never
+// accepts, whose backlog the kernel still completes connections into.
+class SilentListener
+{
+  public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int port() const { return m_nPort; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_nPort); }
+
+  private:
+    int m_nSocket;
+    int m_nPort;
+};
+
+} // namespace nettest
+
+#endif
