@@ -505,9 +505,9 @@ TEST_F(TMXTiledMapTest, MapsThatCannotBeShown)
     CCTMXTiledMap* noImage =
         load(map("orthogonal", 1, 1, 16, 16,
                  tileset("s", 1, 16, 16, "missing.png") + layer("l", 1, 1, tmxfixture::data({1}))));
-    EXPECT_NE(log.text().find("CCImage: cannot read the image " + m_dir.pathOf("missing.png") +
-                              " (looked for " + m_dir.pathOf("missing@2x.png") +
-                              "), asked for by the tile map " + m_dir.pathOf("map.tmx") + "\n"),
+    EXPECT_NE(log.text().find("CCImage: cannot read the image missing.png, asked for by the tile map " +
+                              m_dir.pathOf("map.tmx") + ": " + m_dir.pathOf("missing.png") + " (looked for " +
+                              m_dir.pathOf("missing@2x.png") + ")\n"),
               std::string::npos);
     ASSERT_NE(noImage, nullptr);
     EXPECT_EQ(testing::childCount(noImage), 0u) << "a layer whose image cannot load is left out";
