@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -80,8 +81,10 @@ bool decodeWavToPcm(const std::string& path, std::vector<Uint8>* wav)
     Uint32 length = 0;
     if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &length))
         return false;
-    const bool writable = spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB ||
-                          spec.format == AUDIO_S32LSB || spec.format == AUDIO_F32LSB;
+    // The copy is read through SDL_RWFromConstMem, whose size is an int.
+    const bool writable = (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB ||
+                           spec.format == AUDIO_S32LSB || spec.format == AUDIO_F32LSB) &&
+                          length <= static_cast<Uint32>(INT_MAX) - 44;
     if (writable)
     {
         const Uint32 frameBytes = spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
