@@ -34,10 +34,11 @@ const KeySetting kKeySettings[] = {
 
 const char* const kKeysSection = "Keys";
 
-// What the file gave: whether it was read, whether it named any key, and which keys were taken (one flag per
-// row of kKeySettings).
+// What the file gave: whether something else (a folder) has its name, whether it was read, whether it named
+// any key, and which keys were taken (one flag per row of kKeySettings).
 struct KeysFromFile
 {
+    bool bNotAFile = false;
     bool bRead = false;
     bool bNamed = false;
     std::vector<bool> taken = std::vector<bool>(std::size(kKeySettings), false);
@@ -49,6 +50,11 @@ KeysFromFile takeKeys(const char* iniPath)
     struct stat info;
     if (iniPath == nullptr || stat(iniPath, &info) != 0)
         return result;
+    if (!S_ISREG(info.st_mode))
+    {
+        result.bNotAFile = true;
+        return result;
+    }
     CIniFile ini;
     if (ini.Load(iniPath) != 0)
         return result;
@@ -73,6 +79,8 @@ void reportSources(const char* iniPath, const KeysFromFile& keys)
         sources += std::string(i == 0 ? "" : ", ") + kKeySettings[i].name + " from ";
         sources += keys.taken[i] ? iniPath : "the built-in default";
     }
+    if (keys.bNotAFile)
+        sources += std::string("; ") + iniPath + " is not a file and was not read";
     if (keys.bRead && !keys.bNamed)
         sources += std::string("; ") + iniPath +
                    " was read but holds no keys (PasswordKey and SignKey go in its section [" + kKeysSection +

@@ -66,6 +66,8 @@ class CCTMXLayer : public CCSpriteBatchNode
   private:
     bool cellOf(const CCPoint& tileCoordinate, unsigned int* z) const;
     CCPoint calculateLayerOffset(const CCPoint& offset) const;
+    // Where a cell's tile is drawn: its cell's position moved by its tileset's tile offset.
+    CCPoint tilePositionAt(const CCPoint& pos);
     int vertexZForPos(const CCPoint& pos) const;
     CCSprite* prepareTile(CCSprite* tile, unsigned int gid, const CCPoint& pos);
     CCSprite* reusedTileWithGID(unsigned int gid, const CCPoint& pos);

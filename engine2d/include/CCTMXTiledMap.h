@@ -39,7 +39,6 @@ class CCTMXTiledMap : public CCNode
     void setMapOrientation(int orientation) { m_nMapOrientation = orientation; }
 
   private:
-    CCTMXTilesetInfo* tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
     CCTMXLayer* buildLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
 
     CCSize m_tMapSize;

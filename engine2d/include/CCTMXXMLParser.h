@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine2d
 {
@@ -72,6 +73,7 @@ class CCTMXTilesetInfo : public CCObject
     unsigned int m_uMargin;
     std::string m_sSourceImage; // full path
     CCSize m_tImageSize;        // pixels; set by the tile layer from its texture
+    CCPoint m_tTileOffset; // Tiled's "tileoffset": pixels right and down its tiles are drawn from their cells
 };
 
 class CCTMXLayerInfo : public CCObject
@@ -92,7 +94,7 @@ class CCTMXLayerInfo : public CCObject
     unsigned int m_uMinGID;
     unsigned int m_uMaxGID;
     CCPoint m_tOffset;         // tiles
-    CCPoint m_tOffsetInPixels; // Tiled's "offsetx"/"offsety": right and down
+    CCPoint m_tOffsetInPixels; // Tiled's "offsetx"/"offsety", its groups' included: right and down
 
   protected:
     CCStringToStringDictionary* m_pProperties;
@@ -148,6 +150,13 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
   private:
     typedef std::map<std::string, std::string> Attributes;
     typedef void (CCTMXMapInfo::*ElementStart)(const Attributes&);
+    // What the group layers around an element give the layers inside, composed.
+    struct Group
+    {
+        bool visible;
+        double opacity;
+        CCPoint offset; // pixels right and down
+    };
 
     void startMap(const Attributes& attributes);
     void startTileset(const Attributes& attributes);
@@ -155,6 +164,9 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     void startLayer(const Attributes& attributes);
     void startObjectGroup(const Attributes& attributes);
     void startImage(const Attributes& attributes);
+    void startTileOffset(const Attributes& attributes);
+    void startGroup(const Attributes& attributes);
+    const Group& enclosingGroup() const;
     std::string tilesetImagePath(const std::string& source) const;
     void startData(const Attributes& attributes);
     void startObject(const Attributes& attributes);
@@ -185,6 +197,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     bool m_bInfinite;               // the map keeps its layers in chunks, which are not read
     bool m_bPropertyText;           // the current "property" takes its value from its text
     std::string m_sPropertyName;    // ... under this name
+    std::vector<Group> m_groups;    // the open group layers, innermost last
 };
 
 } // namespace engine2d

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace engine2d
@@ -33,13 +34,16 @@ std::string withRetinaSuffix(const std::string& path)
 }
 
 // Beside the read's message box, which names only the file tried ("@2x" inserted): the image asked for and
-// who asked for it.
+// who asked for it. The file's name comes first and the paths last, so that a log line cut short on long
+// paths still names the file.
 void logUnreadImage(const char* asked, const std::string& tried)
 {
-    const std::string lookedFor = tried == asked ? "" : " (looked for " + tried + ")";
+    const char* slash = std::strrchr(asked, '/');
     const char* requester = CCFileUtils::RequesterScope::current();
     const std::string askedBy = requester ? std::string(", asked for by ") + requester : "";
-    CCLogMessage("CCImage: cannot read the image %s%s%s", asked, lookedFor.c_str(), askedBy.c_str());
+    const std::string lookedFor = tried == asked ? "" : " (looked for " + tried + ")";
+    CCLogMessage("CCImage: cannot read the image %s%s: %s%s", slash ? slash + 1 : asked, askedBy.c_str(),
+                 asked, lookedFor.c_str());
 }
 
 } // namespace

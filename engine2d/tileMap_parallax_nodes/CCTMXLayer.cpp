@@ -226,6 +226,14 @@ CCPoint CCTMXLayer::positionAt(const CCPoint& pos)
     }
 }
 
+// Tiled's tile offset runs down; the engine's y runs up.
+CCPoint CCTMXLayer::tilePositionAt(const CCPoint& pos)
+{
+    const CCPoint cell = positionAt(pos);
+    const CCPoint& offset = m_pTileSet ? m_pTileSet->m_tTileOffset : CCPointZero;
+    return CCPoint(cell.x + offset.x, cell.y - offset.y);
+}
+
 int CCTMXLayer::vertexZForPos(const CCPoint& pos) const
 {
     if (!m_bUseAutomaticVertexZ)
@@ -258,14 +266,14 @@ CCSprite* CCTMXLayer::reusedTileWithGID(unsigned int gid, const CCPoint& pos)
     if (!m_pReusedTile)
         m_pReusedTile = new CCSprite();
     prepareTile(m_pReusedTile, gid, pos);
-    m_pReusedTile->setPositionInPixels(positionAt(pos));
+    m_pReusedTile->setPositionInPixels(tilePositionAt(pos));
     return m_pReusedTile;
 }
 
 void CCTMXLayer::appendTile(unsigned int gid, const CCPoint& pos)
 {
     CCSprite* tile = reusedTileWithGID(gid, pos);
-    tile->setPosition(positionAt(pos));
+    tile->setPosition(tilePositionAt(pos));
     const unsigned int index = m_pAtlasIndexArray->num;
     addQuadFromSprite(tile, index);
     ccCArrayInsertValueAtIndex(m_pAtlasIndexArray,
@@ -343,7 +351,7 @@ CCSprite* CCTMXLayer::tileAt(const CCPoint& pos)
     if (!m_pTileSet || !atlasIndexForExistantZ(z, &index))
         return nullptr;
     CCSprite* tile = prepareTile(new CCSprite(), m_pTiles[z], pos);
-    tile->setPositionInPixels(positionAt(pos));
+    tile->setPositionInPixels(tilePositionAt(pos));
     addSpriteWithoutQuad(tile, index, static_cast<int>(z));
     tile->release();
     return tile;

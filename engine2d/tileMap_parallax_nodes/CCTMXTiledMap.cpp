@@ -13,25 +13,66 @@ namespace engine2d
 namespace
 {
 
-// A cell's GID without Tiled's flip and rotation flags.
-unsigned int unflipped(unsigned int gid)
+unsigned int cellCount(const CCTMXLayerInfo* layerInfo)
 {
-    return gid & ~kTMXFlippedBits;
+    return static_cast<unsigned int>(layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height);
 }
 
-// The smallest non-empty GID of the layer, flags aside; 0 when every cell is empty.
-unsigned int smallestGID(const CCTMXLayerInfo* layerInfo)
+bool flagged(unsigned int gid)
 {
-    const unsigned int cells =
-        static_cast<unsigned int>(layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height);
+    return (gid & kTMXFlippedBits) != 0;
+}
+
+// Whether some cell holds a tile without Tiled's flip and rotation flags.
+bool hasPlainCell(const CCTMXLayerInfo* layerInfo)
+{
+    const unsigned int cells = cellCount(layerInfo);
+    for (unsigned int i = 0; i < cells; ++i)
+    {
+        if (layerInfo->m_pTiles[i] != 0 && !flagged(layerInfo->m_pTiles[i]))
+            return true;
+    }
+    return false;
+}
+
+// The GID a cell chooses the layer's tileset with. A flipped or turned cell draws empty, so it counts (by its
+// tile, flags aside) only in a layer that has no plain cell; elsewhere it reads as empty.
+unsigned int choosingGID(unsigned int gid, bool layerHasPlainCell)
+{
+    if (!flagged(gid))
+        return gid;
+    return layerHasPlainCell ? 0 : gid & ~kTMXFlippedBits;
+}
+
+// The smallest non-empty choosing GID; 0 when there is none.
+unsigned int smallestGID(const CCTMXLayerInfo* layerInfo, bool layerHasPlainCell)
+{
+    const unsigned int cells = cellCount(layerInfo);
     unsigned int smallest = 0;
     for (unsigned int i = 0; i < cells; ++i)
     {
-        const unsigned int gid = unflipped(layerInfo->m_pTiles[i]);
+        const unsigned int gid = choosingGID(layerInfo->m_pTiles[i], layerHasPlainCell);
         if (gid != 0 && (smallest == 0 || gid < smallest))
             smallest = gid;
     }
     return smallest;
+}
+
+// The last tileset, counting backwards, that covers some non-empty choosing GID.
+CCTMXTilesetInfo* tilesetFor(const CCTMXLayerInfo* layerInfo, bool layerHasPlainCell,
+                             CCMutableArray<CCTMXTilesetInfo*>* tilesets)
+{
+    const unsigned int cells = cellCount(layerInfo);
+    for (auto it = tilesets->rbegin(); it != tilesets->rend(); ++it)
+    {
+        for (unsigned int i = 0; i < cells; ++i)
+        {
+            const unsigned int gid = choosingGID(layerInfo->m_pTiles[i], layerHasPlainCell);
+            if (gid != 0 && gid >= (*it)->m_uFirstGid)
+                return *it;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -94,25 +135,6 @@ bool CCTMXTiledMap::initWithTMXFile(const char* tmxFile)
     return true;
 }
 
-// The last tileset, counting backwards, that covers some non-empty GID of the layer, flags aside: a layer of
-// flipped tiles only is built too, its cells drawn empty.
-CCTMXTilesetInfo* CCTMXTiledMap::tilesetForLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
-{
-    const unsigned int cells =
-        static_cast<unsigned int>(layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height);
-    CCMutableArray<CCTMXTilesetInfo*>* tilesets = mapInfo->getTilesets();
-    for (auto it = tilesets->rbegin(); it != tilesets->rend(); ++it)
-    {
-        for (unsigned int i = 0; i < cells; ++i)
-        {
-            const unsigned int gid = unflipped(layerInfo->m_pTiles[i]);
-            if (gid != 0 && gid >= (*it)->m_uFirstGid)
-                return *it;
-        }
-    }
-    return nullptr;
-}
-
 // A layer that would draw from more than one tileset, or has no tiles, gets no node.
 CCTMXLayer* CCTMXTiledMap::buildLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
@@ -121,13 +143,14 @@ CCTMXLayer* CCTMXTiledMap::buildLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* m
         CCLogMessage("CCTMXTiledMap: layer %s has no tiles", layerInfo->m_sName.c_str());
         return nullptr;
     }
-    CCTMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
+    const bool plain = hasPlainCell(layerInfo);
+    CCTMXTilesetInfo* tileset = tilesetFor(layerInfo, plain, mapInfo->getTilesets());
     if (!tileset)
     {
         CCLogMessage("CCTMXTiledMap: layer %s has only empty cells", layerInfo->m_sName.c_str());
         return nullptr;
     }
-    if (smallestGID(layerInfo) < tileset->m_uFirstGid)
+    if (smallestGID(layerInfo, plain) < tileset->m_uFirstGid)
     {
         CCLogMessage("CCTMXTiledMap: layer %s does not draw from one tileset", layerInfo->m_sName.c_str());
         return nullptr;

@@ -4,6 +4,7 @@
 #include "CCTMXSupport.h"
 #include "CCCommon.h"
 #include "CCFileUtils.h"
+#include "CCPointExtension.h"
 #include "ccMacros.h"
 #include "support/base64.h"
 #include "ZipUtils.h"
@@ -89,6 +90,13 @@ CCPoint tileOffset(const std::map<std::string, std::string>& attributes)
     return CCPoint(readFloat(attribute(attributes, "x")), readFloat(attribute(attributes, "y")));
 }
 
+// A layer's or group's "opacity", 1 when absent.
+double opacityOf(const std::map<std::string, std::string>& attributes)
+{
+    const std::string& opacity = attribute(attributes, "opacity");
+    return opacity.empty() ? 1.0 : atof(opacity.c_str());
+}
+
 void storeString(CCStringToStringDictionary* dictionary, const std::string& key, const std::string& value)
 {
     CCString* text = new CCString(value.c_str());
@@ -99,7 +107,8 @@ void storeString(CCStringToStringDictionary* dictionary, const std::string& key,
 } // namespace
 
 CCTMXTilesetInfo::CCTMXTilesetInfo()
-    : m_uFirstGid(0), m_tTileSize(CCSizeZero), m_uSpacing(0), m_uMargin(0), m_tImageSize(CCSizeZero)
+    : m_uFirstGid(0), m_tTileSize(CCSizeZero), m_uSpacing(0), m_uMargin(0), m_tImageSize(CCSizeZero),
+      m_tTileOffset(CCPointZero)
 {
 }
 
@@ -198,6 +207,7 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
     m_bMalformed = false;
     m_bInfinite = false;
     m_bPropertyText = false;
+    m_groups.clear();
     return parseXMLFile(m_sTMXFileName.c_str()) && !m_bMalformed;
 }
 
@@ -246,6 +256,8 @@ void CCTMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** at
         {"layer", &CCTMXMapInfo::startLayer},
         {"objectgroup", &CCTMXMapInfo::startObjectGroup},
         {"image", &CCTMXMapInfo::startImage},
+        {"tileoffset", &CCTMXMapInfo::startTileOffset},
+        {"group", &CCTMXMapInfo::startGroup},
         {"data", &CCTMXMapInfo::startData},
         {"object", &CCTMXMapInfo::startObject},
         {"property", &CCTMXMapInfo::startProperty},
@@ -289,6 +301,9 @@ void CCTMXMapInfo::startMap(const Attributes& attributes)
         m_nOrientation = CCTMXOrientationIso;
     else if (orientation == "hexagonal")
         m_nOrientation = CCTMXOrientationHex;
+    else if (!orientation.empty())
+        CCLogMessage("CCTMXMapInfo: %s: orientation=\"%s\" is not read: the map is laid out as orthogonal",
+                     m_sTMXFileName.c_str(), orientation.c_str());
     readSides(attributes, m_tMapSize);
     m_tTileSize =
         CCSize(readFloat(attribute(attributes, "tilewidth")), readFloat(attribute(attributes, "tileheight")));
@@ -381,14 +396,15 @@ void CCTMXMapInfo::startLayer(const Attributes& attributes)
         CCLogMessage("CCTMXMapInfo: layer %s has too many cells", layer->m_sName.c_str());
         m_bMalformed = true;
     }
-    layer->m_bVisible = attribute(attributes, "visible") != "0";
-    const std::string& opacity = attribute(attributes, "opacity");
-    if (!opacity.empty())
-        layer->m_cOpacity = static_cast<unsigned char>(truncated(atof(opacity.c_str()) * 255.0) & 0xff);
+    const Group& group = enclosingGroup();
+    layer->m_bVisible = group.visible && attribute(attributes, "visible") != "0";
+    const double opacity = group.opacity * opacityOf(attributes);
+    layer->m_cOpacity = static_cast<unsigned char>(truncated(opacity * 255.0) & 0xff);
     if (hasPixelOffset(attributes))
         layer->m_tOffsetInPixels = pixelOffset(attributes);
     else
         layer->m_tOffset = tileOffset(attributes);
+    layer->m_tOffsetInPixels = ccpAdd(layer->m_tOffsetInPixels, group.offset);
     m_pLayers->addObject(layer);
     layer->release();
     m_nParentElement = TMXPropertyLayer;
@@ -401,9 +417,10 @@ void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
     CCTMXObjectGroup* group = new CCTMXObjectGroup();
     group->setGroupName(attribute(attributes, "name").c_str());
     const CCPoint tiles = tileOffset(attributes);
-    group->setPositionOffset(hasPixelOffset(attributes)
-                                 ? pixelOffset(attributes)
-                                 : CCPoint(tiles.x * m_tTileSize.width, tiles.y * m_tTileSize.height));
+    const CCPoint own = hasPixelOffset(attributes)
+                            ? pixelOffset(attributes)
+                            : CCPoint(tiles.x * m_tTileSize.width, tiles.y * m_tTileSize.height);
+    group->setPositionOffset(ccpAdd(own, enclosingGroup().offset));
     m_pObjectGroups->addObject(group);
     group->release();
     m_nParentElement = TMXPropertyObjectGroup;
@@ -420,6 +437,31 @@ void CCTMXMapInfo::startImage(const Attributes& attributes)
         CCLogMessage("CCTMXMapInfo: tileset %s: trans=\"%s\" is not read: the colour key of %s is drawn as a "
                      "colour",
                      tileset->m_sName.c_str(), colourKey.c_str(), tileset->m_sSourceImage.c_str());
+}
+
+// Tiled's offset of a tileset's tiles from their cells, in pixels right and down.
+void CCTMXMapInfo::startTileOffset(const Attributes& attributes)
+{
+    CCTMXTilesetInfo* tileset = m_pTilesets ? m_pTilesets->getLastObject() : nullptr;
+    if (tileset)
+        tileset->m_tTileOffset = tileOffset(attributes);
+}
+
+// A group layer hides, fades and moves the layers it holds; nested groups compose. Its own properties are
+// not kept.
+void CCTMXMapInfo::startGroup(const Attributes& attributes)
+{
+    const Group& outer = enclosingGroup();
+    m_groups.push_back({outer.visible && attribute(attributes, "visible") != "0",
+                        outer.opacity * opacityOf(attributes),
+                        ccpAdd(outer.offset, pixelOffset(attributes))});
+    m_nParentElement = TMXPropertyNone;
+}
+
+const CCTMXMapInfo::Group& CCTMXMapInfo::enclosingGroup() const
+{
+    static const Group none = {true, 1.0, CCPointZero};
+    return m_groups.empty() ? none : m_groups.back();
 }
 
 // An external tileset names its image relative to its own file; an image that is only beside the map (the
@@ -554,6 +596,12 @@ void CCTMXMapInfo::endElement(void* /*ctx*/, const char* name)
     {
         if (m_bPropertyText)
             endPropertyText();
+    }
+    else if (element == "group")
+    {
+        if (!m_groups.empty())
+            m_groups.pop_back();
+        m_nParentElement = TMXPropertyNone;
     }
     else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object")
         m_nParentElement = TMXPropertyNone;

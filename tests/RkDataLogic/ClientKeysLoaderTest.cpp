@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using RkSystem::CClientKeys;
@@ -58,8 +59,10 @@ TEST_F(ClientKeysLoaderTest, UnusableKeyIsRefused)
     EXPECT_EQ("k2=5=8pr", CClientKeys::Instance().GetPasswordKey());
 }
 
+const char* const kFolder = "(a folder)";
+
 // One line says where each key came from, and never holds a key; a file that was read but names no key says
-// so, unlike a missing one.
+// so, unlike a missing one, and a folder of the file's name is not read.
 TEST_F(ClientKeysLoaderTest, WhereEachKeyCameFromIsLoggedOnce)
 {
     const std::string fromFile = " from " + iniPath();
@@ -67,12 +70,14 @@ TEST_F(ClientKeysLoaderTest, WhereEachKeyCameFromIsLoggedOnce)
     const std::string heldNone =
         defaults + "; " + iniPath() +
         " was read but holds no keys (PasswordKey and SignKey go in its section [Keys])";
+    const std::string notAFile = defaults + "; " + iniPath() + " is not a file and was not read";
     const struct
     {
-        const char* ini; // null: no file
+        const char* ini; // null: no file; kFolder: a folder of that name
         std::string line;
     } cases[] = {
         {nullptr, defaults},
+        {kFolder, notAFile},
         {"[Keys]\nPasswordKey=short\n", defaults},
         {"", heldNone},
         {"PasswordKey=abcdefgh\n", heldNone},
@@ -88,7 +93,10 @@ TEST_F(ClientKeysLoaderTest, WhereEachKeyCameFromIsLoggedOnce)
     {
         CClientKeys::Instance().ResetToDefaults();
         unlink(iniPath().c_str());
-        if (c.ini)
+        rmdir(iniPath().c_str());
+        if (c.ini == kFolder)
+            ASSERT_EQ(mkdir(iniPath().c_str(), 0700), 0);
+        else if (c.ini)
             writeIni(c.ini);
         testing::internal::CaptureStdout();
         RkDataLogic::LoadClientKeys();

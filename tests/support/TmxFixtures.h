@@ -83,8 +83,9 @@ struct Tileset
     int tileWidth, tileHeight, tileCount, columns;
     std::string image; // as the file that holds the tileset names it
     int imageWidth, imageHeight;
-    int spacing = 0, margin = 0; // written only when set, as Tiled does
-    std::string trans = "";      // the image's colour key, written only when set
+    int spacing = 0, margin = 0;  // written only when set, as Tiled does
+    std::string trans = "";       // the image's colour key, written only when set
+    int offsetX = 0, offsetY = 0; // the "tileoffset" of its tiles, written only when set
 };
 
 inline std::string tilesetBody(const Tileset& set, const std::string& indent)
@@ -92,11 +93,16 @@ inline std::string tilesetBody(const Tileset& set, const std::string& indent)
     const std::string spacing = set.spacing ? " spacing=\"" + std::to_string(set.spacing) + "\"" : "";
     const std::string margin = set.margin ? " margin=\"" + std::to_string(set.margin) + "\"" : "";
     const std::string trans = set.trans.empty() ? "" : " trans=\"" + set.trans + "\"";
+    const std::string tileOffset = set.offsetX || set.offsetY
+                                       ? indent + " <tileoffset x=\"" + std::to_string(set.offsetX) +
+                                             "\" y=\"" + std::to_string(set.offsetY) + "\"/>\n"
+                                       : "";
     return "name=\"" + set.name + "\" tilewidth=\"" + std::to_string(set.tileWidth) + "\" tileheight=\"" +
            std::to_string(set.tileHeight) + "\"" + spacing + margin + " tilecount=\"" +
-           std::to_string(set.tileCount) + "\" columns=\"" + std::to_string(set.columns) + "\">\n" + indent +
-           " <image source=\"" + set.image + "\"" + trans + " width=\"" + std::to_string(set.imageWidth) +
-           "\" height=\"" + std::to_string(set.imageHeight) + "\"/>\n" + indent + "</tileset>\n";
+           std::to_string(set.tileCount) + "\" columns=\"" + std::to_string(set.columns) + "\">\n" +
+           tileOffset + indent + " <image source=\"" + set.image + "\"" + trans + " width=\"" +
+           std::to_string(set.imageWidth) + "\" height=\"" + std::to_string(set.imageHeight) + "\"/>\n" +
+           indent + "</tileset>\n";
 }
 
 // A .tsx file: Tiled writes no "firstgid" into it.
@@ -126,13 +132,30 @@ inline std::string layer(int id, const std::string& name, int width, int height,
            base64(testbytes::deflateBytes(gidBytes(gids))) + "\n  </data>\n </layer>\n";
 }
 
-// The map element's attributes that follow the tile size: "infinite", and a hexagonal map's side length
-// and staggering.
+// A group layer as Tiled writes it: "attributes" holds what differs from the defaults (visible="0",
+// opacity, offsetx, offsety); "body" its layers, already indented for the top level.
+inline std::string group(int id, const std::string& name, const std::string& attributes,
+                         const std::string& body)
+{
+    std::string indented;
+    for (size_t start = 0; start < body.size();)
+    {
+        const size_t end = body.find('\n', start);
+        indented += " " + body.substr(start, end - start + 1);
+        start = end == std::string::npos ? body.size() : end + 1;
+    }
+    return " <group id=\"" + std::to_string(id) + "\" name=\"" + name + "\"" + attributes + ">\n" + indented +
+           " </group>\n";
+}
+
+// The map element's attributes that follow the tile size: "infinite", and a hexagonal or staggered map's
+// side length and staggering.
 struct Layout
 {
     std::string orientation = "orthogonal";
     std::string infinite = "0";
-    std::string hexagonal = ""; // e.g. hexsidelength="8" staggeraxis="x" staggerindex="odd"
+    std::string hexagonal = ""; // e.g. hexsidelength="8" staggeraxis="x" staggerindex="odd"; staggered maps
+                                // give only the staggering
 };
 
 inline std::string map(int width, int height, int tileWidth, int tileHeight, const std::string& body,

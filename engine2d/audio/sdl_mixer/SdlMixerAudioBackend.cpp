@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -24,6 +26,93 @@ const int kDecoders = MIX_INIT_MP3 | MIX_INIT_OGG; // .wav needs no decoder libr
 int mixerVolume(float volume)
 {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+// The first bytes of a sound file, enough to tell its format.
+struct FileHead
+{
+    unsigned char bytes[12] = {};
+    size_t length = 0;
+
+    bool startsWith(size_t at, const char* text) const
+    {
+        return length >= at + std::strlen(text) && std::memcmp(bytes + at, text, std::strlen(text)) == 0;
+    }
+    bool isWav() const { return startsWith(0, "RIFF") && startsWith(8, "WAVE"); }
+    // Formats SDL2_mixer has no decoder for: AAC as an ADTS stream (a 12-bit sync and layer 0, where MPEG
+    // audio has layers 1 to 3) or in an MP4 file (an "ftyp" box first, as .m4a files hold it).
+    const char* unplayedFormat() const
+    {
+        if (length >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xF6) == 0xF0)
+            return "AAC";
+        return startsWith(4, "ftyp") ? "MP4 (AAC)" : nullptr;
+    }
+};
+
+// The file opened at its start for a decoder that tells the format by the content, not by the name; null,
+// logged, when it cannot be opened or holds a format that is not played.
+SDL_RWops* openSound(const std::string& path, const char* kind, FileHead* head)
+{
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file)
+    {
+        CCLogMessage("SimpleAudioEngine: cannot load %s %s: %s", kind, path.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    head->length = SDL_RWread(file, head->bytes, 1, sizeof(head->bytes));
+    const char* unplayed = head->unplayedFormat();
+    if (unplayed || SDL_RWseek(file, 0, RW_SEEK_SET) != 0)
+    {
+        CCLogMessage("SimpleAudioEngine: cannot load %s %s: %s", kind, path.c_str(),
+                     unplayed ? (std::string(unplayed) + " is a format that is not played").c_str()
+                              : SDL_GetError());
+        SDL_RWclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// SDL2_mixer's music player reads PCM and float WAV files only; SDL decodes the others (IMA and Microsoft
+// ADPCM, A-law, mu-law) into a PCM WAV file in memory. False when SDL cannot.
+bool decodeWavToPcm(const std::string& path, std::vector<Uint8>* wav)
+{
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &length))
+        return false;
+    // The copy is read through SDL_RWFromConstMem, whose size is an int.
+    const bool writable = (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB ||
+                           spec.format == AUDIO_S32LSB || spec.format == AUDIO_F32LSB) &&
+                          length <= static_cast<Uint32>(INT_MAX) - 44;
+    if (writable)
+    {
+        const Uint32 frameBytes = spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
+        const auto put = [wav](Uint32 value, int bytes)
+        {
+            for (int i = 0; i < bytes; ++i)
+                wav->push_back(static_cast<Uint8>(value >> (8 * i)));
+        };
+        const auto text = [wav](const char* four) { wav->insert(wav->end(), four, four + 4); };
+        wav->clear();
+        wav->reserve(44 + length);
+        text("RIFF");
+        put(36 + length, 4);
+        text("WAVE");
+        text("fmt ");
+        put(16, 4);
+        put(SDL_AUDIO_ISFLOAT(spec.format) ? 3 : 1, 2);
+        put(spec.channels, 2);
+        put(static_cast<Uint32>(spec.freq), 4);
+        put(static_cast<Uint32>(spec.freq) * frameBytes, 4);
+        put(frameBytes, 2);
+        put(SDL_AUDIO_BITSIZE(spec.format), 2);
+        text("data");
+        put(length, 4);
+        wav->insert(wav->end(), samples, samples + length);
+    }
+    SDL_FreeWAV(samples);
+    return writable;
 }
 
 class SdlMixerAudioBackend : public AudioBackend
@@ -56,12 +145,14 @@ class SdlMixerAudioBackend : public AudioBackend
 
   private:
     bool loadMusic(const std::string& path);
+    Mix_Music* decodedWavMusic(const std::string& path, std::vector<Uint8>* wav);
     Mix_Chunk* loadChunk(const std::string& path);
     unsigned nextEffectId();
 
     const MixerLibrary& m_mix;
     Mix_Music* m_music = nullptr;
     std::string m_musicPath;
+    std::vector<Uint8> m_musicWav; // what m_music plays from when SDL decoded its WAV file, else empty
     std::map<std::string, Mix_Chunk*> m_chunks;
     // The id of the effect last started on each channel; an id no channel holds is stale.
     std::vector<unsigned> m_effectOnChannel;
@@ -88,7 +179,14 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path)
 {
     if (m_music && path == m_musicPath)
         return true;
-    Mix_Music* music = m_mix.Mix_LoadMUS(path.c_str());
+    FileHead head;
+    SDL_RWops* file = openSound(path, "music", &head);
+    if (!file)
+        return false;
+    Mix_Music* music = m_mix.Mix_LoadMUS_RW(file, 1);
+    std::vector<Uint8> wav;
+    if (!music && head.isWav())
+        music = decodedWavMusic(path, &wav);
     if (!music)
     {
         CCLogMessage("SimpleAudioEngine: cannot load music %s: %s", path.c_str(), Mix_GetError());
@@ -97,8 +195,22 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path)
     if (m_music)
         m_mix.Mix_FreeMusic(m_music); // stops it when it plays
     m_music = music;
+    m_musicWav = std::move(wav); // the moved buffer stays where the music reads it
     m_musicPath = path;
     return true;
+}
+
+// The mixer's error of the first attempt is kept when SDL cannot decode the file either.
+Mix_Music* SdlMixerAudioBackend::decodedWavMusic(const std::string& path, std::vector<Uint8>* wav)
+{
+    const std::string mixerError = Mix_GetError();
+    if (!decodeWavToPcm(path, wav))
+    {
+        SDL_SetError("%s", mixerError.c_str());
+        return nullptr;
+    }
+    return m_mix.Mix_LoadMUSType_RW(SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())), MUS_WAV,
+                                    1);
 }
 
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop)
@@ -125,8 +237,11 @@ Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path)
     if (found != m_chunks.end())
         return found->second;
     // Opened here so that a missing file is logged as such, not as the decoder's "NULL src".
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* chunk = file ? m_mix.Mix_LoadWAV_RW(file, 1) : nullptr;
+    FileHead head;
+    SDL_RWops* file = openSound(path, "effect", &head);
+    if (!file)
+        return nullptr;
+    Mix_Chunk* chunk = m_mix.Mix_LoadWAV_RW(file, 1);
     if (!chunk)
     {
         CCLogMessage("SimpleAudioEngine: cannot load effect %s: %s", path.c_str(), Mix_GetError());

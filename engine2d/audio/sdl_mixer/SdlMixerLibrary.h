@@ -16,7 +16,8 @@ namespace audio
     X(Mix_OpenAudio)                                                                                         \
     X(Mix_CloseAudio)                                                                                        \
     X(Mix_AllocateChannels)                                                                                  \
-    X(Mix_LoadMUS)                                                                                           \
+    X(Mix_LoadMUS_RW)                                                                                        \
+    X(Mix_LoadMUSType_RW)                                                                                    \
     X(Mix_FreeMusic)                                                                                         \
     X(Mix_PlayMusic)                                                                                         \
     X(Mix_HaltMusic)                                                                                         \

@@ -2,6 +2,7 @@
 #include "SimpleAudioEngine.h"
 #include "CCAutoreleasePool.h"
 #include "CCPlatformPaths.h"
+#include "ReaderTestFiles.h"
 #include "TempDir.h"
 #include "WavFiles.h"
 
@@ -118,6 +119,69 @@ TEST_F(SimpleAudioEngineTest, MissingOrBrokenFilesPlayNothing)
         EXPECT_FALSE(audio().isBackgroundMusicPlaying());
     }
     EXPECT_EQ(playingEffects(), 0);
+}
+
+// A sound made by sox: a 300 ms square wave, mono, in the given sample encoding (sox's -e), as a WAV file of
+// the given name whatever its extension.
+std::string soxWav(engine2d::testing::TempDir& folder, const std::string& name, const std::string& encoding)
+{
+    const std::string path = folder.pathOf(name);
+    const std::string command =
+        "sox -n -r 22050 -c 1 -e " + encoding + " -t wav '" + path + "' synth 0.3 square 440 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+}
+
+// Music finds its decoder by what the file holds, as effects do: a WAV named .mp3, and WAV encodings that
+// SDL decodes (IMA and Microsoft ADPCM) play as music and as effects.
+TEST_F(SimpleAudioEngineTest, MusicIsReadByItsContent)
+{
+    const std::string files[] = {
+        soxWav(m_folder, "renamed.mp3", "signed-integer"),
+        soxWav(m_folder, "ima.wav", "ima-adpcm"),
+        soxWav(m_folder, "ms.wav", "ms-adpcm"),
+    };
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        readertest::LogCapture log;
+        audio().playBackgroundMusic(file.c_str(), true);
+        EXPECT_TRUE(audio().willPlayBackgroundMusic());
+        EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+        EXPECT_NE(audio().playEffect(file.c_str()), 0u);
+        EXPECT_EQ(log.text(), "");
+        audio().stopBackgroundMusic(true);
+    }
+}
+
+// AAC as encoders start it, an ADTS frame header and an MP4 file's "ftyp" box: one line names the file and
+// the format, for music and effects alike.
+TEST_F(SimpleAudioEngineTest, AFormatThatIsNotPlayedIsNamed)
+{
+    const std::string adtsFrame("\xff\xf1\x50\x80\x02\x1f\xfc\x21\x00\x49\x90\x02\x19\x00\x23\x80", 16);
+    const std::string mp4Head("\x00\x00\x00\x20"
+                              "ftypM4A \x00\x00\x02\x00"
+                              "M4A isommp42",
+                              28);
+    const struct
+    {
+        std::string path;
+        const char* format;
+    } cases[] = {
+        {m_folder.writeFile("song.aac", adtsFrame + adtsFrame + adtsFrame), "AAC"},
+        {m_folder.writeFile("song.m4a", mp4Head + std::string(64, '\0')), "MP4 (AAC)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        readertest::LogCapture log;
+        audio().playBackgroundMusic(c.path.c_str(), true);
+        EXPECT_EQ(audio().playEffect(c.path.c_str()), 0u);
+        EXPECT_FALSE(audio().willPlayBackgroundMusic());
+        const std::string reason = std::string(": ") + c.format + " is a format that is not played\n";
+        EXPECT_EQ(log.text(), "Engine2d: SimpleAudioEngine: cannot load music " + c.path + reason +
+                                  "Engine2d: SimpleAudioEngine: cannot load effect " + c.path + reason);
+    }
 }
 
 TEST_F(SimpleAudioEngineTest, BackgroundMusicPlaysPausesResumesAndStops)

@@ -232,10 +232,10 @@ TEST_F(LabelBMFontTest, AMissingPageImageNamesThePageAndTheFont)
     readertest::LogCapture log;
     EXPECT_EQ(CCLabelBMFont::labelWithString("A", font.c_str()), nullptr);
     EXPECT_EQ(log.text(), "Engine2d: Notification: Get data from file(" + m_dir.pathOf("other/cells@2x.png") +
-                              ") failed!\nEngine2d: CCImage: cannot read the image " +
-                              m_dir.pathOf("other/cells.png") + " (looked for " +
-                              m_dir.pathOf("other/cells@2x.png") + "), asked for by the bitmap font " + font +
-                              "\n");
+                              ") failed!\nEngine2d: CCImage: cannot read the image cells.png, asked for by "
+                              "the bitmap font " +
+                              font + ": " + m_dir.pathOf("other/cells.png") + " (looked for " +
+                              m_dir.pathOf("other/cells@2x.png") + ")\n");
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(ImageFileTest, AFileThatDoesNotDecodeSaysWhy)
 }
 
 // Beside the read's message box, which names the "@2x" file tried, the log names the image asked for and the
-// innermost asker.
+// innermost asker; the file's name first, so that a line the log cuts on long paths still holds it.
 TEST_F(ImageFileTest, AnImageThatCannotBeReadNamesWhoAskedForIt)
 {
     const std::string missing = m_root / "c.png";
@@ -131,12 +131,21 @@ TEST_F(ImageFileTest, AnImageThatCannotBeReadNamesWhoAskedForIt)
     CCImage::setIsScaleEnabled(false);
     EXPECT_FALSE(CCImage().initWithImageFile(missing.c_str()));
 
-    const std::string line =
-        "Engine2d: CCImage: cannot read the image " + missing + " (looked for " + (m_root / "c@2x.png") + ")";
-    EXPECT_EQ(log.text(), line + ", asked for by the bitmap font fonts/a.fnt\n" + line +
-                              ", asked for by the tile map maps/a.tmx\n" + line +
-                              "\nEngine2d: CCImage: cannot read the image " + missing + "\n");
+    const std::string paths = ": " + missing + " (looked for " + (m_root / "c@2x.png") + ")\n";
+    const std::string line = "Engine2d: CCImage: cannot read the image c.png";
+    EXPECT_EQ(log.text(), line + ", asked for by the bitmap font fonts/a.fnt" + paths + line +
+                              ", asked for by the tile map maps/a.tmx" + paths + line + paths + line + ": " +
+                              missing + "\n");
     EXPECT_EQ(CCFileUtils::RequesterScope::current(), nullptr);
+
+    const std::string deep = m_root / (std::string(240, 'd') + "/far.png");
+    readertest::LogCapture cut;
+    CCFileUtils::RequesterScope map("the tile map", (std::string(200, 'm') + ".tmx").c_str());
+    EXPECT_FALSE(CCImage().initWithImageFile(deep.c_str()));
+    EXPECT_EQ(cut.text().rfind(
+                  "Engine2d: CCImage: cannot read the image far.png, asked for by the tile map mmm", 0),
+              0u)
+        << cut.text();
 }
 
 } // namespace

@@ -220,9 +220,10 @@ TEST_F(FrameCache, AMissingSheetImageNamesTheSheet)
                               std::make_pair("ui/sheet.rkp", "ui/sheet@2x.rkp"),
                               std::make_pair("ui/named.png", "ui/named@2x.png")})
     {
-        const std::string line = "Engine2d: CCImage: cannot read the image " + dir.pathOf(image.first) +
-                                 " (looked for " + dir.pathOf(image.second) +
-                                 "), asked for by the sprite sheet " + path + "\n";
+        const std::string name = std::string(image.first).substr(3);
+        const std::string line = "Engine2d: CCImage: cannot read the image " + name +
+                                 ", asked for by the sprite sheet " + path + ": " + dir.pathOf(image.first) +
+                                 " (looked for " + dir.pathOf(image.second) + ")\n";
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     }
     EXPECT_EQ(cache()->spriteFrameByName("f"), nullptr);

@@ -234,6 +234,10 @@ TEST_F(TMXMapInfoTest, UnreadLayoutAttributesAreLogged)
          plain,
          "Engine2d: CCTMXMapInfo: tileset sheet: trans=\"ff00ff\" is not read: the colour key of " +
              m_dir.pathOf("sheet.png") + " is drawn as a colour\n"},
+        {{"staggered", "0", "staggeraxis=\"y\" staggerindex=\"odd\""},
+         tiled::sampleSheet(),
+         plain,
+         prefix + "orientation=\"staggered\" is not read: the map is laid out as orthogonal\n"},
         {{"orthogonal", "1", ""},
          tiled::sampleSheet(),
          chunked,

@@ -145,12 +145,13 @@ TEST_F(TMXTiledMapTest, EachLayerDrawsFromOneTileset)
             layer("allFlipped", 2, 1, tmxfixture::data({tiled::kFlipY | 1, 0})) +
             layer("flippedMixed", 2, 1, tmxfixture::data({tiled::kFlipX | 3, 55}))));
     ASSERT_NE(tiled, nullptr);
-    ASSERT_EQ(testing::childCount(tiled), 4u);
+    ASSERT_EQ(testing::childCount(tiled), 5u);
     ASSERT_NE(tiled->layerNamed("flipped"), nullptr);
     EXPECT_EQ(tiled->layerNamed("flipped")->getTileSet()->m_sName, "a") << "a flipped GID chooses no tileset";
     ASSERT_NE(tiled->layerNamed("allFlipped"), nullptr);
     EXPECT_EQ(tiled->layerNamed("allFlipped")->getTileSet()->m_sName, "a") << "chosen by GID 1";
-    EXPECT_EQ(tiled->layerNamed("flippedMixed"), nullptr) << "GIDs 3 and 55, flags aside";
+    ASSERT_NE(tiled->layerNamed("flippedMixed"), nullptr) << "a flipped cell does not choose beside GID 55";
+    EXPECT_EQ(tiled->layerNamed("flippedMixed")->getTileSet()->m_sName, "b");
     EXPECT_EQ(tiled->layerNamed("first")->getTileSet()->m_sName, "a");
     EXPECT_EQ(tiled->layerNamed("second")->getTileSet()->m_sName, "b");
     EXPECT_EQ(tiled->layerNamed("first")->getTag(), 0);
@@ -266,6 +267,111 @@ TEST_F(TMXTiledMapTest, ALayerOfFlippedTilesOnlyIsBuilt)
     EXPECT_TRUE(pixelNear(108, 124, kRed));
     EXPECT_TRUE(pixelNear(124, 124, kBlack));
     EXPECT_TRUE(pixelNear(124, 108, kGreen));
+}
+
+// A flipped or turned cell draws empty, so beside plain cells it does not choose the layer's tileset: a
+// flipped tile of the lower tileset with plain tiles of the upper one builds from the upper.
+TEST_F(TMXTiledMapTest, FlippedCellsChooseTheTilesetOnlyInALayerWithoutPlainCells)
+{
+    using tiled::kFlipX;
+    tiled::Tileset upper = tiled::sampleSheet();
+    upper.name = "upper";
+    const std::string sets = tiled::embedded(tiled::sampleSheet(), 1) + tiled::embedded(upper, 5);
+    const struct
+    {
+        std::vector<uint32_t> gids;
+        const char* tileset;
+        testing::Rgb second; // the second cell's colour; the flipped first cell draws black
+    } cases[] = {
+        {{kFlipX | 1, 6}, "upper", kGreen},
+        {{kFlipX | 6, 2}, "sheet", kGreen},
+        {{kFlipX | 1, 2}, "sheet", kGreen},
+        {{kFlipX | 6, 0}, "upper", kBlack},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tileset + std::string(" ") + std::to_string(c.gids[1]));
+        CCTMXTiledMap* tiledMap =
+            load(tiled::map(2, 1, 16, 16, sets + tiled::layer(1, "Ground", 2, 1, c.gids)));
+        ASSERT_NE(tiledMap, nullptr);
+        CCTMXLayer* layer = tiledMap->layerNamed("Ground");
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getTileSet()->m_sName, c.tileset);
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(0, 0)), c.gids[0]) << "the flipped GID is kept whole";
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawAt(tiledMap, 100, 100);
+        EXPECT_TRUE(testing::regionNear(101, 101, 14, 14, kBlack));
+        EXPECT_TRUE(testing::regionNear(117, 101, 14, 14, c.second));
+    }
+}
+
+// A group layer hides, fades and moves what it holds, nested groups composing; its properties are its own.
+TEST_F(TMXTiledMapTest, GroupLayersApplyTheirVisibilityOpacityAndOffset)
+{
+    const std::vector<uint32_t> redCorner = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::string things =
+        " <objectgroup id=\"7\" name=\"Things\">\n"
+        "  <object id=\"1\" name=\"door\" x=\"16\" y=\"16\" width=\"16\" height=\"16\"/>\n"
+        " </objectgroup>\n";
+    const std::string properties =
+        " <properties>\n  <property name=\"p\" value=\"group\"/>\n </properties>\n";
+    const std::string body =
+        tiled::group(1, "Hidden", " visible=\"0\"", tiled::layer(2, "Secret", 4, 3, redCorner)) +
+        tiled::group(3, "Faded", " opacity=\"0.5\" offsetx=\"16\" offsety=\"8\"",
+                     properties +
+                         tiled::group(4, "Inner", " opacity=\"0.5\" offsetx=\"16\"",
+                                      tiled::layer(5, "Moved", 4, 3, redCorner)) +
+                         things) +
+        tiled::layer(6, "Plain", 4, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2});
+    CCTMXTiledMap* tiledMap =
+        load(tiled::map(4, 3, 16, 16, tiled::embedded(tiled::sampleSheet(), 1) + body, 8));
+    ASSERT_NE(tiledMap, nullptr);
+    EXPECT_EQ(tiledMap->layerNamed("Secret"), nullptr) << "a hidden group's layer is drawn";
+    ASSERT_NE(tiledMap->layerNamed("Moved"), nullptr);
+    EXPECT_EQ(tiledMap->layerNamed("Moved")->getPosition().x, 32);
+    EXPECT_EQ(tiledMap->layerNamed("Moved")->getPosition().y, -8);
+    EXPECT_EQ(tiledMap->propertyNamed("p"), nullptr) << "the group's property went to the map";
+    CCTMXObjectGroup* group = tiledMap->objectGroupNamed("Things");
+    ASSERT_NE(group, nullptr);
+    CCStringToStringDictionary* door = group->objectNamed("door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->objectForKey("x")->m_sString, "32");
+    EXPECT_EQ(door->objectForKey("y")->m_sString, "8");
+
+    drawAt(tiledMap, 100, 100); // the map's top edge at y 148
+    EXPECT_TRUE(testing::regionNear(101, 133, 14, 14, kBlack)) << "the hidden group's tile";
+    EXPECT_TRUE(testing::regionNear(133, 125, 14, 14, {64, 0, 0}, 3)) << "red at a quarter, 32 right, 8 down";
+    EXPECT_TRUE(testing::regionNear(149, 101, 14, 14, kGreen)) << "the layer outside the groups";
+}
+
+// Tiled draws a tileset's tiles moved by its "tileoffset" (right and down); its isometric example's tiles,
+// taller than the cells, sit on their cells that way.
+TEST_F(TMXTiledMapTest, ATilesetsTileOffsetMovesItsTiles)
+{
+    tiled::Tileset tall = {"tall", 32, 32, 1, 1, "sheet.png", 32, 32};
+    tall.offsetX = 4;
+    tall.offsetY = 8;
+    m_dir.writeFile("tall.tsx", tiled::tsx(tall));
+    tiled::Layout isometric;
+    isometric.orientation = "isometric";
+    for (const std::string& tileset : {tiled::embedded(tall, 1), tiled::external("tall.tsx", 1)})
+    {
+        SCOPED_TRACE(tileset);
+        CCTMXTiledMap* tiledMap =
+            load(tiled::map(1, 1, 32, 16, tileset + tiled::layer(1, "Ground", 1, 1, {1}), 2, isometric));
+        ASSERT_NE(tiledMap, nullptr);
+        CCTMXLayer* layer = tiledMap->layerNamed("Ground");
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->positionAt(CCPoint(0, 0)).y, 0) << "the cell stays where it is";
+        EXPECT_EQ(layer->tileAt(CCPoint(0, 0))->getPosition().x, 4);
+        EXPECT_EQ(layer->tileAt(CCPoint(0, 0))->getPosition().y, -8);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawAt(tiledMap, 100, 100); // the tile's lower left at (104, 92), its four quadrants 16 px each
+        EXPECT_TRUE(testing::regionNear(105, 93, 14, 14, kBlue));
+        EXPECT_TRUE(testing::regionNear(105, 109, 14, 14, kRed));
+        EXPECT_TRUE(pixelNear(102, 100, kBlack));
+        EXPECT_TRUE(pixelNear(110, 126, kBlack));
+    }
 }
 
 // Tiled draws a layer with offsetx="16" offsety="8" 16 px right of and 8 px below where it would be.
@@ -399,9 +505,9 @@ TEST_F(TMXTiledMapTest, MapsThatCannotBeShown)
     CCTMXTiledMap* noImage =
         load(map("orthogonal", 1, 1, 16, 16,
                  tileset("s", 1, 16, 16, "missing.png") + layer("l", 1, 1, tmxfixture::data({1}))));
-    EXPECT_NE(log.text().find("CCImage: cannot read the image " + m_dir.pathOf("missing.png") +
-                              " (looked for " + m_dir.pathOf("missing@2x.png") +
-                              "), asked for by the tile map " + m_dir.pathOf("map.tmx") + "\n"),
+    EXPECT_NE(log.text().find("CCImage: cannot read the image missing.png, asked for by the tile map " +
+                              m_dir.pathOf("map.tmx") + ": " + m_dir.pathOf("missing.png") + " (looked for " +
+                              m_dir.pathOf("missing@2x.png") + ")\n"),
               std::string::npos);
     ASSERT_NE(noImage, nullptr);
     EXPECT_EQ(testing::childCount(noImage), 0u) << "a layer whose image cannot load is left out";
