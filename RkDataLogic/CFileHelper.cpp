@@ -15,6 +15,7 @@
 #include "DesktopPaths.h"
 #include "FileSystemUtils.h"
 #include "PasswordCipher.h"
+#include "ZipArchiveFile.h"
 #include "ZipUnpacker.h"
 
 namespace RkDataLogic
@@ -288,9 +289,9 @@ bool CFileHelper::unZip(const char* zipFile, const char* outDir)
     }
     else if (*zipFile != '\0')
     {
-        if (unzFile zip = unzOpen(zipFile))
+        if (unzFile zip = openZipArchive(zipFile))
         {
-            const UnzipPlan plan{"unZip", std::string(), std::string(), false};
+            const UnzipPlan plan{"unZip", std::string(), std::string()};
             ZipUnpacker unpacker(zip, withTrailingSlash(outDir), plan);
             result = unpacker.run() && !unpacker.anyFileNotCreated();
             unzClose(zip);
@@ -308,10 +309,10 @@ bool CFileHelper::unZipByFolder(const char* zipFile, const char* prefix, const c
     const std::string root = withTrailingSlash(outDir);
     if (!isDirectory(root))
         createDirs(root.c_str());
-    unzFile zip = unzOpen(zipFile);
+    unzFile zip = openZipArchive(zipFile);
     if (zip == nullptr)
         return false;
-    const UnzipPlan plan{"unZipByFolder", prefix, withTrailingSlash(folder), true};
+    const UnzipPlan plan{"unZipByFolder", prefix, withTrailingSlash(folder)};
     ZipUnpacker unpacker(zip, root, plan);
     const bool result = unpacker.run() && !unpacker.anyFileNotCreated();
     unzClose(zip);

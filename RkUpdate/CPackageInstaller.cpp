@@ -10,37 +10,16 @@
 #include <unistd.h>
 #include <utility>
 
-#include <unzip.h>
-
 #include "CFileHelper.h"
 #include "UpdateFileSystem.h"
 #include "UpdateNames.h"
+#include "ZipUnpacker.h"
 
 namespace RkUpdate
 {
 
 namespace
 {
-
-// The sizes the entries declare; the unpacker never writes more than an entry declares.
-bool unpackedSizeWithin(const std::string& archivePath, uint64_t limit)
-{
-    unzFile zip = unzOpen(archivePath.c_str());
-    if (zip == nullptr)
-        return false;
-    uint64_t total = 0;
-    int status = unzGoToFirstFile(zip);
-    while (status == UNZ_OK && total <= limit)
-    {
-        unz_file_info info;
-        if (unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            break;
-        total += info.uncompressed_size;
-        status = unzGoToNextFile(zip);
-    }
-    unzClose(zip);
-    return status == UNZ_END_OF_LIST_OF_FILE && total <= limit;
-}
 
 struct DirEntry
 {
@@ -137,7 +116,7 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
         return false;
     }
     discardStaging();
-    if (!unpackedSizeWithin(archivePath, m_nMaxUnpackedBytes))
+    if (!RkDataLogic::ZipUnpacker::unpacksWithin(archivePath.c_str(), m_nMaxUnpackedBytes))
     {
         printf("CPackageInstaller: %s is no archive or unpacks to more than %llu bytes\n",
                archivePath.c_str(), static_cast<unsigned long long>(m_nMaxUnpackedBytes));

@@ -17,6 +17,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   libwebkit2gtk-4.1-dev xdg-utils
   python3 openssl clang-format ninja-build tinyproxy
+  zip unzip 7zip libarchive-tools
 )
 
 # One query for every package: the nothing-to-do path stays fast.

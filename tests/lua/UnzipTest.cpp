@@ -131,13 +131,17 @@ TEST_F(UnzipTest, ArchiveWithoutDirectoryEntriesStillMakesEachFilesFolder)
     EXPECT_EQ("top", luatest::readFile(out() + "/top.txt"));
 }
 
-TEST_F(UnzipTest, AfterADirectoryEntryFoldersComeOnlyFromEntries)
+// Folder entries for some folders only (zip -r, then zip -r -D), and an MS-DOS folder entry without the
+// folder attribute (as jar writes them): "/" at the end makes a folder, and every file gets its folders.
+TEST_F(UnzipTest, EveryFileGetsItsFoldersWhateverTheFolderEntries)
 {
-    writeZip(archive(), {directory("a/"), file("b/lost.txt", "lost"), file("a/kept.txt", "kept")});
-    luatest::CapturedOutput output;
-    EXPECT_FALSE(CFileHelper::unZip(archive().c_str(), out().c_str()));
-    EXPECT_NE(std::string::npos, output.text().find("unZip fopen error name=" + out() + "/b/lost.txt  "));
-    EXPECT_EQ("kept", luatest::readFile(out() + "/a/kept.txt"));
+    writeZip(archive(), {directory("a/"), file("b/c/made.txt", "made"), file("a/kept.txt", "kept"),
+                         file("META-INF/", ""), file("META-INF/MANIFEST.MF", "Manifest-Version: 1.0")});
+    EXPECT_TRUE(CFileHelper::unZip(archive().c_str(), out().c_str()));
+    EXPECT_EQ((std::vector<std::string>{"META-INF", "META-INF/MANIFEST.MF", "a", "a/kept.txt", "b", "b/c",
+                                        "b/c/made.txt"}),
+              treeBelow(out()));
+    EXPECT_EQ("made", luatest::readFile(out() + "/b/c/made.txt"));
 }
 
 TEST_F(UnzipTest, HostileEntriesFailTheUnpackWithoutWritingOutside)
@@ -160,9 +164,8 @@ TEST_F(UnzipTest, HostileEntriesFailTheUnpackWithoutWritingOutside)
          "STORED-PAYLOAD-TO-DAMAGE",
          "corrupt entry stored.txt"},
         {{file("link/evil.txt", "through the link")}, "", "refuses entry link/evil.txt"},
-        {{file("zeros.bin", std::string(8 << 20, '\0'))},
-         "",
-         "refuses entry zeros.bin: it unpacks to too many times its packed size"},
+        {{file("link", "over the link")}, "", "refuses entry link: outside"},
+        {{directory("link/")}, "", "refuses entry link/: outside"},
     };
     luatest::TempDir outside;
     for (Case& c : cases)
@@ -205,10 +208,31 @@ TEST_F(UnzipTest, EntriesSharingPackedBytesFailTheUnpack)
         << output.text();
     EXPECT_FALSE(luatest::exists(out() + "/b.txt"));
 
-    // Files that pack well but stay small are not bombs.
-    writeZip(archive(), {file("blank.txt", std::string(512 << 10, ' '))});
+    // Files that pack a thousand times smaller are no bombs: blank map data, padding.
+    writeZip(archive(), {file("blank.map", std::string(8 << 20, '\0'))});
     EXPECT_TRUE(CFileHelper::unZip(archive().c_str(), out().c_str()));
-    EXPECT_EQ(std::string(512 << 10, ' '), luatest::readFile(out() + "/blank.txt"));
+    EXPECT_TRUE(std::string(8 << 20, '\0') == luatest::readFile(out() + "/blank.map"));
+}
+
+// The sizes the directory declares are summed before the first entry is unpacked.
+TEST_F(UnzipTest, ArchivesDeclaringMoreThanTheCapAreRefusedWhole)
+{
+    writeZip(archive(), {file("a.bin", "a"), file("b.bin", "b")});
+    std::string bytes = luatest::readFile(archive());
+    const std::string central("PK\1\2", 4);
+    for (std::string::size_type at = bytes.find(central); at != std::string::npos;
+         at = bytes.find(central, at + 4))
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 24 + i] = static_cast<char>(((600u << 20) >> (8 * i)) & 0xFF); // uncompressed size
+    luatest::writeFile(archive(), bytes);
+
+    luatest::CapturedOutput output;
+    EXPECT_FALSE(CFileHelper::unZip(archive().c_str(), out().c_str()));
+    const std::string printed = output.text();
+    EXPECT_NE(std::string::npos,
+              printed.find("refuses the archive: it unpacks to more than 1073741824 bytes"))
+        << printed;
+    EXPECT_TRUE(treeBelow(out()).empty());
 }
 
 TEST_F(UnzipTest, DamagedCompressedEntryFails)

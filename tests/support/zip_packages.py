@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Builds an update package the way a deployer's tool writes it.
+
+    zip_packages.py CASE DIR
+
+writes DIR/tree (the files the package holds, as a reader unpacks them) and DIR/package.zip. Exits 77 with a
+line naming the tool when the tool of the case is missing; `zip_packages.py --list` names the cases.
+"""
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import zipfile
+
+SKIP = 77
+
+
+def common_tree():
+    noise = random.Random(7)
+    return {
+        # Packs to nothing: 7-Zip stores it, so it comes first in every archive that some method refuses.
+        "noise.bin": bytes(noise.getrandbits(8) for _ in range(40000)),
+        "lua/main.lua": b"print('main')\n" * 200,
+        "lua/ui/menu.lua": b"return { title = 'menu' }\n" * 50,
+        "res/empty.txt": b"",
+        "res/deep/er/map.dat": bytes(range(256)) * 64,
+    }
+
+
+TREES = {
+    "common": common_tree,
+    "utf8": lambda: {
+        "lua/h\u00e9llo.lua": b"-- caf\xc3\xa9\n",
+        "res/\u65e5\u672c/\u5730\u56f3.txt": "\u5730\u56f3".encode("utf-8"),
+    },
+    "zeros": lambda: {"res/blank.map": bytes(5 * 1000 * 1000), "lua/main.lua": b"print('map')\n"},
+    "none": dict,
+    "jar": lambda: dict(common_tree(), **{"META-INF/MANIFEST.MF": b"Manifest-Version: 1.0\r\n\r\n"}),
+}
+
+# The first names of the tree each command is given, in this order.
+TOP = ["noise.bin", "lua", "res"]
+
+
+def tool(*names):
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    print("zip_packages: %s is not installed" % " or ".join(names))
+    sys.exit(SKIP)
+
+
+def run(args, cwd, stdout=None):
+    subprocess.run(args, cwd=cwd, check=True, stdout=stdout or subprocess.DEVNULL)
+
+
+def info_zip(*options):
+    def build(tree, archive):
+        run([tool("zip"), "-q", "-r", *options, archive] + TOP, tree)
+    return build
+
+
+def info_zip_partial(tree, archive):
+    # Folder entries for lua/ and its folders only: res/ comes without any.
+    run([tool("zip"), "-q", "-r", archive, "noise.bin", "lua"], tree)
+    run([tool("zip"), "-q", "-r", "-D", archive, "res"], tree)
+
+
+def info_zip_streamed(tree, archive):
+    # Written to a pipe, zip cannot seek back: every entry gets a data descriptor.
+    with open(archive, "wb") as out:
+        zip_run = subprocess.Popen([tool("zip"), "-q", "-r", "-"] + TOP, cwd=tree, stdout=subprocess.PIPE)
+        shutil.copyfileobj(zip_run.stdout, out)
+        if zip_run.wait() != 0:
+            sys.exit("zip_packages: zip failed")
+
+
+def seven_zip(*options):
+    def build(tree, archive):
+        # One thread: starting its threads costs more than packing these few files.
+        run([tool("7z", "7za", "7zz"), "a", "-bd", "-tzip", "-mmt=1", *options, archive] + TOP, tree)
+    return build
+
+
+def bsdtar(tree, archive):
+    run([tool("bsdtar"), "--format", "zip", "-cf", archive] + TOP, tree)
+
+
+def walk(tree):
+    for folder, folders, files in os.walk(tree):
+        folders.sort()
+        relative = os.path.relpath(folder, tree)
+        prefix = "" if relative == "." else relative + "/"
+        yield prefix, sorted(files)
+
+
+def python_zip(method, jar_form=False):
+    def build(tree, archive):
+        with zipfile.ZipFile(archive, "w", method) as package:
+            for prefix, files in walk(tree):
+                if jar_form and prefix:
+                    # As the JDK's jar writes folders: an MS-DOS host, attributes 0, the name ending in "/".
+                    entry = zipfile.ZipInfo(prefix)
+                    entry.create_system = 0
+                    entry.external_attr = 0
+                    package.writestr(entry, b"")
+                for name in files:
+                    with open(os.path.join(tree, prefix, name), "rb") as source:
+                        entry = zipfile.ZipInfo(prefix + name)
+                        entry.compress_type = method
+                        if jar_form:
+                            entry.create_system = 0
+                            entry.external_attr = 0
+                        package.writestr(entry, source.read())
+    return build
+
+
+def many_entries(tree, archive):
+    # One more empty entry than the reader takes, written directly (zipfile takes seconds for as many),
+    # with the zip64 end record that the count needs.
+    count = 100001
+    local, central = [], []
+    offset = 0
+    for number in range(count):
+        name = b"e/%d" % number
+        header = struct.pack("<4s5H3L2H", b"PK\3\4", 10, 0, 0, 0, 0, 0, 0, 0, len(name), 0) + name
+        central.append(struct.pack("<4s6H3L5H2L", b"PK\1\2", 0x31E, 10, 0, 0, 0, 0, 0, 0, 0, len(name), 0, 0,
+                                   0, 0, 0, offset) + name)
+        local.append(header)
+        offset += len(header)
+    directory = b"".join(central)
+    end64 = struct.pack("<4sQ2H2L4Q", b"PK\6\6", 44, 45, 45, 0, 0, count, count, len(directory), offset)
+    locator = struct.pack("<4sLQL", b"PK\6\7", 0, offset + len(directory), 1)
+    end = struct.pack("<4s4H2LH", b"PK\5\6", 0, 0, 0xFFFF, 0xFFFF, len(directory), offset, 0)
+    with open(archive, "wb") as out:
+        out.write(b"".join(local) + directory + end64 + locator + end)
+
+
+# case -> (tree, builder)
+CASES = {
+    "infozip": ("common", info_zip()),
+    "infozip-no-folders": ("common", info_zip("-D")),
+    "infozip-partial-folders": ("common", info_zip_partial),
+    "infozip-stored": ("common", info_zip("-0")),
+    "infozip-zip64": ("common", info_zip("-fz")),
+    "infozip-streamed": ("common", info_zip_streamed),
+    "infozip-descriptors": ("common", info_zip("-fd")),
+    "7zip-deflate": ("common", seven_zip("-mm=Deflate")),
+    "7zip-deflate64": ("common", seven_zip("-mm=Deflate64")),
+    "7zip-bzip2": ("common", seven_zip("-mm=BZip2")),
+    "7zip-lzma": ("common", seven_zip("-mm=LZMA")),
+    "7zip-zipcrypto": ("common", seven_zip("-pSecret", "-mem=ZipCrypto")),
+    "7zip-aes": ("common", seven_zip("-pSecret", "-mem=AES256")),
+    "bsdtar": ("common", bsdtar),
+    "python-stored": ("common", python_zip(zipfile.ZIP_STORED)),
+    "python-deflated": ("common", python_zip(zipfile.ZIP_DEFLATED)),
+    "python-utf8-names": ("utf8", python_zip(zipfile.ZIP_DEFLATED)),
+    "python-5mb-zeros": ("zeros", python_zip(zipfile.ZIP_DEFLATED)),
+    "python-jar-folders": ("jar", python_zip(zipfile.ZIP_DEFLATED, jar_form=True)),
+    "100001-entries": ("none", many_entries),
+}
+
+
+def write_tree(files, root):
+    for name, data in files.items():
+        path = os.path.join(root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(data)
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(CASES))
+        return
+    if len(sys.argv) != 3 or sys.argv[1] not in CASES:
+        sys.exit("usage: zip_packages.py CASE DIR (cases: %s)" % ", ".join(CASES))
+    tree_name, build = CASES[sys.argv[1]]
+    tree = os.path.join(sys.argv[2], "tree")
+    archive = os.path.join(os.path.abspath(sys.argv[2]), "package.zip")
+    shutil.rmtree(tree, ignore_errors=True)
+    os.makedirs(tree)
+    if os.path.exists(archive):
+        os.remove(archive)
+    files = TREES[tree_name]()
+    write_tree(files, tree)
+    build(tree, archive)
+
+
+if __name__ == "__main__":
+    main()
