@@ -27,6 +27,9 @@ using updatetest::treeBelow;
 namespace
 {
 
+// Staging alone stores no version.
+const CPackageInstaller::VersionStore storesNoVersion = [](int) { return true; };
+
 struct FormatCase
 {
     const char* name;    // a case of zip_packages.py
@@ -135,7 +138,7 @@ class PackageFormatsTest : public updatetest::UpdateTest
     {
         const std::string staging = m_outside.pathOf("staging");
         readertest::LogCapture log;
-        const bool staged = CPackageInstaller(writable(), staging).stage(archive);
+        const bool staged = CPackageInstaller(writable(), staging, storesNoVersion).stage(archive);
         if (format.refusal == nullptr)
         {
             EXPECT_TRUE(staged) << log.text();
@@ -334,7 +337,7 @@ TEST_F(PackageFormatsOnASmallDiskTest, APackageLargerThanTheFreeSpaceIsRefusedWh
     updatetest::writeZip(archive, {{"a.txt", "first"}, {"zeros.bin", std::string(2 << 20, '\0')}});
     const std::string staging = getDocumentFilePath("update-staging");
     readertest::LogCapture log;
-    EXPECT_FALSE(CPackageInstaller(writable(), staging).stage(archive));
+    EXPECT_FALSE(CPackageInstaller(writable(), staging, storesNoVersion).stage(archive));
     const std::string printed = log.text();
     EXPECT_NE(std::string::npos,
               printed.find("refuses the archive: it unpacks to 2097157 bytes and the disk has "))
