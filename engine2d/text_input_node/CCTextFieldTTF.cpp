@@ -109,10 +109,11 @@ bool CCTextFieldTTF::initWithPlaceHolder(const char* placeholder, const char* fo
     return initWithString(m_sPlaceHolder.c_str(), fontName, fontSize);
 }
 
+// Only a field that stays in the tree takes touches.
 void CCTextFieldTTF::onEnter()
 {
-    CCLabelTTF::onEnter();
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -128, false);
+    if (enterNode())
+        CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -128, false);
 }
 
 void CCTextFieldTTF::onExit()
