@@ -87,7 +87,8 @@ CCNode::CCNode()
       m_fSkewX(0.0f), m_fSkewY(0.0f), m_pChildren(nullptr), m_pCamera(nullptr), m_pGrid(nullptr),
       m_nTag(kCCNodeTagInvalid), m_nScriptHandler(0), m_pUserData(nullptr),
       m_tTransform(CCAffineTransformIdentity), m_bIsVisible(true), m_bIsRunning(false),
-      m_bIsRelativeAnchorPoint(true), m_bIsTransformDirty(true), m_pLinkBlock(nullptr)
+      m_bIsRelativeAnchorPoint(true), m_bIsTransformDirty(true), m_bIsEntering(false),
+      m_bIsEnteredByParent(false), m_pLinkBlock(nullptr)
 {
 }
 
@@ -352,11 +353,13 @@ void CCNode::addChild(CCNode* pChild, int zOrder, int tag)
     insertChild(pChild, zOrder);
     pChild->setTag(tag);
     pChild->setParent(this);
-    if (m_bIsRunning)
-    {
-        pChild->onEnter();
+    if (!m_bIsRunning)
+        return;
+    pChild->retain();
+    enterChild(pChild);
+    if (pChild->m_bIsRunning && pChild->m_pParent == this)
         pChild->onEnterTransitionDidFinish();
-    }
+    pChild->release();
 }
 
 void CCNode::reorderChild(CCNode* pChild, int zOrder)
@@ -374,7 +377,7 @@ void CCNode::reorderChild(CCNode* pChild, int zOrder)
 void CCNode::detachChild(CCNode* pChild, bool doCleanup)
 {
     pChild->retain();
-    if (m_bIsRunning)
+    if (pChild->isRunningOrEntering())
         pChild->onExit();
     // The exit handler may have taken the child away already.
     if (pChild->m_pParent == this)
@@ -456,23 +459,53 @@ void CCNode::callScriptHandler(int nEvent)
         pEngine->executeHandlerWithInt(m_nScriptHandler, nEvent);
 }
 
+void CCNode::enterChild(CCNode* pChild)
+{
+    const bool bWasEnteredByParent = pChild->m_bIsEnteredByParent;
+    pChild->m_bIsEnteredByParent = true;
+    pChild->onEnter();
+    pChild->m_bIsEnteredByParent = bWasEnteredByParent;
+}
+
+bool CCNode::mayEnter()
+{
+    if (isRunningOrEntering())
+        return false;
+    return !m_bIsEnteredByParent || (m_pParent && m_pParent->isRunningOrEntering());
+}
+
 void CCNode::onEnter()
 {
+    enterNode();
+}
+
+// An exit during the entry (the node or one above it left) clears m_bIsEntering: the entry ends there.
+bool CCNode::enterNode()
+{
+    if (!mayEnter())
+        return false;
     retain();
+    m_bIsEntering = true;
     // A second pass enters children that a handler added while this node was not yet running.
     for (int pass = 0; pass < 2; ++pass)
     {
         forEachChildStillHere(
-            [](CCNode* pChild)
+            [this](CCNode* pChild)
             {
-                if (!pChild->m_bIsRunning)
-                    pChild->onEnter();
+                if (m_bIsEntering && !pChild->isRunningOrEntering())
+                    enterChild(pChild);
             });
     }
-    resumeSchedulerAndActions();
-    m_bIsRunning = true;
-    callScriptHandler(kCCNodeOnEnter);
+    const bool bStays = m_bIsEntering;
+    if (bStays)
+    {
+        m_bIsEntering = false;
+        resumeSchedulerAndActions();
+        m_bIsRunning = true;
+        callScriptHandler(kCCNodeOnEnter);
+    }
     release();
+    return bStays && m_bIsRunning;
 }
 
 void CCNode::onEnterTransitionDidFinish()
@@ -480,13 +513,22 @@ void CCNode::onEnterTransitionDidFinish()
     forEachChildStillHere([](CCNode* pChild) { pChild->onEnterTransitionDidFinish(); });
 }
 
+// A node that exits while it enters has not told its handler of an entry: the handler hears of no exit.
 void CCNode::onExit()
 {
     retain();
+    const bool bWasRunning = m_bIsRunning;
+    m_bIsEntering = false;
     pauseSchedulerAndActions();
     m_bIsRunning = false;
-    callScriptHandler(kCCNodeOnExit);
-    forEachChildStillHere([](CCNode* pChild) { pChild->onExit(); });
+    if (bWasRunning)
+        callScriptHandler(kCCNodeOnExit);
+    forEachChildStillHere(
+        [](CCNode* pChild)
+        {
+            if (pChild->isRunningOrEntering())
+                pChild->onExit();
+        });
     release();
 }
 

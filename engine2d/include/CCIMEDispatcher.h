@@ -27,6 +27,9 @@ class CCIMEDispatcher
     void dispatchKeyboardDidHide(CCIMEKeyboardNotificationInfo& info);
 
     bool hasAttachedDelegate() const { return m_pAttached != nullptr; }
+    // Asks the attached delegate to detach through its own detachWithIME (a text field also gives up the
+    // keyboard). True when no delegate is attached afterwards; false when the attached one refused.
+    bool detachAttachedDelegate();
 
   protected:
     friend class CCIMEDelegate;

@@ -92,7 +92,9 @@ class CCNode : public CCObject, public SelectorProtocol
 
     virtual ~CCNode();
 
-    // Children first when entering, the node first when exiting.
+    // Children first when entering, the node first when exiting. A node that leaves the tree while it enters
+    // (a child's entry, an override or a script handler takes it or a node above it out) exits what entered
+    // and does not become running; one whose parent left before it was entered, or that runs, stays as it is.
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
     virtual void onExit();
@@ -200,6 +202,18 @@ class CCNode : public CCObject, public SelectorProtocol
     bool m_bIsRunning;
     bool m_bIsRelativeAnchorPoint;
     bool m_bIsTransformDirty;
+    // From the start of the node's own entry until it runs or exits.
+    bool m_bIsEntering;
+    // Set by the parent while it enters this node.
+    bool m_bIsEnteredByParent;
+
+    // The entry of the node itself (CCNode's onEnter); true when this call made it run, false when it left
+    // the tree during the call or may not enter (mayEnter). Overrides that register the node somewhere do
+    // so only for a node that stays.
+    bool enterNode();
+    // False for a node that runs or enters already, and for one whose parent's entry, that asked it to enter,
+    // ended (the parent left, or the node was moved to a parent that does not run).
+    bool mayEnter();
 
     // The walk of visit; without children only the node itself is drawn (a batch node draws its sprites).
     void visitWalk(bool bWithChildren);
@@ -213,6 +227,9 @@ class CCNode : public CCObject, public SelectorProtocol
     void setTransformsDirty();
     void insertChild(CCNode* pChild, int z);
     void detachChild(CCNode* pChild, bool doCleanup);
+    // The child's onEnter as this node's entry or addChild asks it.
+    void enterChild(CCNode* pChild);
+    bool isRunningOrEntering() const { return m_bIsRunning || m_bIsEntering; }
     bool hasActiveGrid() const;
     CCPoint anchorPointInPoints();
     void callScriptHandler(int nEvent);

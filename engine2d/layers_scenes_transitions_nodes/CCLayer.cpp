@@ -130,12 +130,20 @@ void CCLayer::setIsKeypadEnabled(bool bEnabled)
         CCKeypadDispatcher::sharedDispatcher()->removeDelegate(this);
 }
 
-// A parent registers for touches before its children do.
+// A parent registers for touches before its children do; a layer that left the tree while it entered keeps
+// no registration (unless it was entered anew meanwhile and runs).
 void CCLayer::onEnter()
 {
+    if (!mayEnter())
+        return;
     if (m_bIsTouchEnabled)
         registerWithTouchDispatcher();
-    CCNode::onEnter();
+    if (!enterNode())
+    {
+        if (!m_bIsRunning)
+            CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
+        return;
+    }
     if (m_bIsKeypadEnabled)
         CCKeypadDispatcher::sharedDispatcher()->addDelegate(this);
 }

@@ -83,6 +83,13 @@ bool CCIMEDispatcher::detachDelegateWithIME(CCIMEDelegate* pDelegate)
     return true;
 }
 
+bool CCIMEDispatcher::detachAttachedDelegate()
+{
+    if (m_pAttached)
+        m_pAttached->detachWithIME();
+    return !m_pAttached;
+}
+
 void CCIMEDispatcher::dispatchInsertText(const char* pText, int nLen)
 {
     if (pText && nLen > 0 && m_pAttached)

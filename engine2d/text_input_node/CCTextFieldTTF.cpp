@@ -109,10 +109,11 @@ bool CCTextFieldTTF::initWithPlaceHolder(const char* placeholder, const char* fo
     return initWithString(m_sPlaceHolder.c_str(), fontName, fontSize);
 }
 
+// Only a field that stays in the tree takes touches.
 void CCTextFieldTTF::onEnter()
 {
-    CCLabelTTF::onEnter();
-    CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -128, false);
+    if (enterNode())
+        CCTouchDispatcher::sharedDispatcher()->addTargetedDelegate(this, -128, false);
 }
 
 void CCTextFieldTTF::onExit()
@@ -147,7 +148,7 @@ void CCTextFieldTTF::setString(const char* text)
     if (m_sInputText.empty())
         showPlaceHolder();
     else if (m_bPasswordMode)
-        CCLabelTTF::setString(std::string(m_sInputText.size(), '*').c_str());
+        CCLabelTTF::setString(std::string(static_cast<size_t>(utf8CharCount(m_sInputText)), '*').c_str());
     else
         CCLabelTTF::setString(m_sInputText.c_str());
     m_nCharCount = utf8CharCount(m_sInputText);

@@ -76,11 +76,14 @@ CRkEditWindow* CRkEditOverlay::focusedWindow() const
     return m_nFocused == -1 ? nullptr : find(m_nFocused);
 }
 
+// The keys go to one taker: an attached engine text field gives them up first, or the window gets none.
 void CRkEditOverlay::focus(long tag)
 {
     if (tag == m_nFocused)
         return;
     endFocus();
+    if (!engine2d::CCIMEDispatcher::sharedDispatcher()->detachAttachedDelegate())
+        return;
     m_nFocused = tag;
     if (EAGLView* pView = EAGLView::sharedEGLView())
         pView->becomeFirstResponder();
@@ -97,6 +100,12 @@ void CRkEditOverlay::endFocus()
     EAGLView* pView = EAGLView::sharedEGLView();
     if (pView && !engine2d::CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate())
         pView->resignFirstResponder();
+}
+
+void CRkEditOverlay::yieldToAttachedField()
+{
+    if (m_nFocused != -1 && engine2d::CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate())
+        endFocus();
 }
 
 bool CRkEditOverlay::handlePress(float x, float y)
@@ -151,12 +160,13 @@ bool CRkEditOverlay::handleKey(const InputEvent& event, CRkEditWindow& window)
     else if (key == EditingKey::Copy && window.kind() != RkEditKind::SecureField)
         setClipboardText(window.getTextString());
     else if (key == EditingKey::Paste)
-        window.insertText(clipboardText());
+        window.insertText(window.isOneLine() ? clipboardLine() : clipboardText());
     return true;
 }
 
 bool CRkEditOverlay::handleInput(const InputEvent& event)
 {
+    yieldToAttachedField();
     CRkEditWindow* pFocused = focusedWindow();
     // A window that was hidden or disabled while it had the focus loses it.
     if (pFocused && (pFocused->isHidden() || !pFocused->isEnabled()))
@@ -188,6 +198,7 @@ bool CRkEditOverlay::handleInput(const InputEvent& event)
 
 void CRkEditOverlay::draw()
 {
+    yieldToAttachedField();
     const float viewHeight = engine2d::CCDirector::sharedDirector()->getWinSize().height;
     for (const Entry& entry : m_entries)
         entry.painter->draw(*entry.window, entry.window->tag() == m_nFocused, viewHeight);

@@ -34,9 +34,11 @@ class CRkEditOverlay
     // -1 when no window has the focus.
     long focusedTag() const { return m_nFocused; }
 
-    // A left press in a visible, enabled window focuses it and is used (with its drag and release); a press
-    // elsewhere ends the focus and goes on. While a window has the focus, typed text and the keys it uses go
-    // to it and no further. True when the record was used.
+    // A left press in a visible, enabled window is used (with its drag and release) and focuses it once an
+    // attached engine text field detached (one that refuses keeps the keys); a press elsewhere ends the focus
+    // and goes on. While a window has the focus, typed text and the keys it uses go to it and no further; a
+    // field that attaches meanwhile ends the focus. A paste into a one-line window is the clipboard's first
+    // line. True when the record was used.
     bool handleInput(const engine2d::platform::InputEvent& event);
     // Draws every window; the director's after-draw callback.
     void draw();
@@ -54,6 +56,8 @@ class CRkEditOverlay
     bool handleKey(const engine2d::platform::InputEvent& event, CRkEditWindow& window);
     void focus(long tag);
     void endFocus();
+    // Ends the focus when an engine text field attached after the window took it.
+    void yieldToAttachedField();
     CRkEditWindow* focusedWindow() const;
 
     std::vector<Entry> m_entries;

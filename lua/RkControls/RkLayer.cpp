@@ -87,16 +87,20 @@ void RkLayer::runTouchHandler(const std::string& name, engine2d::CCTouch* pTouch
         engine->executeTouchHandler(name.c_str(), pTouch);
 }
 
+// The script hears of an entry only when the layer stayed in the tree, and of an exit only after an entry.
 void RkLayer::onEnter()
 {
     CCLayer::onEnter();
-    runNodeHandler(m_strOnEnter);
+    if (getIsRunning())
+        runNodeHandler(m_strOnEnter);
 }
 
 void RkLayer::onExit()
 {
+    const bool bWasRunning = getIsRunning();
     CCLayer::onExit();
-    runNodeHandler(m_strOnExit);
+    if (bWasRunning)
+        runNodeHandler(m_strOnExit);
 }
 
 bool RkLayer::ccTouchBegan(engine2d::CCTouch* pTouch, engine2d::CCEvent*)

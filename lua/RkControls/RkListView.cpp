@@ -489,11 +489,8 @@ void RkListView::onEnter()
         m_pCellLayer->setPosition(CCPointZero);
         m_pCellLayer->setContentSize(getContentSize());
         m_nRowCount = askNumberOfRows();
-        if (hold.left())
-            return;
-        fill(hold);
-        if (hold.left())
-            return;
+        if (!hold.left())
+            fill(hold);
     }
     CCLayer::onEnter();
 }

@@ -16,6 +16,10 @@ screen is read back.
                      killed (SIGKILL) right after printing it
   sample-no-update   the shipped resources with port 18443 held: the sample starts without its update and
                      shows no box
+  typing             engine text fields and the client's entries typed into with xdotool and read back: a
+                     paste into a one-line entry, a password entry and the engine's fields takes the first
+                     line; a click on an entry takes the keys from the engine field; the engine's password
+                     field shows one star per character
 
 usage: own_game_client.py CASE SOURCE_DIR BUILD_DIR   (exit 77: port 18443 is taken by someone else)
 """
@@ -35,7 +39,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xvfb_screen import near, read_screen, screen_file, start_x_server, window_pixel  # noqa: E402
+from xvfb_screen import WIN_X, WIN_Y, near, read_screen, screen_file, start_x_server, window_pixel  # noqa: E402
 
 SKIPPED = 77
 WAIT_SECONDS = 60
@@ -503,10 +507,108 @@ def check_sample_no_update(run):
     return problems
 
 
+# --- typing ----------------------------------------------------------------------------------------------------
+
+# Two engine fields (a plain one with its box 100..300 x 80..120 of the window, a password one around
+# (200, 200)) and three entries at x 600..900: one-line at y 85, password at y 185 and a text view at y 285
+# holding two lines, the first with a letter beyond ASCII. Each frame, when anything changed, one line with the fields, the number of stars the
+# password field shows (the width of a label of that many) and the entries.
+TYPING_SCRIPT = r"""
+local R = RkCxControl
+local plain = e.CCTextFieldTTF:textFieldWithPlaceHolder("name", e.CCSizeMake(200, 40), e.CCTextAlignmentLeft,
+  "Arial", 24)
+plain:setPosition(e.CCPointMake(200, 540))
+scene:addChild(plain)
+local secret = e.CCTextFieldTTF:textFieldWithPlaceHolder("password", "Arial", 24)
+secret:setPasswordMode(true)
+secret:setPosition(e.CCPointMake(200, 440))
+scene:addChild(secret)
+local function entry(multiLine, password, y, text)
+  local edit = R.CRkEdit:new()
+  edit:init(multiLine, password)
+  edit:setRect(e.CCRectMake(600, y, 300, 30))
+  edit:setText(text)
+  return edit
+end
+local line = entry(false, false, 85, "")
+local hidden = entry(false, true, 185, "")
+entry(true, false, 285, "sesam\195\169\nsecond line")
+local function stars()
+  if secret:getString() == "" then return 0 end
+  local width = secret:getContentSize().width
+  for n = 1, 16 do
+    if e.CCLabelTTF:labelWithString(string.rep("*", n), "Arial", 24):getContentSize().width == width then
+      return n
+    end
+  end
+  return -width
+end
+local last
+e.CCScheduler:sharedScheduler():scheduleScriptFunc(function()
+  local now = table.concat({plain:getString(), secret:getString(), stars(), line:GetEditText(),
+    hidden:GetEditText()}, "|")
+  if now ~= last then
+    print("mainapp: fields " .. now)
+    last = now
+  end
+end, 0, false)
+print("mainapp: ready")
+"""
+
+
+def fields_of(run):
+    """The script's last report: (plain field, password field, its stars, entry, password entry)."""
+    reports = [line for line in run.log().splitlines() if line.startswith("mainapp: fields ")]
+    return tuple(reports[-1][len("mainapp: fields "):].split("|")) if reports else None
+
+
+def xdotool(run, *steps):
+    """Steps in window coordinates: ("click", x, y), ("key", name) or ("type", text)."""
+    for step in steps:
+        if step[0] == "click":
+            command = ["mousemove", str(WIN_X + step[1]), str(WIN_Y + step[2]), "click", "1"]
+        elif step[0] == "key":
+            command = ["key", step[1]]
+        else:
+            command = ["type", step[1]]
+        subprocess.run(["xdotool"] + command, env=run.env, check=True)
+
+
+def check_typing(run):
+    with slow_failing_update_check() as port:
+        run.make_resources(TYPING_SCRIPT, port)
+        run.start_client()
+        if not run.wait_for(lambda: "mainapp: ready" in run.log() and fields_of(run)):
+            return ["the script did not get ready"]
+        problems = []
+
+        def expect(step, shown, wanted):
+            if not run.wait_for(lambda: shown(fields_of(run)) == wanted):
+                problems.append("%s: %r, not %r" % (step, shown(fields_of(run)), wanted))
+
+        # The text view's two lines to the clipboard, then pasted into each one-line control.
+        first = "sesam\u00e9"
+        xdotool(run, ("click", 610, 300), ("key", "ctrl+c"), ("click", 610, 100), ("key", "ctrl+v"))
+        expect("a paste into the entry", lambda f: f[3], first)
+        xdotool(run, ("click", 610, 200), ("key", "ctrl+v"))
+        expect("a paste into the password entry", lambda f: f[4], first)
+        xdotool(run, ("click", 200, 100), ("key", "ctrl+v"))
+        expect("a paste into the engine field", lambda f: f[0], first)
+        # The field is attached; the entry takes a click, a letter and Return; what is typed next goes
+        # nowhere. Then the password field is tapped and pasted into.
+        xdotool(run, ("click", 610, 100), ("type", "x"), ("key", "Return"), ("type", "yz"),
+                ("click", 200, 200), ("key", "ctrl+v"))
+        expect("a paste into the password field", lambda f: f[1], first)
+        expect("the password field's stars", lambda f: f[2], "6")
+        expect("the engine field the player left", lambda f: f[0], first)
+        expect("the entry after its Return", lambda f: f[3], first + "x")
+        return problems
+
+
 CASES = {"message-box": check_message_box, "client-keys": check_client_keys,
          "no-update-server": check_no_update_server, "box-word-wrap": check_box_word_wrap,
          "missing-resources": check_missing_resources, "output-in-file": check_output_in_file,
-         "sample-no-update": check_sample_no_update}
+         "sample-no-update": check_sample_no_update, "typing": check_typing}
 
 
 def main():

@@ -7,6 +7,7 @@
 #include "CCIMEDispatcher.h"
 #include "CCSet.h"
 #include "CCTouch.h"
+#include "EditingInput.h"
 #include "HelperProcess.h"
 #include "InputEvent.h"
 #include "SdlWindow.h"
@@ -180,16 +181,30 @@ void EAGLView::textInput(const platform::InputEvent& event)
     CCIMEDispatcher::sharedDispatcher()->dispatchInsertText(event.text, static_cast<int>(length));
 }
 
-// Backspace deletes and return ends the input, as the input method's own keys would.
+// Backspace deletes and return ends the input, as the input method's own keys would; a paste into the
+// one-line field is the clipboard's first line (its line break would end the input).
 void EAGLView::editingKey(const platform::InputEvent& event)
 {
     CCIMEDispatcher* dispatcher = CCIMEDispatcher::sharedDispatcher();
     if (!dispatcher->hasAttachedDelegate())
         return;
-    if (event.keyCode == SDLK_BACKSPACE)
+    switch (platform::editingKeyOf(event))
+    {
+    case platform::EditingKey::Backspace:
         dispatcher->dispatchDeleteBackward();
-    else if (event.keyCode == SDLK_RETURN || event.keyCode == SDLK_KP_ENTER)
+        break;
+    case platform::EditingKey::Return:
         dispatcher->dispatchInsertText("\n", 1);
+        break;
+    case platform::EditingKey::Paste:
+    {
+        const std::string line = platform::clipboardLine();
+        dispatcher->dispatchInsertText(line.c_str(), static_cast<int>(line.size()));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 CCTouch* EAGLView::mouseTouch()

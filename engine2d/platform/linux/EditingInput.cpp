@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace engine2d
 {
 namespace platform
@@ -26,6 +28,9 @@ const struct
     {SDLK_RETURN, EditingKey::Return},
     {SDLK_KP_ENTER, EditingKey::Return},
 };
+
+// The line breaks that always end a line, in UTF-8.
+const char* const kLineBreaks[] = {"\n", "\r", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
 
 } // namespace
 
@@ -66,6 +71,19 @@ std::string clipboardText()
     std::string result = text ? text : "";
     SDL_free(text);
     return result;
+}
+
+std::string firstLineOf(const std::string& text)
+{
+    size_t end = text.size();
+    for (const char* lineBreak : kLineBreaks)
+        end = std::min(end, text.find(lineBreak));
+    return text.substr(0, end);
+}
+
+std::string clipboardLine()
+{
+    return firstLineOf(clipboardText());
 }
 
 } // namespace platform

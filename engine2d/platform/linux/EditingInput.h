@@ -35,6 +35,11 @@ bool typesText(const InputEvent& event);
 void setClipboardText(const std::string& text);
 // Empty when the clipboard holds no text.
 std::string clipboardText();
+// The text before its first line break (line feed, carriage return, vertical tab, form feed, U+0085, U+2028
+// or U+2029); all of it when it has none.
+std::string firstLineOf(const std::string& text);
+// What a one-line control takes of a paste: the clipboard's text before its first line break.
+std::string clipboardLine();
 
 } // namespace platform
 } // namespace engine2d

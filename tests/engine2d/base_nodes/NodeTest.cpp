@@ -10,6 +10,7 @@
 #include "CCAction.h"
 #include "CCActionManager.h"
 #include "CCArray.h"
+#include "CCLayer.h"
 #include "CCNode.h"
 #include "CCScene.h"
 #include "CCScheduler.h"
@@ -335,6 +336,148 @@ TEST_F(NodeTest, HandlersThatChangeChildrenDuringAWalkCannotBreakIt)
     for (const auto& event : scriptEvents())
         exits += event.second == kCCNodeOnExit;
     EXPECT_EQ(exits, 3);
+}
+
+// A node whose own onEnter runs a hook before or after its base entry, once.
+class HookedNode : public CCNode
+{
+  public:
+    void onEnter() override
+    {
+        runOnce(before);
+        CCNode::onEnter();
+        runOnce(after);
+    }
+    std::function<void()> before, after;
+
+  private:
+    static void runOnce(std::function<void()>& hook)
+    {
+        std::function<void()> run;
+        run.swap(hook);
+        if (run)
+            run();
+    }
+};
+
+// The ways an entering child takes its parent out of the tree, with the scene running (the parent added to
+// it) or entering itself.
+enum class Removal
+{
+    ScriptHandler,
+    OverrideBeforeItsEntry,
+    OverrideAfterItsEntry,
+    GrandchildScriptHandler,
+};
+
+TEST_F(NodeTest, ANodeThatLeavesWhileItEntersExitsWhatEnteredAndRunsNothing)
+{
+    const struct
+    {
+        const char* name;
+        Removal removal;
+    } cases[] = {
+        {"the child's script handler", Removal::ScriptHandler},
+        {"the child's override before its entry", Removal::OverrideBeforeItsEntry},
+        {"the child's override after its entry", Removal::OverrideAfterItsEntry},
+        {"a grandchild's script handler", Removal::GrandchildScriptHandler},
+    };
+    enum Handler
+    {
+        kParent = 1,
+        kFirst,
+        kRemover,
+        kLast,
+        kGrandchild
+    };
+    CCScheduler* scheduler = CCScheduler::sharedScheduler();
+    for (const auto& row : cases)
+        for (bool bSceneEnters : {false, true})
+        {
+            SCOPED_TRACE(std::string(row.name) +
+                         (bSceneEnters ? ", the scene entering" : ", the scene running"));
+            engine.calls.clear();
+            Held<CCNode> scene, first, last, grandchild;
+            Held<CCLayer> parent;
+            Held<HookedNode> remover;
+            Held<CountingAction> action;
+            parent->setIsTouchEnabled(true);
+            parent->setIsKeypadEnabled(true);
+            parent->schedule(schedule_selector(SelectorProtocol::tick));
+            parent->runAction(action.get());
+            const unsigned int nHeldOffStage = parent->retainCount();
+            parent->registerScriptHandler(kParent);
+            first->registerScriptHandler(kFirst);
+            last->registerScriptHandler(kLast);
+            parent->addChild(first.get());
+            parent->addChild(remover.get());
+            parent->addChild(last.get());
+            const auto takeParentOut = [&] { parent->removeFromParentAndCleanup(false); };
+            const auto onEnterOf = [&](int nHandler)
+            {
+                engine.onHandlerWithInt = [&, nHandler](int handler, int event)
+                {
+                    if (handler == nHandler && event == kCCNodeOnEnter)
+                        takeParentOut();
+                };
+            };
+            switch (row.removal)
+            {
+            case Removal::ScriptHandler:
+                remover->registerScriptHandler(kRemover);
+                onEnterOf(kRemover);
+                break;
+            case Removal::OverrideBeforeItsEntry:
+                remover->before = takeParentOut;
+                break;
+            case Removal::OverrideAfterItsEntry:
+                remover->after = takeParentOut;
+                break;
+            case Removal::GrandchildScriptHandler:
+                remover->addChild(grandchild.get());
+                grandchild->registerScriptHandler(kGrandchild);
+                onEnterOf(kGrandchild);
+                break;
+            }
+            if (bSceneEnters)
+                scene->addChild(parent.get());
+            else
+                scene->onEnter();
+            if (bSceneEnters)
+                scene->onEnter();
+            else
+                scene->addChild(parent.get());
+
+            EXPECT_TRUE(scene->getIsRunning());
+            EXPECT_EQ(parent->getParent(), nullptr);
+            for (CCNode* node : {static_cast<CCNode*>(parent.get()), first.get(),
+                                 static_cast<CCNode*>(remover.get()), last.get(), grandchild.get()})
+                EXPECT_FALSE(node->getIsRunning());
+            EXPECT_TRUE(scheduler->isTargetPaused(parent.get()));
+            scheduler->tick(0.1f);
+            EXPECT_EQ(action->steps, 0) << "its actions stay paused";
+            EXPECT_EQ(parent->retainCount(), nHeldOffStage)
+                << "neither the touch nor the keypad dispatcher holds it";
+            std::vector<int> balance(kGrandchild + 1, 0);
+            for (const auto& event : scriptEvents())
+                balance[event.first] += event.second == kCCNodeOnEnter ? 1 : -1;
+            EXPECT_EQ(balance, std::vector<int>(kGrandchild + 1, 0)) << "every entry heard of has its exit";
+            for (const auto& event : scriptEvents())
+                EXPECT_TRUE(event.first != kParent && event.first != kLast)
+                    << "never entered: " << event.first;
+
+            // Taken in again, it enters as any node does.
+            engine.onHandlerWithInt = nullptr;
+            scene->addChild(parent.get());
+            for (CCNode* node : {static_cast<CCNode*>(parent.get()), first.get(),
+                                 static_cast<CCNode*>(remover.get()), last.get()})
+                EXPECT_TRUE(node->getIsRunning());
+            scheduler->tick(0.1f);
+            EXPECT_EQ(action->steps, 1);
+            EXPECT_EQ(parent->retainCount(), nHeldOffStage + 3) << "the scene and both dispatchers";
+            scene->onExit();
+            scene->removeAllChildrenWithCleanup(true);
+        }
 }
 
 TEST_F(NodeTest, TransformFollowsPositionRotationSkewScaleAndAnchor)

@@ -164,14 +164,41 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertCase{"ALineFeedIsNoDigitAndNotCounted", true, 2, "12", "\n", "12", false}),
     [](const ::testing::TestParamInfo<InsertCase>& info) { return info.param.name; });
 
-TEST_F(TextFieldTest, ThePasswordModeShowsOneAsteriskPerByte)
+TEST_F(TextFieldTest, ThePasswordModeShowsOneAsteriskPerCharacter)
 {
     field->setPasswordMode(true);
-    field->setString("\xc3\xa9");
-    EXPECT_STREQ(shown(), "**");
-    EXPECT_EQ(field->getCharCount(), 1);
+    const struct
+    {
+        const char* text;
+        const char* stars;
+    } cases[] = {
+        {"abcd", "****"},
+        {"sesam\xc3\xa9", "******"},
+        {"\xe4\xb8\xad\xf0\x9f\x99\x82", "**"}, // a Chinese character and an emoji
+    };
+    for (const auto& row : cases)
+    {
+        field->setString(row.text);
+        EXPECT_STREQ(shown(), row.stars) << row.text;
+    }
     field->setString(nullptr);
     EXPECT_STREQ(shown(), "name");
+}
+
+// The line break of a pasted text would end the input: the field takes the first line and stays attached.
+TEST_F(TextFieldTest, APasteIsTheClipboardsFirstLine)
+{
+    click(480, 320);
+    ASSERT_TRUE(CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate());
+    for (const char* clipboard : {"one\ntwo", "one\r\ntwo", "one\xe2\x80\xa8two", "one"})
+    {
+        field->setString("");
+        SDL_SetClipboardText(clipboard);
+        pushKey(SDLK_v, SDL_SCANCODE_V, true, KMOD_CTRL);
+        step();
+        EXPECT_STREQ(field->getString(), "one") << clipboard;
+        EXPECT_TRUE(CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate()) << clipboard;
+    }
 }
 
 TEST_F(TextFieldTest, TheDelegateVetoesAttachingInsertingAndDeleting)

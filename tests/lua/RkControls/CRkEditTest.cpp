@@ -5,10 +5,13 @@
 
 #include <SDL.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "CCIMEDispatcher.h"
 #include "CCLayer.h"
+#include "CCTextFieldTTF.h"
 #include "CCTouchDispatcher.h"
 #include "CRkEdit.h"
 #include "CRkEditOverlay.h"
@@ -280,6 +283,76 @@ TEST_F(EditTest, AClickInsideFocusesAndIsNoTouch)
     edit.setVisible(false);
     clickAt(150, 60);
     EXPECT_EQ(probe->began, 3) << "nor does a hidden one";
+}
+
+TEST_F(EditTest, APasteIntoAOneLineEditIsTheClipboardsFirstLine)
+{
+    const struct
+    {
+        bool multiLine;
+        bool password;
+        const char* clipboard;
+        const char* expected;
+    } cases[] = {
+        {false, false, "one\ntwo", "one"},
+        {false, false, "one\r\ntwo", "one"},
+        {false, true, "one\ntwo", "one"},
+        {true, false, "one\ntwo", "one\ntwo"},
+    };
+    edits.reserve(std::size(cases));
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.clipboard);
+        CRkEdit& edit = makeEdit(row.multiLine, row.password);
+        focus(edit);
+        SDL_SetClipboardText(row.clipboard);
+        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
+        EXPECT_EQ(edit.GetEditText(), row.expected);
+        edit.release();
+    }
+}
+
+// The field in the window's centre (content 200 x 40), the edit at its rect: a click on either takes the keys
+// from the other, and so does a field attached by a call.
+TEST_F(EditTest, AFocusedEditAndAnAttachedFieldNeverBothTakeKeys)
+{
+    edits.reserve(1);
+    CCTextFieldTTF* field =
+        CCTextFieldTTF::textFieldWithPlaceHolder("", CCSize(200, 40), CCTextAlignmentLeft, "Arial", 24);
+    field->setPosition(CCPoint(480, 320));
+    scene->addChild(field);
+    CRkEdit& edit = makeEdit();
+    CCIMEDispatcher* ime = CCIMEDispatcher::sharedDispatcher();
+    clickAt(480, 320);
+    ASSERT_TRUE(ime->hasAttachedDelegate());
+
+    focus(edit);
+    EXPECT_FALSE(ime->hasAttachedDelegate()) << "the edit took the click: the field detached";
+    type("x");
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    type("yz");
+    EXPECT_EQ(edit.GetEditText(), "x");
+    EXPECT_STREQ(field->getString(), "") << "the field the player left takes nothing";
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    focus(edit);
+    field->attachWithIME();
+    type("w");
+    EXPECT_EQ(CRkEditOverlay::shared().focusedTag(), -1) << "the field attached: the edit lost the focus";
+    EXPECT_STREQ(field->getString(), "w");
+    EXPECT_EQ(edit.GetEditText(), "x");
+
+    // A field whose delegate keeps it attached keeps the keys: the edit takes no focus.
+    struct KeepsAttached : CCTextFieldDelegate
+    {
+        bool onTextFieldDetachWithIME(CCTextFieldTTF*) override { return true; }
+    } keepsAttached;
+    field->setDelegate(&keepsAttached);
+    clickAt(110, 60);
+    EXPECT_EQ(CRkEditOverlay::shared().focusedTag(), -1);
+    EXPECT_TRUE(ime->hasAttachedDelegate());
+    field->setDelegate(nullptr);
+    field->detachWithIME();
 }
 
 TEST_F(EditTest, KeysGoToTheFocusedEditOnly)
