@@ -116,19 +116,19 @@ TEST_F(UpdateCheckRequestTest, FileDigestMatchesMd5sumAcrossBlockEnds)
     EXPECT_EQ("untouched", digest);
 }
 
-// A package is not read into memory whole: hashing 48 MB raises the process's peak by far less.
+// A package is not read into memory whole: hashing 24 MB raises the process's peak by far less.
 TEST_F(UpdateCheckRequestTest, FileDigestOfALargeFileHoldsLittleMemory)
 {
     const std::string path = m_bundle.pathOf("large.zip");
     const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(0, ftruncate(fd, 48 * 1024 * 1024)); // sparse: read back as zeros, no disk taken
+    ASSERT_EQ(0, ftruncate(fd, 24 * 1024 * 1024)); // sparse: read back as zeros, no disk taken
     close(fd);
     if (!resetPeakResident() || peakResidentKb() < 0)
         GTEST_SKIP() << "the kernel resets no peak of the resident set here";
     const long before = peakResidentKb();
     std::string digest;
     ASSERT_TRUE(fileDigest(path, &digest));
-    EXPECT_LT(peakResidentKb() - before, 8 * 1024);
+    EXPECT_LT(peakResidentKb() - before, 6 * 1024) << "kB more at the peak";
     EXPECT_EQ(testdigest::md5sumOf(path), digest);
 }
