@@ -72,13 +72,7 @@ struct Samples
     std::vector<double> checksums;
     RunFigures medians() const { return {median(frame), median(cpu), median(rssKb) / 1024.0, median(setup)}; }
     // The widest gap between two runs' frames, against the median.
-    double spread() const
-    {
-        if (frame.empty())
-            return 0.0;
-        const auto range = std::minmax_element(frame.begin(), frame.end());
-        return (*range.second - *range.first) / median(frame);
-    }
+    double spread() const { return bench::spread(frame); }
 };
 
 void runSpriteRun(const Program& program, int side, int count, int warmup, int frames, Samples* pSamples)

@@ -113,14 +113,6 @@ void runRound(const std::string& dir, const UpdatePackage& package, const nettes
     }
 }
 
-double spread(const std::vector<double>& values)
-{
-    if (values.empty())
-        return 0.0;
-    const auto range = std::minmax_element(values.begin(), values.end());
-    return (*range.second - *range.first) / median(values);
-}
-
 void printRow(const UpdatePackage& package, const std::string& dir, const PackageSamples& samples)
 {
     const double base = median(samples.baseline), updater = median(samples.updater);
