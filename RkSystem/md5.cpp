@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
 
-const uint32_t kSine[64] = {
+constexpr uint32_t kSine[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
     0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
@@ -19,11 +20,58 @@ const uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
 // Left rotations, four per round.
-const int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-uint32_t rotateLeft(uint32_t x, int n)
+// The message word that step i adds.
+constexpr int wordIndex(int i)
+{
+    return i < 16 ? i : i < 32 ? (5 * i + 1) % 16 : i < 48 ? (3 * i + 5) % 16 : (7 * i) % 16;
+}
+
+inline uint32_t rotateLeft(uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
+}
+
+// The round's mixing function, in forms that put the fewest operations after the newest register b:
+// F's select as d ^ (b & (c ^ d)), G's two disjoint halves added (c & ~d is ready before b is).
+template <int Round> inline uint32_t mix(uint32_t b, uint32_t c, uint32_t d)
+{
+    if constexpr (Round == 0)
+        return d ^ (b & (c ^ d));
+    else if constexpr (Round == 1)
+        return (b & d) + (c & ~d);
+    else if constexpr (Round == 2)
+        return b ^ c ^ d;
+    else
+        return c ^ (b | ~d);
+}
+
+template <int I> inline void step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, const uint32_t* x)
+{
+    a = b + rotateLeft(a + kSine[I] + x[wordIndex(I)] + mix<I / 16>(b, c, d), kShift[I / 16][I % 4]);
+}
+
+// Steps 4Q to 4Q + 3: each writes the register the previous one read last, so the roles turn by one.
+template <int Q> inline void fourSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* x)
+{
+    step<4 * Q>(a, b, c, d, x);
+    step<4 * Q + 1>(d, a, b, c, x);
+    step<4 * Q + 2>(c, d, a, b, x);
+    step<4 * Q + 3>(b, c, d, a, x);
+}
+
+// The 64 steps unrolled at compile time: every word index, constant and shift is a constant of its step.
+template <std::size_t... Q>
+inline void allSteps(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* x,
+                     std::index_sequence<Q...>)
+{
+    (fourSteps<static_cast<int>(Q)>(a, b, c, d, x), ...);
+}
+
+inline uint32_t loadLittleEndian(const unsigned char* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
 void encodeLittleEndian(unsigned char* out, const uint32_t* in, int words)
@@ -56,45 +104,13 @@ void md5::Transform(const unsigned char block[64])
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
-               uint32_t(block[i * 4 + 3]) << 24;
-
+        x[i] = loadLittleEndian(block + i * 4);
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int i = 0; i < 64; ++i)
-    {
-        int round = i / 16;
-        uint32_t f;
-        int k;
-        switch (round)
-        {
-        case 0:
-            f = (b & c) | (~b & d);
-            k = i;
-            break;
-        case 1:
-            f = (b & d) | (c & ~d);
-            k = (5 * i + 1) % 16;
-            break;
-        case 2:
-            f = b ^ c ^ d;
-            k = (3 * i + 5) % 16;
-            break;
-        default:
-            f = c ^ (b | ~d);
-            k = (7 * i) % 16;
-            break;
-        }
-        uint32_t next = b + rotateLeft(a + f + kSine[i] + x[k], kShift[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+    allSteps(a, b, c, d, x, std::make_index_sequence<16>());
     m_state[0] += a;
     m_state[1] += b;
     m_state[2] += c;
     m_state[3] += d;
-    memset(x, 0, sizeof(x));
 }
 
 void md5::Update(const void* data, unsigned length)

@@ -1,6 +1,11 @@
 // The update check request.
 #include "UpdateCheckRequest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +21,32 @@ namespace
 {
 
 const char* const kListName = "update.files";
+// A package is hashed through one buffer of this size: its pages stay warm, and a package of any size costs
+// no more memory.
+const size_t kDigestBlockBytes = 256 * 1024;
+
+// A folder opens for reading too; only a regular file has bytes to hash.
+bool isRegularFile(int fd)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Feeds every byte up to the end of the file; false on a read error.
+bool hashAll(int fd, md5& context)
+{
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kDigestBlockBytes]);
+    for (;;)
+    {
+        const ssize_t got = read(fd, block.get(), kDigestBlockBytes);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return false;
+        if (got > 0)
+            context.Update(block.get(), static_cast<unsigned>(got));
+    }
+}
 
 } // namespace
 
@@ -47,18 +78,14 @@ std::list<FileMd5> readFileList(int* filesVersion)
 
 bool fileDigest(const std::string& path, std::string* digest)
 {
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> data(RkDataLogic::CFileHelper::getFileData(path.c_str(), "rb", &size));
-    if (!data)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
     md5 context;
-    // Fed in slices: Update takes an unsigned count.
-    for (unsigned long done = 0; done < size;)
-    {
-        const unsigned long slice = size - done < 0x40000000ul ? size - done : 0x40000000ul;
-        context.Update(data.get() + done, static_cast<unsigned>(slice));
-        done += slice;
-    }
+    const bool read = isRegularFile(fd) && hashAll(fd, context);
+    close(fd);
+    if (!read)
+        return false;
     context.Finalize();
     char* text = PrintMD5(context.Digest());
     *digest = text ? text : "";

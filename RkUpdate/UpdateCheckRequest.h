@@ -25,7 +25,8 @@ struct CheckIdentity
 // *filesVersion gets its "version". An unloadable file gives an empty list.
 std::list<FileMd5> readFileList(int* filesVersion);
 
-// The lower-case hexadecimal MD5 of the whole file; false when it cannot be read.
+// The lower-case hexadecimal MD5 of the whole file, read in bounded blocks (a package of any size takes the
+// same small buffer); false when the path is no regular file or a read fails.
 bool fileDigest(const std::string& path, std::string* digest);
 
 // Each entry's digest from the file getPath resolves; an unreadable file keeps none.

@@ -48,6 +48,14 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+double spread(const std::vector<double>& values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto range = std::minmax_element(values.begin(), values.end());
+    return (*range.second - *range.first) / median(values);
+}
+
 long residentKb()
 {
     long kb = 0;

@@ -52,6 +52,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions* pOptions);
 // Milliseconds on the monotonic clock, comparable between processes.
 double nowMs();
 double median(std::vector<double> values);
+// The range of the values against their median; 0 for none.
+double spread(const std::vector<double>& values);
 // The resident set of this process in kilobytes.
 long residentKb();
 

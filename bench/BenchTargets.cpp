@@ -34,6 +34,10 @@ const RatioTarget kRatioTargets[] = {
 const double kBoundCallLimit = 1.5;
 const char* const kFreshPointCall = "CCPointMake(i,i)";
 const double kFreshPointLimitNs = 300;
+// The updater against fetching and unpacking the same package without it, and its longest tick: the
+// update screen keeps drawing while a package comes in and goes into place.
+const double kUpdaterLimit = 1.5;
+const double kLongestTickLimitMs = 50;
 
 bool report(const std::string& what, double value, double limit, const char* unit = "×")
 {
@@ -69,6 +73,16 @@ bool printTargets(const TargetFigures& figures)
         allMet = printRatioTarget(target, figures) && allMet;
     allMet =
         report("start-up to the second frame", figures.startupMs / figures.floorStartupMs, 1.2) && allMet;
+
+    for (const TargetFigures::UpdateRun& run : figures.updates)
+    {
+        allMet = report("updater against fetch and unzip, " + run.package, run.updaterMs / run.baselineMs,
+                        kUpdaterLimit) &&
+                 allMet;
+        allMet =
+            report("updater's longest tick, " + run.package, run.longestTickMs, kLongestTickLimitMs, " ms") &&
+            allMet;
+    }
 
     double plainNs = 0.0;
     for (const auto& call : figures.callNs)

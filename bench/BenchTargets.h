@@ -33,6 +33,16 @@ struct TargetFigures
     double floorStartupMs = 0.0;
     // Per call form, ns per call; the plain Lua method is the one named "plain:...".
     std::vector<std::pair<std::string, double>> callNs;
+    // Per package of the updater rows, medians: fetched and unpacked without the updater, by the updater,
+    // and the updater's longest tick of a run.
+    struct UpdateRun
+    {
+        std::string package;
+        double baselineMs;
+        double updaterMs;
+        double longestTickMs;
+    };
+    std::vector<UpdateRun> updates;
 
     void noteRun(const std::string& mode, int side, int count, const RunFigures& engine,
                  const RunFigures& floor)

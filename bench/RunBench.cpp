@@ -1,9 +1,6 @@
 // The benchmark driver: runs the engine's sprite modes and the floor program side by side in alternating
-// rounds, each run its own process, then prints the medians, the ratios to the floor and the targets.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// rounds, each run its own process, then the updater against a plain fetch and unzip, and prints the
+// medians, the ratios to the floor and the targets.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchSupport.h"
 #include "BenchTargets.h"
-
-extern char** environ;
+#include "UpdateRows.h"
 
 namespace
 {
@@ -26,43 +23,6 @@ int settingOr(const char* name, int fallback)
 {
     const char* value = std::getenv(name);
     return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
-}
-
-// Runs the program with the arguments; its standard output, or "" when it failed. *pSpawnedMs is when it
-// was started.
-std::string runProgram(const std::vector<std::string>& arguments, double* pSpawnedMs = nullptr)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, channel[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    if (pSpawnedMs)
-        *pSpawnedMs = nowMs();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(channel[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t got;
-    while (spawned == 0 && (got = read(channel[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(got));
-    close(channel[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    {
-        std::fprintf(stderr, "run_bench: %s %s failed\n", arguments[0].c_str(),
-                     arguments.size() > 1 ? arguments[1].c_str() : "");
-        return "";
-    }
-    return output;
 }
 
 struct RunSettings
@@ -112,13 +72,7 @@ struct Samples
     std::vector<double> checksums;
     RunFigures medians() const { return {median(frame), median(cpu), median(rssKb) / 1024.0, median(setup)}; }
     // The widest gap between two runs' frames, against the median.
-    double spread() const
-    {
-        if (frame.empty())
-            return 0.0;
-        const auto range = std::minmax_element(frame.begin(), frame.end());
-        return (*range.second - *range.first) / median(frame);
-    }
+    double spread() const { return bench::spread(frame); }
 };
 
 void runSpriteRun(const Program& program, int side, int count, int warmup, int frames, Samples* pSamples)
@@ -309,8 +263,9 @@ int main()
     const bool honest = runSpriteTables(settings, &targets);
     runStartupTimes(settings.rounds, &targets);
     runScriptCalls(settings.rounds, &targets);
+    const bool updatesHonest = runUpdateRows(settings.rounds, &targets);
     std::printf("\n");
     // A missed target or a fault of the bench fails the run, after the whole table is printed.
     const bool met = printTargets(targets);
-    return met && honest ? 0 : 1;
+    return met && honest && updatesHonest ? 0 : 1;
 }

@@ -1,5 +1,8 @@
-// MD5 against the RFC 1321 test suite, incremental use and files.
+// MD5 against the RFC 1321 test suite, against md5sum on random files, incremental use and files.
 #include "md5.h"
+
+#include "DigestFixtures.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +95,28 @@ TEST(Md5, PrintIsLowerCaseHex)
     for (int i = 0; i < 16; ++i)
         bytes[i] = static_cast<unsigned char>(i * 17);
     EXPECT_EQ("00112233445566778899aabbccddeeff", take(PrintMD5(bytes)));
+}
+
+// Lengths around the 64-byte block and the 56-byte padding edge, and files of several megabytes: the
+// transform agrees with coreutils on every one, whole and fed in uneven pieces.
+TEST(Md5, MatchesMd5sumOnRandomFiles)
+{
+    engine2d::testing::TempDir dir;
+    const size_t sizes[] = {0,  1,   55,  56,  57,   63,       64,
+                            65, 119, 120, 128, 1000, 4096 + 3, 3 * 1024 * 1024 + 17};
+    unsigned seed = 1;
+    for (size_t size : sizes)
+    {
+        const std::string bytes = testdigest::randomBytes(size, seed++);
+        const std::string path = dir.writeFile("random" + std::to_string(size), bytes);
+        const std::string expected = testdigest::md5sumOf(path);
+        ASSERT_EQ(32u, expected.size()) << "md5sum did not run";
+        EXPECT_EQ(expected, take(MD5File(path.c_str()))) << size;
+
+        md5 context;
+        for (size_t at = 0, piece = 1; at < size; at += piece, piece = piece * 3 % 200 + 1)
+            context.Update(bytes.data() + at, static_cast<unsigned>(std::min(piece, size - at)));
+        context.Finalize();
+        EXPECT_EQ(expected, take(PrintMD5(context.Digest()))) << size << " in pieces";
+    }
 }
