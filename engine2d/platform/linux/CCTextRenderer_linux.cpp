@@ -153,15 +153,16 @@ int textTop(int alignment, int referenceHeight, int textHeight)
     }
 }
 
-void drawLine(const ShapedLine& line, int left, int baseline, int pixelSize, TextColor color, TextBitmap& bitmap)
+void drawLine(const ShapedLine& line, int left, int baseline, int pixelSize, TextColor color,
+              TextBitmap& bitmap)
 {
     int pen = left * 64;
     for (const ShapedGlyph& glyph : line.glyphs)
     {
         GlyphImage image;
         if (renderGlyph(*glyph.face, glyph.glyph, pixelSize, image))
-            plotGlyph(image, pixelsOf(pen + glyph.xOffset) + image.left, baseline - pixelsOf(glyph.yOffset) - image.top,
-                      color, bitmap);
+            plotGlyph(image, pixelsOf(pen + glyph.xOffset) + image.left,
+                      baseline - pixelsOf(glyph.yOffset) - image.top, color, bitmap);
         pen += glyph.xAdvance;
     }
 }

@@ -23,7 +23,8 @@ struct LineMetrics
 class FontFace
 {
   public:
-    // Takes the FreeType face; `index` is fontconfig's (its high 16 bits a named instance of a variable font).
+    // Takes the FreeType face; `index` is fontconfig's (its high 16 bits a named instance of a variable
+    // font).
     FontFace(FT_Face face, const std::string& path, int index);
     ~FontFace();
     FontFace(const FontFace&) = delete;

@@ -76,8 +76,7 @@ bool hasCharacter(FcPattern* match, char32_t code)
 }
 
 // fontconfig's best match for the pattern (which it takes), when `accept` takes it.
-template <typename Accept>
-bool bestMatch(FcPattern* pattern, FontFile& file, Accept accept)
+template <typename Accept> bool bestMatch(FcPattern* pattern, FontFile& file, Accept accept)
 {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
@@ -99,15 +98,15 @@ bool bestMatch(FcPattern* pattern, FontFile& file, Accept accept)
 // The font file of exactly that family; false when fontconfig has no such family.
 bool findFamily(const char* family, FontFile& file)
 {
-    return FcInit() &&
-           bestMatch(plainPattern(family, 0), file, [family](FcPattern* match) { return hasFamily(match, family); });
+    return FcInit() && bestMatch(plainPattern(family, 0), file,
+                                 [family](FcPattern* match) { return hasFamily(match, family); });
 }
 
 // The font file nearest the family that has the character; false when no installed font has it.
 bool findCharacter(const char* family, char32_t code, FontFile& file)
 {
-    return FcInit() &&
-           bestMatch(plainPattern(family, code), file, [code](FcPattern* match) { return hasCharacter(match, code); });
+    return FcInit() && bestMatch(plainPattern(family, code), file,
+                                 [code](FcPattern* match) { return hasCharacter(match, code); });
 }
 
 } // namespace
@@ -166,7 +165,8 @@ FontFace* FontLibrary::fallbackFor(FontFace* primary, char32_t code)
     if (known != m_fallbacks.end())
         return known->second;
     FontFile file;
-    FontFace* face = findCharacter(primary->familyName(), code, file) ? openFace(file.path, file.index) : nullptr;
+    FontFace* face =
+        findCharacter(primary->familyName(), code, file) ? openFace(file.path, file.index) : nullptr;
     if (face && (!face->hasCharacter(code) || !face->isDrawable()))
         face = nullptr;
     m_fallbacks[key] = face;

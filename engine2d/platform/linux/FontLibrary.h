@@ -38,7 +38,7 @@ class FontLibrary
 
     FT_Library m_library = nullptr;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
-    std::map<std::string, FontFace*> m_families;                  // null: not installed
+    std::map<std::string, FontFace*> m_families;                     // null: not installed
     std::map<std::pair<FontFace*, char32_t>, FontFace*> m_fallbacks; // null: in no installed font
     std::set<std::string> m_missingLogged;
 };

@@ -74,7 +74,8 @@ GlyphImage scaledImage(const GlyphImage& source, double factor)
     image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
     const double step = static_cast<double>(source.width) / image.width;
     const double rowStep = static_cast<double>(source.height) / image.height;
-    const int samples = std::min(kMaxSamples, std::max(1, static_cast<int>(std::ceil(std::max(step, rowStep)))));
+    const int samples =
+        std::min(kMaxSamples, std::max(1, static_cast<int>(std::ceil(std::max(step, rowStep)))));
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
         {
@@ -82,10 +83,12 @@ GlyphImage scaledImage(const GlyphImage& source, double factor)
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx)
                 {
-                    const int fromX = std::min(source.width - 1, static_cast<int>((x + (sx + 0.5) / samples) * step));
+                    const int fromX =
+                        std::min(source.width - 1, static_cast<int>((x + (sx + 0.5) / samples) * step));
                     const int fromY =
                         std::min(source.height - 1, static_cast<int>((y + (sy + 0.5) / samples) * rowStep));
-                    const unsigned char* p = &source.rgba[(static_cast<size_t>(fromY) * source.width + fromX) * 4];
+                    const unsigned char* p =
+                        &source.rgba[(static_cast<size_t>(fromY) * source.width + fromX) * 4];
                     for (int c = 0; c < 4; ++c)
                         sum[c] += p[c];
                 }
@@ -117,7 +120,8 @@ bool renderGlyph(FontFace& face, unsigned int glyph, int pixelSize, GlyphImage& 
 
 void plotGlyph(const GlyphImage& image, int left, int top, TextColor color, TextBitmap& bitmap)
 {
-    const int firstRow = std::max(0, -top), lastRow = std::min(image.height, static_cast<int>(bitmap.height) - top);
+    const int firstRow = std::max(0, -top),
+              lastRow = std::min(image.height, static_cast<int>(bitmap.height) - top);
     const int firstColumn = std::max(0, -left);
     const int lastColumn = std::min(image.width, static_cast<int>(bitmap.width) - left);
     const unsigned char ink[4] = {color.r, color.g, color.b, 255};

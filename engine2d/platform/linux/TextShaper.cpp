@@ -2,6 +2,7 @@
 #include "TextShaper.h"
 
 #include "FontLibrary.h"
+#include "TextLayout.h"
 
 #include <algorithm>
 
@@ -74,7 +75,8 @@ std::vector<FriBidiLevel> levelsOf(const std::u32string& text)
     fribidi_get_bidi_types(characters, length, types.data());
     fribidi_get_bracket_types(characters, length, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data()) == 0)
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
+                                            levels.data()) == 0)
         std::fill(levels.begin(), levels.end(), 0);
     return levels;
 }
@@ -111,7 +113,8 @@ std::vector<Run> displayRuns(const Paragraph& paragraph, size_t begin, size_t en
         for (auto first = runs.begin(); first != runs.end();)
         {
             first = std::find_if(first, runs.end(), [level](const Run& run) { return run.level >= level; });
-            auto last = std::find_if(first, runs.end(), [level](const Run& run) { return run.level < level; });
+            auto last =
+                std::find_if(first, runs.end(), [level](const Run& run) { return run.level < level; });
             std::reverse(first, last);
             first = last;
         }
@@ -193,8 +196,8 @@ ShapedLine TextShaper::shape(const Paragraph& paragraph, size_t begin, size_t en
 }
 
 // The run is shaped with the rest of its line as context, so that letters join across a change of face.
-void TextShaper::shapeRun(const Paragraph& paragraph, size_t begin, size_t end, size_t runBegin, size_t runEnd,
-                          ShapedLine& line)
+void TextShaper::shapeRun(const Paragraph& paragraph, size_t begin, size_t end, size_t runBegin,
+                          size_t runEnd, ShapedLine& line)
 {
     hb_buffer_clear_contents(m_buffer);
     hb_buffer_add_utf32(m_buffer, reinterpret_cast<const uint32_t*>(paragraph.text.data() + begin),
@@ -211,8 +214,9 @@ void TextShaper::shapeRun(const Paragraph& paragraph, size_t begin, size_t end, 
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
     for (unsigned int i = 0; i < count; ++i)
     {
-        line.glyphs.push_back(ShapedGlyph{face, infos[i].codepoint, positions[i].x_advance, positions[i].x_offset,
-                                          positions[i].y_offset, begin + infos[i].cluster});
+        line.glyphs.push_back(ShapedGlyph{face, infos[i].codepoint, positions[i].x_advance,
+                                          positions[i].x_offset, positions[i].y_offset,
+                                          begin + infos[i].cluster});
         line.advance += positions[i].x_advance;
     }
 }
@@ -231,7 +235,8 @@ std::vector<LaidOutGlyph> layOutLine(const char* text, const char* fontName, int
     TextShaper shaper(*face, pixelSize);
     const std::u32string line = decodeUtf8(text);
     for (const ShapedGlyph& glyph : shaper.shape(shaper.analyse(line), 0, line.size()).glyphs)
-        glyphs.push_back(LaidOutGlyph{glyph.face->path(), glyph.glyph, glyph.xAdvance, glyph.xOffset, glyph.yOffset});
+        glyphs.push_back(
+            LaidOutGlyph{glyph.face->path(), glyph.glyph, glyph.xAdvance, glyph.xOffset, glyph.yOffset});
     return glyphs;
 }
 

@@ -72,21 +72,6 @@ class TextShaper
     hb_buffer_t* m_buffer;
 };
 
-// A glyph as the renderer lays it out, for comparing with other shaping tools: the font file it comes from,
-// its id and its advance and offsets in 1/64 pixel.
-struct LaidOutGlyph
-{
-    std::string fontFile;
-    unsigned int glyph;
-    int xAdvance;
-    int xOffset;
-    int yOffset;
-};
-
-// The glyphs of one line of UTF-8 text in the font at the pixel size, left to right; empty when no font is
-// found.
-std::vector<LaidOutGlyph> layOutLine(const char* text, const char* fontName, int pixelSize);
-
 } // namespace platform
 } // namespace engine2d
 
