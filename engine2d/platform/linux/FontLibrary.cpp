@@ -128,21 +128,23 @@ FontFace* FontLibrary::faceForFamily(const char* family, int pixelSize)
 {
     const bool named = family && *family;
     FontFace* face = named ? installedFamily(installedFamilyFor(family)) : nullptr;
-    if (!face)
+    if (face && face->useSize(pixelSize) > 0)
+        return face;
+    FontFace* standIn = installedFamily(installedFamilyFor(kFallbackFamily));
+    if (!standIn || standIn->useSize(pixelSize) <= 0)
     {
-        FontFace* standIn = installedFamily(installedFamilyFor(kFallbackFamily));
-        const bool firstTime = named && m_missingLogged.insert(family).second;
-        if (!standIn)
-            CCLogMessage("renderText: neither the font %s nor %s is installed", named ? family : "(none)",
-                         kFallbackFamily);
-        else if (firstTime)
-            CCLogMessage("renderText: the font \"%s\" is not installed; drawing in %s (%s)", family,
-                         standIn->familyName(), standIn->path().c_str());
-        face = standIn;
+        CCLogMessage("renderText: neither the font %s nor %s can be drawn at %d px",
+                     named ? family : "(none)", kFallbackFamily, pixelSize);
+        return nullptr;
     }
+    // The face first: a long family name must not cut it off the log line.
     if (face)
-        face->useSize(pixelSize);
-    return face;
+        CCLogMessage("renderText: %s stands in for the font \"%s\", which cannot be drawn at %d px",
+                     standIn->familyName(), family, pixelSize);
+    else if (named && m_missingLogged.insert(family).second)
+        CCLogMessage("renderText: %s stands in for the font \"%s\", which is not installed",
+                     standIn->familyName(), family);
+    return standIn;
 }
 
 FontFace* FontLibrary::installedFamily(const std::string& family)

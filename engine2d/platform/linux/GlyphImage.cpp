@@ -109,6 +109,10 @@ bool renderGlyph(FontFace& face, unsigned int glyph, int pixelSize, GlyphImage& 
     if (factor <= 0 || FT_Load_Glyph(face.freetype(), glyph, flags) != 0)
         return false;
     const FT_GlyphSlot slot = face.freetype()->glyph;
+    // A glyph image is never larger than a text bitmap may be.
+    const double rows = slot->bitmap.rows * factor, columns = slot->bitmap.width * factor;
+    if (rows * columns > static_cast<double>(kMaxImagePixels))
+        return false;
     image = GlyphImage();
     copyBitmap(slot->bitmap, image);
     image.left = slot->bitmap_left;

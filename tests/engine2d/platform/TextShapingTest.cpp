@@ -178,8 +178,10 @@ TEST(TextShapingTest, MissingFamilyIsLoggedOnceWithTheFaceUsed)
         const size_t first = text.find(family);
         ASSERT_NE(std::string::npos, first) << text;
         EXPECT_EQ(std::string::npos, text.find(family, first + 1)) << text;
-        const size_t lineEnd = text.find('\n', first);
-        EXPECT_NE(std::string::npos, text.rfind("DejaVu Sans", lineEnd)) << text;
+        const size_t lineStart = text.rfind('\n', first) + 1; // npos + 1: the first line
+        EXPECT_NE(std::string::npos,
+                  text.substr(lineStart, text.find('\n', first) - lineStart).find("DejaVu Sans"))
+            << text;
     }
     readertest::LogCapture log;
     CCImage image;
