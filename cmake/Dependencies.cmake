@@ -24,6 +24,8 @@ set(_engine_pkgs
   jpeg=libjpeg
   freetype=freetype2
   fontconfig=fontconfig
+  harfbuzz=harfbuzz
+  fribidi=fribidi
   glu=glu
 )
 foreach(pair IN LISTS _engine_pkgs)

@@ -13,8 +13,9 @@ packages=(
   liblua5.1-0-dev libluajit-5.1-dev libtolua++5.1-dev
   zlib1g-dev libminizip-dev libcurl4-openssl-dev
   libxml2-dev libtinyxml-dev uthash-dev
-  libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-wqy-microhei
+  libharfbuzz-bin fonts-noto-core fonts-noto-color-emoji fonts-terminus-otb
   libwebkit2gtk-4.1-dev xdg-utils
   python3 openssl clang-format ninja-build tinyproxy
   zip unzip 7zip libarchive-tools

@@ -1,5 +1,5 @@
-// The system-font label drawn with the real GL: size, alignment, wrapping, Chinese text, stroke colour,
-// scale factor and texts that cannot be rendered.
+// The system-font label drawn with the real GL: size, alignment, wrapping, Chinese text, characters from
+// faces other than the named one, stroke colour, scale factor and texts that cannot be rendered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +133,73 @@ TEST_F(LabelTTFTest, ChineseTextIsDrawn)
     const Ink ink = inkIn(200, 60);
     EXPECT_GT(ink.pixels, 100);
     EXPECT_GT(ink.right - ink.left, 3 * 16);
+}
+
+// The drawn pixels of a label, cropped to their bounding box: where the glyphs are, whatever the baseline.
+struct InkShape
+{
+    int width = 0, height = 0;
+    std::vector<bool> drawn;
+    bool operator==(const InkShape& other) const
+    {
+        return width == other.width && height == other.height && drawn == other.drawn;
+    }
+};
+
+InkShape inkShapeOf(CCLabelTTF* label)
+{
+    testing::drawAtOrigin(label);
+    const int side = 120;
+    const std::vector<std::uint8_t> rgba = testing::readRgba(0, 0, side, side);
+    auto isDrawn = [&rgba](int x, int y)
+    {
+        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * side + x) * 4];
+        return p[0] + p[1] + p[2] > 60;
+    };
+    Ink ink;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (isDrawn(x, y))
+            {
+                ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+                ink.bottom = std::min(ink.bottom, y), ink.top = std::max(ink.top, y);
+            }
+    InkShape shape;
+    if (ink.right < 0)
+        return shape;
+    shape.width = ink.right - ink.left + 1;
+    shape.height = ink.top - ink.bottom + 1;
+    for (int y = ink.bottom; y <= ink.top; ++y)
+        for (int x = ink.left; x <= ink.right; ++x)
+            shape.drawn.push_back(isDrawn(x, y));
+    return shape;
+}
+
+// A character the named face lacks is drawn as the face that has it draws it, not as the named face's box.
+TEST_F(LabelTTFTest, CharactersTheFontLacksComeFromAFaceThatHasThem)
+{
+    const struct
+    {
+        const char* text;
+        const char* family;
+        const char* faceWithIt;
+    } cases[] = {
+        {"\xE0\xA4\x95\xE0\xA4\xBF", "Noto Sans", "Noto Sans Devanagari"}, // ka with vowel sign i
+        {"\xE0\xB8\x81", "Noto Sans", "Noto Sans Thai"},
+        {"\xF0\x9F\x9A\x80", "DejaVu Sans", "Noto Color Emoji"},
+    };
+    for (const auto& c : cases)
+    {
+        // U+0378 is in no font: the named face's missing-glyph box.
+        CCLabelTTF* box = CCLabelTTF::labelWithString("\xCD\xB8", c.family, 32);
+        CCLabelTTF* label = CCLabelTTF::labelWithString(c.text, c.family, 32);
+        CCLabelTTF* own = CCLabelTTF::labelWithString(c.text, c.faceWithIt, 32);
+        ASSERT_TRUE(box && label && own) << c.text;
+        const InkShape drawn = inkShapeOf(label);
+        EXPECT_GT(drawn.height, 10) << c.text;
+        EXPECT_TRUE(drawn == inkShapeOf(own)) << c.text << " in " << c.family;
+        EXPECT_FALSE(drawn == inkShapeOf(box)) << c.text << " in " << c.family;
+    }
 }
 
 TEST_F(LabelTTFTest, TheStrokeColourTakesEffectAtTheNextText)

@@ -1,0 +1,96 @@
+// One opened font file: FreeType draws its glyphs, HarfBuzz shapes with its own tables of the same file.
+#include "FontFace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine2d
+{
+namespace platform
+{
+
+namespace
+{
+
+hb_font_t* harfbuzzFont(const std::string& path, int index)
+{
+    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index) & 0xffff);
+    hb_blob_destroy(blob);
+    hb_font_t* font = hb_font_create(face);
+    hb_face_destroy(face);
+    const unsigned instance = static_cast<unsigned>(index) >> 16;
+    if (instance > 0)
+        hb_font_set_var_named_instance(font, instance - 1);
+    return font;
+}
+
+int roundedPixels(FT_Pos value, double scale)
+{
+    return static_cast<int>(std::lround(static_cast<double>(value) * scale / 64.0));
+}
+
+} // namespace
+
+FontFace::FontFace(FT_Face face, const std::string& path, int index)
+    : m_face(face), m_font(harfbuzzFont(path, index)), m_path(path)
+{
+}
+
+FontFace::~FontFace()
+{
+    hb_font_destroy(m_font);
+    FT_Done_Face(m_face);
+}
+
+double FontFace::useSize(int pixelSize)
+{
+    if (pixelSize == m_size)
+        return m_scale;
+    m_size = pixelSize;
+    m_scale = 0;
+    if (FT_IS_SCALABLE(m_face))
+    {
+        if (FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixelSize)) == 0)
+            m_scale = 1;
+    }
+    else if (selectNearestStrike(pixelSize))
+    {
+        m_scale = static_cast<double>(pixelSize) / m_face->size->metrics.y_ppem;
+    }
+    // Positions in 1/64 pixel, as FreeType's.
+    hb_font_set_scale(m_font, pixelSize * 64, pixelSize * 64);
+    return m_scale;
+}
+
+// The strike nearest the size, the larger of two as near: scaling down keeps more of its detail.
+bool FontFace::selectNearestStrike(int pixelSize)
+{
+    int best = -1;
+    long bestDistance = 0;
+    for (int i = 0; i < m_face->num_fixed_sizes; ++i)
+    {
+        const FT_Pos ppem = m_face->available_sizes[i].y_ppem;
+        const long distance = std::labs(ppem - static_cast<FT_Pos>(pixelSize) * 64);
+        if (ppem > 0 && (best < 0 || distance < bestDistance ||
+                         (distance == bestDistance && ppem > m_face->available_sizes[best].y_ppem)))
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best >= 0 && FT_Select_Size(m_face, best) == 0 && m_face->size->metrics.y_ppem > 0;
+}
+
+LineMetrics FontFace::lineMetrics() const
+{
+    LineMetrics metrics;
+    const FT_Size_Metrics& size = m_face->size->metrics;
+    metrics.ascender = roundedPixels(size.ascender, m_scale);
+    metrics.lineHeight = std::max(1, roundedPixels(size.height, m_scale));
+    return metrics;
+}
+
+} // namespace platform
+} // namespace engine2d

@@ -1,0 +1,49 @@
+// The faces the text renderer draws with: found by family through fontconfig, opened once, and the face
+// that stands in for a character the named one lacks.
+#ifndef ENGINE2D_FONT_LIBRARY_H
+#define ENGINE2D_FONT_LIBRARY_H
+
+#include "FontFace.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace engine2d
+{
+namespace platform
+{
+
+// Main thread only, as text drawing is. Faces live for the process.
+class FontLibrary
+{
+  public:
+    static FontLibrary& shared();
+    ~FontLibrary();
+
+    // The face of the family, or of "Arial"'s stand-in when that family is not installed (logged once per
+    // family named) or cannot be drawn at the size; null (logged) when neither can.
+    FontFace* faceForFamily(const char* family, int pixelSize);
+
+    // The installed face that has the character, for text in `primary` that lacks it; null when no
+    // installed font has it. Each character is looked up once per primary face.
+    FontFace* fallbackFor(FontFace* primary, char32_t code);
+
+  private:
+    FontLibrary() = default;
+    FontFace* installedFamily(const std::string& family);
+    FontFace* openFace(const std::string& path, int index);
+
+    FT_Library m_library = nullptr;
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
+    std::map<std::string, FontFace*> m_families;                     // null: not installed
+    std::map<std::pair<FontFace*, char32_t>, FontFace*> m_fallbacks; // null: in no installed font
+    std::set<std::string> m_missingLogged;
+};
+
+} // namespace platform
+} // namespace engine2d
+
+#endif

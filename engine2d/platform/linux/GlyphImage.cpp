@@ -1,0 +1,146 @@
+// Glyph images from FreeType (one-bit, grey or colour), scaled from a bitmap strike to the size drawn.
+#include "GlyphImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine2d
+{
+namespace platform
+{
+
+namespace
+{
+
+// Samples per side averaged into one pixel when scaling down; more would add little.
+const int kMaxSamples = 8;
+
+void setPixel(GlyphImage& image, int x, int y, const unsigned char rgba[4])
+{
+    std::copy(rgba, rgba + 4, image.rgba.begin() + (static_cast<size_t>(y) * image.width + x) * 4);
+}
+
+void copyBitmap(const FT_Bitmap& bitmap, GlyphImage& image)
+{
+    image.width = static_cast<int>(bitmap.width);
+    image.height = static_cast<int>(bitmap.rows);
+    image.colour = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
+    image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    for (int y = 0; y < image.height; ++y)
+    {
+        const unsigned char* row = bitmap.buffer + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < image.width; ++x)
+        {
+            unsigned char coverage = 0;
+            switch (bitmap.pixel_mode)
+            {
+            case FT_PIXEL_MODE_MONO:
+                coverage = (row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+                break;
+            case FT_PIXEL_MODE_GRAY:
+                coverage = row[x];
+                break;
+            case FT_PIXEL_MODE_BGRA:
+            {
+                const unsigned char* bgra = row + x * 4;
+                const unsigned char rgba[4] = {bgra[2], bgra[1], bgra[0], bgra[3]};
+                setPixel(image, x, y, rgba);
+                continue;
+            }
+            default:
+                break;
+            }
+            const unsigned char rgba[4] = {coverage, coverage, coverage, coverage};
+            setPixel(image, x, y, rgba);
+        }
+    }
+}
+
+int scaled(int value, double factor)
+{
+    return static_cast<int>(std::lround(value * factor));
+}
+
+// Each pixel of the scaled image averages samples of the source spread over its area.
+GlyphImage scaledImage(const GlyphImage& source, double factor)
+{
+    GlyphImage image;
+    image.colour = source.colour;
+    image.left = scaled(source.left, factor);
+    image.top = scaled(source.top, factor);
+    image.width = std::max(1, scaled(source.width, factor));
+    image.height = std::max(1, scaled(source.height, factor));
+    image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+    const double step = static_cast<double>(source.width) / image.width;
+    const double rowStep = static_cast<double>(source.height) / image.height;
+    const int samples =
+        std::min(kMaxSamples, std::max(1, static_cast<int>(std::ceil(std::max(step, rowStep)))));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            unsigned int sum[4] = {0, 0, 0, 0};
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx)
+                {
+                    const int fromX =
+                        std::min(source.width - 1, static_cast<int>((x + (sx + 0.5) / samples) * step));
+                    const int fromY =
+                        std::min(source.height - 1, static_cast<int>((y + (sy + 0.5) / samples) * rowStep));
+                    const unsigned char* p =
+                        &source.rgba[(static_cast<size_t>(fromY) * source.width + fromX) * 4];
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += p[c];
+                }
+            unsigned char average[4];
+            for (int c = 0; c < 4; ++c)
+                average[c] = static_cast<unsigned char>(sum[c] / (samples * samples));
+            setPixel(image, x, y, average);
+        }
+    return image;
+}
+
+} // namespace
+
+bool renderGlyph(FontFace& face, unsigned int glyph, int pixelSize, GlyphImage& image)
+{
+    const double factor = face.useSize(pixelSize);
+    FT_Int32 flags = FT_LOAD_TARGET_MONO | FT_LOAD_RENDER | (face.isColour() ? FT_LOAD_COLOR : 0);
+    if (factor <= 0 || FT_Load_Glyph(face.freetype(), glyph, flags) != 0)
+        return false;
+    const FT_GlyphSlot slot = face.freetype()->glyph;
+    // A glyph image is never larger than a text bitmap may be.
+    const double rows = slot->bitmap.rows * factor, columns = slot->bitmap.width * factor;
+    if (rows * columns > static_cast<double>(kMaxImagePixels))
+        return false;
+    image = GlyphImage();
+    copyBitmap(slot->bitmap, image);
+    image.left = slot->bitmap_left;
+    image.top = slot->bitmap_top;
+    if (factor != 1 && image.width > 0 && image.height > 0)
+        image = scaledImage(image, factor);
+    return true;
+}
+
+void plotGlyph(const GlyphImage& image, int left, int top, TextColor color, TextBitmap& bitmap)
+{
+    const int firstRow = std::max(0, -top),
+              lastRow = std::min(image.height, static_cast<int>(bitmap.height) - top);
+    const int firstColumn = std::max(0, -left);
+    const int lastColumn = std::min(image.width, static_cast<int>(bitmap.width) - left);
+    const unsigned char ink[4] = {color.r, color.g, color.b, 255};
+    for (int y = firstRow; y < lastRow; ++y)
+        for (int x = firstColumn; x < lastColumn; ++x)
+        {
+            const unsigned char* source = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            const bool drawn = image.colour ? source[3] > 0 : source[3] >= 128;
+            if (!drawn)
+                continue;
+            unsigned char* pixel =
+                bitmap.rgba.data() + (static_cast<size_t>(top + y) * bitmap.width + (left + x)) * 4;
+            std::copy(image.colour ? source : ink, (image.colour ? source : ink) + 4, pixel);
+        }
+}
+
+} // namespace platform
+} // namespace engine2d

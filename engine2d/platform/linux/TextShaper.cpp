@@ -1,0 +1,244 @@
+// Faces per character, script and direction runs, HarfBuzz shaping and FriBidi levels for one line.
+#include "TextShaper.h"
+
+#include "FontLibrary.h"
+#include "TextLayout.h"
+
+#include <algorithm>
+
+namespace engine2d
+{
+namespace platform
+{
+
+namespace
+{
+
+const char32_t kZeroWidthJoiner = 0x200D;
+
+bool isEmojiModifier(char32_t code)
+{
+    return code >= 0x1F3FB && code <= 0x1F3FF;
+}
+
+// Characters that belong to the character before them and are drawn from its face when it has them: marks,
+// joiners and selectors, skin tones, and what a zero-width joiner joins on.
+bool continuesCluster(const std::u32string& text, size_t at)
+{
+    if (at == 0)
+        return false;
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), text[at]))
+    {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        return true;
+    default:
+        return isEmojiModifier(text[at]) || text[at - 1] == kZeroWidthJoiner;
+    }
+}
+
+bool isRealScript(hb_script_t script)
+{
+    return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+}
+
+// Spaces, digits and marks take the script of the text around them: the one before, else the first after.
+std::vector<hb_script_t> scriptsOf(const std::u32string& text)
+{
+    std::vector<hb_script_t> scripts(text.size(), HB_SCRIPT_COMMON);
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    hb_script_t current = HB_SCRIPT_COMMON;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const hb_script_t own = hb_unicode_script(unicode, text[i]);
+        if (isRealScript(own))
+        {
+            if (!isRealScript(current))
+                std::fill(scripts.begin(), scripts.begin() + static_cast<long>(i), own);
+            current = own;
+        }
+        scripts[i] = current;
+    }
+    return scripts;
+}
+
+// Embedding levels of the paragraph, its direction taken from its first strong character.
+std::vector<FriBidiLevel> levelsOf(const std::u32string& text)
+{
+    const FriBidiStrIndex length = static_cast<FriBidiStrIndex>(text.size());
+    const FriBidiChar* characters = reinterpret_cast<const FriBidiChar*>(text.data());
+    std::vector<FriBidiCharType> types(text.size());
+    std::vector<FriBidiBracketType> brackets(text.size());
+    std::vector<FriBidiLevel> levels(text.size(), 0);
+    fribidi_get_bidi_types(characters, length, types.data());
+    fribidi_get_bracket_types(characters, length, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
+                                            levels.data()) == 0)
+        std::fill(levels.begin(), levels.end(), 0);
+    return levels;
+}
+
+struct Run
+{
+    size_t begin, end;
+    FriBidiLevel level;
+};
+
+// Runs of one face, script and level in text order, then put in display order: from the highest level down
+// to the lowest odd one, each sequence of runs at that level or above is reversed.
+std::vector<Run> displayRuns(const Paragraph& paragraph, size_t begin, size_t end)
+{
+    std::vector<Run> runs;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const bool same = !runs.empty() && paragraph.faces[i] == paragraph.faces[i - 1] &&
+                          paragraph.scripts[i] == paragraph.scripts[i - 1] &&
+                          paragraph.levels[i] == paragraph.levels[i - 1];
+        if (same)
+            runs.back().end = i + 1;
+        else
+            runs.push_back(Run{i, i + 1, paragraph.levels[i]});
+    }
+    FriBidiLevel highest = 0, lowestOdd = 127;
+    for (const Run& run : runs)
+    {
+        highest = std::max(highest, run.level);
+        if (run.level % 2 == 1)
+            lowestOdd = std::min(lowestOdd, run.level);
+    }
+    for (FriBidiLevel level = highest; level >= lowestOdd && level > 0; --level)
+        for (auto first = runs.begin(); first != runs.end();)
+        {
+            first = std::find_if(first, runs.end(), [level](const Run& run) { return run.level >= level; });
+            auto last =
+                std::find_if(first, runs.end(), [level](const Run& run) { return run.level < level; });
+            std::reverse(first, last);
+            first = last;
+        }
+    return runs;
+}
+
+} // namespace
+
+std::u32string decodeUtf8(const char* text)
+{
+    std::u32string out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p)
+    {
+        unsigned char lead = *p++;
+        int extra = lead < 0x80         ? 0
+                    : (lead >> 5) == 6  ? 1
+                    : (lead >> 4) == 14 ? 2
+                    : (lead >> 3) == 30 ? 3
+                                        : -1;
+        char32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1f : extra == 2 ? lead & 0x0f : lead & 0x07;
+        for (int i = 0; i < extra && extra > 0; ++i, ++p)
+        {
+            if ((*p & 0xc0) != 0x80)
+            {
+                extra = -1;
+                break;
+            }
+            code = (code << 6) | (*p & 0x3f);
+        }
+        out.push_back(extra < 0 ? U'\uFFFD' : code);
+    }
+    return out;
+}
+
+TextShaper::TextShaper(FontFace& primary, int pixelSize)
+    : m_primary(primary), m_pixelSize(pixelSize), m_buffer(hb_buffer_create())
+{
+    m_primary.useSize(pixelSize);
+}
+
+TextShaper::~TextShaper()
+{
+    hb_buffer_destroy(m_buffer);
+}
+
+FontFace* TextShaper::faceFor(const std::u32string& text, size_t at, FontFace* previous)
+{
+    const char32_t code = text[at];
+    if (previous && continuesCluster(text, at) && previous->hasCharacter(code))
+        return previous;
+    if (m_primary.hasCharacter(code))
+        return &m_primary;
+    FontFace* fallback = FontLibrary::shared().fallbackFor(&m_primary, code);
+    if (!fallback)
+        return &m_primary; // no installed font has it: the named face's missing-glyph sign
+    fallback->useSize(m_pixelSize);
+    return fallback;
+}
+
+Paragraph TextShaper::analyse(const std::u32string& text)
+{
+    Paragraph paragraph;
+    paragraph.text = text;
+    paragraph.faces.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        paragraph.faces.push_back(faceFor(text, i, i > 0 ? paragraph.faces.back() : nullptr));
+    paragraph.scripts = scriptsOf(text);
+    paragraph.levels = levelsOf(text);
+    return paragraph;
+}
+
+ShapedLine TextShaper::shape(const Paragraph& paragraph, size_t begin, size_t end)
+{
+    ShapedLine line;
+    for (const Run& run : displayRuns(paragraph, begin, end))
+        shapeRun(paragraph, begin, end, run.begin, run.end, line);
+    return line;
+}
+
+// The run is shaped with the rest of its line as context, so that letters join across a change of face.
+void TextShaper::shapeRun(const Paragraph& paragraph, size_t begin, size_t end, size_t runBegin,
+                          size_t runEnd, ShapedLine& line)
+{
+    hb_buffer_clear_contents(m_buffer);
+    hb_buffer_add_utf32(m_buffer, reinterpret_cast<const uint32_t*>(paragraph.text.data() + begin),
+                        static_cast<int>(end - begin), static_cast<unsigned>(runBegin - begin),
+                        static_cast<int>(runEnd - runBegin));
+    hb_buffer_set_direction(m_buffer, paragraph.levels[runBegin] % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(m_buffer, paragraph.scripts[runBegin]);
+    hb_buffer_set_language(m_buffer, hb_language_get_default());
+    FontFace* face = paragraph.faces[runBegin];
+    hb_shape(face->harfbuzz(), m_buffer, nullptr, 0);
+
+    unsigned int count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(m_buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(m_buffer, &count);
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        line.glyphs.push_back(ShapedGlyph{face, infos[i].codepoint, positions[i].x_advance,
+                                          positions[i].x_offset, positions[i].y_offset,
+                                          begin + infos[i].cluster});
+        line.advance += positions[i].x_advance;
+    }
+}
+
+int TextShaper::advanceOf(const std::u32string& text)
+{
+    return shape(analyse(text), 0, text.size()).advance;
+}
+
+std::vector<LaidOutGlyph> layOutLine(const char* text, const char* fontName, int pixelSize)
+{
+    std::vector<LaidOutGlyph> glyphs;
+    FontFace* face = FontLibrary::shared().faceForFamily(fontName, pixelSize);
+    if (!face)
+        return glyphs;
+    TextShaper shaper(*face, pixelSize);
+    const std::u32string line = decodeUtf8(text);
+    for (const ShapedGlyph& glyph : shaper.shape(shaper.analyse(line), 0, line.size()).glyphs)
+        glyphs.push_back(
+            LaidOutGlyph{glyph.face->path(), glyph.glyph, glyph.xAdvance, glyph.xOffset, glyph.yOffset});
+    return glyphs;
+}
+
+} // namespace platform
+} // namespace engine2d

@@ -1,0 +1,216 @@
+// Text layout against HarfBuzz's own hb-shape for the same font file, size and text: faces for characters
+// the named font lacks, joined and reordered scripts, display order of mixed directions; and the text
+// bitmaps of bitmap-only and colour fonts at sizes they have no strike for, missing families and clusters
+// kept whole by wrapping.
+#include "CCImage.h"
+#include "ReaderTestFiles.h"
+#include "TempDir.h"
+#include "TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace engine2d;
+
+namespace
+{
+
+typedef std::tuple<std::string, unsigned int, int, int, int> Glyph; // file, id, advance, x and y offsets
+
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, n);
+    pclose(pipe);
+    return output;
+}
+
+std::string fileOfPattern(const std::string& pattern)
+{
+    return commandOutput("fc-match -f '%{file}' '" + pattern + "'");
+}
+
+// hb-shape's glyphs at a scale of 64 units per pixel, the units the renderer lays out in.
+std::vector<Glyph> hbShape(const std::string& file, int pixelSize, const std::string& text)
+{
+    engine2d::testing::TempDir dir;
+    const std::string textFile = dir.writeFile("text.txt", text);
+    const std::string json =
+        commandOutput("hb-shape --no-glyph-names -O json --font-size=" + std::to_string(pixelSize * 64) +
+                      " --text-file='" + textFile + "' '" + file + "'");
+    const std::regex entry("\\{\"g\":(\\d+),\"cl\":\\d+,\"dx\":(-?\\d+),\"dy\":(-?\\d+),\"ax\":(-?\\d+)");
+    std::vector<Glyph> glyphs;
+    for (std::sregex_iterator it(json.begin(), json.end(), entry), end; it != end; ++it)
+        glyphs.emplace_back(file, std::stoul((*it)[1]), std::stoi((*it)[4]), std::stoi((*it)[2]),
+                            std::stoi((*it)[3]));
+    EXPECT_FALSE(glyphs.empty()) << json;
+    return glyphs;
+}
+
+std::vector<Glyph> laidOut(const char* text, const char* family, int pixelSize)
+{
+    std::vector<Glyph> glyphs;
+    for (const platform::LaidOutGlyph& g : platform::layOutLine(text, family, pixelSize))
+        glyphs.emplace_back(g.fontFile, g.glyph, g.xAdvance, g.xOffset, g.yOffset);
+    return glyphs;
+}
+
+struct Segment
+{
+    const char* face; // the fontconfig pattern whose file hb-shape gets
+    const char* text;
+};
+
+// fontconfig's face for Arabic letters in a "Noto Sans" text (DejaVu Sans or Noto Sans Arabic).
+const char* const kArabicInNotoSans = "Noto Sans:charset=645";
+
+// The renderer's glyphs equal hb-shape's for each segment of the text, the segments in display order.
+TEST(TextShapingTest, GlyphsAndOrderMatchHbShape)
+{
+    const struct
+    {
+        const char* family;
+        int size;
+        const char* text;
+        std::vector<Segment> display;
+    } cases[] = {
+        // Arabic joined and right to left, in its own face; in another, from the face fontconfig gives for
+        // its letters, the words of the named face (the space) kept in their place.
+        {"Noto Sans Arabic", 20, "مرحبا بالعالم", {{"Noto Sans Arabic", "مرحبا بالعالم"}}},
+        {"Noto Sans",
+         24,
+         "مرحبا بالعالم",
+         {{kArabicInNotoSans, "بالعالم"}, {"Noto Sans", " "}, {kArabicInNotoSans, "مرحبا"}}},
+        {"Noto Sans", 24, "שלום", {{"Noto Sans:charset=5e9", "שלום"}}},
+        // The vowel sign i is placed before its consonant, and conjuncts form.
+        {"Noto Sans",
+         24,
+         "किताब हिन्दी",
+         {{"Noto Sans Devanagari", "किताब"}, {"Noto Sans", " "}, {"Noto Sans Devanagari", "हिन्दी"}}},
+        {"Noto Sans", 24, "สวัสดี", {{"Noto Sans Thai", "สวัสดี"}}},
+        // Mixed directions: a right-to-left word inside a left-to-right line and the other way round.
+        {"DejaVu Sans",
+         18,
+         "abc שלום def",
+         {{"DejaVu Sans", "abc "}, {"DejaVu Sans", "שלום"}, {"DejaVu Sans", " def"}}},
+        {"DejaVu Sans", 18, "שלום abc", {{"DejaVu Sans", "abc"}, {"DejaVu Sans", "שלום "}}},
+        // Emoji the named face lacks come from the colour emoji face.
+        {"DejaVu Sans",
+         20,
+         "a\xF0\x9F\x9A\x80",
+         {{"DejaVu Sans", "a"}, {"Noto Color Emoji", "\xF0\x9F\x9A\x80"}}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<Glyph> expected;
+        for (const Segment& segment : c.display)
+            for (const Glyph& glyph : hbShape(fileOfPattern(segment.face), c.size, segment.text))
+                expected.push_back(glyph);
+        EXPECT_EQ(expected, laidOut(c.text, c.family, c.size)) << c.text << " in " << c.family;
+    }
+}
+
+// Where the image has ink (any pixel not clear), in rows.
+int inkRows(CCImage& image)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getData()[(y * image.getWidth() + x) * 4 + 3] != 0)
+            {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Fonts with bitmap strikes only, at sizes without one: the nearest strike scaled to the size.
+TEST(TextShapingTest, BitmapOnlyFontsDrawAtEverySize)
+{
+    const struct
+    {
+        const char* family;
+        const char* text;
+        int size;
+        int minInkRows;
+    } cases[] = {
+        {"Terminus", "Hb", 20, 12},
+        {"Terminus", "Hb", 40, 24},
+        {"Terminus", "Hb", 9, 5},
+        {"Terminus", "Hb", 100, 60},
+        {"Noto Color Emoji", "\xF0\x9F\x9A\x80", 16, 10},
+        {"Noto Color Emoji", "\xF0\x9F\x9A\x80\xF0\x9F\x98\x80", 32, 20},
+    };
+    for (const auto& c : cases)
+    {
+        CCImage image;
+        ASSERT_TRUE(image.initWithString(c.text, 0, 0, CCImage::kAlignCenter, c.family, c.size))
+            << c.family << " at " << c.size;
+        EXPECT_GE(image.getHeight(), c.size * 9 / 10) << c.family << " at " << c.size;
+        EXPECT_LE(image.getHeight(), c.size * 2) << c.family << " at " << c.size;
+        EXPECT_GE(image.getWidth(), c.size / 2) << c.family << " at " << c.size;
+        EXPECT_GE(inkRows(image), c.minInkRows) << c.family << " at " << c.size;
+    }
+}
+
+// A missing family is drawn in "Arial"'s stand-in, and the log names both, once per family.
+TEST(TextShapingTest, MissingFamilyIsLoggedOnceWithTheFaceUsed)
+{
+    for (const char* family : {"No Such Family Here", "Missing Face.ttf"})
+    {
+        readertest::LogCapture log;
+        for (int i = 0; i < 3; ++i)
+        {
+            CCImage image;
+            EXPECT_TRUE(image.initWithString("Menu", 0, 0, CCImage::kAlignCenter, family, 20)) << family;
+        }
+        const std::string text = log.text();
+        const size_t first = text.find(family);
+        ASSERT_NE(std::string::npos, first) << text;
+        EXPECT_EQ(std::string::npos, text.find(family, first + 1)) << text;
+        const size_t lineStart = text.rfind('\n', first) + 1; // npos + 1: the first line
+        EXPECT_NE(std::string::npos,
+                  text.substr(lineStart, text.find('\n', first) - lineStart).find("DejaVu Sans"))
+            << text;
+    }
+    readertest::LogCapture log;
+    CCImage image;
+    EXPECT_TRUE(image.initWithString("Menu", 0, 0, CCImage::kAlignCenter, "Arial", 20));
+    EXPECT_TRUE(image.initWithString("Menu", 0, 0, CCImage::kAlignCenter, nullptr, 20));
+    EXPECT_EQ("", log.text());
+}
+
+// Wrapping breaks between clusters, never inside one: a vowel sign stays with its consonant.
+TEST(TextShapingTest, WrappingKeepsClustersWhole)
+{
+    CCImage line;
+    ASSERT_TRUE(line.initWithString("\xE0\xA4\x95", 0, 0, CCImage::kAlignLeft, "Noto Sans", 30));
+    const struct
+    {
+        const char* text;
+        int lines;
+    } cases[] = {
+        {"\xE0\xA4\x95\xE0\xA4\xBF", 1},             // ka + vowel sign i
+        {"\xE0\xA4\x95\xE0\xA4\x95", 2},             // ka ka
+        {"e\xCC\x81", 1},                            // e + combining acute
+        {"\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7", 1}, // ka virama ssa: one conjunct
+    };
+    for (const auto& c : cases)
+    {
+        CCImage image;
+        ASSERT_TRUE(image.initWithString(c.text, 1, 0, CCImage::kAlignLeft, "Noto Sans", 30)) << c.text;
+        EXPECT_EQ(c.lines * line.getHeight(), image.getHeight()) << c.text;
+    }
+}
+
+} // namespace
