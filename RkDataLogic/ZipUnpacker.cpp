@@ -249,15 +249,12 @@ bool ZipUnpacker::unpackCurrentEntry(const ZipEntry& found)
         refuseEntry(found.name, "outside " + m_root);
         return false;
     }
-    if (!directory)
-        return unpackFile(target, entry);
     if (folders == FolderState::kBlocked)
     {
-        printf("CFileHelper::%s cannot make the folder %s: %s\n", m_plan.logName, target.c_str(),
-               strerror(errno));
         m_bWriteFailed = true;
+        return true;
     }
-    return true;
+    return directory || unpackFile(target, entry);
 }
 
 ZipUnpacker::FolderState ZipUnpacker::makeFolders(const std::string& relative)
@@ -271,14 +268,15 @@ ZipUnpacker::FolderState ZipUnpacker::makeFolders(const std::string& relative)
         const std::string path = m_root + folder;
         if (mkdir(path.c_str(), 0755) != 0)
         {
+            const int cause = errno;
             struct stat info;
-            if (errno != EEXIST || lstat(path.c_str(), &info) != 0)
-                return FolderState::kBlocked;
-            if (S_ISLNK(info.st_mode))
+            const bool exists = cause == EEXIST && lstat(path.c_str(), &info) == 0;
+            if (exists && S_ISLNK(info.st_mode))
                 return FolderState::kLink;
-            if (!S_ISDIR(info.st_mode))
+            if (!exists || !S_ISDIR(info.st_mode))
             {
-                errno = ENOTDIR;
+                printf("CFileHelper::%s cannot make the folder %s: %s\n", m_plan.logName, path.c_str(),
+                       strerror(exists ? ENOTDIR : cause));
                 return FolderState::kBlocked;
             }
         }
