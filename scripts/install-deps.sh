@@ -16,7 +16,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-wqy-microhei
   libwebkit2gtk-4.1-dev xdg-utils
-  python3 openssl clang-format ninja-build tinyproxy
+  python3 openssl clang-format ninja-build tinyproxy stress-ng
   zip unzip 7zip libarchive-tools
 )
 
