@@ -212,7 +212,7 @@ class WebViewFailedLoadTest : public WebViewPageTest, public ::testing::WithPara
         case Failure::ContentThatCannotBeShown:
             return server->url("/hex/000102");
         case Failure::MissingResource:
-            writePage("image.html", "<html><body><img src=\"" + refused + "x.png\"></body></html>");
+            writePage("image.html", "<html><body><img src=\"" + refusedUrl + "x.png\"></body></html>");
             return page("image.html");
         }
         return std::string();
