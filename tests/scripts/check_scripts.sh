@@ -150,23 +150,26 @@ signal.pause()' >"$work/port" &
 }
 
 # A suite's run is marked skipped only when every case skipped: a skip beside a pass or a failure hides
-# neither (CTest marks any run whose output has the line skipped, whatever its status).
+# neither (CTest marks any run whose output has the line skipped, whatever its status). A run of no case at
+# all fails.
 test_program_skips() {
   local program=$work/suite
   local marker="run-test-program: every case skipped"
+  # The program's status and lines, what the runner answers, and whether it marks the run skipped.
   local -a rows=(
-    "0|[  PASSED  ] 0 tests.|[  SKIPPED ] 2 tests, listed below:|marked"
-    "0|[  PASSED  ] 3 tests.|[  SKIPPED ] 1 test, listed below:|unmarked"
-    "1|[  PASSED  ] 0 tests.|[  SKIPPED ] 1 test, listed below:|unmarked"
+    "0|[  PASSED  ] 0 tests.|[  SKIPPED ] 2 tests, listed below:|0|marked"
+    "0|[  PASSED  ] 3 tests.|[  SKIPPED ] 1 test, listed below:|0|unmarked"
+    "1|[  PASSED  ] 0 tests.|[  SKIPPED ] 1 test, listed below:|1|unmarked"
+    "0|[  PASSED  ] 0 tests.|[==========] 0 tests from 0 test suites ran.|1|unmarked"
   )
-  local row status passed skipped expected
+  local row status passed skipped answer expected
   for row in "${rows[@]}"; do
-    IFS='|' read -r status passed skipped expected <<<"$row"
+    IFS='|' read -r status passed skipped answer expected <<<"$row"
     printf '#!/usr/bin/env bash\necho %q\necho %q\nexit %s\n' "$passed" "$skipped" "$status" >"$program"
     chmod +x "$program"
     local got=0
     bash "$root/scripts/run-test-program.sh" "$program" >"$work/out" 2>&1 || got=$?
-    [ "$got" = "$status" ] || fail "status $got for a program that ended with $status"
+    [ "$got" = "$answer" ] || fail "status $got for a program that ended with $status: $passed / $skipped"
     if grep -qx "$marker" "$work/out"; then
       [ "$expected" = marked ] || fail "marked skipped: $passed / $skipped / status $status"
     else
