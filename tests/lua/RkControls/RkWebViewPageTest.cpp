@@ -360,9 +360,9 @@ TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpWithinTheBoundAndTheBrow
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::string logged = stopRecordingStdout();
-        // 3 s, and a wide margin for a loaded machine: without the shared allowance the second row takes
-        // tens of seconds.
-        EXPECT_LT(seconds, 8);
+        // 3 s, and a wide margin for a loaded machine (8.7 s seen on two busy cores): without the shared
+        // allowance the first row takes 80 times 3 s, the second tens of seconds.
+        EXPECT_LT(seconds, 20);
         EXPECT_NE(logged.find("RkWebView: the page view stopped answering; pages open in the user's browser"),
                   std::string::npos)
             << logged.substr(0, 2000);
