@@ -53,9 +53,14 @@ function(engine_add_test name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${runner})
   if(T_ISOLATED)
     math(EXPR case_timeout "${ENGINE_TEST_SECONDS_PER_ENTRY} + ${ENGINE_TEST_SECONDS_PER_CASE}")
+    # LABELS only with a label: an empty value would drop out of the list and leave the next word its value.
+    set(properties TIMEOUT ${case_timeout})
+    if(T_LABELS)
+      list(APPEND properties LABELS ${T_LABELS})
+    endif()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${case_timeout}
+      PROPERTIES ${properties}
       DISCOVERY_TIMEOUT 60)
   else()
     engine_add_test_suites(${name} ${runner} "${T_LABELS}")
@@ -73,6 +78,8 @@ endfunction()
 # The CTest entries of a program, a few cases of one suite in each, listed by the program after each build.
 function(engine_add_test_suites name runner labels)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  # The placeholder of a program not built carries its labels, so that a run by label sees it.
+  set(placeholder_labels "${labels}")
   # A list would split the command's argument.
   string(REPLACE ";" "," labels "${labels}")
   add_custom_command(TARGET ${name} POST_BUILD
@@ -89,6 +96,7 @@ function(engine_add_test_suites name runner labels)
     "  include([==[${ctest_file}]==])\n"
     "else()\n"
     "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "  set_tests_properties([==[${name}_NOT_BUILT]==] PROPERTIES LABELS [==[${placeholder_labels}]==])\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
