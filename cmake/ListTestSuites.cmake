@@ -31,7 +31,7 @@ function(add_entry name cases)
   set(entries "${entries}" PARENT_SCOPE)
 endfunction()
 
-# Adds to entries those of one suite, which runs CASES (a list of Suite.Case).
+# Adds to entries the entries of SUITE, whose cases are CASES (a list of Suite.Case).
 function(add_suite_entries suite cases)
   list(LENGTH cases count)
   if(count EQUAL 0)
