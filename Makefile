@@ -27,13 +27,17 @@ test-build: deps
 
 # DISCARD_BUILDS=yes removes each build folder once its tests passed: a machine with little disk holds one.
 DISCARD = $(if $(filter yes,$(DISCARD_BUILDS)),rm -rf,@true)
+# The loaded stage runs the entries once bound to the machine's speed again beside a load of its own.
 test: test-build
 	bash scripts/run-tests.sh $(TESTBUILD)
+	bash scripts/run-loaded-tests.sh $(TESTBUILD)
 	$(DISCARD) $(TESTBUILD)
 	bash scripts/run-thread-tests.sh build/tsan
 	$(DISCARD) build/tsan
 	bash scripts/run-arena-tests.sh build/arena
 	$(DISCARD) build/arena
+	bash scripts/run-luajit-tests.sh build/luajit
+	$(DISCARD) build/luajit
 	$(MAKE) fuzz-smoke
 
 # Every fuzz target briefly (a regression fails the build), or for FUZZ_SECONDS each on demand.

@@ -27,9 +27,17 @@ function(engine_add_modules)
   endforeach()
 endfunction()
 
+# The CTest entries of a test program: at most ENGINE_TEST_CASES_PER_ENTRY cases of one suite in each, so that
+# no entry holds so many slow cases that a loaded machine runs it past its time, and a timeout from its own
+# cases: ENGINE_TEST_SECONDS_PER_CASE for each, ENGINE_TEST_SECONDS_PER_ENTRY more for the program's start.
+set(ENGINE_TEST_CASES_PER_ENTRY 4)
+set(ENGINE_TEST_SECONDS_PER_CASE 60)
+set(ENGINE_TEST_SECONDS_PER_ENTRY 30)
+
 # engine_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [ISOLATED])
-# A GoogleTest program that CTest runs from the test's own folder, a process for each test suite; ISOLATED: a
-# process for each case, for programs whose cases need a fresh process each.
+# A GoogleTest program that CTest runs from the test's own folder, a process for each few cases of a test
+# suite (cmake/ListTestSuites.cmake); ISOLATED: a process for each case, for programs whose cases need a fresh
+# process each.
 function(engine_add_test name)
   cmake_parse_arguments(T "ISOLATED" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -44,9 +52,15 @@ function(engine_add_test name)
   set(runner ${PROJECT_SOURCE_DIR}/scripts/run-test-program.sh)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${runner})
   if(T_ISOLATED)
+    math(EXPR case_timeout "${ENGINE_TEST_SECONDS_PER_ENTRY} + ${ENGINE_TEST_SECONDS_PER_CASE}")
+    # LABELS only with a label: an empty value would drop out of the list and leave the next word its value.
+    set(properties TIMEOUT ${case_timeout})
+    if(T_LABELS)
+      list(APPEND properties LABELS ${T_LABELS})
+    endif()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${T_LABELS}"
+      PROPERTIES ${properties}
       DISCOVERY_TIMEOUT 60)
   else()
     engine_add_test_suites(${name} ${runner} "${T_LABELS}")
@@ -61,14 +75,18 @@ function(engine_add_test name)
   endif()
 endfunction()
 
-# The CTest entries of a program, one per test suite, listed by the program after each build.
+# The CTest entries of a program, a few cases of one suite in each, listed by the program after each build.
 function(engine_add_test_suites name runner labels)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  # The placeholder of a program not built carries its labels, so that a run by label sees it.
+  set(placeholder_labels "${labels}")
   # A list would split the command's argument.
   string(REPLACE ";" "," labels "${labels}")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRUNNER=${runner}
       -DTEST_DIR=${CMAKE_CURRENT_BINARY_DIR} "-DLABELS=${labels}" -DCTEST_FILE=${ctest_file}
+      -DCASES_PER_ENTRY=${ENGINE_TEST_CASES_PER_ENTRY} -DSECONDS_PER_CASE=${ENGINE_TEST_SECONDS_PER_CASE}
+      -DSECONDS_PER_ENTRY=${ENGINE_TEST_SECONDS_PER_ENTRY}
       -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
     BYPRODUCTS ${ctest_file}
     VERBATIM)
@@ -78,6 +96,7 @@ function(engine_add_test_suites name runner labels)
     "  include([==[${ctest_file}]==])\n"
     "else()\n"
     "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "  set_tests_properties([==[${name}_NOT_BUILT]==] PROPERTIES LABELS [==[${placeholder_labels}]==])\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

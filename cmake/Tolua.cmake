@@ -12,7 +12,10 @@
 # which turns an error message into a failed build step. The generator writes its output as it goes: it
 # writes into a file of its own beside the output, renamed onto the output only when it is complete, so
 # neither a compile running at the same time nor the next build (after an interrupted one) sees a cut file.
-# An output in which a wrapper reads its self without testing it fails the step too.
+# An output in which a wrapper reads its self without testing it fails the step too, and so does one in which a
+# member's accessor reads its self without the class test of the hooks (selfOfType of ScriptApiSupport.h, for
+# the accessor's own class): the generator's own accessors test only for null, and scripts reach them through
+# the class's ".get" and ".set" with any value.
 
 # The wrappers of a generated file that read a self and do not test it after the read, in out_var; a collector
 # (which deletes what its own box holds) needs no test.
@@ -46,6 +49,44 @@ function(_engine_tolua_untested_selfs generated out_var)
   set(${out_var} ${untested} PARENT_SCOPE)
 endfunction()
 
+# The accessors (tolua_get_..., tolua_set_...) of a generated file whose self is read otherwise than through
+# the class test of the class it is cast to, in out_var.
+function(_engine_tolua_accessors_without_class_test generated out_var)
+  file(READ ${generated} code)
+  string(REGEX MATCHALL "static int tolua_[A-Za-z0-9_]+|[^A-Za-z0-9_;]self *= *[^=;][^;]*" marks "${code}")
+  set(wrapper "")
+  set(found "")
+  foreach(mark IN LISTS marks)
+    if(mark MATCHES "^static int (tolua_[A-Za-z0-9_]+)")
+      set(wrapper ${CMAKE_MATCH_1})
+    elseif(wrapper MATCHES "^tolua_(get|set)_")
+      if(NOT mark MATCHES "= *\\(([^()*]+)\\*\\) *engine2d_script::selfOfType\\(tolua_S,\"const ([^\"]+)\"\\)$"
+         OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+        list(APPEND found ${wrapper})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+# The report of what the generated file's wrappers lack, in out_var (empty when nothing): the wrappers that read
+# a self and do not test it, else the accessors without the class test.
+function(_engine_tolua_wrapper_faults generated out_var)
+  _engine_tolua_untested_selfs(${generated} wrappers)
+  set(fault "reads a self without its test in")
+  if(NOT wrappers)
+    _engine_tolua_accessors_without_class_test(${generated} wrappers)
+    set(fault "reads a self without the class test in the accessors")
+  endif()
+  set(report "")
+  if(wrappers)
+    string(REPLACE ";" "\n  " wrappers "${wrappers}")
+    set(report "tolua++ output of ${TOLUA_PACKAGE} ${fault}:\n  ${wrappers}")
+  endif()
+  set(${out_var} "${report}" PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE)
   set(hook_args "")
   if(TOLUA_HOOKS)
@@ -62,11 +103,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(REMOVE ${partial} ${TOLUA_OUTPUT})
     message(FATAL_ERROR "tolua++ failed on ${TOLUA_PACKAGE}:\n${report}")
   endif()
-  _engine_tolua_untested_selfs(${partial} untested)
-  if(untested)
+  _engine_tolua_wrapper_faults(${partial} faults)
+  if(faults)
     file(REMOVE ${partial} ${TOLUA_OUTPUT})
-    string(REPLACE ";" "\n  " untested "${untested}")
-    message(FATAL_ERROR "tolua++ output of ${TOLUA_PACKAGE} reads a self without its test in:\n  ${untested}")
+    message(FATAL_ERROR "${faults}")
   endif()
   file(RENAME ${partial} ${TOLUA_OUTPUT})
   if(report)

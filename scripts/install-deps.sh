@@ -17,7 +17,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   libharfbuzz-bin fonts-noto-core fonts-noto-color-emoji fonts-terminus-otb
   libwebkit2gtk-4.1-dev xdg-utils
-  python3 openssl clang-format ninja-build tinyproxy
+  python3 openssl clang-format ninja-build tinyproxy stress-ng
   zip unzip 7zip libarchive-tools
 )
 

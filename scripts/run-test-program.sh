@@ -3,7 +3,8 @@
 # stop-the-world tracer dies on a signal, a fault of the sanitizer runtime, not of the code under test),
 # the program runs once more; should the tracer crash again, the last run checks everything but leaks.
 # Every other result stands as it is. A run that passes with every case skipped says so in a line of its own
-# (CTest marks it skipped), so a skipped case never hides the result of the others.
+# (CTest marks it skipped), so a skipped case never hides the result of the others. A run that passes with no
+# case run and none skipped fails: its entry names no case of the program.
 set -uo pipefail
 # The output goes to CTest as it comes and into a file for the checks below. The file is removed at once and
 # read through its descriptor: a run that CTest ends at its timeout (with SIGKILL, which no trap sees) leaves
@@ -18,7 +19,11 @@ output=/dev/fd/3
 run_shown() {
     "$@" 3>&- 2>&1 | tee "$output"
     local status=${PIPESTATUS[0]}
-    if [ "$status" -eq 0 ] && grep -q "^\[  SKIPPED \]" "$output" && grep -q "^\[  PASSED  \] 0 tests\." "$output"; then
+    if [ "$status" -eq 0 ] && grep -q "^\[  PASSED  \] 0 tests\." "$output"; then
+        if ! grep -q "^\[  SKIPPED \]" "$output"; then
+            echo "run-test-program: no case ran"
+            return 1
+        fi
         echo "run-test-program: every case skipped"
     fi
     return "$status"

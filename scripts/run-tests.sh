@@ -15,7 +15,20 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export XDG_DATA_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_DATA_HOME"' EXIT
+
+# The ten slowest entries of a run, from CTest's lines "N/M Test #K: NAME .....   Passed   T sec".
+print_slowest() {
+  echo "The slowest entries:"
+  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' "$1" |
+    sort -rn | head -n 10 | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+}
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 "${@:2}"
+log=$(mktemp)
+trap 'rm -rf "$XDG_DATA_HOME" "$log"' EXIT
+# Entries of test programs carry a timeout from their own cases; the others get 300 s.
+status=0
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 "${@:2}" |
+  tee "$log" || status=$?
+print_slowest "$log"
+exit "$status"

@@ -43,7 +43,8 @@ template <typename Condition> bool waitFor(Condition condition)
 TEST(FrameManagerTest, TheFinishedAnswerIsDeliveredBeforeTheUpdatersTick)
 {
     engine2d::testing::TempDir bundle;
-    const std::string nowhere = "https://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    const nettest::UnusedPort refused;
+    const std::string nowhere = "https://127.0.0.1:" + std::to_string(refused.port());
     bundle.writeFile("update/update.ini", "[UpdateInfo]\nurl=" + nowhere + "/check\n");
     engine2d::platform::setResourceRoot(bundle.path());
 

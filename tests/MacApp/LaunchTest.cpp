@@ -303,7 +303,8 @@ TEST_F(LaunchTest, OkOnTheProgramMessageEndsTheProgramWithStatusZero)
 
 TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)
 {
-    launch("https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check");
+    const nettest::UnusedPort refused;
+    launch("https://127.0.0.1:" + std::to_string(refused.port()) + "/check");
     ASSERT_TRUE(stepUntil([this] { return gameSceneRuns(); }));
     stepFrames(2);
     EXPECT_EQ(1, m_app.finishes);
@@ -322,7 +323,8 @@ TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)
 
 TEST_F(LaunchTest, TheGameScriptCanShowTheFrameRate)
 {
-    launch("https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check");
+    const nettest::UnusedPort refused;
+    launch("https://127.0.0.1:" + std::to_string(refused.port()) + "/check");
     ASSERT_TRUE(stepUntil([this] { return gameSceneRuns(); }));
     stepFrames(2);
     EXPECT_EQ(0, whitePixelsInCorner()) << "no frame rate unless asked";
@@ -334,7 +336,8 @@ TEST_F(LaunchTest, TheGameScriptCanShowTheFrameRate)
 
 TEST_F(LaunchWithTheHostMadeAheadTest, ThisThreadIsTheScriptThreadAndTheGameRuns)
 {
-    checkAt("https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check");
+    const nettest::UnusedPort refused;
+    checkAt("https://127.0.0.1:" + std::to_string(refused.port()) + "/check");
     ASSERT_TRUE(m_app.applicationDidFinishLaunching());
     // Before any package is registered on this thread: a destroy notice reaches the boxes only on the
     // script thread.

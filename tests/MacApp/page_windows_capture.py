@@ -3,10 +3,12 @@
 this test's own whose screen is read back from its frame-buffer file. For each way of ending the client in the
 table: both pages show their colour, step aside for the box, show their colour again once the box is answered
 (by a click on OK, which lies where the titled window's bar is, or by the Return key), also when the web
-engine's page processes ended before the box or while it shows, and 2 s after the signal no process that the
-client started (the page helper, the web engine's processes) is alive.
+engine's page processes ended before the box or while it shows, and within 30 s of the signal every process
+that the client started (the page helper, the web engine's processes) has ended (the time taken is printed).
+One run of the table (counted from 0), or each in turn; --runs prints how many the table holds.
 
-usage: page_windows_capture.py SOURCE_DIR GAME_CLIENT
+usage: page_windows_capture.py SOURCE_DIR GAME_CLIENT [RUN] | page_windows_capture.py --runs
+
 """
 import os
 import shutil
@@ -17,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from processes import descendants, still_alive  # noqa: E402
+from processes import descendants, wait_until_ended, wait_until_reaped  # noqa: E402
 from xvfb_screen import WIN_X, WIN_Y, near, print_x_log, read_screen, screen_file, start_x_server  # noqa: E402
 
 PAGE_COLOUR = (0, 200, 0)
@@ -25,9 +27,8 @@ PAGE_COLOUR = (0, 200, 0)
 PAGES = {"plain": (40, 60, 300, 250), "titled": (500, 60, 300, 250)}
 # The box's OK button, in game window points, over the titled window's bar.
 OK_BUTTON = (638, 85)
-LEFT_SECONDS = 2
-# How long the page helper is given to hear that a page process ended.
-NOTICE_SECONDS = 2
+# How long the client's processes are given to end after the signal, and the page processes to be collected by
+# the page helper (which then hears that they ended).
 END_SECONDS = 30
 # When a run ends the web engine's page processes.
 PAGES_END_BEFORE, PAGES_END_UNDER = "before the box", "under the box"
@@ -101,11 +102,15 @@ def answer(env, how):
 
 
 def end_page_processes(client):
-    """Ends the web engine's page processes as a crash would, and leaves the helper the time to hear of it."""
-    for pid, (_, program) in descendants(client.pid).items():
-        if os.path.basename(program) == "WebKitWebProcess":
-            os.kill(pid, signal.SIGKILL)
-    time.sleep(NOTICE_SECONDS)
+    """Ends the web engine's page processes as a crash would, and waits for the helper to collect them; the
+    problems seen."""
+    ended = [pid for pid, (_, program) in descendants(client.pid).items()
+             if os.path.basename(program) == "WebKitWebProcess"]
+    for pid in ended:
+        os.kill(pid, signal.SIGKILL)
+    if wait_until_reaped(ended, END_SECONDS):
+        return []
+    return ["the page processes were not collected within %d s of their end" % END_SECONDS]
 
 
 def show_and_answer_box(work, client, env, how, pages_end):
@@ -113,16 +118,20 @@ def show_and_answer_box(work, client, env, how, pages_end):
     if not wait_for(work, client, both_show, 90):
         return ["the pages did not show their colour"]
     if pages_end == PAGES_END_BEFORE:
-        end_page_processes(client)
+        problems = end_page_processes(client)
+        if problems:
+            return problems
     open(env["BOX_TRIGGER"], "w").close()
     if not wait_for(work, client, none_shows, 30):
         return ["the pages did not step aside for the box"]
     if pages_end == PAGES_END_UNDER:
-        end_page_processes(client)
+        problems = end_page_processes(client)
+        if problems:
+            return problems
     if not how:
         return []
     answer(env, how)
-    if wait_for(work, client, both_show, 15):
+    if wait_for(work, client, both_show, 60):
         return []
     screen = read_screen(screen_file(work))
     return ["the %s page did not show its colour again after the box" % name for name in PAGES
@@ -130,11 +139,11 @@ def show_and_answer_box(work, client, env, how, pages_end):
 
 
 def end_client(client, stop_signal, started):
-    """The problems seen once the signal is sent: processes of the client's left 2 s later."""
+    """The problems seen once the signal is sent: processes of the client's left 30 s later."""
     client.send_signal(stop_signal)
-    time.sleep(LEFT_SECONDS)
-    left = still_alive(started)
-    problems = ["alive %d s after the signal: %s" % (LEFT_SECONDS, ", ".join(left))] if left else []
+    left, seconds = wait_until_ended(started, END_SECONDS)
+    print("%s: the client's processes ended in %.1f s" % (signal.Signals(stop_signal).name, seconds))
+    problems = ["alive %d s after the signal: %s" % (END_SECONDS, ", ".join(left))] if left else []
     try:
         client.wait(END_SECONDS)
     except subprocess.TimeoutExpired:
@@ -185,9 +194,13 @@ RUNS = [("click", None, signal.SIGTERM), ("key", None, signal.SIGINT), ("click",
 
 
 def main():
+    if sys.argv[1] == "--runs":
+        print(len(RUNS))
+        return 0
     source, client_path = sys.argv[1], sys.argv[2]
+    runs = [RUNS[int(sys.argv[3])]] if len(sys.argv) > 3 else RUNS
     failed = False
-    for how, pages_end, stop_signal in RUNS:
+    for how, pages_end, stop_signal in runs:
         work = tempfile.mkdtemp(prefix="page-windows-")
         xvfb, display = start_x_server(work)
         env = {k: v for k, v in os.environ.items() if k != "ENGINE_NO_MESSAGE_BOX"}

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -108,6 +109,29 @@ std::string percentDecoded(const std::string& encoded)
     return text;
 }
 
+// A manager that counts the transfers whose workers reported their end (counted on those workers).
+class ReportCountingRequest : public CDataRequest
+{
+  public:
+    void OnNetStatus(RkNetwork::HttpThreadInfo* info) override
+    {
+        CDataRequest::OnNetStatus(info);
+        if (info && info->nStatus != RkNetwork::nsProgress)
+            ++m_nEnded;
+    }
+    // Polls until count transfers reported their end or 30 s have passed; whether they did.
+    bool waitForEnds(int count) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_nEnded < count && std::chrono::steady_clock::now() < end)
+            usleep(2000);
+        return m_nEnded >= count;
+    }
+
+  private:
+    std::atomic<int> m_nEnded{0};
+};
+
 class DataRequestTest : public ::testing::Test
 {
   protected:
@@ -143,11 +167,14 @@ class DataRequestTest : public ::testing::Test
 TEST_F(DataRequestTest, AnswersArriveOnTheMainThreadInTheOrderWorkersReported)
 {
     std::string answer = "0c000000aabbccdd01020304";
-    ASSERT_NE(nullptr, manager.AsyncExecRequest(&target, server.url("/slow/700").c_str(), 1, &param));
-    ASSERT_NE(nullptr, manager.AsyncExecRequest(&param, server.url("/hex/" + answer).c_str(), 2, &target));
-    sleep(2); // both workers report before the next frame
+    // Both requests end before the next frame: its one pass delivers them.
+    ReportCountingRequest reporting;
+    reporting.SetCallback(&recordDelivery);
+    ASSERT_NE(nullptr, reporting.AsyncExecRequest(&target, server.url("/slow/700").c_str(), 1, &param));
+    ASSERT_NE(nullptr, reporting.AsyncExecRequest(&param, server.url("/hex/" + answer).c_str(), 2, &target));
+    ASSERT_TRUE(reporting.waitForEnds(2));
     EXPECT_TRUE(g_Deliveries.empty());
-    manager.ProcessResults();
+    reporting.ProcessResults();
 
     ASSERT_EQ(2u, g_Deliveries.size());
     EXPECT_EQ(2u, g_Deliveries[0].id);
@@ -164,6 +191,7 @@ TEST_F(DataRequestTest, AnswersArriveOnTheMainThreadInTheOrderWorkersReported)
 
 TEST_F(DataRequestTest, EveryOutcomeHasItsStatus)
 {
+    const nettest::UnusedPort refused;
     struct Case
     {
         std::string url;
@@ -173,7 +201,7 @@ TEST_F(DataRequestTest, EveryOutcomeHasItsStatus)
         {server.url("/echo/ok"), 2, "/echo/ok"},
         {server.url("/status/404"), 404, "status 404"},
         {server.url("/status/500"), 500, "status 500"},
-        {"http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/", 0, ""},
+        {"http://127.0.0.1:" + std::to_string(refused.port()) + "/", 0, ""},
         {server.url("/drop"), 0, ""},
     };
     for (unsigned int id = 0; id < 5; ++id)
@@ -250,7 +278,8 @@ TEST_F(DataRequestTest, NativeHandlersHearOnTheWorkerAndGetNoCallback)
     RecordingHandler handler;
     ASSERT_NE(nullptr,
               manager.AsyncExecRequest(&handler, 5, server.url("/echo/native").c_str(), nullptr, nullptr));
-    std::string refused = "http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
+    const nettest::UnusedPort refusedPort;
+    std::string refused = "http://127.0.0.1:" + std::to_string(refusedPort.port()) + "/";
     ASSERT_NE(nullptr, manager.AsyncExecRequest(&handler, 6, refused.c_str(), nullptr, nullptr));
     auto heard = [&]
     {
@@ -294,7 +323,8 @@ TEST_F(DataRequestTest, DestroyingTheManagerEndsRequestsInFlight)
     usleep(300000);
     auto start = std::chrono::steady_clock::now();
     delete own;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Well before the slow server's answer, also on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     EXPECT_TRUE(g_Deliveries.empty());
 }
 
@@ -302,7 +332,8 @@ TEST_F(DataRequestTest, DestroyingTheManagerEndsRequestsInFlight)
 // signature) and the cause, in libcurl's words; one that is answered leaves none.
 TEST_F(DataRequestTest, EachFailedRequestIsLoggedWithoutItsQuery)
 {
-    const int closedPort = nettest::unusedPort();
+    const nettest::UnusedPort refused;
+    const int closedPort = refused.port();
     const std::string down = "http://127.0.0.1:" + std::to_string(closedPort) + "/gate";
     const struct
     {
@@ -352,7 +383,8 @@ TEST_F(DataRequestTest, ProxyFailuresAreLoggedWithTheirCauseAndEndInTime)
     nettest::TinyProxy guarded({0, "player secret"});
     nettest::SilentListener silent;
     ASSERT_TRUE(ports.running() && guarded.running() && silent.port() > 0);
-    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    const nettest::UnusedPort refused;
+    const std::string down = "http://127.0.0.1:" + std::to_string(refused.port());
     const std::string gate = "https://127.0.0.1:" + std::to_string(server.port()) + "/gate";
     const struct
     {

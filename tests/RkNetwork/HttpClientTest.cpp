@@ -318,12 +318,13 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithinHttpOnly)
 
 TEST_F(HttpClientTest, TransfersWithoutAnAnswerLeaveStatusZero)
 {
+    const nettest::UnusedPort refused;
     struct Case
     {
         std::string url;
         int code;
     } cases[] = {
-        {"http://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/", CURLE_COULDNT_CONNECT},
+        {"http://127.0.0.1:" + std::to_string(refused.port()) + "/", CURLE_COULDNT_CONNECT},
         {server.url("/drop"), CURLE_GOT_NOTHING},
     };
     for (const Case& c : cases)
@@ -541,8 +542,9 @@ TEST_F(HttpClientTest, NextTransferCarriesNoRangeOrReferer)
 // directly.
 TEST_F(HttpClientTest, EnvironmentProxiesAreHonoured)
 {
+    const nettest::UnusedPort refused;
     const std::string target =
-        "http://127.0.0.2:" + std::to_string(nettest::unusedPort()) + "/echo/through-the-environment";
+        "http://127.0.0.2:" + std::to_string(refused.port()) + "/echo/through-the-environment";
     setenv("http_proxy", server.url("").c_str(), 1);
     setenv("no_proxy", "", 1);
     MemoryResponse proxied;
@@ -567,17 +569,19 @@ TEST_F(HttpClientTest, CancelEndsARunningTransfer)
     auto start = std::chrono::steady_clock::now();
     client.Cancel();
     EXPECT_EQ(nsFailed, notify.waitForEnd());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Well before the server's answer, also on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 TEST_F(HttpClientTest, ProxyFollowsTheSchemeInAnyCase)
 {
+    const nettest::UnusedPort refused;
     // The local server answers plain requests in proxy form; nothing listens on the HTTPS proxy's port.
     g_HttpDataInfo.bProxyOn = true;
     g_HttpDataInfo.strHttpProxyHost = "127.0.0.1";
     g_HttpDataInfo.nHttpProxyPort = server.port();
     g_HttpDataInfo.strHttpsProxyHost = "127.0.0.1   ";
-    g_HttpDataInfo.nHttpsProxyPort = nettest::unusedPort();
+    g_HttpDataInfo.nHttpsProxyPort = refused.port();
     CHttpClient proxied(&session);
     g_HttpDataInfo = HttpDataInfo();
 
@@ -703,7 +707,8 @@ TEST_F(ProxyEnvironmentTest, ProxyRefusalsSayTheirCause)
     nettest::TinyProxy ports({443, ""});
     nettest::TinyProxy guarded({0, "player secret"});
     ASSERT_TRUE(server.running() && ports.running() && guarded.running());
-    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    const nettest::UnusedPort refused;
+    const std::string down = "http://127.0.0.1:" + std::to_string(refused.port());
     const std::string target = "https://127.0.0.1:" + std::to_string(server.port()) + "/echo";
     const struct
     {

@@ -49,19 +49,22 @@ void recordKind(int kind, int, int, DownLoadInfo*)
     g_lastKind = kind;
 }
 
-// The engine is ticked until it reports the end of the update (kinds 1, 4 or 6) or the time runs out.
+// The engine is ticked until it reports the end of the update (a program required, a failed check or the
+// finish) or the time runs out.
 bool tickUntilOver(CUpdateEngine& engine)
 {
     g_lastKind = -1;
     engine.setCallback(&recordKind);
     engine.start();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (g_lastKind != 1 && g_lastKind != 4 && g_lastKind != 6 && std::chrono::steady_clock::now() < end)
+    while (g_lastKind != kUpdateProgramRequired && g_lastKind != kUpdateCheckFailed &&
+           g_lastKind != kUpdateFinished && std::chrono::steady_clock::now() < end)
     {
         engine.tick(1.0f / 30);
         usleep(2000);
     }
-    return g_lastKind == 1 || g_lastKind == 4 || g_lastKind == 6;
+    return g_lastKind == kUpdateProgramRequired || g_lastKind == kUpdateCheckFailed ||
+           g_lastKind == kUpdateFinished;
 }
 
 // The main thread's file-system changes are counted down; the process dies just before the last one.
@@ -127,18 +130,18 @@ class InstallKillTest : public updatetest::UpdateTest
             over = tickUntilOver(engine);
         }
         testfiles::setFileChangeHook(nullptr);
-        _exit(over && g_lastKind == 6 ? 0 : 3);
+        _exit(over && g_lastKind == kUpdateFinished ? 0 : 3);
     }
 
     // A start whose check cannot connect (through a proxy nothing listens at), ticked until the game
     // would start; the resources it leaves and the version it records.
     Files startWithoutNetwork(int& resVer)
     {
+        const nettest::UnusedPort refused;
         RkNetwork::g_HttpDataInfo.bProxyOn = true;
         RkNetwork::g_HttpDataInfo.strHttpProxyHost = "127.0.0.1";
         RkNetwork::g_HttpDataInfo.strHttpsProxyHost = "127.0.0.1";
-        RkNetwork::g_HttpDataInfo.nHttpProxyPort = RkNetwork::g_HttpDataInfo.nHttpsProxyPort =
-            nettest::unusedPort();
+        RkNetwork::g_HttpDataInfo.nHttpProxyPort = RkNetwork::g_HttpDataInfo.nHttpsProxyPort = refused.port();
         CUpdateEngine engine;
         EXPECT_TRUE(tickUntilOver(engine));
         EXPECT_EQ(kUpdateCheckFailed, g_lastKind);

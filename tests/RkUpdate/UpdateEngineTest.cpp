@@ -49,12 +49,12 @@ void recordEvent(int kind, int, int count, DownLoadInfo* package)
     s_events.push_back(Event{kind, count, package ? package->fileName : std::string(), s_tick});
 }
 
-// The kinds reported, repeats folded; progress (kind 3) left out, as whether a tick sees one is timing.
+// The kinds reported, repeats folded; progress left out, as whether a tick sees one is timing.
 std::vector<int> kinds()
 {
     std::vector<int> found;
     for (const Event& event : s_events)
-        if (event.kind != 3 && (found.empty() || found.back() != event.kind))
+        if (event.kind != kUpdateProgress && (found.empty() || found.back() != event.kind))
             found.push_back(event.kind);
     return found;
 }
@@ -120,7 +120,8 @@ class UpdateEngineTest : public updatetest::UpdateTest
         return count;
     }
 
-    // Starts the engine and ticks it until the update is over (kinds 1, 4 or 6) or the time runs out.
+    // Starts the engine and ticks it until the update is over (a program required, a failed check or the
+    // finish) or the time runs out.
     std::unique_ptr<CUpdateEngine> run(int seconds = 30)
     {
         std::unique_ptr<CUpdateEngine> engine(new CUpdateEngine());
@@ -160,7 +161,7 @@ class UpdateEngineTest : public updatetest::UpdateTest
         second.fileName = "dl/two.zip";
         serve("answer", AnswerBuilder::answer({first, second}));
     }
-    // After kind 6, the background transfers still run until the queue is empty; the tick after that
+    // After the finish, the background transfers still run until the queue is empty; the tick after that
     // puts the last package in place.
     void drain(CUpdateEngine& engine)
     {
@@ -175,7 +176,8 @@ class UpdateEngineTest : public updatetest::UpdateTest
     static bool over()
     {
         for (const Event& event : s_events)
-            if (event.kind == 1 || event.kind == 4 || event.kind == 6)
+            if (event.kind == kUpdateProgramRequired || event.kind == kUpdateCheckFailed ||
+                event.kind == kUpdateFinished)
                 return true;
         return false;
     }
@@ -237,7 +239,7 @@ TEST_F(UpdateEngineTest, InstallsAVerifiedPackageAndRecordsItsVersion)
 
     std::unique_ptr<CUpdateEngine> engine = run();
 
-    EXPECT_EQ((std::vector<int>{0, 2, 6}), kinds());
+    EXPECT_EQ((std::vector<int>{kUpdateStarted, kUpdatePackagesFound, kUpdateFinished}), kinds());
     EXPECT_EQ(windowHeader() + "lua/a.lua," + md5Of("old script") + "|update.files," + md5Of(list),
               readFile(m_served.pathOf("answer.posted")));
     EXPECT_EQ((std::set<std::string>{"dl/", "keep.txt", "lua/", "lua/a.lua", "res/", "res/img.png", "update/",
@@ -273,7 +275,7 @@ TEST_F(UpdateEngineTest, MismatchedDigestIsRetriedThenDropped)
 
         std::unique_ptr<CUpdateEngine> engine = run();
 
-        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ(tryCount + 1, fetches("pkg.zip"));
         EXPECT_EQ((std::set<std::string>{"old/", "old/stale.txt"}), treeBelow(writable()));
         EXPECT_EQ(std::list<std::string>{"pkg.zip"}, engine->getNotAppliedPackages());
@@ -293,10 +295,10 @@ TEST_F(UpdateEngineTest, UnmarkedPackagesFinishInTheSameTickAndLoadBehind)
 
     std::unique_ptr<CUpdateEngine> engine = run();
     ASSERT_EQ(2u, s_events.size() - 1);
-    EXPECT_EQ(2, s_events[1].kind);
+    EXPECT_EQ(kUpdatePackagesFound, s_events[1].kind);
     EXPECT_EQ(2, s_events[1].count);
     EXPECT_EQ("one.zip", s_events[1].head);
-    EXPECT_EQ(6, s_events[2].kind);
+    EXPECT_EQ(kUpdateFinished, s_events[2].kind);
     EXPECT_EQ(s_events[1].tick, s_events[2].tick);
     drain(*engine);
     EXPECT_EQ("1", readFile(writable("one.txt")));
@@ -312,7 +314,7 @@ TEST_F(UpdateEngineTest, MarkedAfterUnmarkedFinishesAfterBoth)
     serve("answer", AnswerBuilder::answer({first, second}));
 
     std::unique_ptr<CUpdateEngine> engine = run();
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ("1", readFile(writable("one.txt")));
     EXPECT_EQ("2", readFile(writable("two.txt")));
     const std::string log = readFile(m_served.pathOf("requests.log"));
@@ -346,7 +348,7 @@ TEST_F(UpdateEngineTest, FailedTransferEndsTheUpdateAndSaysWhy)
         std::string log;
         std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
-        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ(0, fetches("after.zip"));
         EXPECT_EQ((std::list<std::string>{"failing.zip", "after.zip"}), engine->getNotAppliedPackages());
         EXPECT_EQ(4, engine->getResVer());
@@ -369,9 +371,9 @@ TEST_F(UpdateEngineTest, ProgressIsReportedWhileATransferRuns)
     std::unique_ptr<CUpdateEngine> engine = run();
     bool progressed = false;
     for (const Event& event : s_events)
-        progressed = progressed || event.kind == 3;
+        progressed = progressed || event.kind == kUpdateProgress;
     EXPECT_TRUE(progressed);
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ(std::list<std::string>{"stalled.zip"}, engine->getNotAppliedPackages());
 }
 
@@ -392,15 +394,27 @@ TEST_F(UpdateEngineTest, CheckOutcomes)
         std::vector<int> kinds;
     };
     const Case cases[] = {
-        {"plain http is refused", kPlainHttp, AnswerBuilder::answer({}), {0, 4}},
-        {"a redirect to plain http is refused", kRedirectToHttp, AnswerBuilder::answer({}), {0, 4}},
-        {"a missing url key posts to \"url\"", kNoKey, AnswerBuilder::answer({}), {0, 4}},
+        {"plain http is refused",
+         kPlainHttp,
+         AnswerBuilder::answer({}),
+         {kUpdateStarted, kUpdateCheckFailed}},
+        {"a redirect to plain http is refused",
+         kRedirectToHttp,
+         AnswerBuilder::answer({}),
+         {kUpdateStarted, kUpdateCheckFailed}},
+        {"a missing url key posts to \"url\"",
+         kNoKey,
+         AnswerBuilder::answer({}),
+         {kUpdateStarted, kUpdateCheckFailed}},
         {"program required",
          kServed,
          AnswerBuilder().i32(1).i32(0).i32(1).text("https://new").bytes(),
-         {0, 1}},
-        {"nothing to do", kServed, AnswerBuilder().i32(0).i32(0).bytes(), {0, 6}},
-        {"malformed answer", kServed, AnswerBuilder().i32(1).i32(3).bytes(), {0, 6}},
+         {kUpdateStarted, kUpdateProgramRequired}},
+        {"nothing to do", kServed, AnswerBuilder().i32(0).i32(0).bytes(), {kUpdateStarted, kUpdateFinished}},
+        {"malformed answer",
+         kServed,
+         AnswerBuilder().i32(1).i32(3).bytes(),
+         {kUpdateStarted, kUpdateFinished}},
     };
     for (const Case& c : cases)
     {
@@ -419,7 +433,7 @@ TEST_F(UpdateEngineTest, CheckOutcomes)
         EXPECT_EQ(c.kinds, kinds());
         const std::string log = readFile(m_served.pathOf("requests.log"));
         EXPECT_EQ(c.url == kServed, log.find(" /file/answer\n") != std::string::npos) << log;
-        if (c.kinds.back() == 1)
+        if (c.kinds.back() == kUpdateProgramRequired)
         {
             EXPECT_EQ("https://new", engine->getProgramUrl());
         }
@@ -438,7 +452,7 @@ TEST_F(UpdateEngineTest, EmptyUrlSendsNothing)
         usleep(2000);
     }
     EXPECT_EQ(0, engine->getPhase());
-    EXPECT_EQ(std::vector<int>{0}, kinds());
+    EXPECT_EQ(std::vector<int>{kUpdateStarted}, kinds());
     EXPECT_EQ("", readFile(m_served.pathOf("requests.log")));
 }
 
@@ -511,7 +525,7 @@ TEST_F(UpdateEngineTest, HostileAnswersChangeNothing)
 
         std::set<std::string> after = treeBelow(writable());
         after.erase("a.zip");
-        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ(before, after);
         EXPECT_EQ("keep", readFile(writable("keep.txt")));
         EXPECT_EQ(outsideBefore, treeBelow(m_outside.path()));
@@ -551,7 +565,7 @@ TEST_F(UpdateEngineTest, BrokenArchivesDeleteNothing)
 
         std::unique_ptr<CUpdateEngine> engine = run();
 
-        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ((std::set<std::string>{"old/", "old/stale.txt"}), treeBelow(writable()));
         EXPECT_FALSE(updatetest::exists(m_outside.pathOf("escape.txt")));
         EXPECT_EQ(std::list<std::string>{"a.zip"}, engine->getNotAppliedPackages());
@@ -570,7 +584,7 @@ TEST_F(UpdateEngineTest, BodyWithoutEndIsAFailedTry)
     std::string log;
     std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ(2, gets("/endless"));
     EXPECT_EQ(2,
               occurrences(log, "package endless.zip runs past 1048576 bytes, the most a package may hold"));
@@ -593,7 +607,7 @@ TEST_F(UpdateEngineTest, APackageIsNotRefusedForItsAnnouncedSize)
 
     std::unique_ptr<CUpdateEngine> engine = run();
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ(noiseBytes(200000), readFile(writable("zero.bin")));
     EXPECT_EQ(noiseBytes(200000), readFile(writable("under.bin")));
     EXPECT_TRUE(engine->getNotAppliedPackages().empty());
@@ -612,7 +626,7 @@ TEST_F(UpdateEngineTest, APartAsLongAsThePackageIsCheckedBeforeAnyFetch)
 
     std::unique_ptr<CUpdateEngine> engine = run();
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ("w", readFile(writable("whole.txt")));
     EXPECT_EQ("r", readFile(writable("wrong.txt")));
     EXPECT_EQ(0, fetches("whole.zip"));
@@ -637,7 +651,7 @@ TEST_F(UpdateEngineTest, APartAnsweredWithTheWholeFileInstallsOnTheNextStart)
     std::string log;
     std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_TRUE(engine->getNotAppliedPackages().empty());
     EXPECT_EQ(noiseBytes(300000), readFile(writable("gzip.bin")));
     EXPECT_EQ(noiseBytes(200000), readFile(writable("whole.bin")));
@@ -662,7 +676,7 @@ TEST_F(UpdateEngineTest, StalledTransferIsAFailedTryAndASlowOneCompletes)
     std::string log;
     std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ(2, gets("/file/stalled.zip?stall=20000"));
     EXPECT_EQ(2, occurrences(log, "package stalled.zip made no progress for 1 s; its transfer is ended"));
     EXPECT_EQ(std::list<std::string>{"stalled.zip"}, engine->getNotAppliedPackages());
@@ -680,7 +694,7 @@ TEST_F(UpdateEngineTest, UnwritableDataFolderIsSaidOnceAndNothingIsFetched)
     std::string log;
     std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ(0, fetches("one.zip") + fetches("two.zip"));
     EXPECT_EQ(1, occurrences(log, "the data folder is not writable"));
     EXPECT_EQ(0, occurrences(log, "MD5String Error"));
@@ -707,7 +721,7 @@ TEST_F(UpdateEngineTest, ARefusedNameDropsOnlyItsPackage)
     std::string log;
     std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ("1", readFile(writable("res/one.txt")));
     EXPECT_EQ("2", readFile(writable("two.txt")));
     EXPECT_FALSE(updatetest::exists(writable("old")));
@@ -719,10 +733,12 @@ TEST_F(UpdateEngineTest, ARefusedNameDropsOnlyItsPackage)
 }
 
 // A check that brings no answer says why in one line: an address that is not https://, a refused connection,
-// an error page, an answer that is no update answer. The game then starts (kind 4, or 6 for an answer).
+// an error page, an answer that is no update answer. The game then starts (a failed check, or the finish for
+// an answer).
 TEST_F(UpdateEngineTest, AFailedCheckSaysWhyInOneLine)
 {
-    const std::string refused = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/check";
+    const nettest::UnusedPort refusedPort;
+    const std::string refused = "https://127.0.0.1:" + std::to_string(refusedPort.port()) + "/check";
     struct Case
     {
         std::string target; // an address, or a page of the local server
@@ -790,7 +806,7 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
         const std::list<std::string> notApplied = engine->getNotAppliedPackages();
         engine.reset();
 
-        EXPECT_EQ(6, s_events.back().kind);
+        EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ(1, fetches("one.zip"));
         EXPECT_EQ(0, fetches("two.zip"));
         EXPECT_NE(std::string::npos, log.find("dl/one.zip: No space left on device")) << log;
@@ -817,7 +833,7 @@ TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
     bool mountFailed = false;
     m_eachTick = [&]
     {
-        if (mounted || mountFailed || s_events.empty() || s_events.back().kind != 3)
+        if (mounted || mountFailed || s_events.empty() || s_events.back().kind != kUpdateProgress)
             return;
         mounted = mountReadOnlyView(dataFolder);
         mountFailed = !mounted;
@@ -835,7 +851,7 @@ TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
     if (mountFailed)
         GTEST_SKIP() << "no permission to mount a read-only view";
     ASSERT_TRUE(mounted) << "the download ended before its first progress report";
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ(0, fetches("two.zip"));
     EXPECT_EQ(1,
               occurrences(log, "CUpdateEngine: cannot write " + writable("dl/one.zip") +
@@ -865,7 +881,7 @@ TEST_F(UpdateEngineTest, TheEnvironmentsHttpsProxyCarriesTheUpdate)
     unsetenv("https_proxy");
     unsetenv("no_proxy");
 
-    EXPECT_EQ(6, s_events.back().kind);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
     EXPECT_EQ("through the proxy", readFile(writable("a.txt")));
     EXPECT_EQ(2, occurrences(readFile(proxyLog.pathOf("requests.log")),
                              "CONNECT 127.0.0.1:" + std::to_string(m_server->port()) + "\n"));
@@ -881,7 +897,8 @@ TEST_F(UpdateEngineTest, ProxyFailuresEndInTimeAndSayTheirCause)
     nettest::TinyProxy guarded({0, "player secret"});
     nettest::SilentListener silent;
     ASSERT_TRUE(ports.running() && guarded.running() && silent.port() > 0);
-    const std::string down = "http://127.0.0.1:" + std::to_string(nettest::unusedPort());
+    const nettest::UnusedPort refused;
+    const std::string down = "http://127.0.0.1:" + std::to_string(refused.port());
     const struct
     {
         std::string proxy;

@@ -13,6 +13,25 @@ fail() {
   exit 1
 }
 
+# Runs the command every 0.1 s until it succeeds or SECONDS have passed; its last status. The seconds taken
+# are in $waited.
+wait_until() {
+  local seconds=$1 start=$SECONDS
+  shift
+  until "$@"; do
+    if [ $((SECONDS - start)) -ge "$seconds" ]; then
+      waited=$((SECONDS - start))
+      return 1
+    fi
+    sleep 0.1
+  done
+  waited=$((SECONDS - start))
+}
+
+group_ended() {
+  ! kill -0 -- -"$1" 2>/dev/null
+}
+
 # The README says what a new user meets first, and what the client does not do in a section of its own.
 readme() {
   local text=$root/README.md
@@ -26,6 +45,8 @@ readme() {
     fail "README does not say that a field assignment's error carries the script's position"
   grep -q 'up to 30 s while it says nothing' "$text" || fail "README does not give the page helper's start wait"
   grep -q 'holds the game about 3 s' "$text" || fail "README does not give how long a stalled page helper holds"
+  grep -qx '## Running one test' "$text" || fail "README has no section on running one test"
+  grep -q 'mount namespace of their own, which needs root' "$text" || fail "README does not say which cases need root"
   grep -qx '## What the client does not do' "$text" || fail "README has no section on what the client does not do"
   # That section holds one line per item and nothing else, up to the next heading.
   local section
@@ -86,20 +107,13 @@ run_client_signals() {
     rm -f "$work/client"
     TMPDIR=$work/tmp setsid bash "$root/scripts/run-client.sh" "$work/build" >"$work/out" 2>&1 &
     pid=$!
-    for _ in $(seq 300); do
-      [ -f "$work/client" ] && break
-      sleep 0.1
-    done
-    [ -f "$work/client" ] || fail "the client did not start: $(cat "$work/out")"
+    wait_until 60 test -f "$work/client" || fail "the client did not start: $(cat "$work/out")"
     kill -"$signal" "$pid"
-    for _ in $(seq 50); do
-      kill -0 -- -"$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 -- -"$pid" 2>/dev/null; then
+    if ! wait_until 60 group_ended "$pid"; then
       kill -KILL -- -"$pid"
-      fail "run-client.sh, the client or the server still runs 5 s after SIG$signal"
+      fail "run-client.sh, the client or the server still runs 60 s after SIG$signal"
     fi
+    echo "SIG$signal ended run-client.sh, the client and the server in ${waited} s"
     wait "$pid" || true
     [ -z "$(ls -A "$work/tmp")" ] || fail "SIG$signal left $(ls "$work/tmp") behind"
   done
@@ -114,14 +128,15 @@ run_client_port_taken() {
     >"$work/build/MacApp/GameClient"
   chmod +x "$work/build/MacApp/GameClient"
   mkfifo "$work/port"
-  python3 -c 'import socket, sys, time
+  # The holder keeps the port until it is killed, however long run-client.sh takes to reach it.
+  python3 -c 'import signal, socket
 s = socket.socket()
 s.bind(("127.0.0.1", 0))
 s.listen()
 print(s.getsockname()[1], flush=True)
-time.sleep(60)' >"$work/port" &
+signal.pause()' >"$work/port" &
   local holder=$! port
-  read -r -t 10 port <"$work/port" || fail "no port was taken"
+  read -r -t 120 port <"$work/port" || fail "no port was taken"
   UPDATE_SERVER_ARGS="--port $port" NO_PROXY=corp.example bash "$root/scripts/run-client.sh" "$work/build" \
     >"$work/out" 2>&1 || true
   kill "$holder"
@@ -135,23 +150,26 @@ time.sleep(60)' >"$work/port" &
 }
 
 # A suite's run is marked skipped only when every case skipped: a skip beside a pass or a failure hides
-# neither (CTest marks any run whose output has the line skipped, whatever its status).
+# neither (CTest marks any run whose output has the line skipped, whatever its status). A run of no case at
+# all fails.
 test_program_skips() {
   local program=$work/suite
   local marker="run-test-program: every case skipped"
+  # The program's status and lines, what the runner answers, and whether it marks the run skipped.
   local -a rows=(
-    "0|[  PASSED  ] 0 tests.|[  SKIPPED ] 2 tests, listed below:|marked"
-    "0|[  PASSED  ] 3 tests.|[  SKIPPED ] 1 test, listed below:|unmarked"
-    "1|[  PASSED  ] 0 tests.|[  SKIPPED ] 1 test, listed below:|unmarked"
+    "0|[  PASSED  ] 0 tests.|[  SKIPPED ] 2 tests, listed below:|0|marked"
+    "0|[  PASSED  ] 3 tests.|[  SKIPPED ] 1 test, listed below:|0|unmarked"
+    "1|[  PASSED  ] 0 tests.|[  SKIPPED ] 1 test, listed below:|1|unmarked"
+    "0|[  PASSED  ] 0 tests.|[==========] 0 tests from 0 test suites ran.|1|unmarked"
   )
-  local row status passed skipped expected
+  local row status passed skipped answer expected
   for row in "${rows[@]}"; do
-    IFS='|' read -r status passed skipped expected <<<"$row"
+    IFS='|' read -r status passed skipped answer expected <<<"$row"
     printf '#!/usr/bin/env bash\necho %q\necho %q\nexit %s\n' "$passed" "$skipped" "$status" >"$program"
     chmod +x "$program"
     local got=0
     bash "$root/scripts/run-test-program.sh" "$program" >"$work/out" 2>&1 || got=$?
-    [ "$got" = "$status" ] || fail "status $got for a program that ended with $status"
+    [ "$got" = "$answer" ] || fail "status $got for a program that ended with $status: $passed / $skipped"
     if grep -qx "$marker" "$work/out"; then
       [ "$expected" = marked ] || fail "marked skipped: $passed / $skipped / status $status"
     else
@@ -170,7 +188,7 @@ test_program_timeout() {
   chmod +x "$program"
   cat >"$work/ctest/CTestTestfile.cmake" <<FIXTURE
 add_test(hangs bash "$root/scripts/run-test-program.sh" "$program")
-set_tests_properties(hangs PROPERTIES TIMEOUT 2)
+set_tests_properties(hangs PROPERTIES TIMEOUT 10)
 FIXTURE
   (cd "$work/ctest" && TMPDIR=$work/tmp ctest >"$work/out" 2>&1) || true
   [ -f "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null

@@ -2,6 +2,8 @@
 #ifndef TESTS_RKNETWORK_LOCALHTTPSERVER_H
 #define TESTS_RKNETWORK_LOCALHTTPSERVER_H
 
+#include "UnusedPort.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -34,9 +36,6 @@ class LocalHttpServer
 // Writes a self-signed certificate and its key (name.pem, name.key) into dir for the given
 // subjectAltName (e.g. "IP:127.0.0.1"). False when openssl fails.
 bool makeCertificate(const std::string& dir, const std::string& name, const std::string& altName);
-
-// A 127.0.0.1 port nothing listens on.
-int unusedPort();
 
 // The bytes /bytes/N sends: i % 251.
 std::string patternBytes(size_t count);

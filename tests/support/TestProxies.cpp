@@ -50,7 +50,8 @@ std::string configuration(const TinyProxy::Settings& settings, int port)
 
 TinyProxy::TinyProxy(const Settings& settings) : m_Pid(-1), m_nPort(-1)
 {
-    const int port = unusedPort();
+    // tinyproxy binds the port itself: it is let go at once.
+    const int port = UnusedPort().port();
     const std::string config = m_folder.writeFile("tinyproxy.conf", configuration(settings, port));
     const std::string log = m_folder / "tinyproxy.log";
     std::vector<std::string> args = {"tinyproxy", "-d", "-c", config};

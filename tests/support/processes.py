@@ -1,5 +1,6 @@
 """The processes a test's program started, read from /proc."""
 import os
+import time
 
 
 def _stat(pid):
@@ -48,3 +49,25 @@ def still_alive(started):
     """'PID PROGRAM' of each process of STARTED that still runs (its pid not taken by a new process)."""
     return sorted("%d %s" % (pid, program) for pid, (start, program) in started.items()
                   if start_time(pid) == start)
+
+
+def wait_until_ended(started, seconds):
+    """Polls until every process of STARTED has ended or SECONDS have passed: (the 'PID PROGRAM' of those
+    still running, the seconds waited)."""
+    begin = time.monotonic()
+    left = still_alive(started)
+    while left and time.monotonic() - begin < seconds:
+        time.sleep(0.05)
+        left = still_alive(started)
+    return left, time.monotonic() - begin
+
+
+def wait_until_reaped(pids, seconds):
+    """Polls until no process of PIDS is left in /proc (its parent has collected it) or SECONDS have passed;
+    whether none is left."""
+    deadline = time.monotonic() + seconds
+    while any(os.path.exists("/proc/%d" % pid) for pid in pids):
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.05)
+    return True

@@ -37,7 +37,8 @@ TEST(EventWait, SleepsUntilTheDeadlineWithoutSpinning)
     Microseconds waited = frameClock().now() - start;
     double cpu = processCpuSeconds() - cpuBefore;
     EXPECT_GE(waited, wait);
-    EXPECT_LT(waited, wait + 1000000);
+    // Not much later, with a margin for a loaded machine.
+    EXPECT_LT(waited, wait + 5000000);
     EXPECT_LT(cpu, 0.3 * wait / 1e6) << "the wait used the processor";
 }
 
@@ -57,7 +58,8 @@ TEST(EventWait, InputFromAnotherThreadEndsTheWaitAtOnce)
     typist.join();
     ASSERT_TRUE(arrived);
     EXPECT_EQ(event.keyCode, SDLK_q);
-    EXPECT_LT(waited, 3000000);
+    // Well before the deadline, also on a loaded machine.
+    EXPECT_LT(waited, 8000000);
 }
 
 TEST(EventWait, TestClockJumpsToTheDeadlineOnceTheQueueIsEmpty)

@@ -40,6 +40,35 @@ Bytes truncated(Bytes bytes, size_t dropped)
     return bytes;
 }
 
+// Stored streams made by the usual tools, so that no case deflates 64 MiB itself: cap+1 zero bytes as zlib
+// (Python's zlib.compress, level 9) and as gzip (`gzip -9 -n`), and cap bytes of 7 as zlib.
+Bytes storedStream(const char* name)
+{
+    const std::string text = readertest::readText(std::string(TEST_DATA_DIR "/readers/") + name);
+    return Bytes(text.begin(), text.end());
+}
+
+// The length a zlib or gzip stream inflates to (-1 when it is damaged), counted through a small window.
+long inflatedLength(const Bytes& in)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK)
+        return -1;
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    unsigned char window[64 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK)
+    {
+        stream.next_out = window;
+        stream.avail_out = sizeof(window);
+        status = inflate(&stream, Z_NO_FLUSH);
+    }
+    const long length = status == Z_STREAM_END ? static_cast<long>(stream.total_out) : -1;
+    inflateEnd(&stream);
+    return length;
+}
+
 // Output of ccInflateMemory, freed with delete[].
 Bytes inflateMemory(const Bytes& in, int* length)
 {
@@ -71,8 +100,10 @@ TEST(InflateMemoryTest, RefusesDamagedOrOversizedStreams)
     const Bytes zlib = readertest::deflateBytes(data);
     Bytes flipped = zlib;
     flipped[flipped.size() / 2] ^= 0xff;
-    const Bytes bomb = readertest::deflateBytes(Bytes(kInflatedSizeCap + 1, 0));
-    const Bytes atCap = readertest::deflateBytes(Bytes(kInflatedSizeCap, 7));
+    const Bytes bomb = storedStream("zeros-above-cap.zlib");
+    const Bytes atCap = storedStream("sevens-at-cap.zlib");
+    ASSERT_EQ(kInflatedSizeCap + 1l, inflatedLength(bomb));
+    ASSERT_EQ(static_cast<long>(kInflatedSizeCap), inflatedLength(atCap));
 
     const struct
     {
@@ -193,6 +224,8 @@ TEST_F(CompressedFileTest, RefusesDamagedGZipFiles)
     const Bytes gzip = readertest::deflateBytes(data, true);
     Bytes flipped = gzip;
     flipped[gzip.size() / 2] ^= 0x55;
+    const Bytes bomb = storedStream("zeros-above-cap.gz");
+    ASSERT_EQ(kInflatedSizeCap + 1l, inflatedLength(bomb));
 
     const struct
     {
@@ -204,7 +237,7 @@ TEST_F(CompressedFileTest, RefusesDamagedGZipFiles)
         {"corrupt", flipped},
         {"not gzip", data},
         {"empty", Bytes()},
-        {"above the cap", readertest::deflateBytes(Bytes(kInflatedSizeCap + 1, 0), true)},
+        {"above the cap", bomb},
     };
     for (const auto& c : cases)
     {

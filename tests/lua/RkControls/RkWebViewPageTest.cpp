@@ -192,18 +192,18 @@ class WebViewFailedLoadTest : public WebViewPageTest, public ::testing::WithPara
     // The address that fails in the given way.
     std::string failingUrl(Failure failure)
     {
-        const std::string refused = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
+        const std::string refusedUrl = "https://127.0.0.1:" + std::to_string(refusedPort.port()) + "/";
         switch (failure)
         {
         case Failure::RefusedConnection:
-            return refused;
+            return refusedUrl;
         case Failure::RestrictedPort:
             return "https://127.0.0.1:1/";
         case Failure::UnknownHost:
             // A label too long for a DNS query: the name fails without a packet leaving the machine.
             return "https://" + std::string(64, 'a') + ".invalid/";
         case Failure::Ftp:
-            return "ftp://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/file.txt";
+            return "ftp://127.0.0.1:" + std::to_string(refusedPort.port()) + "/file.txt";
         case Failure::UntrustedCertificate:
             // A certificate of its own, from an authority that the web engine was not given.
             EXPECT_TRUE(nettest::makeCertificate(folder.path(), "other", "IP:127.0.0.1"));
@@ -212,12 +212,13 @@ class WebViewFailedLoadTest : public WebViewPageTest, public ::testing::WithPara
         case Failure::ContentThatCannotBeShown:
             return server->url("/hex/000102");
         case Failure::MissingResource:
-            writePage("image.html", "<html><body><img src=\"" + refused + "x.png\"></body></html>");
+            writePage("image.html", "<html><body><img src=\"" + refusedUrl + "x.png\"></body></html>");
             return page("image.html");
         }
         return std::string();
     }
     std::unique_ptr<nettest::LocalHttpServer> untrusted;
+    const nettest::UnusedPort refusedPort;
 };
 
 TEST_P(WebViewFailedLoadTest, LogsTheFailureAndStopsTheIndicator)
@@ -359,9 +360,9 @@ TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpWithinTheBoundAndTheBrow
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::string logged = stopRecordingStdout();
-        // 3 s, and a wide margin for a loaded machine: without the shared allowance the second row takes
-        // tens of seconds.
-        EXPECT_LT(seconds, 8);
+        // 3 s, and a wide margin for a loaded machine (8.7 s seen on two busy cores): without the shared
+        // allowance the first row takes 80 times 3 s, the second tens of seconds.
+        EXPECT_LT(seconds, 20);
         EXPECT_NE(logged.find("RkWebView: the page view stopped answering; pages open in the user's browser"),
                   std::string::npos)
             << logged.substr(0, 2000);
@@ -373,7 +374,8 @@ TEST_F(WebViewPageTest, AHelperThatStopsReadingIsGivenUpWithinTheBoundAndTheBrow
 // While the game reads nothing, a page floods it with failed loads; the helper still takes the game's input.
 TEST_F(WebViewPageTest, AHelperWhoseMessagesPileUpStillReadsTheGame)
 {
-    const std::string refused = "https://127.0.0.1:" + std::to_string(nettest::unusedPort()) + "/";
+    const nettest::UnusedPort refusedPort;
+    const std::string refused = "https://127.0.0.1:" + std::to_string(refusedPort.port()) + "/";
     // The flood starts a second after the page shows, while the game sleeps.
     writePage("flood.html",
               "<html><body style=\"margin:0;background:#ff0000\"><script>setTimeout(function() {"

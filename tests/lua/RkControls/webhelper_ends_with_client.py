@@ -3,7 +3,8 @@
 
 ends_with_client: a stand-in client starts rkwebhelper with the socket's end on descriptor 3, the test keeps
 the other end, the helper opens a page (so the web engine's processes run), and the stand-in is killed. Passes
-when the helper and every process under it have ended 2 s later, though the socket stays open.
+when the helper and every process under it end within 30 s (the time taken is printed), though the socket
+stays open.
 
 refuses_without_its_client: the helper is started without the client's process id, with the id of a process
 that is not its parent, and by a client that ends before the helper runs. Passes when each time it ends
@@ -20,10 +21,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from processes import descendants, still_alive  # noqa: E402
+from processes import descendants, wait_until_ended  # noqa: E402
 from xvfb_screen import start_x_server  # noqa: E402
 
-LEFT_SECONDS = 2
+# How long the helper and the web engine's processes are given to end after the client.
+END_SECONDS = 30
 # Puts its inherited socket on descriptor 3, starts the helper on it with its own process id and stays until
 # it is killed.
 STAND_IN = """
@@ -93,12 +95,12 @@ def ends_with_client(helper, env):
             return 1
         stand_in.send_signal(signal.SIGKILL)
         stand_in.wait()
-        time.sleep(LEFT_SECONDS)
-        left = still_alive(started)
+        left, seconds = wait_until_ended(started, END_SECONDS)
         if left:
-            print("alive %d s after the client was killed: %s" % (LEFT_SECONDS, ", ".join(left)))
+            print("alive %d s after the client was killed: %s" % (END_SECONDS, ", ".join(left)))
             return 1
-        print("ended with the client:", ", ".join(sorted(command for _, command in started.values())))
+        print("ended with the client in %.1f s:" % seconds,
+              ", ".join(sorted(command for _, command in started.values())))
         return 0
     finally:
         if stand_in.poll() is None:

@@ -1,5 +1,6 @@
-# Copies the small project into a folder whose path holds dots, configures, builds and runs it there.
-#   cmake -DENGINE_ROOT=<repository> -DWORK_DIR=<scratch folder> -P check.cmake
+# Copies the small project into a folder whose path holds dots, configures, builds (with $JOBS compiler jobs,
+# when set) and runs it there.
+#   cmake -DENGINE_ROOT=<repository> -DWORK_DIR=<scratch folder> -DDEPS_CACHE=<initial cache> -P check.cmake
 set(source ${WORK_DIR}/client.v2/src.d)
 set(build ${WORK_DIR}/client.v2/build.d)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -15,8 +16,12 @@ function(run_step)
   endif()
 endfunction()
 
-run_step(${CMAKE_COMMAND} -S ${source} -B ${build} -DENGINE_ROOT=${ENGINE_ROOT})
-run_step(${CMAKE_COMMAND} --build ${build})
+set(jobs "")
+if(DEFINED ENV{JOBS})
+  set(jobs --parallel $ENV{JOBS})
+endif()
+run_step(${CMAKE_COMMAND} -C ${DEPS_CACHE} -S ${source} -B ${build} -DENGINE_ROOT=${ENGINE_ROOT})
+run_step(${CMAKE_COMMAND} --build ${build} ${jobs})
 run_step(${build}/dotted_folder_check)
 file(REMOVE_RECURSE ${WORK_DIR})
 message("packages named after their files in ${source}")
