@@ -19,6 +19,8 @@ class CLuaIni
 
     // Names are relative to the writable data folder and may not leave it ("..", absolute names).
     bool Load(const char* name);
+    // Refused (false, logged) for a file that exists but whose last load failed: what is in memory is not
+    // its content, and writing it would lose the rest of the file.
     bool Save(const char* name);
     // The path as given, without resolution.
     bool LoadFromPath(const char* path);
@@ -32,6 +34,8 @@ class CLuaIni
 
   private:
     CIniFile* m_pIniFile;
+    // The path of the last load, when that file exists but could not be read whole.
+    std::string m_strUnreadPath;
 };
 
 } // namespace RkDataLogic

@@ -8,6 +8,7 @@
 
 #include "CFileHelper.h"
 #include "CIniFile.h"
+#include "CLuaIni.h"
 #include "FaultSweep.h"
 #include "TempDir.h"
 
@@ -60,6 +61,31 @@ TEST(IniReadFaultTest, AShortOrFailedReadLoadsNothing)
         EXPECT_STREQ("v", ini.Get("kept", "k", "")) << "the present content stays";
         EXPECT_NE(std::string::npos, log.find("cannot load " + path)) << log;
     }
+}
+
+// A script that saves after a load that failed on a read writes nothing back over the file.
+TEST(IniReadFaultTest, AScriptsIniReadShortIsNotWrittenOver)
+{
+    const std::string name = "script-short-read.ini";
+    const std::string path = CFileHelper::getWritablePath(name.c_str());
+    const std::string folder = path.substr(0, path.rfind('/'));
+    writeBytes(path, kOld);
+    RkDataLogic::CLuaIni ini;
+    testing::internal::CaptureStdout();
+    testfiles::armFileFault(folder, testfiles::kCallRead, 1, EIO);
+    EXPECT_FALSE(ini.Load(name.c_str()));
+    testfiles::disarmFileFaults();
+    ini.Set("s", "k", "new");
+    EXPECT_FALSE(ini.Save(name.c_str()));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(kOld, readBytes(path));
+    EXPECT_NE(std::string::npos, log.find("not read whole, so it is not written over")) << log;
+
+    EXPECT_TRUE(ini.Load(name.c_str())) << "a load that reads the file whole lifts the refusal";
+    ini.Set("s", "k", "new");
+    EXPECT_TRUE(ini.Save(name.c_str()));
+    EXPECT_EQ(kNew, readBytes(path));
+    remove(path.c_str());
 }
 
 TEST(IniSaveFaultTest, EachFailedCallLeavesTheOldOrTheNewFileWhole)
