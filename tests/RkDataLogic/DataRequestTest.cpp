@@ -379,25 +379,11 @@ TEST_F(DataRequestTest, EachFailedRequestIsLoggedWithoutItsQuery)
 // margin is for a loaded machine). Each line names the proxy and the cause; no answer came (status 0).
 TEST_F(DataRequestTest, ProxyFailuresAreLoggedWithTheirCauseAndEndInTime)
 {
-    nettest::TinyProxy ports({443, ""});
-    nettest::TinyProxy guarded({0, "player secret"});
-    nettest::SilentListener silent;
-    ASSERT_TRUE(ports.running() && guarded.running() && silent.port() > 0);
-    const nettest::UnusedPort refused;
-    const std::string down = "http://127.0.0.1:" + std::to_string(refused.port());
+    const nettest::FailingProxies proxies;
+    ASSERT_TRUE(proxies.running());
     const std::string gate = "https://127.0.0.1:" + std::to_string(server.port()) + "/gate";
-    const struct
-    {
-        std::string proxy;
-        std::string cause; // how the cause starts
-    } cases[] = {
-        {ports.url(), "the proxy " + ports.url() + " refused the tunnel (CONNECT) with HTTP status 403: "},
-        {guarded.url(),
-         "the proxy " + guarded.url() + " refused the tunnel (CONNECT) with HTTP status 407: "},
-        {down, "no connection through the proxy " + down + ": "},
-        {silent.url(), "no connection through the proxy " + silent.url() + ": "},
-    };
-    for (unsigned int id = 0; id < std::size(cases); ++id)
+    const std::vector<nettest::FailingProxies::Case> cases = proxies.cases();
+    for (unsigned int id = 0; id < cases.size(); ++id)
     {
         SCOPED_TRACE(cases[id].proxy);
         g_Deliveries.clear();

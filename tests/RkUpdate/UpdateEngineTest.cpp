@@ -893,28 +893,12 @@ TEST_F(UpdateEngineTest, TheEnvironmentsHttpsProxyCarriesTheUpdate)
 // connection and never answers, which ends within the connect bound (2 s here) for each try.
 TEST_F(UpdateEngineTest, ProxyFailuresEndInTimeAndSayTheirCause)
 {
-    nettest::TinyProxy ports({443, ""});
-    nettest::TinyProxy guarded({0, "player secret"});
-    nettest::SilentListener silent;
-    ASSERT_TRUE(ports.running() && guarded.running() && silent.port() > 0);
-    const nettest::UnusedPort refused;
-    const std::string down = "http://127.0.0.1:" + std::to_string(refused.port());
-    const struct
+    const nettest::FailingProxies proxies;
+    ASSERT_TRUE(proxies.running());
+    for (nettest::FailingProxies::Case p : proxies.cases())
     {
-        std::string proxy;
-        std::string cause; // how the cause starts
-        bool bTimesOut;
-    } proxies[] = {
-        {ports.url(),
-         "the proxy " + ports.url() + " refused the tunnel (CONNECT) with HTTP status 403: ", false},
-        {guarded.url(),
-         "the proxy " + guarded.url() + " refused the tunnel (CONNECT) with HTTP status 407: ", false},
-        {down, "no connection through the proxy " + down + ": Failed to connect to 127.0.0.1 port ", false},
-        {silent.url(),
-         "no connection through the proxy " + silent.url() + ": Proxy CONNECT aborted due to timeout", true},
-    };
-    for (const auto& p : proxies)
-    {
+        if (p.bSilent)
+            p.cause += "Proxy CONNECT aborted due to timeout";
         for (const bool bPackage : {false, true})
         {
             SCOPED_TRACE(p.proxy + (bPackage ? " (package)" : " (check)"));
@@ -936,12 +920,12 @@ TEST_F(UpdateEngineTest, ProxyFailuresEndInTimeAndSayTheirCause)
             ASSERT_TRUE(over()) << log;
             const std::string line =
                 !bPackage ? "CUpdateEngine: the update check at " + served("answer") + " failed (" + p.cause
-                : p.bTimesOut
+                : p.bSilent
                     ? "CUpdateEngine: package pkg.zip found no connection within 2 s (" + p.cause +
                           "); its "
                           "transfer is ended\n"
                     : "package pkg.zip not applied: the update ended after a failed transfer (" + p.cause;
-            EXPECT_EQ(bPackage && p.bTimesOut ? 2 : 1, occurrences(log, line)) << log;
+            EXPECT_EQ(bPackage && p.bSilent ? 2 : 1, occurrences(log, line)) << log;
             EXPECT_EQ(0, occurrences(log, "made no progress")) << log;
             EXPECT_EQ(bPackage ? std::list<std::string>{"pkg.zip"} : std::list<std::string>{},
                       engine->getNotAppliedPackages());

@@ -103,4 +103,21 @@ SilentListener::~SilentListener()
     close(m_nSocket);
 }
 
+std::vector<FailingProxies::Case> FailingProxies::cases() const
+{
+    const std::string refused = "http://127.0.0.1:" + std::to_string(down.port());
+    const auto tunnel = [](const TinyProxy& proxy, int status)
+    {
+        return "the proxy " + proxy.url() + " refused the tunnel (CONNECT) with HTTP status " +
+               std::to_string(status) + ": ";
+    };
+    return {
+        {refusesThePort.url(), tunnel(refusesThePort, 403), false},
+        {wantsCredentials.url(), tunnel(wantsCredentials, 407), false},
+        {refused, "no connection through the proxy " + refused + ": Failed to connect to 127.0.0.1 port ",
+         false},
+        {silent.url(), "no connection through the proxy " + silent.url() + ": ", true},
+    };
+}
+
 } // namespace nettest

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "TempDir.h"
+#include "UnusedPort.h"
 
 namespace nettest
 {
@@ -53,6 +55,30 @@ class SilentListener
   private:
     int m_nSocket;
     int m_nPort;
+};
+
+// The four ways a proxy fails a tunnel, for tests of the lines that say why: it refuses the port (403),
+// wants credentials (407), is down, or takes the connection and never answers.
+struct FailingProxies
+{
+    struct Case
+    {
+        std::string proxy;
+        std::string cause; // how the log line's cause starts
+        bool bSilent;      // the proxy that never answers: the first bound to pass ends it, and names itself
+    };
+
+    // False when a proxy did not start.
+    bool running() const
+    {
+        return refusesThePort.running() && wantsCredentials.running() && silent.port() > 0;
+    }
+    std::vector<Case> cases() const;
+
+    TinyProxy refusesThePort{{443, ""}};
+    TinyProxy wantsCredentials{{0, "player secret"}};
+    SilentListener silent;
+    UnusedPort down;
 };
 
 } // namespace nettest
