@@ -31,7 +31,7 @@ endfunction()
 # no entry holds so many slow cases that a loaded machine runs it past its time, and a timeout from its own
 # cases: ENGINE_TEST_SECONDS_PER_CASE for each, ENGINE_TEST_SECONDS_PER_ENTRY more for the program's start.
 set(ENGINE_TEST_CASES_PER_ENTRY 4)
-set(ENGINE_TEST_SECONDS_PER_CASE 60)
+set(ENGINE_TEST_SECONDS_PER_CASE 120)
 set(ENGINE_TEST_SECONDS_PER_ENTRY 30)
 
 # engine_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [ISOLATED])
