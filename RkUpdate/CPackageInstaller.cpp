@@ -99,10 +99,11 @@ const char* const CPackageInstaller::kJournalName = "update/install.journal";
 
 CPackageInstaller::CPackageInstaller(const std::string& writableDir, const std::string& stagingDir,
                                      VersionStore storeVersion, uint64_t maxUnpackedBytes,
-                                     size_t changesPerStep)
+                                     size_t changesPerStep, std::chrono::steady_clock::duration stepTime)
     : m_strWritableDir(writableDir), m_strStagingDir(stagingDir),
       m_strJournalPath(writableDir + "/" + kJournalName), m_storeVersion(std::move(storeVersion)),
-      m_nMaxUnpackedBytes(maxUnpackedBytes), m_nChangesPerStep(changesPerStep > 0 ? changesPerStep : 1)
+      m_nMaxUnpackedBytes(maxUnpackedBytes), m_nChangesPerStep(changesPerStep > 0 ? changesPerStep : 1),
+      m_stepTime(stepTime)
 {
 }
 
@@ -130,6 +131,12 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
         discardStaging();
         return false;
     }
+    // The staged files go to disk before the journal's plan rests on them.
+    if (!flushFileSystemOf(m_strStagingDir))
+    {
+        discardStaging();
+        return false;
+    }
     return true;
 }
 
@@ -140,8 +147,8 @@ bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
     journal.fileName = package.fileName;
     journal.unzipDir = package.unzipDir;
     journal.deleteList = package.deleteList;
-    // The staged files go to disk before anything is deleted: the journal's plan rests on them.
-    if (plan(journal) && flushFileSystemOf(m_strWritableDir) && record())
+    // The staged files went to disk when they were staged.
+    if (plan(journal) && record())
         return true;
     finish();
     return false;
@@ -191,10 +198,17 @@ bool CPackageInstaller::resume(int& resVer)
 
 CPackageInstaller::Progress CPackageInstaller::step()
 {
+    if (m_nNext == m_changes.size())
+        return end();
+    const auto deadline = std::chrono::steady_clock::now() + m_stepTime;
     for (size_t made = 0; made < m_nChangesPerStep && m_nNext < m_changes.size(); ++made, ++m_nNext)
+    {
+        if (made > 0 && std::chrono::steady_clock::now() >= deadline)
+            break;
         if (!apply(m_changes[m_nNext]))
             return kHeld;
-    return m_nNext < m_changes.size() ? kInstalling : end();
+    }
+    return kInstalling;
 }
 
 // The changes from the journal's state on: the deletions while the move has not begun, then the folders

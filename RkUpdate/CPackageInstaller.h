@@ -9,6 +9,7 @@
 #ifndef RKUPDATE_CPACKAGEINSTALLER_H
 #define RKUPDATE_CPACKAGEINSTALLER_H
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,8 +27,10 @@ class CPackageInstaller
   public:
     // The sum of the sizes an archive's entries may unpack to.
     static const uint64_t kMaxUnpackedBytes = 1ull << 30;
-    // The deletions, folders and file moves of one step.
-    static const size_t kChangesPerStep = 200;
+    // One step's bounds: at most this many deletions, folders and file moves, and no more once this time
+    // has passed (a step makes at least one), so that a step stays well within a frame.
+    static const size_t kChangesPerStep = 5000;
+    static constexpr std::chrono::milliseconds kStepTime{15};
 
     // The journal's place below the writable folder; a program upgrade that empties the folder drops it.
     static const char* const kJournalName;
@@ -45,19 +48,21 @@ class CPackageInstaller
     // The staging folder lies beside the writable folder, out of reach of any name the server gives.
     CPackageInstaller(const std::string& writableDir, const std::string& stagingDir,
                       VersionStore storeVersion, uint64_t maxUnpackedBytes = kMaxUnpackedBytes,
-                      size_t changesPerStep = kChangesPerStep);
+                      size_t changesPerStep = kChangesPerStep,
+                      std::chrono::steady_clock::duration stepTime = kStepTime);
 
-    // Unpacks the archive into a fresh staging folder; false (and nothing staged) when it is damaged,
-    // larger than the limit or holds an entry that would leave the folder, and while the journal of an
-    // install not yet completed stands (its staged files are kept for it).
+    // Unpacks the archive into a fresh staging folder and flushes it to disk (on the caller's thread: the
+    // engine's worker); false (and nothing staged) when it is damaged, larger than the limit, holds an entry
+    // that would leave the folder or cannot be flushed, and while the journal of an install not yet
+    // completed stands (its staged files are kept for it).
     bool stage(const std::string& archivePath) const;
     // Records the install of the staged package (with the resource version to store once it is in place)
     // in the journal. False when a path was refused or the journal could not be written: nothing changed,
     // the staged files are discarded.
     bool begin(const DownLoadInfo& package, int resVer);
     // Runs the next slice of the install begun or resumed: at most changesPerStep deletions, folders or
-    // moves. After the last one the data folder's file system is flushed, the version stored and the
-    // install ended.
+    // moves, within stepTime. The step after the last one flushes the data folder's file system, stores the
+    // version and ends the install.
     Progress step();
     // At start, before anything reads the resources: completes an install the journal records, from the
     // staged files, and gives its resource version (true). Without a journal, staged files left by a kill
@@ -96,6 +101,7 @@ class CPackageInstaller
     VersionStore m_storeVersion;
     uint64_t m_nMaxUnpackedBytes;
     size_t m_nChangesPerStep;
+    std::chrono::steady_clock::duration m_stepTime;
 
     // The install under way: its journal, its changes and the next one to make.
     InstallJournal m_journal;

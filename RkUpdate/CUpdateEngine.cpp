@@ -432,8 +432,9 @@ void CUpdateEngine::checkFileInfo()
 // True while an install is under way: it goes on, a slice per tick, before anything else happens.
 bool CUpdateEngine::installPendingPackage()
 {
-    if (!m_bInstalling && !beginPendingInstall())
-        return false;
+    // The install's first tick records its plan, the later ones make its changes.
+    if (!m_bInstalling)
+        return beginPendingInstall();
     const CPackageInstaller::Progress progress = m_installer.step();
     if (progress == CPackageInstaller::kInstalling)
         return true;

@@ -2,6 +2,7 @@
 // at a time, and the journal that lets a start complete what a kill or a failed call cut short.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "CPackageInstaller.h"
@@ -23,7 +24,9 @@ class PackageInstallerTest : public updatetest::UpdateTest
     std::string archive() const { return m_outside.pathOf("a.zip"); }
     // An installer as the engine makes one, whose stored versions land in m_stored (and fail while
     // m_bStoreFails is set).
-    CPackageInstaller installer(size_t changesPerStep = CPackageInstaller::kChangesPerStep)
+    // A step's time is unbounded where a test counts its changes.
+    CPackageInstaller installer(size_t changesPerStep = CPackageInstaller::kChangesPerStep,
+                                std::chrono::steady_clock::duration stepTime = CPackageInstaller::kStepTime)
     {
         return CPackageInstaller(
             writable(), staging(),
@@ -32,7 +35,7 @@ class PackageInstallerTest : public updatetest::UpdateTest
                 m_stored.push_back(resVer);
                 return !m_bStoreFails;
             },
-            CPackageInstaller::kMaxUnpackedBytes, changesPerStep);
+            CPackageInstaller::kMaxUnpackedBytes, changesPerStep, stepTime);
     }
     // Begins the install and steps it until it ends; the number of steps it took.
     static int install(CPackageInstaller& installer, const DownLoadInfo& package, int resVer,
@@ -213,7 +216,7 @@ TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemComp
         SCOPED_TRACE(stepsBeforeTheKill);
         SetUp();
         writeWritable("res/old.txt", "old");
-        CPackageInstaller cut = installer(budget);
+        CPackageInstaller cut = installer(budget, std::chrono::hours(1));
         ASSERT_TRUE(cut.stage(archive()));
         ASSERT_TRUE(cut.begin(package, 3));
         size_t staged = treeBelow(staging()).size();
@@ -235,11 +238,12 @@ TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemComp
         }
         EXPECT_EQ(expected, treeBelow(writable()));
     }
-    // Uncut, the 36 changes (a deletion, the journal's mark, 4 folders, 30 moves) take 9 steps of 4.
+    // Uncut, the 36 changes (a deletion, the journal's mark, 4 folders, 30 moves) take 9 steps of 4, and a
+    // step of its own ends the install.
     SetUp();
-    CPackageInstaller whole = installer(budget);
+    CPackageInstaller whole = installer(budget, std::chrono::hours(1));
     ASSERT_TRUE(whole.stage(archive()));
-    EXPECT_EQ(9, install(whole, package, 3));
+    EXPECT_EQ(10, install(whole, package, 3));
 }
 
 // While a journal stands, its staged files are the install's: no other package is unpacked over them.

@@ -171,7 +171,11 @@ class UpdateEngineTest : public updatetest::UpdateTest
             engine.tick(1.0f / 30);
             usleep(2000);
         }
+        // The last package's install begins, then takes its steps until its journal is gone.
         engine.tick(1.0f / 30);
+        while (updatetest::exists(writable(CPackageInstaller::kJournalName)) &&
+               std::chrono::steady_clock::now() < end)
+            engine.tick(1.0f / 30);
     }
     static bool over()
     {
