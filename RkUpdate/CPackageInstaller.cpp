@@ -205,15 +205,17 @@ CPackageInstaller::Progress CPackageInstaller::step()
     {
         if (made > 0 && std::chrono::steady_clock::now() >= deadline)
             break;
-        if (!apply(m_changes[m_nNext]))
+        // A copy: listing the staged files adds to the changes.
+        const Change change = m_changes[m_nNext];
+        if (!apply(change))
             return kHeld;
     }
     return kInstalling;
 }
 
-// The changes from the journal's state on: the deletions while the move has not begun, then the folders
-// and files still staged. False when a path is refused (no change planned) or the staging folder cannot be
-// read.
+// The changes from the journal's state on: the deletions while the move has not begun, then the listing of
+// the folders and files still staged (a step of its own: a large package's listing would hold the tick
+// that begins it). False when a path is refused (no change planned).
 bool CPackageInstaller::plan(const InstallJournal& journal)
 {
     m_journal = journal;
@@ -242,12 +244,8 @@ bool CPackageInstaller::plan(const InstallJournal& journal)
     }
     if (!journal.bMoving)
         m_changes.push_back(Change{Change::kMarkMoving, std::string()});
-    m_changes.push_back(Change{Change::kFolder, std::string()});
-    if (listStaged(std::string()))
-        return true;
-    printf("CPackageInstaller: cannot read the staged files in %s: %s\n", m_strStagingDir.c_str(),
-           strerror(errno));
-    return false;
+    m_changes.push_back(Change{Change::kListStaged, std::string()});
+    return true;
 }
 
 // Every folder and file below staging/relative, each folder before what it holds.
@@ -279,6 +277,13 @@ bool CPackageInstaller::apply(const Change& change)
     case Change::kMarkMoving:
         m_journal.bMoving = true;
         return record();
+    case Change::kListStaged:
+        m_changes.push_back(Change{Change::kFolder, std::string()});
+        if (listStaged(std::string()))
+            return true;
+        printf("CPackageInstaller: cannot read the staged files in %s: %s\n", m_strStagingDir.c_str(),
+               strerror(errno));
+        return false;
     case Change::kFolder:
         // The unpack folder may be missing with its parents; a folder below it is made in place, never
         // through a link.

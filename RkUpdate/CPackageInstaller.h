@@ -81,7 +81,8 @@ class CPackageInstaller
             kDelete,
             kFolder,
             kMove,
-            kMarkMoving // the journal says the move has begun: no deletion after it
+            kMarkMoving, // the journal says the move has begun: no deletion after it
+            kListStaged  // the staged folders and files join the changes (a step's work, not begin's)
         } kind;
         std::string path;
     };

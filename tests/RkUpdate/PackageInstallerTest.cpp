@@ -238,12 +238,12 @@ TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemComp
         }
         EXPECT_EQ(expected, treeBelow(writable()));
     }
-    // Uncut, the 36 changes (a deletion, the journal's mark, 4 folders, 30 moves) take 9 steps of 4, and a
-    // step of its own ends the install.
+    // Uncut, the 37 changes (a deletion, the journal's mark, the listing of the staged files, 4 folders, 30
+    // moves) take 10 steps of 4, and a step of its own ends the install.
     SetUp();
     CPackageInstaller whole = installer(budget, std::chrono::hours(1));
     ASSERT_TRUE(whole.stage(archive()));
-    EXPECT_EQ(10, install(whole, package, 3));
+    EXPECT_EQ(11, install(whole, package, 3));
 }
 
 // While a journal stands, its staged files are the install's: no other package is unpacked over them.
