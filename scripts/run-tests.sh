@@ -16,11 +16,12 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_sup
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export XDG_DATA_HOME=$(mktemp -d)
 
-# The ten slowest entries of a run, from CTest's lines "N/M Test #K: NAME .....   Passed   T sec".
+# The ten slowest entries of a run, from CTest's lines "N/M Test #K: NAME .....   Passed   T sec". The last
+# step reads to the end: a reader that stops early would end sort by SIGPIPE, a failure under pipefail.
 print_slowest() {
   echo "The slowest entries:"
   sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' "$1" |
-    sort -rn | head -n 10 | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+    sort -rn | awk 'NR <= 10 { printf "  %8.2f s  %s\n", $1, $2 }'
 }
 
 cd "$build"
