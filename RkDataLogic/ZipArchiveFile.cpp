@@ -1,4 +1,4 @@
-// minizip's file functions over a buffered window of the archive, read with pread.
+// minizip's file functions over two buffered windows of the archive, read with pread.
 #include "ZipArchiveFile.h"
 
 #include <algorithm>
@@ -18,7 +18,11 @@ namespace
 class ZipArchiveFile
 {
   public:
-    ZipArchiveFile(int fd, ZPOS64_T size) : m_fd(fd), m_size(size), m_window(kWindowBytes) {}
+    ZipArchiveFile(int fd, ZPOS64_T size) : m_fd(fd), m_size(size)
+    {
+        for (Window& window : m_windows)
+            window.bytes.resize(kWindowBytes);
+    }
     ~ZipArchiveFile() { close(m_fd); }
     ZipArchiveFile(const ZipArchiveFile&) = delete;
     ZipArchiveFile& operator=(const ZipArchiveFile&) = delete;
@@ -29,18 +33,28 @@ class ZipArchiveFile
     bool failed() const { return m_bFailed; }
 
   private:
-    // Reads of at least this size bypass the window: the entries' data, read once.
+    // Reads of at least this size bypass the windows: the entries' data, read once.
     static const std::size_t kWindowBytes = 128 * 1024;
 
-    bool fillWindow();
+    // Two windows: minizip goes back and forth between the central directory at the end and the local
+    // headers and data in front, and each keeps its own.
+    struct Window
+    {
+        std::vector<char> bytes;
+        ZPOS64_T start = 0;
+        std::size_t filled = 0;
+        bool holds(ZPOS64_T at) const { return at >= start && at < start + filled; }
+    };
+
+    Window* windowAt(ZPOS64_T at);
     bool readAt(char* buffer, std::size_t size, ZPOS64_T at, std::size_t& got);
 
     int m_fd;
     ZPOS64_T m_size;
     ZPOS64_T m_position = 0;
-    std::vector<char> m_window;
-    ZPOS64_T m_windowStart = 0;
-    std::size_t m_windowBytes = 0;
+    Window m_windows[2];
+    // The window used last; a miss refills the other.
+    unsigned m_nRecent = 0;
     bool m_bFailed = false;
 };
 
@@ -50,8 +64,8 @@ unsigned long ZipArchiveFile::read(void* buffer, unsigned long size)
     unsigned long done = 0;
     while (done < size)
     {
-        const bool inWindow = m_position >= m_windowStart && m_position < m_windowStart + m_windowBytes;
-        if (!inWindow && size - done >= kWindowBytes)
+        Window* window = windowAt(m_position);
+        if (window == nullptr && size - done >= kWindowBytes)
         {
             std::size_t got = 0;
             if (!readAt(out + done, size - done, m_position, got))
@@ -60,15 +74,32 @@ unsigned long ZipArchiveFile::read(void* buffer, unsigned long size)
             m_position += got;
             continue;
         }
-        if (!inWindow && !fillWindow())
-            break;
-        const std::size_t offset = static_cast<std::size_t>(m_position - m_windowStart);
-        const std::size_t take = std::min<std::size_t>(m_windowBytes - offset, size - done);
-        memcpy(out + done, m_window.data() + offset, take);
+        if (window == nullptr)
+        {
+            m_nRecent = 1 - m_nRecent;
+            window = &m_windows[m_nRecent];
+            window->start = m_position;
+            if (!readAt(window->bytes.data(), window->bytes.size(), m_position, window->filled))
+                break;
+        }
+        const std::size_t offset = static_cast<std::size_t>(m_position - window->start);
+        const std::size_t take = std::min<std::size_t>(window->filled - offset, size - done);
+        memcpy(out + done, window->bytes.data() + offset, take);
         done += take;
         m_position += take;
     }
     return done;
+}
+
+ZipArchiveFile::Window* ZipArchiveFile::windowAt(ZPOS64_T at)
+{
+    for (unsigned i = 0; i < 2; ++i)
+        if (m_windows[i].holds(at))
+        {
+            m_nRecent = i;
+            return &m_windows[i];
+        }
+    return nullptr;
 }
 
 bool ZipArchiveFile::seek(ZPOS64_T offset, int origin)
@@ -85,13 +116,6 @@ bool ZipArchiveFile::seek(ZPOS64_T offset, int origin)
 }
 
 // False at the end of the file or on an error (which failed() then reports).
-bool ZipArchiveFile::fillWindow()
-{
-    m_windowStart = m_position;
-    m_windowBytes = 0;
-    return readAt(m_window.data(), m_window.size(), m_position, m_windowBytes) && m_windowBytes > 0;
-}
-
 bool ZipArchiveFile::readAt(char* buffer, std::size_t size, ZPOS64_T at, std::size_t& got)
 {
     got = 0;

@@ -1,4 +1,4 @@
-// Opening a zip archive for reading through one buffered window over its file.
+// Opening a zip archive for reading through buffered windows over its file.
 #ifndef RKDATALOGIC_ZIPARCHIVEFILE_H
 #define RKDATALOGIC_ZIPARCHIVEFILE_H
 
@@ -7,8 +7,8 @@
 namespace RkDataLogic
 {
 
-// The archive at path, read by minizip through a window of the file: the small reads and the seeks between
-// headers cost no system call while they stay inside it. Null when it does not open as an archive; closed
+// The archive at path, read by minizip through windows of the file: the small reads and the seeks between
+// headers cost no system call while they stay inside them. Null when it does not open as an archive; closed
 // with unzClose.
 unzFile openZipArchive(const char* path);
 

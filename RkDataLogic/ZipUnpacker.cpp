@@ -25,6 +25,7 @@ const unsigned kMaxEntryName = 256;
 const unsigned long kMaxExtraField = 0xFFFF;
 const unsigned long kSizeInZip64 = 0xFFFFFFFFul;
 const unsigned kZip64FieldId = 1;
+const unsigned long kWritebackBytes = 1ul << 20;
 
 // Archives come from the update server: an entry may only name a place inside the output folder.
 bool isContainedEntryName(const std::string& name)
@@ -336,6 +337,10 @@ bool ZipUnpacker::unpackFile(const std::string& target, const ZipEntry& entry)
     }
     int writeError = 0;
     bool intact = copyEntryData(fd, entry, writeError);
+    // A large file starts going to disk now, while the next entries unpack: a flush after the unpack
+    // waits the less.
+    if (entry.info.uncompressed_size >= kWritebackBytes)
+        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (close(fd) != 0 && writeError == 0)
         writeError = errno;
     intact = unzCloseCurrentFile(m_zip) == UNZ_OK && intact;
