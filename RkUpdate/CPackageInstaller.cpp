@@ -27,7 +27,8 @@ struct DirEntry
     bool isDir;
 };
 
-// False when the folder cannot be read; a missing one is empty.
+// False when the folder cannot be read; a missing one is empty. The file system's entry types where it
+// gives them, a link never a folder.
 bool listDirectory(const std::string& path, std::vector<DirEntry>& entries)
 {
     DIR* dir = opendir(path.c_str());
@@ -37,9 +38,13 @@ bool listDirectory(const std::string& path, std::vector<DirEntry>& entries)
     {
         if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
             continue;
-        struct stat info;
-        const std::string full = path + "/" + entry->d_name;
-        entries.push_back(DirEntry{entry->d_name, lstat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode)});
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN)
+        {
+            struct stat info;
+            isDir = lstat((path + "/" + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.push_back(DirEntry{entry->d_name, isDir});
     }
     closedir(dir);
     return true;
@@ -131,13 +136,15 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
         discardStaging();
         return false;
     }
-    // The staged files go to disk before the journal's plan rests on them.
-    if (!flushFileSystemOf(m_strStagingDir))
-    {
-        discardStaging();
-        return false;
-    }
     return true;
+}
+
+bool CPackageInstaller::flushStaged() const
+{
+    if (flushFileSystemOf(m_strStagingDir))
+        return true;
+    discardStaging();
+    return false;
 }
 
 bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
@@ -147,7 +154,6 @@ bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
     journal.fileName = package.fileName;
     journal.unzipDir = package.unzipDir;
     journal.deleteList = package.deleteList;
-    // The staged files went to disk when they were staged.
     if (plan(journal) && record())
         return true;
     finish();
@@ -205,7 +211,7 @@ CPackageInstaller::Progress CPackageInstaller::step()
     {
         if (made > 0 && std::chrono::steady_clock::now() >= deadline)
             break;
-        // A copy: listing the staged files adds to the changes.
+        // A copy: placing a folder adds to the changes.
         const Change change = m_changes[m_nNext];
         if (!apply(change))
             return kHeld;
@@ -213,9 +219,9 @@ CPackageInstaller::Progress CPackageInstaller::step()
     return kInstalling;
 }
 
-// The changes from the journal's state on: the deletions while the move has not begun, then the listing of
-// the folders and files still staged (a step of its own: a large package's listing would hold the tick
-// that begins it). False when a path is refused (no change planned).
+// The changes from the journal's state on: the deletions while the move has not begun, then the folders
+// and files still staged, each folder's listed when it is placed (a large package's listing would hold the
+// tick that begins it). False when a path is refused (no change planned).
 bool CPackageInstaller::plan(const InstallJournal& journal)
 {
     m_journal = journal;
@@ -244,24 +250,49 @@ bool CPackageInstaller::plan(const InstallJournal& journal)
     }
     if (!journal.bMoving)
         m_changes.push_back(Change{Change::kMarkMoving, std::string()});
-    m_changes.push_back(Change{Change::kListStaged, std::string()});
+    m_changes.push_back(Change{Change::kFolder, std::string()});
     return true;
 }
 
-// Every folder and file below staging/relative, each folder before what it holds.
+// The folders and files in staging/relative join the changes, after it.
 bool CPackageInstaller::listStaged(const std::string& relative)
 {
     std::vector<DirEntry> entries;
     if (!listDirectory(relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative, entries))
+    {
+        printf("CPackageInstaller: cannot read the staged files in %s/%s: %s\n", m_strStagingDir.c_str(),
+               relative.c_str(), strerror(errno));
         return false;
+    }
     for (const DirEntry& entry : entries)
     {
         const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
         m_changes.push_back(Change{entry.isDir ? Change::kFolder : Change::kMove, name});
-        if (entry.isDir && !listStaged(name))
-            return false;
     }
     return true;
+}
+
+// A staged folder whose place is free moves whole, in one rename; one whose place holds a folder has what
+// it holds listed and moved one by one. The unpack folder is made, with its parents.
+bool CPackageInstaller::placeFolder(const std::string& relative, const std::string& target)
+{
+    if (!relative.empty() && !exists(target))
+    {
+        if (rename((m_strStagingDir + "/" + relative).c_str(), target.c_str()) == 0)
+            return true;
+        if (errno != EEXIST && errno != ENOTEMPTY)
+        {
+            printf("CPackageInstaller: cannot move %s into place: %s\n", relative.c_str(), strerror(errno));
+            return false;
+        }
+    }
+    // A folder below the unpack folder is used in place, never through a link.
+    if (!(relative.empty() ? createDirs((target + "/").c_str()) : ensureDirectory(target)))
+    {
+        printf("CPackageInstaller: cannot make the folder %s: %s\n", target.c_str(), strerror(errno));
+        return false;
+    }
+    return listStaged(relative);
 }
 
 bool CPackageInstaller::apply(const Change& change)
@@ -277,20 +308,8 @@ bool CPackageInstaller::apply(const Change& change)
     case Change::kMarkMoving:
         m_journal.bMoving = true;
         return record();
-    case Change::kListStaged:
-        m_changes.push_back(Change{Change::kFolder, std::string()});
-        if (listStaged(std::string()))
-            return true;
-        printf("CPackageInstaller: cannot read the staged files in %s: %s\n", m_strStagingDir.c_str(),
-               strerror(errno));
-        return false;
     case Change::kFolder:
-        // The unpack folder may be missing with its parents; a folder below it is made in place, never
-        // through a link.
-        if (change.path.empty() ? createDirs((target + "/").c_str()) : ensureDirectory(target))
-            return true;
-        printf("CPackageInstaller: cannot make the folder %s: %s\n", target.c_str(), strerror(errno));
-        return false;
+        return placeFolder(change.path, target);
     case Change::kMove:
         if (rename((m_strStagingDir + "/" + change.path).c_str(), target.c_str()) == 0)
             return true;
@@ -310,10 +329,19 @@ bool CPackageInstaller::record() const
     return false;
 }
 
-// Every file in place: on disk before the version says so, and the journal goes only once it does.
+// Every file in place: on disk before the version says so, and the journal goes only once it does. The
+// flush waits for whatever else the file system holds unwritten, so it runs on a thread of its own and a
+// step waits for it at most the step's time.
 CPackageInstaller::Progress CPackageInstaller::end()
 {
-    if (!flushFileSystemOf(m_strWritableDir) || !m_storeVersion(m_journal.resVer))
+    if (!m_flush.valid())
+    {
+        const std::string folder = m_strWritableDir;
+        m_flush = std::async(std::launch::async, [folder] { return flushFileSystemOf(folder); });
+    }
+    if (m_flush.wait_for(m_stepTime) != std::future_status::ready)
+        return kInstalling;
+    if (!m_flush.get() || !m_storeVersion(m_journal.resVer))
         return kHeld;
     finish();
     m_changes.clear();

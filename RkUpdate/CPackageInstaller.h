@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -51,18 +52,23 @@ class CPackageInstaller
                       size_t changesPerStep = kChangesPerStep,
                       std::chrono::steady_clock::duration stepTime = kStepTime);
 
-    // Unpacks the archive into a fresh staging folder and flushes it to disk (on the caller's thread: the
-    // engine's worker); false (and nothing staged) when it is damaged, larger than the limit, holds an entry
-    // that would leave the folder or cannot be flushed, and while the journal of an install not yet
-    // completed stands (its staged files are kept for it).
+    // Unpacks the archive into a fresh staging folder (on the caller's thread: the engine's worker); false
+    // (and nothing staged) when it is damaged, larger than the limit or holds an entry that would leave the
+    // folder, and while the journal of an install not yet completed stands (its staged files are kept for
+    // it).
     bool stage(const std::string& archivePath) const;
+    // Flushes the staged files to disk, before begin's plan rests on them (best once the archive is
+    // deleted: its pages are then dropped, not written); false (logged, nothing staged) when it cannot.
+    bool flushStaged() const;
+    // Removes the staged files of an install not begun.
+    void discardStaging() const;
     // Records the install of the staged package (with the resource version to store once it is in place)
     // in the journal. False when a path was refused or the journal could not be written: nothing changed,
     // the staged files are discarded.
     bool begin(const DownLoadInfo& package, int resVer);
     // Runs the next slice of the install begun or resumed: at most changesPerStep deletions, folders or
-    // moves, within stepTime. The step after the last one flushes the data folder's file system, stores the
-    // version and ends the install.
+    // moves, within stepTime. Then the data folder's file system is flushed (the steps wait for it at most
+    // stepTime each), the version stored and the install ended.
     Progress step();
     // At start, before anything reads the resources: completes an install the journal records, from the
     // staged files, and gives its resource version (true). Without a journal, staged files left by a kill
@@ -72,8 +78,8 @@ class CPackageInstaller
     bool resume(int& resVer);
 
   private:
-    // One change of the plan: a deletion, a folder to have, or a staged file (relative to the staging
-    // folder) to move.
+    // One change of the plan: a deletion, a staged folder to place, or a staged file (relative to the
+    // staging folder) to move.
     struct Change
     {
         enum Kind
@@ -81,19 +87,18 @@ class CPackageInstaller
             kDelete,
             kFolder,
             kMove,
-            kMarkMoving, // the journal says the move has begun: no deletion after it
-            kListStaged  // the staged folders and files join the changes (a step's work, not begin's)
+            kMarkMoving // the journal says the move has begun: no deletion after it
         } kind;
         std::string path;
     };
 
     bool plan(const InstallJournal& journal);
     bool listStaged(const std::string& relative);
+    bool placeFolder(const std::string& relative, const std::string& target);
     bool apply(const Change& change);
     bool record() const;
     Progress end();
     void finish() const;
-    void discardStaging() const;
     bool journalStands() const;
 
     std::string m_strWritableDir;
@@ -109,6 +114,8 @@ class CPackageInstaller
     std::string m_strTargetRoot;
     std::vector<Change> m_changes;
     size_t m_nNext = 0;
+    // The flush of the data folder's file system once every change is made.
+    std::future<bool> m_flush;
 };
 
 } // namespace RkUpdate

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -385,6 +386,27 @@ void CUpdateEngine::countFailedTry(const char* why)
         dropHead(why);
 }
 
+// The package is unpacked into the staging folder while its digest is taken; what it staged is discarded
+// unless the digest matches.
+bool CUpdateEngine::stageVerified(const std::string& path, const std::string& md5, bool& verified)
+{
+    std::future<std::string> digestJob =
+        std::async(std::launch::async,
+                   [path]
+                   {
+                       std::string digest;
+                       return fileDigest(path, &digest) ? digest : std::string();
+                   });
+    const bool staged = m_installer.stage(path);
+    const std::string digest = digestJob.get();
+    if (digest.empty())
+        printf("getFileData error=%s %s %d\n", path.c_str(), __FILE__, __LINE__);
+    verified = !digest.empty() && digest == md5;
+    if (staged && !verified)
+        m_installer.discardStaging();
+    return staged && verified;
+}
+
 void CUpdateEngine::checkFileInfo()
 {
     printf("CUpdateEngine::checkFileInfo() begin\n");
@@ -394,22 +416,21 @@ void CUpdateEngine::checkFileInfo()
         head = m_listDownLoadInfo.front();
     }
     const std::string path = getDataFilePath(head.fileName);
-    std::string digest;
-    const bool readable = fileDigest(path, &digest);
-    if (!readable)
-        printf("getFileData error=%s %s %d\n", path.c_str(), __FILE__, __LINE__);
-    const bool verified = readable && digest == head.md5;
-    const bool staged = verified && m_installer.stage(path);
+    bool verified = false;
+    const bool unpacked = stageVerified(path, head.md5, verified);
     // Asked while the stored file is still there: the folder may have become read-only since the download.
-    const bool writable = staged || !verified || canStore(path, "the package is not unpacked");
+    bool writable = unpacked || !verified || canStore(path, "the package is not unpacked");
     if (!verified)
         printf("MD5String Error\n");
     // Staged or not, the stored file has done its part: a kill before the install begins discards the
-    // staged files, and the next run fetches the package again.
+    // staged files, and the next run fetches the package again. Deleted before the staged files are
+    // flushed, its unwritten pages are dropped instead of going to disk with them.
     remove(path.c_str());
+    const bool flushed = unpacked && m_installer.flushStaged();
+    writable = writable && (flushed || !unpacked);
 
     CAutoLock lock(m_lock);
-    if (staged)
+    if (flushed)
     {
         m_pending = head;
         m_bHasPending = true;

@@ -58,7 +58,7 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
                       "[UpdateInfo]\nResVer=" + std::to_string(kOldResVer) + "\nurl=" + kUrl + "\n");
     }
 
-    // The engine's steps: staged, begun, then a step per tick; the version goes into update.ini.
+    // The engine's steps: staged, flushed, begun, then a step per tick; the version goes into update.ini.
     void install() const
     {
         CPackageInstaller installer(
@@ -76,7 +76,7 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
         package.fileName = "pkg.zip";
         package.unzipDir = "res";
         package.deleteList = {"res/gone.txt"};
-        if (!installer.stage(archive()) || !installer.begin(package, kNewResVer))
+        if (!installer.stage(archive()) || !installer.flushStaged() || !installer.begin(package, kNewResVer))
             return;
         for (int tick = 0; tick < 100 && installer.step() == CPackageInstaller::kInstalling; ++tick)
         {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <list>
 #include <vector>
 
 #include "CPackageInstaller.h"
@@ -199,8 +200,9 @@ TEST_F(PackageInstallerTest, AJournalThatCannotBeWrittenStopsTheInstallFirst)
     EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
 }
 
-// A package of many files goes into place over several steps, none making more changes than the budget;
-// a start after any of them (the program killed between two ticks) completes it from the journal.
+// A package of many files goes into place over several steps, none making more changes than the budget:
+// file by file into folders that are there, a folder whole where none is. A start after any step (the
+// program killed between two ticks) completes it from the journal.
 TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemCompletesThem)
 {
     std::map<std::string, std::string> files;
@@ -208,42 +210,62 @@ TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemComp
         files["d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt"] = "new " + std::to_string(i);
     updatetest::writeZip(archive(), files);
     const size_t budget = 4;
-    DownLoadInfo package;
-    package.unzipDir = "res";
-    package.deleteList = {"res"};
-    for (int stepsBeforeTheKill : {0, 1, 3, 6})
+    struct Case
     {
-        SCOPED_TRACE(stepsBeforeTheKill);
+        const char* name;
+        // Of the old files res/d0/old.txt, res/d1/old.txt and res/d2/old.txt.
+        std::list<std::string> deleteList;
+        // Uncut, with the step that ends the install.
+        int steps;
+        // Entries that leave the staging folder in one step.
+        int maxMovedAStep;
+    };
+    // Into the folders: 3 deletions, the journal's mark, the unpack folder, its 3 folders and 30 moves take
+    // 10 steps of 4. Without them: 1 deletion, the mark, the unpack folder and 3 folder moves take 2.
+    const Case cases[] = {
+        {"into folders that are there", {"res/d0/old.txt", "res/d1/old.txt", "res/d2/old.txt"}, 11, 4},
+        {"into a folder deleted first", {"res"}, 3, 22}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        DownLoadInfo package;
+        package.unzipDir = "res";
+        package.deleteList = test.deleteList;
+        for (int stepsBeforeTheKill : {0, 1, 2, 3, 6})
+        {
+            SCOPED_TRACE(stepsBeforeTheKill);
+            SetUp();
+            for (const char* folder : {"d0", "d1", "d2"})
+                writeWritable("res/" + std::string(folder) + "/old.txt", "old");
+            CPackageInstaller cut = installer(budget, std::chrono::hours(1));
+            ASSERT_TRUE(cut.stage(archive()));
+            ASSERT_TRUE(cut.begin(package, 3));
+            size_t staged = treeBelow(staging()).size();
+            for (int step = 0; step < stepsBeforeTheKill && step + 1 < test.steps; ++step)
+            {
+                ASSERT_EQ(CPackageInstaller::kInstalling, cut.step());
+                const size_t left = treeBelow(staging()).size();
+                EXPECT_LE(staged - left, static_cast<size_t>(test.maxMovedAStep));
+                staged = left;
+            }
+            int resVer = 0;
+            EXPECT_TRUE(installer().resume(resVer));
+            EXPECT_EQ(3, resVer);
+            std::set<std::string> expected = {"update/", "res/", "res/d0/", "res/d1/", "res/d2/"};
+            for (const auto& file : files)
+            {
+                expected.insert("res/" + file.first);
+                EXPECT_EQ(file.second, readFile(writable("res/" + file.first)));
+            }
+            EXPECT_EQ(expected, treeBelow(writable()));
+        }
         SetUp();
-        writeWritable("res/old.txt", "old");
-        CPackageInstaller cut = installer(budget, std::chrono::hours(1));
-        ASSERT_TRUE(cut.stage(archive()));
-        ASSERT_TRUE(cut.begin(package, 3));
-        size_t staged = treeBelow(staging()).size();
-        for (int step = 0; step < stepsBeforeTheKill; ++step)
-        {
-            ASSERT_EQ(CPackageInstaller::kInstalling, cut.step());
-            const size_t left = treeBelow(staging()).size();
-            EXPECT_LE(staged - left, budget);
-            staged = left;
-        }
-        int resVer = 0;
-        EXPECT_TRUE(installer().resume(resVer));
-        EXPECT_EQ(3, resVer);
-        std::set<std::string> expected = {"update/", "res/", "res/d0/", "res/d1/", "res/d2/"};
-        for (const auto& file : files)
-        {
-            expected.insert("res/" + file.first);
-            EXPECT_EQ(file.second, readFile(writable("res/" + file.first)));
-        }
-        EXPECT_EQ(expected, treeBelow(writable()));
+        for (const char* folder : {"d0", "d1", "d2"})
+            writeWritable("res/" + std::string(folder) + "/old.txt", "old");
+        CPackageInstaller whole = installer(budget, std::chrono::hours(1));
+        ASSERT_TRUE(whole.stage(archive()));
+        EXPECT_EQ(test.steps, install(whole, package, 3));
     }
-    // Uncut, the 37 changes (a deletion, the journal's mark, the listing of the staged files, 4 folders, 30
-    // moves) take 10 steps of 4, and a step of its own ends the install.
-    SetUp();
-    CPackageInstaller whole = installer(budget, std::chrono::hours(1));
-    ASSERT_TRUE(whole.stage(archive()));
-    EXPECT_EQ(11, install(whole, package, 3));
 }
 
 // While a journal stands, its staged files are the install's: no other package is unpacked over them.

@@ -481,7 +481,7 @@ TEST_F(UpdateEngineTest, ProgressScalesToThePackageSize)
 }
 
 // Answers that aim outside the writable folder, or that fail verification, change nothing: outside, and
-// inside apart from the stored package file itself.
+// inside apart from the stored package file itself, and leave no staged files.
 TEST_F(UpdateEngineTest, HostileAnswersChangeNothing)
 {
     struct Case
@@ -534,6 +534,8 @@ TEST_F(UpdateEngineTest, HostileAnswersChangeNothing)
         EXPECT_EQ("keep", readFile(writable("keep.txt")));
         EXPECT_EQ(outsideBefore, treeBelow(m_outside.path()));
         EXPECT_EQ("victim", readFile(m_outside.pathOf("victim.txt")));
+        // Nor is anything left staged: the package is unpacked while its digest is taken.
+        EXPECT_FALSE(updatetest::exists(getDocumentFilePath("update-staging")));
         unlink(writable("link").c_str());
     }
 }
