@@ -225,6 +225,11 @@ TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemComp
     const Case cases[] = {
         {"into folders that are there", {"res/d0/old.txt", "res/d1/old.txt", "res/d2/old.txt"}, 11, 4},
         {"into a folder deleted first", {"res"}, 3, 22}};
+    const auto writeOldFiles = [this]
+    {
+        for (const char* folder : {"d0", "d1", "d2"})
+            writeWritable("res/" + std::string(folder) + "/old.txt", "old");
+    };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
@@ -235,8 +240,7 @@ TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemComp
         {
             SCOPED_TRACE(stepsBeforeTheKill);
             SetUp();
-            for (const char* folder : {"d0", "d1", "d2"})
-                writeWritable("res/" + std::string(folder) + "/old.txt", "old");
+            writeOldFiles();
             CPackageInstaller cut = installer(budget, std::chrono::hours(1));
             ASSERT_TRUE(cut.stage(archive()));
             ASSERT_TRUE(cut.begin(package, 3));
@@ -260,8 +264,7 @@ TEST_F(PackageInstallerTest, ManyFilesMoveInBoundedStepsAndAStartBetweenThemComp
             EXPECT_EQ(expected, treeBelow(writable()));
         }
         SetUp();
-        for (const char* folder : {"d0", "d1", "d2"})
-            writeWritable("res/" + std::string(folder) + "/old.txt", "old");
+        writeOldFiles();
         CPackageInstaller whole = installer(budget, std::chrono::hours(1));
         ASSERT_TRUE(whole.stage(archive()));
         EXPECT_EQ(test.steps, install(whole, package, 3));
