@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "CCPlatformPaths.h"
 #include "CFileHelper.h"
@@ -72,12 +73,16 @@ int CIniFile::Load(const char* path)
 {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> bytes(path ? CFileHelper::getFileData(path, "rb", &size) : nullptr);
-    // A file that cannot be read whole is not loaded: its part would be taken for all of it.
+    // A file that cannot be read whole is not loaded: its part would be taken for all of it. Nor is it
+    // written over from what this object holds.
     if (!bytes)
     {
         printf("error cannot load ini file %s\n", path ? path : "(null)");
+        struct stat info;
+        m_strUnreadPath = path != nullptr && stat(path, &info) == 0 ? path : "";
         return 1;
     }
+    m_strUnreadPath.clear();
     m_sections.clear();
     std::string currentSection;
     const char* text = reinterpret_cast<const char*>(bytes.get());
@@ -119,6 +124,11 @@ void CIniFile::ParseLine(char* line, std::string& currentSection)
 
 int CIniFile::Save(const char* path)
 {
+    if (path != nullptr && path == m_strUnreadPath)
+    {
+        printf("CIniFile: %s was not read whole, so it is not written over\n", path);
+        return 1;
+    }
     std::string text;
     for (const Section& section : m_sections)
     {

@@ -21,7 +21,8 @@ class CIniFile
     // 0 on success; 1 when the file cannot be read whole (a read error or a short read counts as one),
     // keeping the present content.
     int Load(const char* path);
-    // 0 on success; 1 when the file cannot be written.
+    // 0 on success; 1 when the file cannot be written, or is one that exists and whose last load here
+    // failed (what this object holds is not what it held).
     int Save(const char* path);
 
     // The value, else the default pointer itself.
@@ -48,6 +49,8 @@ class CIniFile
     void ParseLine(char* line, std::string& currentSection);
 
     std::vector<Section> m_sections;
+    // An existing file whose last load failed.
+    std::string m_strUnreadPath;
 };
 
 } // namespace RkDataLogic

@@ -6,7 +6,6 @@
 #include "DesktopPaths.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace RkDataLogic
 {
@@ -46,13 +45,7 @@ bool CLuaIni::Save(const char* name)
 {
     if (!acceptedName(name, "Save"))
         return false;
-    std::string path = CFileHelper::getWritablePath(name);
-    if (path == m_strUnreadPath)
-    {
-        printf("Save Ini file Error %s: the file was not read whole, so it is not written over\n",
-               path.c_str());
-        return false;
-    }
+    const std::string path = CFileHelper::getWritablePath(name);
     if (m_pIniFile->Save(path.c_str()) != 0)
     {
         printf("Save Ini file Error %s\n", path.c_str());
@@ -65,14 +58,11 @@ bool CLuaIni::LoadFromPath(const char* path)
 {
     if (path == nullptr)
         return false;
-    struct stat info;
     if (m_pIniFile->Load(path) != 0)
     {
         printf("Load Ini file Error %s\r\n", path);
-        m_strUnreadPath = stat(path, &info) == 0 ? path : "";
         return false;
     }
-    m_strUnreadPath.clear();
     return true;
 }
 

@@ -34,8 +34,6 @@ class CLuaIni
 
   private:
     CIniFile* m_pIniFile;
-    // The path of the last load, when that file exists but could not be read whole.
-    std::string m_strUnreadPath;
 };
 
 } // namespace RkDataLogic

@@ -1,9 +1,15 @@
 // MD5 digest (RFC 1321) and its hexadecimal renderings.
 #include "md5.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace
@@ -168,16 +174,45 @@ char* MD5String(const char* text)
     return digestText(context);
 }
 
+namespace
+{
+
+// A file is hashed through one buffer of this size: its pages stay warm, and a file of any size costs no
+// more memory.
+const size_t kFileBlockBytes = 256 * 1024;
+
+// A folder opens for reading too; only a regular file has bytes to hash.
+bool isRegularFile(int fd)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Feeds every byte up to the end of the file; false on a read error.
+bool hashAll(int fd, md5& context)
+{
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kFileBlockBytes]);
+    for (;;)
+    {
+        const ssize_t got = read(fd, block.get(), kFileBlockBytes);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return false;
+        if (got > 0)
+            context.Update(block.get(), static_cast<unsigned>(got));
+    }
+}
+
+} // namespace
+
 char* MD5File(const char* path)
 {
-    FILE* file = path ? fopen(path, "rb") : nullptr;
-    if (file == nullptr)
+    const int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0)
         return nullptr;
     md5 context;
-    unsigned char chunk[1024];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        context.Update(chunk, static_cast<unsigned>(got));
-    fclose(file);
-    return digestText(context);
+    const bool read = isRegularFile(fd) && hashAll(fd, context);
+    close(fd);
+    return read ? digestText(context) : nullptr;
 }

@@ -28,7 +28,7 @@ class md5
 char* PrintMD5(const unsigned char digest[16]);
 // PrintMD5 of the text's bytes up to its terminating zero.
 char* MD5String(const char* text);
-// PrintMD5 of the file's bytes; null when the file does not open.
+// PrintMD5 of the file's bytes; null when it does not open, is no regular file or cannot be read whole.
 char* MD5File(const char* path);
 
 #endif

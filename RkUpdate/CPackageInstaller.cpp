@@ -185,8 +185,7 @@ bool CPackageInstaller::resume(int& resVer)
     printf("CPackageInstaller: completing the interrupted install of %s\n", journal.fileName.c_str());
     if (!plan(journal))
     {
-        if (m_changes.empty() && m_strTargetRoot.empty())
-            finish(); // a refused path: the install can never be completed
+        finish(); // a refused path: the install can never be completed
         return false;
     }
     Progress progress = kInstalling;
@@ -341,9 +340,9 @@ CPackageInstaller::Progress CPackageInstaller::end()
     }
     if (m_flush.wait_for(m_stepTime) != std::future_status::ready)
         return kInstalling;
-    if (!m_flush.get() || !m_storeVersion(m_journal.resVer))
+    // Held while the journal cannot be removed: the next start completes the install from it again.
+    if (!m_flush.get() || !m_storeVersion(m_journal.resVer) || !finish())
         return kHeld;
-    finish();
     m_changes.clear();
     m_nNext = 0;
     return kInstalled;
@@ -351,15 +350,16 @@ CPackageInstaller::Progress CPackageInstaller::end()
 
 // The journal first: staged files without a journal are discarded by the next start, a journal without
 // its staged files would delete without moving. Kept both when the journal stays.
-void CPackageInstaller::finish() const
+bool CPackageInstaller::finish() const
 {
     if (remove(m_strJournalPath.c_str()) != 0 && errno != ENOENT)
     {
         printf("CPackageInstaller: cannot remove the install journal %s: %s\n", m_strJournalPath.c_str(),
                strerror(errno));
-        return;
+        return false;
     }
     discardStaging();
+    return true;
 }
 
 void CPackageInstaller::discardStaging() const

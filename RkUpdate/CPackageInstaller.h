@@ -98,7 +98,7 @@ class CPackageInstaller
     bool apply(const Change& change);
     bool record() const;
     Progress end();
-    void finish() const;
+    bool finish() const;
     bool journalStands() const;
 
     std::string m_strWritableDir;

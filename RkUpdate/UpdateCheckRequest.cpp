@@ -1,14 +1,8 @@
 // The update check request.
 #include "UpdateCheckRequest.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "CFileHelper.h"
 #include "CIniFile.h"
@@ -21,32 +15,6 @@ namespace
 {
 
 const char* const kListName = "update.files";
-// A package is hashed through one buffer of this size: its pages stay warm, and a package of any size costs
-// no more memory.
-const size_t kDigestBlockBytes = 256 * 1024;
-
-// A folder opens for reading too; only a regular file has bytes to hash.
-bool isRegularFile(int fd)
-{
-    struct stat info;
-    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Feeds every byte up to the end of the file; false on a read error.
-bool hashAll(int fd, md5& context)
-{
-    std::unique_ptr<unsigned char[]> block(new unsigned char[kDigestBlockBytes]);
-    for (;;)
-    {
-        const ssize_t got = read(fd, block.get(), kDigestBlockBytes);
-        if (got == 0)
-            return true;
-        if (got < 0 && errno != EINTR)
-            return false;
-        if (got > 0)
-            context.Update(block.get(), static_cast<unsigned>(got));
-    }
-}
 
 } // namespace
 
@@ -78,19 +46,12 @@ std::list<FileMd5> readFileList(int* filesVersion)
 
 bool fileDigest(const std::string& path, std::string* digest)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    char* text = MD5File(path.c_str());
+    if (text == nullptr)
         return false;
-    md5 context;
-    const bool read = isRegularFile(fd) && hashAll(fd, context);
-    close(fd);
-    if (!read)
-        return false;
-    context.Finalize();
-    char* text = PrintMD5(context.Digest());
-    *digest = text ? text : "";
+    *digest = text;
     free(text);
-    return text != nullptr;
+    return true;
 }
 
 void computeDigests(std::list<FileMd5>& files)

@@ -16,7 +16,7 @@ namespace RkSystemScript
 // The 16 entries' numbers cut to 8 bits, as 32 lower-case hexadecimal digits; the cut values are left in
 // the array, which the wrapper writes back into the script's table.
 std::string PrintMD5Table(int bytes[16]);
-// The digests as texts; MD5FileText gives null (nil) when the file does not open.
+// The digests as texts; MD5FileText gives null (nil) when the file does not open or cannot be read whole.
 const char* MD5StringText(const char* text);
 const char* MD5FileText(const char* path);
 
