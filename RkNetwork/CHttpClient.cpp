@@ -291,7 +291,15 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
 int CHttpClient::Perform(Transfer& transfer)
 {
     m_szError[0] = '\0';
-    int code = m_bCancel ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(m_pCurl);
+    if (m_bCancel)
+    {
+        // Nothing was sent: what the handle would say is the last transfer's.
+        m_bConnected = false;
+        m_strProxy.clear();
+        m_strFailure = ErrorText(CURLE_ABORTED_BY_CALLBACK);
+        return CURLE_ABORTED_BY_CALLBACK;
+    }
+    const int code = curl_easy_perform(m_pCurl);
     RecordOutcome(code, transfer.pResponse->GetRequestUrl());
     ReadEffectiveUrl(transfer.pResponse);
     return code;

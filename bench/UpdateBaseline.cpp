@@ -81,9 +81,11 @@ bool unpack(const std::string& zipPath, const std::string& outDir)
         char name[1024];
         unz_file_info64 info;
         unpacked = unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK;
+        if (!unpacked)
+            break;
         const std::string entry = name;
         makeFolders(outDir, entry, made);
-        if (unpacked && !entry.empty() && entry.back() != '/')
+        if (!entry.empty() && entry.back() != '/')
             unpacked = copyEntry(zip, outDir + "/" + entry, buffer.get());
     }
     unzClose(zip);

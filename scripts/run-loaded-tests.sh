@@ -8,9 +8,13 @@ build=${1:-build/test}
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${LOAD_SECONDS:-1200}
 
+command -v stress-ng >/dev/null || { echo "run-loaded-tests: stress-ng is missing (scripts/install-deps.sh installs it)"; exit 1; }
 stress-ng --cpu $(($(nproc) * 2)) --timeout "${seconds}s" --quiet &
 load=$!
 trap 'kill "$load" 2>/dev/null || true; wait "$load" 2>/dev/null || true' EXIT
+# A load that did not start would leave the stage a plain run that passes.
+sleep 1
+kill -0 "$load" 2>/dev/null || { echo "run-loaded-tests: stress-ng did not start"; exit 1; }
 status=0
 timeout "$seconds" bash "$root/scripts/run-tests.sh" "$build" -L timing "${@:2}" || status=$?
 if [ "$status" -eq 124 ]; then

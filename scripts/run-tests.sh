@@ -15,6 +15,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export XDG_DATA_HOME=$(mktemp -d)
+log=""
+trap 'rm -rf "$XDG_DATA_HOME" ${log:+"$log"}' EXIT
 
 # The ten slowest entries of a run, from CTest's lines "N/M Test #K: NAME .....   Passed   T sec". The last
 # step reads to the end: a reader that stops early would end sort by SIGPIPE, a failure under pipefail.
@@ -26,7 +28,6 @@ print_slowest() {
 
 cd "$build"
 log=$(mktemp)
-trap 'rm -rf "$XDG_DATA_HOME" "$log"' EXIT
 # Entries of test programs carry a timeout from their own cases; the others get 300 s.
 status=0
 xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 "${@:2}" |

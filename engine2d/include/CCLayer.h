@@ -72,6 +72,9 @@ class CCLayer : public CCNode, public CCTouchDelegate, public CCAccelerometerDel
     void unregisterScriptTouchHandler();
 
   protected:
+    // onEnter's work; true when this call entered the layer and it stayed in the tree.
+    bool enterLayer();
+
     bool m_bIsTouchEnabled;
     bool m_bIsAccelerometerEnabled;
     bool m_bIsKeypadEnabled;

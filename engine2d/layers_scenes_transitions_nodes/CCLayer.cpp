@@ -134,18 +134,24 @@ void CCLayer::setIsKeypadEnabled(bool bEnabled)
 // no registration (unless it was entered anew meanwhile and runs).
 void CCLayer::onEnter()
 {
+    enterLayer();
+}
+
+bool CCLayer::enterLayer()
+{
     if (!mayEnter())
-        return;
+        return false;
     if (m_bIsTouchEnabled)
         registerWithTouchDispatcher();
     if (!enterNode())
     {
         if (!m_bIsRunning)
             CCTouchDispatcher::sharedDispatcher()->removeDelegate(this);
-        return;
+        return false;
     }
     if (m_bIsKeypadEnabled)
         CCKeypadDispatcher::sharedDispatcher()->addDelegate(this);
+    return true;
 }
 
 void CCLayer::onEnterTransitionDidFinish()

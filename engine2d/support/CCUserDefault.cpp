@@ -226,11 +226,13 @@ void CCUserDefault::writeValue(const char* key, const std::string& value)
         CCLogMessage("CCUserDefault: refused the value of %s: not XML text", key);
         return;
     }
+    // libxml says nothing through errno of a file that reads but does not parse.
+    errno = 0;
     xmlDocPtr document = parseSettings(s_filePath);
     if (!document)
     {
         CCLogMessage("CCUserDefault: the value of %s is not saved: %s cannot be read (%s)", key,
-                     s_filePath.c_str(), std::strerror(errno));
+                     s_filePath.c_str(), errno != 0 ? std::strerror(errno) : "it is not a settings file");
         return;
     }
     xmlNodePtr entry = findEntry(document, key);

@@ -87,11 +87,11 @@ void RkLayer::runTouchHandler(const std::string& name, engine2d::CCTouch* pTouch
         engine->executeTouchHandler(name.c_str(), pTouch);
 }
 
-// The script hears of an entry only when the layer stayed in the tree, and of an exit only after an entry.
+// The script hears of an entry only when the layer stayed in the tree (once, also when it was entered anew
+// during the entry), and of an exit only after an entry.
 void RkLayer::onEnter()
 {
-    CCLayer::onEnter();
-    if (getIsRunning())
+    if (enterLayer())
         runNodeHandler(m_strOnEnter);
 }
 

@@ -3,6 +3,8 @@
 // old tree with the old version, or the whole new tree with the new one.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <map>
 
@@ -58,7 +60,8 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
                       "[UpdateInfo]\nResVer=" + std::to_string(kOldResVer) + "\nurl=" + kUrl + "\n");
     }
 
-    // The engine's steps: staged, flushed, begun, then a step per tick; the version goes into update.ini.
+    // The engine's steps: staged, flushed, begun, then a step per tick, each waiting for the last flush as
+    // long as it takes; the version goes into update.ini.
     void install() const
     {
         CPackageInstaller installer(
@@ -71,14 +74,14 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
                 ini.SetInt("UpdateInfo", "ResVer", resVer);
                 return ini.Save(updateIni().c_str()) == 0;
             },
-            CPackageInstaller::kMaxUnpackedBytes, 2);
+            CPackageInstaller::kMaxUnpackedBytes, 2, std::chrono::hours(1));
         DownLoadInfo package;
         package.fileName = "pkg.zip";
         package.unzipDir = "res";
         package.deleteList = {"res/gone.txt"};
         if (!installer.stage(archive()) || !installer.flushStaged() || !installer.begin(package, kNewResVer))
             return;
-        for (int tick = 0; tick < 100 && installer.step() == CPackageInstaller::kInstalling; ++tick)
+        while (installer.step() == CPackageInstaller::kInstalling)
         {
         }
     }

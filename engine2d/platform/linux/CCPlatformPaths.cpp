@@ -77,7 +77,8 @@ bool writeAll(int file, const char* pData, size_t size)
 const int kMaxLinks = 40;
 
 // The path that a symbolic link leads to, through every link of a chain, whether the last one exists or
-// not; the path itself when it is no link. Empty for a loop or a longer chain.
+// not; the path itself when it is no link. Empty, the cause in errno, for a loop or a longer chain (ELOOP)
+// or a link that cannot be read.
 std::string linkTarget(const std::string& path)
 {
     std::string current = path;
@@ -89,10 +90,14 @@ std::string linkTarget(const std::string& path)
         char buffer[PATH_MAX];
         const ssize_t length = readlink(current.c_str(), buffer, sizeof(buffer));
         if (length <= 0 || static_cast<size_t>(length) >= sizeof(buffer))
+        {
+            errno = length < 0 ? errno : ENAMETOOLONG;
             return std::string();
+        }
         const std::string target(buffer, static_cast<size_t>(length));
         current = target[0] == '/' ? target : folderOf(current) + "/" + target;
     }
+    errno = ELOOP;
     return std::string();
 }
 
@@ -231,10 +236,7 @@ bool replaceFile(const std::string& path, const void* pData, size_t size, unsign
     const std::string target = linkTarget(path);
     std::string temporary;
     if (target.empty())
-    {
-        errno = ELOOP;
         return false;
-    }
     const int file = createBeside(target, temporary);
     if (file < 0)
         return false;
