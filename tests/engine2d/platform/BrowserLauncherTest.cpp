@@ -111,14 +111,16 @@ TEST_F(BrowserLauncherTest, AFailedLaunchLogsTheFailureLine)
         useXdgOpen(c.script);
         if (!c.bInstalled)
             setenv("PATH", (folder / "empty").c_str(), 1);
-        EXPECT_EQ(launchLog(), std::string("Engine2d: ") + kFailureLine + "\n");
+        // An address of each case's own: a second call to one address within the burst window is dropped.
+        EXPECT_EQ(launchLog(std::string(kUrl) + "#" + c.what),
+                  std::string("Engine2d: ") + kFailureLine + "\n");
         EXPECT_EQ(platform::browserLaunchesRunning(), 0);
     }
 }
 
 // A script's 100 page calls in one frame, to two pages, while the browser command has not ended (it runs
-// until the test releases it): the calls come back at once, and each page opens once. Once its launch has
-// ended, a page opens again.
+// until the test releases it): the calls come back at once, and each page opens once. Once the burst window
+// has passed, a page opens again.
 TEST_F(BrowserLauncherTest, ABurstOfCallsWaitsForNoLaunchAndOpensEachPageOnce)
 {
     useXdgOpenThatRuns();
@@ -140,8 +142,44 @@ TEST_F(BrowserLauncherTest, ABurstOfCallsWaitsForNoLaunchAndOpensEachPageOnce)
     EXPECT_NE(seen.find(first + "\n"), std::string::npos) << seen;
     EXPECT_NE(seen.find(other + "\n"), std::string::npos) << seen;
 
+    std::this_thread::sleep_until(returned + platform::kBrowserLaunchBurstWindow);
     EXPECT_EQ(launchLog(first), "");
     EXPECT_EQ(launches(), seen + first + "\n");
+}
+
+// A player's later click on a link whose browser, run by xdg-open itself, is still open.
+TEST_F(BrowserLauncherTest, ACallAfterTheBurstWindowOpensThePageAgainWhileItsLaunchRuns)
+{
+    useXdgOpenThatRuns();
+    const std::string url = "https://127.0.0.1:1/again";
+    platform::openUrlInBrowser(url, kFailureLine);
+    const auto queued = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return launches() == url + "\n"; }));
+    std::this_thread::sleep_until(queued + platform::kBrowserLaunchBurstWindow);
+    ASSERT_EQ(platform::browserLaunchesRunning(), 1);
+
+    platform::openUrlInBrowser(url, kFailureLine);
+    EXPECT_TRUE(waitUntil([&] { return launches() == url + "\n" + url + "\n"; })) << launches();
+    EXPECT_EQ(platform::browserLaunchesRunning(), 2);
+    release();
+    EXPECT_TRUE(waitUntil([] { return platform::browserLaunchesRunning() == 0; }));
+}
+
+// An xdg-open that hands the page over and ends at once: a call of the same burst still opens nothing more.
+TEST_F(BrowserLauncherTest, ACallWithinTheBurstWindowIsDroppedThoughTheLaunchHasEnded)
+{
+    useXdgOpen("printf '%s\\n' \"$1\" >> \"" + (folder / "launches") + "\"\n");
+    const std::string url = "https://127.0.0.1:1/once";
+    const std::string marker = "https://127.0.0.1:1/marker";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(launchLog(url), "");
+    platform::openUrlInBrowser(url, kFailureLine);
+    const bool bWithinWindow = std::chrono::steady_clock::now() - start < platform::kBrowserLaunchBurstWindow;
+    // Queued after the second call: once it has ended, so has any launch of that call.
+    EXPECT_EQ(launchLog(marker), "");
+    if (!bWithinWindow)
+        GTEST_SKIP() << "the first launch outlasted the burst window";
+    EXPECT_EQ(launches(), url + "\n" + marker + "\n");
 }
 
 } // namespace
