@@ -3,11 +3,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
+#include <cerrno>
 #include <condition_variable>
-#include <list>
+#include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "CCCommon.h"
 
@@ -21,18 +23,20 @@ namespace platform
 namespace
 {
 
-// How often the launcher looks for ended xdg-open processes while some run.
-constexpr std::chrono::milliseconds kReapInterval(20);
-
 struct Launch
 {
     std::string url;
     std::string failureLine;
-    pid_t pid; // 0 while it waits to start
 };
 
-// One thread starts the launches in the order they came and reaps their processes. Never destroyed: the
-// thread runs until the program ends.
+struct RecentCall
+{
+    std::string url;
+    std::chrono::steady_clock::time_point queuedAt;
+};
+
+// One thread starts the launches in the order they came; each started xdg-open is reaped by a thread of its
+// own that blocks until it ends. Never destroyed: the threads run until the program ends.
 class Launcher
 {
   public:
@@ -44,85 +48,91 @@ class Launcher
 
     void open(const std::string& url, const std::string& failureLine)
     {
+        const auto now = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (const Launch& launch : m_launches)
-            if (launch.url == url)
+        while (!m_recent.empty() && now - m_recent.front().queuedAt >= kBrowserLaunchBurstWindow)
+            m_recent.pop_front();
+        for (const RecentCall& call : m_recent)
+            if (call.url == url)
                 return;
-        m_launches.push_back({url, failureLine, 0});
+        m_recent.push_back({url, now});
+        m_waiting.push_back({url, failureLine});
+        ++m_unfinished;
         m_wake.notify_one();
     }
 
     int count()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<int>(m_launches.size());
+        return m_unfinished;
     }
 
   private:
     Launcher() { std::thread(&Launcher::run, this).detach(); }
 
+    // Starts outside the lock, so that callers never wait for a start.
     void run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;)
         {
-            startWaitingLaunches(lock);
-            reapEnded();
-            if (m_launches.empty())
-                m_wake.wait(lock, [this] { return !m_launches.empty(); });
-            else
-                m_wake.wait_for(lock, kReapInterval);
-        }
-    }
-
-    // Started outside the lock, so that callers never wait for a start.
-    void startWaitingLaunches(std::unique_lock<std::mutex>& lock)
-    {
-        for (auto launch = m_launches.begin(); launch != m_launches.end();)
-        {
-            if (launch->pid != 0)
-            {
-                ++launch;
-                continue;
-            }
-            const std::string url = launch->url;
+            m_wake.wait(lock, [this] { return !m_waiting.empty(); });
+            Launch launch = std::move(m_waiting.front());
+            m_waiting.pop_front();
             lock.unlock();
-            char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-            pid_t pid = 0;
-            const bool started = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+            start(std::move(launch));
             lock.lock();
-            if (started)
-            {
-                launch->pid = pid;
-                ++launch;
-                continue;
-            }
-            CCLogMessage("%s", launch->failureLine.c_str());
-            launch = m_launches.erase(launch);
         }
     }
 
-    // xdg-open hands the address to the browser and ends; its exit status is the launch's outcome.
-    void reapEnded()
+    void start(Launch launch)
     {
-        for (auto launch = m_launches.begin(); launch != m_launches.end();)
+        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(launch.url.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
         {
-            int status = 0;
-            const pid_t done = launch->pid > 0 ? waitpid(launch->pid, &status, WNOHANG) : 0;
-            if (done == 0)
-            {
-                ++launch;
-                continue;
-            }
-            if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                CCLogMessage("%s", launch->failureLine.c_str());
-            launch = m_launches.erase(launch);
+            finish(launch.failureLine, false);
+            return;
         }
+        try
+        {
+            std::thread(&Launcher::reap, this, pid, launch.failureLine).detach();
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to spare: this one waits, and later launches start after it.
+            reap(pid, launch.failureLine);
+        }
+    }
+
+    // xdg-open hands the address to the browser and ends, or runs the browser itself until it closes; its
+    // exit status is the launch's outcome.
+    void reap(pid_t pid, const std::string& failureLine)
+    {
+        int status = 0;
+        pid_t done;
+        do
+            done = waitpid(pid, &status, 0);
+        while (done < 0 && errno == EINTR);
+        finish(failureLine, done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    // Logs before the launch stops counting, so that the line is out once count() drops.
+    void finish(const std::string& failureLine, bool bOpened)
+    {
+        if (!bOpened)
+            CCLogMessage("%s", failureLine.c_str());
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_unfinished;
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::list<Launch> m_launches; // under m_mutex; the launcher's thread changes the entries' pids
+    // Under m_mutex: launches not started yet, calls of the burst window in the order they came, and the
+    // launches whose outcome is not known yet.
+    std::deque<Launch> m_waiting;
+    std::deque<RecentCall> m_recent;
+    int m_unfinished = 0;
 };
 
 } // namespace

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +27,19 @@ const char kFailureLine[] = "RkWebView: beep: the browser could not open the add
 // Shell metacharacters stay in the one argument: no shell sees it.
 const char kUrl[] = "https://127.0.0.1:1/a b?c=1;touch x&d=$(id)";
 
+// Polls until the condition holds or 20 s have passed; whether it held.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 class BrowserLauncherTest : public ::testing::Test
 {
   protected:
@@ -38,13 +53,22 @@ class BrowserLauncherTest : public ::testing::Test
         chmod(program.c_str(), script.empty() ? 0600 : 0700);
         setenv("PATH", (folder / "bin").c_str(), 1);
     }
-    // What the launch logs until its xdg-open has ended.
-    std::string launchLog()
+    // An xdg-open that adds its address to the file launches, then runs until release() (or the folder
+    // goes), as one that runs the browser itself does. It finds sleep on the test's own PATH.
+    void useXdgOpenThatRuns()
+    {
+        folder.writeFile("hold", "");
+        useXdgOpen("printf '%s\\n' \"$1\" >> \"" + (folder / "launches") + "\"\nPATH=\"" + m_savedPath +
+                   "\"\nwhile [ -e \"" + (folder / "hold") + "\" ]; do sleep 0.05; done\n");
+    }
+    void release() { std::remove((folder / "hold").c_str()); }
+    std::string launches() { return fileText("launches"); }
+    // What the launch logs until every launch has ended.
+    std::string launchLog(const std::string& url = kUrl)
     {
         ::testing::internal::CaptureStdout();
-        platform::openUrlInBrowser(kUrl, kFailureLine);
-        for (int i = 0; i < 1000 && platform::browserLaunchesRunning() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::openUrlInBrowser(url, kFailureLine);
+        EXPECT_TRUE(waitUntil([] { return platform::browserLaunchesRunning() == 0; }));
         return ::testing::internal::GetCapturedStdout();
     }
     std::string fileText(const std::string& name)
@@ -87,37 +111,75 @@ TEST_F(BrowserLauncherTest, AFailedLaunchLogsTheFailureLine)
         useXdgOpen(c.script);
         if (!c.bInstalled)
             setenv("PATH", (folder / "empty").c_str(), 1);
-        EXPECT_EQ(launchLog(), std::string("Engine2d: ") + kFailureLine + "\n");
+        // An address of each case's own: a second call to one address within the burst window is dropped.
+        EXPECT_EQ(launchLog(std::string(kUrl) + "#" + c.what),
+                  std::string("Engine2d: ") + kFailureLine + "\n");
         EXPECT_EQ(platform::browserLaunchesRunning(), 0);
     }
 }
 
-// A script's 100 page calls in one frame, to two pages, while the browser command has not ended (it waits for
-// the test's word): the calls come back meanwhile, and each page opens once. Once its launch has ended, a
-// page opens again.
+// A script's 100 page calls in one frame, to two pages, while the browser command has not ended (it runs
+// until the test releases it): the calls come back at once, and each page opens once. Once the burst window
+// has passed, a page opens again.
 TEST_F(BrowserLauncherTest, ABurstOfCallsWaitsForNoLaunchAndOpensEachPageOnce)
 {
-    useXdgOpen("printf '%s\\n' \"$1\" >> \"" + (folder / "launches") + "\"\n" + "while [ ! -e \"" +
-               (folder / "release") + "\" ]; do sleep 0.05; done\n");
+    useXdgOpenThatRuns();
+    const std::string first = "https://127.0.0.1:1/first";
     const std::string other = "https://127.0.0.1:1/other";
+    const auto start = std::chrono::steady_clock::now();
     for (int call = 0; call < 100; ++call)
-        platform::openUrlInBrowser(call % 2 ? other : kUrl, kFailureLine);
-    EXPECT_GT(platform::browserLaunchesRunning(), 0)
-        << "the calls came back before the browser command ended";
-    const auto lines = [this] { return fileText("launches"); };
-    const std::string both = std::string(kUrl) + "\n" + other + "\n";
-    for (int i = 0; i < 3000 && lines().size() < both.size(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    folder.writeFile("release", "");
-    for (int i = 0; i < 3000 && platform::browserLaunchesRunning() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string seen = lines();
+        platform::openUrlInBrowser(call % 2 ? other : first, kFailureLine);
+    const auto returned = std::chrono::steady_clock::now();
+    // The calls take microseconds and wait for no start; 1 s is wide for a loaded machine.
+    EXPECT_LT(returned - start, std::chrono::seconds(1)) << "the calls waited";
+    const std::string both = first + "\n" + other + "\n";
+    EXPECT_TRUE(waitUntil([&] { return launches().size() >= both.size(); }));
+    EXPECT_EQ(platform::browserLaunchesRunning(), 2) << "one launch of each page, both still running";
+    release();
+    EXPECT_TRUE(waitUntil([] { return platform::browserLaunchesRunning() == 0; }));
+    const std::string seen = launches();
     EXPECT_EQ(seen.size(), both.size()) << seen;
-    EXPECT_NE(seen.find(std::string(kUrl) + "\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(first + "\n"), std::string::npos) << seen;
     EXPECT_NE(seen.find(other + "\n"), std::string::npos) << seen;
 
-    EXPECT_EQ(launchLog(), "");
-    EXPECT_EQ(lines(), seen + kUrl + "\n");
+    std::this_thread::sleep_until(returned + platform::kBrowserLaunchBurstWindow);
+    EXPECT_EQ(launchLog(first), "");
+    EXPECT_EQ(launches(), seen + first + "\n");
+}
+
+// A player's later click on a link whose browser, run by xdg-open itself, is still open.
+TEST_F(BrowserLauncherTest, ACallAfterTheBurstWindowOpensThePageAgainWhileItsLaunchRuns)
+{
+    useXdgOpenThatRuns();
+    const std::string url = "https://127.0.0.1:1/again";
+    platform::openUrlInBrowser(url, kFailureLine);
+    const auto queued = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return launches() == url + "\n"; }));
+    std::this_thread::sleep_until(queued + platform::kBrowserLaunchBurstWindow);
+    ASSERT_EQ(platform::browserLaunchesRunning(), 1);
+
+    platform::openUrlInBrowser(url, kFailureLine);
+    EXPECT_TRUE(waitUntil([&] { return launches() == url + "\n" + url + "\n"; })) << launches();
+    EXPECT_EQ(platform::browserLaunchesRunning(), 2);
+    release();
+    EXPECT_TRUE(waitUntil([] { return platform::browserLaunchesRunning() == 0; }));
+}
+
+// An xdg-open that hands the page over and ends at once: a call of the same burst still opens nothing more.
+TEST_F(BrowserLauncherTest, ACallWithinTheBurstWindowIsDroppedThoughTheLaunchHasEnded)
+{
+    useXdgOpen("printf '%s\\n' \"$1\" >> \"" + (folder / "launches") + "\"\n");
+    const std::string url = "https://127.0.0.1:1/once";
+    const std::string marker = "https://127.0.0.1:1/marker";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(launchLog(url), "");
+    platform::openUrlInBrowser(url, kFailureLine);
+    const bool bWithinWindow = std::chrono::steady_clock::now() - start < platform::kBrowserLaunchBurstWindow;
+    // Queued after the second call: once it has ended, so has any launch of that call.
+    EXPECT_EQ(launchLog(marker), "");
+    if (!bWithinWindow)
+        GTEST_SKIP() << "the first launch outlasted the burst window";
+    EXPECT_EQ(launches(), url + "\n" + marker + "\n");
 }
 
 } // namespace
