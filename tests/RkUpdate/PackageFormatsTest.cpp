@@ -4,11 +4,9 @@
 // against the local HTTPS server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "CFileHelper.h"
 #include "CPackageInstaller.h"
@@ -198,14 +196,6 @@ TEST_F(ManyEntriesPackageTest, MoreEntriesThanTheCapAreRefusedWhole)
 namespace
 {
 
-int s_lastKind = -1;
-
-void recordKind(int kind, int, int, DownLoadInfo*)
-{
-    if (kind != 3)
-        s_lastKind = kind;
-}
-
 // The updater checks at the local server, fetches the case's package and installs it into the writable
 // folder.
 class PackageFormatsUpdateTest : public PackageFormatsTest
@@ -235,18 +225,9 @@ class PackageFormatsUpdateTest : public PackageFormatsTest
         m_served.writeFile("answer", updatetest::AnswerBuilder::answer({package}));
         writeBundle("update/update.ini",
                     "[UpdateInfo]\nResVer=4\nTryCount=0\nurl=" + m_server->url("/file/answer") + "\n");
-        s_lastKind = -1;
         readertest::LogCapture log;
         CUpdateEngine engine;
-        engine.setCallback(&recordKind);
-        engine.start();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (s_lastKind != 1 && s_lastKind != 4 && s_lastKind != 6 &&
-               std::chrono::steady_clock::now() < end)
-        {
-            engine.tick(1.0f / 30);
-            usleep(2000);
-        }
+        updatetest::tickUntilOver(engine, m_lastKind);
         // The tick after the last report puts a staged package in place.
         engine.tick(1.0f / 30);
         m_resVer = engine.getResVer();
@@ -270,7 +251,7 @@ class PackageFormatsUpdateTest : public PackageFormatsTest
     void updateAndCheck(const FormatCase& format, const std::string& dir)
     {
         const std::string log = update(dir + "/package.zip");
-        EXPECT_EQ(6, s_lastKind) << log;
+        EXPECT_EQ(kUpdateFinished, m_lastKind) << log;
         const std::map<std::string, std::string> installed = contentsBelow(writable());
         for (const auto& item : contentsBelow(dir + "/tree"))
         {
@@ -285,6 +266,7 @@ class PackageFormatsUpdateTest : public PackageFormatsTest
         }
     }
 
+    int m_lastKind = -1; // the update's last event but progress
     int m_resVer = 0;
     engine2d::testing::TempDir m_certs;
     engine2d::testing::TempDir m_served;
