@@ -10,6 +10,7 @@
 
 #include "CFileHelper.h"
 #include "CPackageInstaller.h"
+#include "CommandOutput.h"
 #include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "HttpDataInfo.h"
@@ -70,15 +71,10 @@ const int kToolMissing = 77;
 // could not, the tool missing (skip) or not.
 bool makePackage(const std::string& name, const std::string& dir, bool& toolMissing, std::string& output)
 {
-    const std::string command =
-        std::string(PACKAGE_TOOLS_PYTHON) + " " + PACKAGE_TOOLS_SCRIPT + " " + name + " " + dir + " 2>&1";
-    FILE* helper = popen(command.c_str(), "r");
-    if (helper == nullptr)
-        return false;
-    char chunk[512];
-    while (fgets(chunk, sizeof(chunk), helper) != nullptr)
-        output += chunk;
-    const int status = pclose(helper);
+    int status = -1;
+    output += engine2d::testing::commandOutput(std::string(PACKAGE_TOOLS_PYTHON) + " " +
+                                                   PACKAGE_TOOLS_SCRIPT + " " + name + " " + dir + " 2>&1",
+                                               &status);
     toolMissing = WIFEXITED(status) && WEXITSTATUS(status) == kToolMissing;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
