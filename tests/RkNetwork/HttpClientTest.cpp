@@ -562,10 +562,13 @@ TEST_F(HttpClientTest, EnvironmentProxiesAreHonoured)
 
 TEST_F(HttpClientTest, CancelEndsARunningTransfer)
 {
+    // A server that logs what reached it: the cancel comes once the request did.
+    LocalHttpServer logging("", "", temp.path());
+    ASSERT_TRUE(logging.running());
     MemoryResponse response;
     client.SetNotify(&notify);
-    ASSERT_EQ(0, client.AsyncGet(server.url("/slow/20000").c_str(), &response));
-    usleep(100000);
+    ASSERT_EQ(0, client.AsyncGet(logging.url("/slow/20000").c_str(), &response));
+    EXPECT_TRUE(logging.awaitRequest("/slow/20000"));
     auto start = std::chrono::steady_clock::now();
     client.Cancel();
     EXPECT_EQ(nsFailed, notify.waitForEnd());
