@@ -7,6 +7,7 @@
 #include "LocalHttpServer.h"
 #include "ScopedEnvironment.h"
 #include "Stream.h"
+#include "TempDir.h"
 #include "TestProxies.h"
 #include "md5.h"
 
@@ -316,11 +317,16 @@ TEST_F(DataRequestTest, AgeTestFlagsOldRequestsInFlight)
 
 TEST_F(DataRequestTest, DestroyingTheManagerEndsRequestsInFlight)
 {
+    // A server that logs what reached it: the manager goes once both requests did.
+    engine2d::testing::TempDir root;
+    LocalHttpServer logging("", "", root.path());
+    ASSERT_TRUE(logging.running());
     auto* own = new CDataRequest();
     own->SetCallback(&recordDelivery);
-    ASSERT_NE(nullptr, own->AsyncExecRequest(&target, server.url("/slow/20000").c_str(), 1, nullptr));
-    ASSERT_NE(nullptr, own->AsyncExecRequest(&target, server.url("/echo/quick").c_str(), 2, nullptr));
-    usleep(300000);
+    ASSERT_NE(nullptr, own->AsyncExecRequest(&target, logging.url("/slow/20000").c_str(), 1, nullptr));
+    ASSERT_NE(nullptr, own->AsyncExecRequest(&target, logging.url("/echo/quick").c_str(), 2, nullptr));
+    EXPECT_TRUE(logging.awaitRequest("/slow/20000"));
+    EXPECT_TRUE(logging.awaitRequest("/echo/quick"));
     auto start = std::chrono::steady_clock::now();
     delete own;
     // Well before the slow server's answer, also on a loaded machine.

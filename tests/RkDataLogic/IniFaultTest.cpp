@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 #include <memory>
 
 #include "CFileHelper.h"
 #include "CIniFile.h"
 #include "CLuaIni.h"
 #include "FaultSweep.h"
+#include "ReaderTestFiles.h"
 #include "TempDir.h"
 
 using RkDataLogic::CFileHelper;
@@ -20,17 +20,6 @@ namespace
 
 const std::string kOld = "[s]\nk=old\n\n";
 const std::string kNew = "[s]\nk=new\n\n";
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 } // namespace
 
@@ -69,7 +58,7 @@ TEST(IniReadFaultTest, AScriptsIniReadShortIsNotWrittenOver)
     const std::string name = "script-short-read.ini";
     const std::string path = CFileHelper::getWritablePath(name.c_str());
     const std::string folder = path.substr(0, path.rfind('/'));
-    writeBytes(path, kOld);
+    readertest::writeText(path, kOld);
     RkDataLogic::CLuaIni ini;
     testing::internal::CaptureStdout();
     testfiles::armFileFault(folder, testfiles::kCallRead, 1, EIO);
@@ -78,13 +67,13 @@ TEST(IniReadFaultTest, AScriptsIniReadShortIsNotWrittenOver)
     ini.Set("s", "k", "new");
     EXPECT_FALSE(ini.Save(name.c_str()));
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(kOld, readBytes(path));
+    EXPECT_EQ(kOld, readertest::readText(path));
     EXPECT_NE(std::string::npos, log.find("not read whole, so it is not written over")) << log;
 
     EXPECT_TRUE(ini.Load(name.c_str())) << "a load that reads the file whole lifts the refusal";
     ini.Set("s", "k", "new");
     EXPECT_TRUE(ini.Save(name.c_str()));
-    EXPECT_EQ(kNew, readBytes(path));
+    EXPECT_EQ(kNew, readertest::readText(path));
     remove(path.c_str());
 }
 
@@ -92,7 +81,7 @@ TEST(IniSaveFaultTest, EachFailedCallLeavesTheOldOrTheNewFileWhole)
 {
     engine2d::testing::TempDir folder;
     const std::string path = folder.pathOf("settings.ini");
-    const testfiles::FaultSweep sweep = {folder.path(), [&] { writeBytes(path, kOld); },
+    const testfiles::FaultSweep sweep = {folder.path(), [&] { readertest::writeText(path, kOld); },
                                          [&]
                                          {
                                              CIniFile ini;
@@ -103,7 +92,7 @@ TEST(IniSaveFaultTest, EachFailedCallLeavesTheOldOrTheNewFileWhole)
                                          },
                                          [&]
                                          {
-                                             const std::string after = readBytes(path);
+                                             const std::string after = readertest::readText(path);
                                              EXPECT_TRUE(after == kOld || after == kNew) << after;
                                          },
                                          nullptr};

@@ -562,10 +562,13 @@ TEST_F(HttpClientTest, EnvironmentProxiesAreHonoured)
 
 TEST_F(HttpClientTest, CancelEndsARunningTransfer)
 {
+    // A server that logs what reached it: the cancel comes once the request did.
+    LocalHttpServer logging("", "", temp.path());
+    ASSERT_TRUE(logging.running());
     MemoryResponse response;
     client.SetNotify(&notify);
-    ASSERT_EQ(0, client.AsyncGet(server.url("/slow/20000").c_str(), &response));
-    usleep(100000);
+    ASSERT_EQ(0, client.AsyncGet(logging.url("/slow/20000").c_str(), &response));
+    EXPECT_TRUE(logging.awaitRequest("/slow/20000"));
     auto start = std::chrono::steady_clock::now();
     client.Cancel();
     EXPECT_EQ(nsFailed, notify.waitForEnd());
@@ -754,8 +757,8 @@ TEST_F(ProxyEnvironmentTest, ProxyRefusalsSayTheirCause)
 }
 
 // A proxy that takes the connection and never answers its CONNECT, and a server that never finishes the TLS
-// handshake, end within the connect bound (here 2 s; the margin is for a loaded machine), as timed out
-// before any request was sent.
+// handshake, end within the connect bound (here 2 s; the margin is for a loaded machine, and stays under the
+// 15 s default, which an ignored bound would fall back to), as timed out before any request was sent.
 TEST_F(ProxyEnvironmentTest, ConnectionsThatNeverCompleteEndWithinTheConnectBound)
 {
     nettest::SilentListener silent;
@@ -786,7 +789,7 @@ TEST_F(ProxyEnvironmentTest, ConnectionsThatNeverCompleteEndWithinTheConnectBoun
         MemoryResponse response;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(CURLE_OPERATION_TIMEDOUT, client.Get(c.url.c_str(), &response));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2 + 30));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
         EXPECT_EQ(c.failure, client.GetFailure());
         EXPECT_FALSE(client.WasConnected());
     }

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -42,30 +41,6 @@ const Files kNewTree = {{"res/a.txt", "new a"},     {"res/b.txt", "new b"},   {"
                         {"res/sub/d.txt", "new d"}, {"res/e/f.txt", "new f"}, {"keep.txt", "keep"}};
 const int kOldResVer = 4;
 const int kNewResVer = 9;
-
-int g_lastKind = -1;
-void recordKind(int kind, int, int, DownLoadInfo*)
-{
-    g_lastKind = kind;
-}
-
-// The engine is ticked until it reports the end of the update (a program required, a failed check or the
-// finish) or the time runs out.
-bool tickUntilOver(CUpdateEngine& engine)
-{
-    g_lastKind = -1;
-    engine.setCallback(&recordKind);
-    engine.start();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (g_lastKind != kUpdateProgramRequired && g_lastKind != kUpdateCheckFailed &&
-           g_lastKind != kUpdateFinished && std::chrono::steady_clock::now() < end)
-    {
-        engine.tick(1.0f / 30);
-        usleep(2000);
-    }
-    return g_lastKind == kUpdateProgramRequired || g_lastKind == kUpdateCheckFailed ||
-           g_lastKind == kUpdateFinished;
-}
 
 // The main thread's file-system changes are counted down; the process dies just before the last one.
 int g_changesLeft = 0;
@@ -125,12 +100,13 @@ class InstallKillTest : public updatetest::UpdateTest
         g_changesLeft = step;
         testfiles::setFileChangeHook(&killAtLastChange);
         bool over = false;
+        int lastKind = -1;
         {
             CUpdateEngine engine;
-            over = tickUntilOver(engine);
+            over = updatetest::tickUntilOver(engine, lastKind);
         }
         testfiles::setFileChangeHook(nullptr);
-        _exit(over && g_lastKind == kUpdateFinished ? 0 : 3);
+        _exit(over && lastKind == kUpdateFinished ? 0 : 3);
     }
 
     // A start whose check cannot connect (through a proxy nothing listens at), ticked until the game
@@ -143,8 +119,9 @@ class InstallKillTest : public updatetest::UpdateTest
         RkNetwork::g_HttpDataInfo.strHttpsProxyHost = "127.0.0.1";
         RkNetwork::g_HttpDataInfo.nHttpProxyPort = RkNetwork::g_HttpDataInfo.nHttpsProxyPort = refused.port();
         CUpdateEngine engine;
-        EXPECT_TRUE(tickUntilOver(engine));
-        EXPECT_EQ(kUpdateCheckFailed, g_lastKind);
+        int lastKind = -1;
+        EXPECT_TRUE(updatetest::tickUntilOver(engine, lastKind));
+        EXPECT_EQ(kUpdateCheckFailed, lastKind);
         resVer = engine.getResVer();
         RkNetwork::g_HttpDataInfo.bProxyOn = false;
         return resources();

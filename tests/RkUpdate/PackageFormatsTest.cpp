@@ -4,14 +4,13 @@
 // against the local HTTPS server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "CFileHelper.h"
 #include "CPackageInstaller.h"
+#include "CommandOutput.h"
 #include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "HttpDataInfo.h"
@@ -72,15 +71,10 @@ const int kToolMissing = 77;
 // could not, the tool missing (skip) or not.
 bool makePackage(const std::string& name, const std::string& dir, bool& toolMissing, std::string& output)
 {
-    const std::string command =
-        std::string(PACKAGE_TOOLS_PYTHON) + " " + PACKAGE_TOOLS_SCRIPT + " " + name + " " + dir + " 2>&1";
-    FILE* helper = popen(command.c_str(), "r");
-    if (helper == nullptr)
-        return false;
-    char chunk[512];
-    while (fgets(chunk, sizeof(chunk), helper) != nullptr)
-        output += chunk;
-    const int status = pclose(helper);
+    int status = -1;
+    output += engine2d::testing::commandOutput(std::string(PACKAGE_TOOLS_PYTHON) + " " +
+                                                   PACKAGE_TOOLS_SCRIPT + " " + name + " " + dir + " 2>&1",
+                                               &status);
     toolMissing = WIFEXITED(status) && WEXITSTATUS(status) == kToolMissing;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -198,14 +192,6 @@ TEST_F(ManyEntriesPackageTest, MoreEntriesThanTheCapAreRefusedWhole)
 namespace
 {
 
-int s_lastKind = -1;
-
-void recordKind(int kind, int, int, DownLoadInfo*)
-{
-    if (kind != 3)
-        s_lastKind = kind;
-}
-
 // The updater checks at the local server, fetches the case's package and installs it into the writable
 // folder.
 class PackageFormatsUpdateTest : public PackageFormatsTest
@@ -235,18 +221,9 @@ class PackageFormatsUpdateTest : public PackageFormatsTest
         m_served.writeFile("answer", updatetest::AnswerBuilder::answer({package}));
         writeBundle("update/update.ini",
                     "[UpdateInfo]\nResVer=4\nTryCount=0\nurl=" + m_server->url("/file/answer") + "\n");
-        s_lastKind = -1;
         readertest::LogCapture log;
         CUpdateEngine engine;
-        engine.setCallback(&recordKind);
-        engine.start();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (s_lastKind != 1 && s_lastKind != 4 && s_lastKind != 6 &&
-               std::chrono::steady_clock::now() < end)
-        {
-            engine.tick(1.0f / 30);
-            usleep(2000);
-        }
+        updatetest::tickUntilOver(engine, m_lastKind);
         // The tick after the last report puts a staged package in place.
         engine.tick(1.0f / 30);
         m_resVer = engine.getResVer();
@@ -270,7 +247,7 @@ class PackageFormatsUpdateTest : public PackageFormatsTest
     void updateAndCheck(const FormatCase& format, const std::string& dir)
     {
         const std::string log = update(dir + "/package.zip");
-        EXPECT_EQ(6, s_lastKind) << log;
+        EXPECT_EQ(kUpdateFinished, m_lastKind) << log;
         const std::map<std::string, std::string> installed = contentsBelow(writable());
         for (const auto& item : contentsBelow(dir + "/tree"))
         {
@@ -285,6 +262,7 @@ class PackageFormatsUpdateTest : public PackageFormatsTest
         }
     }
 
+    int m_lastKind = -1; // the update's last event but progress
     int m_resVer = 0;
     engine2d::testing::TempDir m_certs;
     engine2d::testing::TempDir m_served;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <list>
+#include <set>
 #include <vector>
 
 #include "CPackageInstaller.h"
@@ -280,8 +281,12 @@ TEST_F(PackageInstallerTest, NoPackageIsStagedOverAnInstallNotYetComplete)
     DownLoadInfo package;
     m_bStoreFails = true;
     install(first, package, 5, CPackageInstaller::kHeld);
+    // Another package, whose unpack would add a name.
+    updatetest::writeZip(archive(), {{"b.txt", "other b"}});
+    const std::set<std::string> staged = treeBelow(staging());
     EXPECT_FALSE(first.stage(archive()));
     EXPECT_TRUE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+    EXPECT_EQ(staged, treeBelow(staging()));
 }
 
 namespace

@@ -1,6 +1,9 @@
 // Shared pieces of the updater tests.
 #include "UpdateTestSupport.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +13,7 @@
 #include <zip.h>
 
 #include "CCPlatformPaths.h"
+#include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "md5.h"
 
@@ -28,6 +32,20 @@ const std::string& dataHome()
     static const bool set = setenv("XDG_DATA_HOME", home.path().c_str(), 1) == 0;
     (void)set;
     return home.path();
+}
+
+int s_lastKind = -1;
+
+void recordKind(int kind, int, int, RkUpdate::DownLoadInfo*)
+{
+    if (kind != RkUpdate::kUpdateProgress)
+        s_lastKind = kind;
+}
+
+bool endsTheUpdate(int kind)
+{
+    return kind == RkUpdate::kUpdateProgramRequired || kind == RkUpdate::kUpdateCheckFailed ||
+           kind == RkUpdate::kUpdateFinished;
 }
 
 } // namespace
@@ -133,6 +151,21 @@ std::set<std::string> treeBelow(const std::string& root)
         found.insert(it->path().lexically_relative(root).string() + (folder ? "/" : ""));
     }
     return found;
+}
+
+bool tickUntilOver(RkUpdate::CUpdateEngine& engine, int& lastKind)
+{
+    s_lastKind = -1;
+    engine.setCallback(&recordKind);
+    engine.start();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!endsTheUpdate(s_lastKind) && std::chrono::steady_clock::now() < end)
+    {
+        engine.tick(1.0f / 30);
+        usleep(2000);
+    }
+    lastKind = s_lastKind;
+    return endsTheUpdate(lastKind);
 }
 
 } // namespace updatetest

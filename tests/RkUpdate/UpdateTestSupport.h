@@ -12,6 +12,11 @@
 #include "SmallFileSystem.h"
 #include "TempDir.h"
 
+namespace RkUpdate
+{
+class CUpdateEngine;
+}
+
 namespace updatetest
 {
 
@@ -50,6 +55,10 @@ std::string readFile(const std::string& path);
 bool exists(const std::string& path);
 // Every entry below root, relative to it (folders end in "/"); links are listed, not followed.
 std::set<std::string> treeBelow(const std::string& root);
+
+// Starts the engine and ticks it until it reports the end of the update (a program required, a failed check
+// or the finish) or 60 s pass; false on the deadline. lastKind: its last event but progress, -1 for none.
+bool tickUntilOver(RkUpdate::CUpdateEngine& engine, int& lastKind);
 
 } // namespace updatetest
 

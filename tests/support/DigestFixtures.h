@@ -2,9 +2,10 @@
 #ifndef TESTS_SUPPORT_DIGEST_FIXTURES_H
 #define TESTS_SUPPORT_DIGEST_FIXTURES_H
 
-#include <cstdio>
 #include <random>
 #include <string>
+
+#include "CommandOutput.h"
 
 namespace testdigest
 {
@@ -22,13 +23,9 @@ inline std::string randomBytes(size_t count, unsigned seed)
 // md5sum's 32 hexadecimal digits for the file; empty when md5sum cannot be run.
 inline std::string md5sumOf(const std::string& path)
 {
-    const std::string command = "md5sum '" + path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return "";
-    char digest[33] = {};
-    const bool read = fscanf(pipe, "%32s", digest) == 1;
-    return pclose(pipe) == 0 && read ? std::string(digest) : std::string();
+    int status = -1;
+    const std::string output = engine2d::testing::commandOutput("md5sum '" + path + "'", &status);
+    return status == 0 && output.size() > 32 ? output.substr(0, 32) : std::string();
 }
 
 } // namespace testdigest

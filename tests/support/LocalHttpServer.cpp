@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -63,7 +65,7 @@ int readPort(int fd)
 
 LocalHttpServer::LocalHttpServer(const std::string& certFile, const std::string& keyFile,
                                  const std::string& rootDir)
-    : m_Pid(-1), m_nPort(-1), m_bTls(!certFile.empty())
+    : m_Pid(-1), m_nPort(-1), m_bTls(!certFile.empty()), m_rootDir(rootDir)
 {
     std::vector<std::string> args = {PYTHON3_EXECUTABLE, TEST_SERVER_SCRIPT};
     if (m_bTls)
@@ -101,6 +103,21 @@ LocalHttpServer::~LocalHttpServer()
 std::string LocalHttpServer::url(const std::string& path) const
 {
     return std::string(m_bTls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_nPort) + path;
+}
+
+bool LocalHttpServer::awaitRequest(const std::string& path, int seconds) const
+{
+    if (m_rootDir.empty())
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // Each line is "METHOD PATH".
+    while (readFile(m_rootDir + "/requests.log").find(" " + path + "\n") == std::string::npos)
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool makeCertificate(const std::string& dir, const std::string& name, const std::string& altName)

@@ -26,11 +26,15 @@ class LocalHttpServer
     int port() const { return m_nPort; }
     // "http(s)://127.0.0.1:<port>" followed by path.
     std::string url(const std::string& path) const;
+    // Polls requests.log until a request for path (path and query, as sent) is logged or the seconds pass;
+    // false on the deadline, and at once without a root folder.
+    bool awaitRequest(const std::string& path, int seconds = 30) const;
 
   private:
     pid_t m_Pid;
     int m_nPort;
     bool m_bTls;
+    std::string m_rootDir;
 };
 
 // Writes a self-signed certificate and its key (name.pem, name.key) into dir for the given

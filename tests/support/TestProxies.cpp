@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -35,10 +36,11 @@ bool accepts(int port)
     return connected;
 }
 
-std::string configuration(const TinyProxy::Settings& settings, int port)
+std::string configuration(const TinyProxy::Settings& settings, int port, const std::string& pidFile)
 {
-    std::string text =
-        "Port " + std::to_string(port) + "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nLogLevel Warning\n";
+    std::string text = "Port " + std::to_string(port) +
+                       "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nLogLevel Warning\nPidFile \"" +
+                       pidFile + "\"\n";
     if (settings.connectPort > 0)
         text += "ConnectPort " + std::to_string(settings.connectPort) + "\n";
     if (!settings.basicAuth.empty())
@@ -46,33 +48,70 @@ std::string configuration(const TinyProxy::Settings& settings, int port)
     return text;
 }
 
-} // namespace
-
-TinyProxy::TinyProxy(const Settings& settings) : m_Pid(-1), m_nPort(-1)
+// Runs tinyproxy with the configuration, its output to the log; -1 when it cannot be run.
+pid_t spawnTinyProxy(const std::string& config, const std::string& log)
 {
-    // tinyproxy binds the port itself: it is let go at once.
-    const int port = UnusedPort().port();
-    const std::string config = m_folder.writeFile("tinyproxy.conf", configuration(settings, port));
-    const std::string log = m_folder / "tinyproxy.log";
     std::vector<std::string> args = {"tinyproxy", "-d", "-c", config};
     std::vector<char*> argv = argvOf(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int failed = posix_spawnp(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed)
+    return failed ? -1 : pid;
+}
+
+enum class Start
+{
+    kListening,
+    kExited, // reaped: most likely another process took the port first
+    kTimedOut,
+};
+
+// Waits for tinyproxy to listen on the port. It writes its pid file only once it holds the port, so a
+// listener that answers before that (or once tinyproxy is gone) is another process's.
+Start awaitListening(pid_t pid, const std::string& pidFile, int port,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    while (std::chrono::steady_clock::now() < deadline)
     {
-        m_Pid = -1;
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!accepts(port) && std::chrono::steady_clock::now() < deadline &&
-           waitpid(m_Pid, nullptr, WNOHANG) == 0)
+        if (waitpid(pid, nullptr, WNOHANG) != 0)
+            return Start::kExited;
+        if (std::atoi(readFile(pidFile).c_str()) == pid && accepts(port) &&
+            waitpid(pid, nullptr, WNOHANG) == 0)
+            return Start::kListening;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (accepts(port))
-        m_nPort = port;
+    }
+    return Start::kTimedOut;
+}
+
+} // namespace
+
+TinyProxy::TinyProxy(const Settings& settings) : m_Pid(-1), m_nPort(-1)
+{
+    // tinyproxy binds the port itself, so the port is let go before it starts and may be taken meanwhile
+    // (ctest -j): then tinyproxy exits and a new port is tried.
+    const std::string config = m_folder / "tinyproxy.conf";
+    const std::string pidFile = m_folder / "tinyproxy.pid";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int attempt = 0; attempt < 10 && m_nPort < 0; ++attempt)
+    {
+        const int port = UnusedPort().port();
+        m_folder.writeFile("tinyproxy.conf", configuration(settings, port, pidFile));
+        unlink(pidFile.c_str());
+        m_Pid = spawnTinyProxy(config, m_folder / "tinyproxy.log");
+        if (m_Pid < 0)
+            return;
+        const Start start = awaitListening(m_Pid, pidFile, port, deadline);
+        if (start == Start::kTimedOut)
+            return;
+        if (start == Start::kListening)
+            m_nPort = port;
+        else
+            m_Pid = -1;
+    }
 }
 
 TinyProxy::~TinyProxy()
@@ -84,23 +123,6 @@ std::string TinyProxy::url(const std::string& credentials) const
 {
     return "http://" + (credentials.empty() ? "" : credentials + "@") +
            "127.0.0.1:" + std::to_string(m_nPort);
-}
-
-SilentListener::SilentListener() : m_nSocket(socket(AF_INET, SOCK_STREAM, 0)), m_nPort(-1)
-{
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(m_nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        listen(m_nSocket, 64) == 0 &&
-        getsockname(m_nSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        m_nPort = ntohs(address.sin_port);
-}
-
-SilentListener::~SilentListener()
-{
-    close(m_nSocket);
 }
 
 std::vector<FailingProxies::Case> FailingProxies::cases() const

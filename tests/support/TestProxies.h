@@ -44,17 +44,11 @@ class TinyProxy
 class SilentListener
 {
   public:
-    SilentListener();
-    ~SilentListener();
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    int port() const { return m_nPort; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_nPort); }
+    int port() const { return m_port.port(); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port()); }
 
   private:
-    int m_nSocket;
-    int m_nPort;
+    UnusedPort m_port{UnusedPort::kListening};
 };
 
 // The four ways a proxy fails a tunnel, for tests of the lines that say why: it refuses the port (403),

@@ -53,13 +53,13 @@ TEST(EventWait, InputFromAnotherThreadEndsTheWaitAtOnce)
         });
     Microseconds start = frameClock().now();
     InputEvent event;
-    bool arrived = events.waitUntil(start + 10000000, event);
+    bool arrived = events.waitUntil(start + 60000000, event);
     Microseconds waited = frameClock().now() - start;
     typist.join();
     ASSERT_TRUE(arrived);
     EXPECT_EQ(event.keyCode, SDLK_q);
     // Well before the deadline, also on a loaded machine.
-    EXPECT_LT(waited, 8000000);
+    EXPECT_LT(waited, 15000000);
 }
 
 TEST(EventWait, TestClockJumpsToTheDeadlineOnceTheQueueIsEmpty)

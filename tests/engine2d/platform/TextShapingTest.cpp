@@ -3,6 +3,7 @@
 // bitmaps of bitmap-only and colour fonts at sizes they have no strike for, missing families and clusters
 // kept whole by wrapping.
 #include "CCImage.h"
+#include "CommandOutput.h"
 #include "ReaderTestFiles.h"
 #include "TempDir.h"
 #include "TextLayout.h"
@@ -16,24 +17,12 @@
 #include <vector>
 
 using namespace engine2d;
+using engine2d::testing::commandOutput;
 
 namespace
 {
 
 typedef std::tuple<std::string, unsigned int, int, int, int> Glyph; // file, id, advance, x and y offsets
-
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char chunk[4096];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, n);
-    pclose(pipe);
-    return output;
-}
 
 std::string fileOfPattern(const std::string& pattern)
 {
