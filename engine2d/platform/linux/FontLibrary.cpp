@@ -166,11 +166,24 @@ FontFace* FontLibrary::fallbackFor(FontFace* primary, char32_t code)
     auto known = m_fallbacks.find(key);
     if (known != m_fallbacks.end())
         return known->second;
+    // The face fontconfig gave for a letter is its choice for the other letters of that script the face
+    // has; a character of no one script (punctuation, symbols, emoji) is looked up on its own.
+    const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), code);
+    const bool ofOneScript =
+        script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+    std::vector<FontFace*>* found =
+        ofOneScript ? &m_scriptFallbacks[std::make_pair(primary, script)] : nullptr;
+    if (found)
+        for (FontFace* face : *found)
+            if (face->hasCharacter(code))
+                return m_fallbacks[key] = face;
     FontFile file;
     FontFace* face =
         findCharacter(primary->familyName(), code, file) ? openFace(file.path, file.index) : nullptr;
     if (face && (!face->hasCharacter(code) || !face->isDrawable()))
         face = nullptr;
+    if (face && found)
+        found->push_back(face); // a new one: none found before has the character
     m_fallbacks[key] = face;
     return face;
 }

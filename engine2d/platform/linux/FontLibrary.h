@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine2d
 {
@@ -28,7 +29,8 @@ class FontLibrary
     FontFace* faceForFamily(const char* family, int pixelSize);
 
     // The installed face that has the character, for text in `primary` that lacks it; null when no
-    // installed font has it. Each character is looked up once per primary face.
+    // installed font has it. Each character is looked up once per primary face, a letter only when no face
+    // found for its script in that primary's text has it.
     FontFace* fallbackFor(FontFace* primary, char32_t code);
 
   private:
@@ -40,6 +42,8 @@ class FontLibrary
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
     std::map<std::string, FontFace*> m_families;                     // null: not installed
     std::map<std::pair<FontFace*, char32_t>, FontFace*> m_fallbacks; // null: in no installed font
+    // The faces found for letters of each script, in the order found.
+    std::map<std::pair<FontFace*, hb_script_t>, std::vector<FontFace*>> m_scriptFallbacks;
     std::set<std::string> m_missingLogged;
 };
 

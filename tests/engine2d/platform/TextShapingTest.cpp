@@ -109,6 +109,50 @@ TEST(TextShapingTest, GlyphsAndOrderMatchHbShape)
     }
 }
 
+// The code points of valid UTF-8.
+std::vector<unsigned> codePoints(const std::string& text)
+{
+    std::vector<unsigned> codes;
+    for (unsigned char byte : text)
+        if ((byte & 0xc0) == 0x80)
+            codes.back() = codes.back() << 6 | (byte & 0x3f);
+        else
+            codes.push_back(byte < 0x80   ? byte
+                            : byte < 0xe0 ? byte & 0x1f
+                            : byte < 0xf0 ? byte & 0x0f
+                                          : byte & 0x07);
+    return codes;
+}
+
+// Each character the named face lacks comes from the file fontconfig gives for it, though faces found for
+// letters of one script stand in for its other letters: not across scripts (the Mongolian face has the CJK
+// full stop, the Devanagari one the danda, and fontconfig takes other faces for them).
+TEST(TextShapingTest, FallbackFaceOfEachCharacterIsFontconfigs)
+{
+    const struct
+    {
+        const char* family;
+        const char* text; // one glyph for each character
+    } cases[] = {
+        {"DejaVu Sans", "ᠮ 中文、日本語。ひカ한국《龍鳳》，"},
+        {"Noto Sans", "कमल।"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> expected;
+        for (unsigned code : codePoints(c.text))
+        {
+            char pattern[64];
+            snprintf(pattern, sizeof pattern, "%s:charset=%x", c.family, code);
+            expected.push_back(fileOfPattern(pattern));
+        }
+        std::vector<std::string> files;
+        for (const platform::LaidOutGlyph& glyph : platform::layOutLine(c.text, c.family, 20))
+            files.push_back(glyph.fontFile);
+        EXPECT_EQ(expected, files) << c.text << " in " << c.family;
+    }
+}
+
 // Where the image has ink (any pixel not clear), in rows.
 int inkRows(CCImage& image)
 {
