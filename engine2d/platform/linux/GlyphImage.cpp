@@ -105,10 +105,13 @@ GlyphImage scaledImage(const GlyphImage& source, double factor)
 bool renderGlyph(FontFace& face, unsigned int glyph, int pixelSize, GlyphImage& image)
 {
     const double factor = face.useSize(pixelSize);
-    FT_Int32 flags = FT_LOAD_TARGET_MONO | FT_LOAD_RENDER | (face.isColour() ? FT_LOAD_COLOR : 0);
+    // Hinted up and down only: full (mono) hinting moves stems sideways, off the shaped positions.
+    const FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (face.isColour() ? FT_LOAD_COLOR : 0);
     if (factor <= 0 || FT_Load_Glyph(face.freetype(), glyph, flags) != 0)
         return false;
     const FT_GlyphSlot slot = face.freetype()->glyph;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
     // A glyph image is never larger than a text bitmap may be.
     const double rows = slot->bitmap.rows * factor, columns = slot->bitmap.width * factor;
     if (rows * columns > static_cast<double>(kMaxImagePixels))

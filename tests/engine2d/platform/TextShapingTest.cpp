@@ -1,7 +1,7 @@
 // Text layout against HarfBuzz's own hb-shape for the same font file, size and text: faces for characters
-// the named font lacks, joined and reordered scripts, display order of mixed directions; and the text
-// bitmaps of bitmap-only and colour fonts at sizes they have no strike for, missing families and clusters
-// kept whole by wrapping.
+// the named font lacks, joined and reordered scripts, display order of mixed directions, each glyph's place
+// in a drawn word; and the text bitmaps of bitmap-only and colour fonts at sizes they have no strike for,
+// missing families and clusters kept whole by wrapping.
 #include "CCImage.h"
 #include "CommandOutput.h"
 #include "ReaderTestFiles.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -29,14 +30,19 @@ std::string fileOfPattern(const std::string& pattern)
     return commandOutput("fc-match -f '%{file}' '" + pattern + "'");
 }
 
-// hb-shape's glyphs at a scale of 64 units per pixel, the units the renderer lays out in.
-std::vector<Glyph> hbShape(const std::string& file, int pixelSize, const std::string& text)
+// hb-shape's JSON for the text at a scale of 64 units per pixel, the units the renderer lays out in.
+std::string hbShapeJson(const std::string& file, int pixelSize, const std::string& text,
+                        const std::string& options = "")
 {
     engine2d::testing::TempDir dir;
     const std::string textFile = dir.writeFile("text.txt", text);
-    const std::string json =
-        commandOutput("hb-shape --no-glyph-names -O json --font-size=" + std::to_string(pixelSize * 64) +
-                      " --text-file='" + textFile + "' '" + file + "'");
+    return commandOutput("hb-shape --no-glyph-names -O json " + options + " --font-size=" +
+                         std::to_string(pixelSize * 64) + " --text-file='" + textFile + "' '" + file + "'");
+}
+
+std::vector<Glyph> hbShape(const std::string& file, int pixelSize, const std::string& text)
+{
+    const std::string json = hbShapeJson(file, pixelSize, text);
     const std::regex entry("\\{\"g\":(\\d+),\"cl\":\\d+,\"dx\":(-?\\d+),\"dy\":(-?\\d+),\"ax\":(-?\\d+)");
     std::vector<Glyph> glyphs;
     for (std::sregex_iterator it(json.begin(), json.end(), entry), end; it != end; ++it)
@@ -151,6 +157,94 @@ TEST(TextShapingTest, FallbackFaceOfEachCharacterIsFontconfigs)
             files.push_back(glyph.fontFile);
         EXPECT_EQ(expected, files) << c.text << " in " << c.family;
     }
+}
+
+// Columns [left, right) of a glyph's ink.
+struct Span
+{
+    double left, right;
+};
+
+// Where hb-shape puts each glyph's ink in a line that starts at 0: its pen position, offset and extents.
+std::vector<Span> hbInkSpans(const std::string& file, int pixelSize, const std::string& text)
+{
+    const std::string json = hbShapeJson(file, pixelSize, text, "--show-extents");
+    const std::regex entry("\"dx\":(-?\\d+),\"dy\":-?\\d+,\"ax\":(-?\\d+),\"ay\":-?\\d+,\"xb\":(-?\\d+),"
+                           "\"yb\":-?\\d+,\"w\":(-?\\d+)");
+    std::vector<Span> spans;
+    long pen = 0;
+    for (std::sregex_iterator it(json.begin(), json.end(), entry), end; it != end; ++it)
+    {
+        const double left = (pen + std::stoi((*it)[1]) + std::stoi((*it)[3])) / 64.0;
+        spans.push_back(Span{left, left + std::stoi((*it)[4]) / 64.0});
+        pen += std::stoi((*it)[2]);
+    }
+    EXPECT_FALSE(spans.empty()) << json;
+    return spans;
+}
+
+// The runs of inked columns of the image, left to right.
+std::vector<Span> inkedColumnRuns(CCImage& image)
+{
+    std::vector<Span> runs;
+    bool inRun = false;
+    for (int x = 0; x <= image.getWidth(); ++x)
+    {
+        bool inked = false;
+        for (int y = 0; y < image.getHeight() && x < image.getWidth() && !inked; ++y)
+            inked = image.getData()[(y * image.getWidth() + x) * 4 + 3] != 0;
+        if (inked && !inRun)
+            runs.push_back(Span{static_cast<double>(x), 0});
+        if (!inked && inRun)
+            runs.back().right = x;
+        inRun = inked;
+    }
+    return runs;
+}
+
+// Each glyph of a drawn word has its ink within a pixel of where hb-shape's positions and extents put it
+// (hinting moves no glyph sideways), and the gaps between equal letters differ by a pixel at most. The
+// message box's font at its sizes (and at twice them) among the cases; the words' glyphs do not touch.
+TEST(TextShapingTest, GlyphsStandWhereTheirShapedPositionsPutThem)
+{
+    const struct
+    {
+        const char* family; // as the game names it
+        const char* face;   // the pattern of its file
+        std::vector<int> sizes;
+        std::vector<const char*> words;
+    } cases[] = {
+        {"Arial",
+         "DejaVu Sans",
+         {12, 15, 16, 18, 24, 30},
+         {"sample", "minimum", "Hello", "wrapping", "lllllll", "nnnnnn"}},
+        {"Noto Sans", "Noto Sans", {15, 20}, {"sample", "minimum"}},
+    };
+    for (const auto& c : cases)
+        for (int size : c.sizes)
+            for (const char* word : c.words)
+            {
+                CCImage image;
+                ASSERT_TRUE(image.initWithString(word, 0, 0, CCImage::kAlignLeft, c.family, size));
+                const std::vector<Span> expected = hbInkSpans(fileOfPattern(c.face), size, word);
+                const std::vector<Span> drawn = inkedColumnRuns(image);
+                ASSERT_EQ(expected.size(), drawn.size()) << word << " in " << c.family << " at " << size;
+                std::vector<double> sameLetterGaps; // between two of the same letter (ASCII words)
+                for (size_t i = 0; i < drawn.size(); ++i)
+                {
+                    EXPECT_NEAR(expected[i].left, drawn[i].left, 1.0)
+                        << "glyph " << i << " of " << word << " in " << c.family << " at " << size;
+                    EXPECT_NEAR(expected[i].right, drawn[i].right, 1.0)
+                        << "glyph " << i << " of " << word << " in " << c.family << " at " << size;
+                    if (i > 0 && word[i] == word[i - 1])
+                        sameLetterGaps.push_back(drawn[i].left - drawn[i - 1].right);
+                }
+                if (!sameLetterGaps.empty())
+                    EXPECT_LE(*std::max_element(sameLetterGaps.begin(), sameLetterGaps.end()) -
+                                  *std::min_element(sameLetterGaps.begin(), sameLetterGaps.end()),
+                              1.0)
+                        << word << " in " << c.family << " at " << size;
+            }
 }
 
 // Where the image has ink (any pixel not clear), in rows.
