@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace engine2d
 {
@@ -64,21 +63,23 @@ double FontFace::useSize(int pixelSize)
     return m_scale;
 }
 
-// The strike nearest the size, the larger of two as near: scaling down keeps more of its detail.
+// The largest strike at or below the size, drawn scaled up: scaling a strike down loses its one-pixel
+// strokes. Below the smallest strike, the smallest (scaled down, as the colour emoji font's one strike is).
 bool FontFace::selectNearestStrike(int pixelSize)
 {
+    const FT_Pos wanted = static_cast<FT_Pos>(pixelSize) * 64;
     int best = -1;
-    long bestDistance = 0;
     for (int i = 0; i < m_face->num_fixed_sizes; ++i)
     {
         const FT_Pos ppem = m_face->available_sizes[i].y_ppem;
-        const long distance = std::labs(ppem - static_cast<FT_Pos>(pixelSize) * 64);
-        if (ppem > 0 && (best < 0 || distance < bestDistance ||
-                         (distance == bestDistance && ppem > m_face->available_sizes[best].y_ppem)))
-        {
+        if (ppem <= 0)
+            continue;
+        const FT_Pos bestPpem = best < 0 ? 0 : m_face->available_sizes[best].y_ppem;
+        const bool fits = ppem <= wanted, bestFits = best >= 0 && bestPpem <= wanted;
+        // A strike that fits beats one that does not; of two that fit the larger, of two that do not the
+        // smaller.
+        if (best < 0 || (fits && (!bestFits || ppem > bestPpem)) || (!fits && !bestFits && ppem < bestPpem))
             best = i;
-            bestDistance = distance;
-        }
     }
     return best >= 0 && FT_Select_Size(m_face, best) == 0 && m_face->size->metrics.y_ppem > 0;
 }

@@ -31,8 +31,9 @@ class FontFace
     FontFace& operator=(const FontFace&) = delete;
 
     // Makes the face ready to shape and draw at `pixelSize`: an outline face at that size, a bitmap-only face
-    // (bitmap fonts, the colour emoji font) at its nearest strike. Answers the factor that takes glyph images
-    // to the size (1 for outlines), 0 when the face cannot be drawn at any size.
+    // (bitmap fonts, the colour emoji font) at its largest strike at or below the size, else its smallest.
+    // Answers the factor that takes glyph images to the size (1 for outlines), 0 when the face cannot be
+    // drawn at any size.
     double useSize(int pixelSize);
 
     // Outlines, or bitmaps at one size at least.

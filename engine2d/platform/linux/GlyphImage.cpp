@@ -62,7 +62,8 @@ int scaled(int value, double factor)
     return static_cast<int>(std::lround(value * factor));
 }
 
-// Each pixel of the scaled image averages samples of the source spread over its area.
+// Each pixel of the scaled image takes samples of the source spread over its area: colour pixels their
+// average, coverage the most of them, so that a stroke narrower than a pixel of the scaled image stays.
 GlyphImage scaledImage(const GlyphImage& source, double factor)
 {
     GlyphImage image;
@@ -80,6 +81,7 @@ GlyphImage scaledImage(const GlyphImage& source, double factor)
         for (int x = 0; x < image.width; ++x)
         {
             unsigned int sum[4] = {0, 0, 0, 0};
+            unsigned char most[4] = {0, 0, 0, 0};
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx)
                 {
@@ -90,12 +92,15 @@ GlyphImage scaledImage(const GlyphImage& source, double factor)
                     const unsigned char* p =
                         &source.rgba[(static_cast<size_t>(fromY) * source.width + fromX) * 4];
                     for (int c = 0; c < 4; ++c)
+                    {
                         sum[c] += p[c];
+                        most[c] = std::max(most[c], p[c]);
+                    }
                 }
-            unsigned char average[4];
+            unsigned char pixel[4];
             for (int c = 0; c < 4; ++c)
-                average[c] = static_cast<unsigned char>(sum[c] / (samples * samples));
-            setPixel(image, x, y, average);
+                pixel[c] = source.colour ? static_cast<unsigned char>(sum[c] / (samples * samples)) : most[c];
+            setPixel(image, x, y, pixel);
         }
     return image;
 }

@@ -240,10 +240,12 @@ TEST(TextShapingTest, GlyphsStandWhereTheirShapedPositionsPutThem)
                         sameLetterGaps.push_back(drawn[i].left - drawn[i - 1].right);
                 }
                 if (!sameLetterGaps.empty())
+                {
                     EXPECT_LE(*std::max_element(sameLetterGaps.begin(), sameLetterGaps.end()) -
                                   *std::min_element(sameLetterGaps.begin(), sameLetterGaps.end()),
                               1.0)
                         << word << " in " << c.family << " at " << size;
+                }
             }
 }
 
@@ -261,7 +263,7 @@ int inkRows(CCImage& image)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
-// Fonts with bitmap strikes only, at sizes without one: the nearest strike scaled to the size.
+// Fonts with bitmap strikes only, at sizes without one: a strike scaled to the size.
 TEST(TextShapingTest, BitmapOnlyFontsDrawAtEverySize)
 {
     const struct
@@ -288,6 +290,53 @@ TEST(TextShapingTest, BitmapOnlyFontsDrawAtEverySize)
         EXPECT_GE(image.getWidth(), c.size / 2) << c.family << " at " << c.size;
         EXPECT_GE(inkRows(image), c.minInkRows) << c.family << " at " << c.size;
     }
+}
+
+// The number of ink runs in each row (columns: in each column) of the image, runs of equal numbers counted
+// once: what the strokes of a glyph are, whatever it is scaled up by.
+std::vector<int> strokeProfile(CCImage& image, bool columns)
+{
+    const int lines = columns ? image.getWidth() : image.getHeight();
+    const int length = columns ? image.getHeight() : image.getWidth();
+    std::vector<int> profile;
+    for (int line = 0; line < lines; ++line)
+    {
+        int runs = 0;
+        bool inRun = false;
+        for (int at = 0; at < length; ++at)
+        {
+            const int x = columns ? line : at, y = columns ? at : line;
+            const bool inked = image.getData()[(y * image.getWidth() + x) * 4 + 3] != 0;
+            runs += inked && !inRun;
+            inRun = inked;
+        }
+        if (profile.empty() || profile.back() != runs)
+            profile.push_back(runs);
+    }
+    return profile;
+}
+
+// A bitmap font asked at a size between two strikes draws the smaller one scaled up: each letter keeps every
+// stroke of that strike's own glyph.
+TEST(TextShapingTest, BitmapFontsBetweenStrikesKeepTheSmallerStrikesStrokes)
+{
+    const struct
+    {
+        int size;
+        int strike; // Terminus has 12, 14, 16, 18, 20, 22, 24, 28 and 32 px
+    } cases[] = {{13, 12}, {15, 14}, {17, 16}, {19, 18}, {23, 22}, {26, 24}, {31, 28}, {40, 32}};
+    for (const auto& c : cases)
+        for (const char letter : std::string("Helowrdmgs"))
+        {
+            const std::string text(1, letter);
+            CCImage scaled, strike;
+            ASSERT_TRUE(scaled.initWithString(text.c_str(), 0, 0, CCImage::kAlignLeft, "Terminus", c.size));
+            ASSERT_TRUE(strike.initWithString(text.c_str(), 0, 0, CCImage::kAlignLeft, "Terminus", c.strike));
+            EXPECT_GE(scaled.getHeight(), c.size) << letter << " at " << c.size;
+            for (bool columns : {false, true})
+                EXPECT_EQ(strokeProfile(strike, columns), strokeProfile(scaled, columns))
+                    << letter << " at " << c.size << (columns ? ", columns" : ", rows");
+        }
 }
 
 // A missing family is drawn in "Arial"'s stand-in, and the log names both, once per family.
