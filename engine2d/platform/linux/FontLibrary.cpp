@@ -40,8 +40,9 @@ struct FontFile
     int index = 0;
 };
 
-// A plain (upright, regular weight) face of the family, and of a character when `code` is not 0.
-FcPattern* plainPattern(const char* family, char32_t code)
+// A plain (upright, regular weight) face of the family, of a character when `code` is not 0, and in colour
+// when `inColour`.
+FcPattern* plainPattern(const char* family, char32_t code, bool inColour = false)
 {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -54,6 +55,8 @@ FcPattern* plainPattern(const char* family, char32_t code)
         FcPatternAddCharSet(pattern, FC_CHARSET, characters);
         FcCharSetDestroy(characters);
     }
+    if (inColour)
+        FcPatternAddBool(pattern, FC_COLOR, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     return pattern;
@@ -73,6 +76,12 @@ bool hasCharacter(FcPattern* match, char32_t code)
     FcCharSet* characters = nullptr;
     return FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch &&
            FcCharSetHasChar(characters, code);
+}
+
+bool isColour(FcPattern* match)
+{
+    FcBool colour = FcFalse;
+    return FcPatternGetBool(match, FC_COLOR, 0, &colour) == FcResultMatch && colour;
 }
 
 // fontconfig's best match for the pattern (which it takes), when `accept` takes it.
@@ -102,11 +111,13 @@ bool findFamily(const char* family, FontFile& file)
                                  [family](FcPattern* match) { return hasFamily(match, family); });
 }
 
-// The font file nearest the family that has the character; false when no installed font has it.
-bool findCharacter(const char* family, char32_t code, FontFile& file)
+// The font file nearest the family that has the character (a colour one when `inColour`: fontconfig
+// ranks colour above the characters); false when no installed font of that kind has it.
+bool findCharacter(const char* family, char32_t code, bool inColour, FontFile& file)
 {
-    return FcInit() && bestMatch(plainPattern(family, code), file,
-                                 [code](FcPattern* match) { return hasCharacter(match, code); });
+    return FcInit() && bestMatch(plainPattern(family, code, inColour), file,
+                                 [code, inColour](FcPattern* match)
+                                 { return hasCharacter(match, code) && (!inColour || isColour(match)); });
 }
 
 } // namespace
@@ -160,9 +171,9 @@ FontFace* FontLibrary::installedFamily(const std::string& family)
     return face;
 }
 
-FontFace* FontLibrary::fallbackFor(FontFace* primary, char32_t code)
+FontFace* FontLibrary::fallbackFor(FontFace* primary, char32_t code, bool inColour)
 {
-    const auto key = std::make_pair(primary, code);
+    const auto key = std::make_tuple(primary, code, inColour);
     auto known = m_fallbacks.find(key);
     if (known != m_fallbacks.end())
         return known->second;
@@ -172,15 +183,16 @@ FontFace* FontLibrary::fallbackFor(FontFace* primary, char32_t code)
     const bool ofOneScript =
         script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
     std::vector<FontFace*>* found =
-        ofOneScript ? &m_scriptFallbacks[std::make_pair(primary, script)] : nullptr;
+        ofOneScript && !inColour ? &m_scriptFallbacks[std::make_pair(primary, script)] : nullptr;
     if (found)
         for (FontFace* face : *found)
             if (face->hasCharacter(code))
                 return m_fallbacks[key] = face;
     FontFile file;
-    FontFace* face =
-        findCharacter(primary->familyName(), code, file) ? openFace(file.path, file.index) : nullptr;
-    if (face && (!face->hasCharacter(code) || !face->isDrawable()))
+    FontFace* face = findCharacter(primary->familyName(), code, inColour, file)
+                         ? openFace(file.path, file.index)
+                         : nullptr;
+    if (face && (!face->hasCharacter(code) || !face->isDrawable() || (inColour && !face->isColour())))
         face = nullptr;
     if (face && found)
         found->push_back(face); // a new one: none found before has the character

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,11 @@ class FontLibrary
     // family named) or cannot be drawn at the size; null (logged) when neither can.
     FontFace* faceForFamily(const char* family, int pixelSize);
 
-    // The installed face that has the character, for text in `primary` that lacks it; null when no
-    // installed font has it. Each character is looked up once per primary face, a letter only when no face
-    // found for its script in that primary's text has it.
-    FontFace* fallbackFor(FontFace* primary, char32_t code);
+    // The installed face that has the character, for text in `primary` that lacks it (`inColour`: a colour
+    // face, for an emoji, whether or not `primary` has it); null when no installed font (no colour font) has
+    // it. Each character is looked up once per primary face, a letter only when no face found for its
+    // script in that primary's text has it.
+    FontFace* fallbackFor(FontFace* primary, char32_t code, bool inColour = false);
 
   private:
     FontLibrary() = default;
@@ -40,8 +42,8 @@ class FontLibrary
 
     FT_Library m_library = nullptr;
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_faces;
-    std::map<std::string, FontFace*> m_families;                     // null: not installed
-    std::map<std::pair<FontFace*, char32_t>, FontFace*> m_fallbacks; // null: in no installed font
+    std::map<std::string, FontFace*> m_families;                            // null: not installed
+    std::map<std::tuple<FontFace*, char32_t, bool>, FontFace*> m_fallbacks; // null: in no such font
     // The faces found for letters of each script, in the order found.
     std::map<std::pair<FontFace*, hb_script_t>, std::vector<FontFace*>> m_scriptFallbacks;
     std::set<std::string> m_missingLogged;

@@ -5,6 +5,7 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine2d
 {
@@ -15,10 +16,55 @@ namespace
 {
 
 const char32_t kZeroWidthJoiner = 0x200D;
+const char32_t kTextPresentation = 0xFE0E;  // variation selector 15
+const char32_t kEmojiPresentation = 0xFE0F; // variation selector 16
+
+struct CodeRange
+{
+    char32_t first, last;
+};
+
+// The characters whose emoji form is their default (Unicode 15.0, Emoji_Presentation=Yes).
+const CodeRange kEmojiByDefault[] = {
+    {0x231A, 0x231B},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},
+    {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
+    {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},   {0x26CE, 0x26CE},   {0x26D4, 0x26D4},
+    {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},   {0x26FA, 0x26FA},   {0x26FD, 0x26FD},
+    {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},   {0x274C, 0x274C},   {0x274E, 0x274E},
+    {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF},
+    {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A}, {0x1F1E6, 0x1F1FF}, {0x1F201, 0x1F201}, {0x1F21A, 0x1F21A},
+    {0x1F22F, 0x1F22F}, {0x1F232, 0x1F236}, {0x1F238, 0x1F23A}, {0x1F250, 0x1F251}, {0x1F300, 0x1F320},
+    {0x1F32D, 0x1F335}, {0x1F337, 0x1F37C}, {0x1F37E, 0x1F393}, {0x1F3A0, 0x1F3CA}, {0x1F3CF, 0x1F3D3},
+    {0x1F3E0, 0x1F3F0}, {0x1F3F4, 0x1F3F4}, {0x1F3F8, 0x1F43E}, {0x1F440, 0x1F440}, {0x1F442, 0x1F4FC},
+    {0x1F4FF, 0x1F53D}, {0x1F54B, 0x1F54E}, {0x1F550, 0x1F567}, {0x1F57A, 0x1F57A}, {0x1F595, 0x1F596},
+    {0x1F5A4, 0x1F5A4}, {0x1F5FB, 0x1F64F}, {0x1F680, 0x1F6C5}, {0x1F6CC, 0x1F6CC}, {0x1F6D0, 0x1F6D2},
+    {0x1F6D5, 0x1F6D7}, {0x1F6DC, 0x1F6DF}, {0x1F6EB, 0x1F6EC}, {0x1F6F4, 0x1F6FC}, {0x1F7E0, 0x1F7EB},
+    {0x1F7F0, 0x1F7F0}, {0x1F90C, 0x1F93A}, {0x1F93C, 0x1F945}, {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FA7C},
+    {0x1FA80, 0x1FA88}, {0x1FA90, 0x1FABD}, {0x1FABF, 0x1FAC5}, {0x1FACE, 0x1FADB}, {0x1FAE0, 0x1FAE8},
+    {0x1FAF0, 0x1FAF8},
+};
+
+// Drawn as an emoji: by default unless a text selector follows, or with an emoji selector after it.
+bool hasEmojiPresentation(const std::u32string& text, size_t at)
+{
+    const char32_t next = at + 1 < text.size() ? text[at + 1] : 0;
+    if (next == kEmojiPresentation || next == kTextPresentation)
+        return next == kEmojiPresentation;
+    const char32_t code = text[at];
+    const CodeRange* range = std::upper_bound(std::begin(kEmojiByDefault), std::end(kEmojiByDefault), code,
+                                              [](char32_t c, const CodeRange& r) { return c < r.first; });
+    return range != std::begin(kEmojiByDefault) && code <= (range - 1)->last;
+}
 
 bool isEmojiModifier(char32_t code)
 {
     return code >= 0x1F3FB && code <= 0x1F3FF;
+}
+
+bool isVariationSelector(char32_t code)
+{
+    return (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0xE0100 && code <= 0xE01EF);
 }
 
 // Characters that belong to the character before them and are drawn from its face when it has them: marks,
@@ -164,15 +210,24 @@ TextShaper::~TextShaper()
 FontFace* TextShaper::faceFor(const std::u32string& text, size_t at, FontFace* previous)
 {
     const char32_t code = text[at];
-    if (previous && continuesCluster(text, at) && previous->hasCharacter(code))
+    // A selector is shaped with its character (HarfBuzz picks the variant), whether the face maps it or not.
+    if (previous && continuesCluster(text, at) && (previous->hasCharacter(code) || isVariationSelector(code)))
         return previous;
+    FontFace* colour = hasEmojiPresentation(text, at) ? fallback(code, true) : nullptr;
+    if (colour)
+        return colour;
     if (m_primary.hasCharacter(code))
         return &m_primary;
-    FontFace* fallback = FontLibrary::shared().fallbackFor(&m_primary, code);
-    if (!fallback)
-        return &m_primary; // no installed font has it: the named face's missing-glyph sign
-    fallback->useSize(m_pixelSize);
-    return fallback;
+    FontFace* face = fallback(code, false);
+    return face ? face : &m_primary; // in no installed font: the named face's missing-glyph sign
+}
+
+FontFace* TextShaper::fallback(char32_t code, bool inColour)
+{
+    FontFace* face = FontLibrary::shared().fallbackFor(&m_primary, code, inColour);
+    if (face)
+        face->useSize(m_pixelSize);
+    return face;
 }
 
 Paragraph TextShaper::analyse(const std::u32string& text)

@@ -1,5 +1,5 @@
-// Text to positioned glyphs: a face for each character (the named one, else an installed face that has it),
-// runs shaped with HarfBuzz and put in display order with FriBidi.
+// Text to positioned glyphs: a face for each character (the named one, else an installed face that has it;
+// a colour face for an emoji), runs shaped with HarfBuzz and put in display order with FriBidi.
 #ifndef ENGINE2D_TEXT_SHAPER_H
 #define ENGINE2D_TEXT_SHAPER_H
 
@@ -64,6 +64,7 @@ class TextShaper
 
   private:
     FontFace* faceFor(const std::u32string& text, size_t at, FontFace* previous);
+    FontFace* fallback(char32_t code, bool inColour);
     void shapeRun(const Paragraph& paragraph, size_t begin, size_t end, size_t runBegin, size_t runEnd,
                   ShapedLine& line);
 

@@ -1,8 +1,10 @@
 // The system-font label drawn with the real GL: size, alignment, wrapping, Chinese text, characters from
-// faces other than the named one, stroke colour, scale factor and texts that cannot be rendered.
+// faces other than the named one, emoji in colour, stroke colour, scale factor and texts that cannot be
+// rendered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "CCAutoreleasePool.h"
 #include "CCDirector.h"
@@ -199,6 +201,65 @@ TEST_F(LabelTTFTest, CharactersTheFontLacksComeFromAFaceThatHasThem)
         EXPECT_GT(drawn.height, 10) << c.text;
         EXPECT_TRUE(drawn == inkShapeOf(own)) << c.text << " in " << c.family;
         EXPECT_FALSE(drawn == inkShapeOf(box)) << c.text << " in " << c.family;
+    }
+}
+
+// What the drawn pixels show of colour: how many are far from grey, and how many colours there are.
+struct Colours
+{
+    int coloured = 0;
+    size_t distinct = 0;
+};
+
+Colours coloursIn(int width, int height)
+{
+    const std::vector<std::uint8_t> rgba = testing::readRgba(0, 0, width, height);
+    Colours colours;
+    std::set<std::uint32_t> seen;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+    {
+        const std::uint8_t* p = &rgba[i];
+        if (p[0] + p[1] + p[2] == 0)
+            continue;
+        colours.coloured += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60;
+        seen.insert(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+    }
+    colours.distinct = seen.size();
+    return colours;
+}
+
+// An emoji is drawn in colour from the colour face, also where the named face has it in one colour (U+1F600
+// in DejaVu Sans) or fontconfig would first give a one-colour face (U+1F3AE), and where a selector asks for
+// the emoji form of a text character (U+2764 U+FE0F).
+TEST_F(LabelTTFTest, EmojiAreDrawnInColourFromTheColourFace)
+{
+    const struct
+    {
+        const char* text;
+        bool alone; // one emoji: drawn as the colour face draws it
+    } cases[] = {
+        {"a\xF0\x9F\x98\x80"
+         "b\xF0\x9F\x8E\xAE"
+         "c",
+         false},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xF0\x9F\x8E\xAE", true},
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", true},
+    };
+    for (const auto& c : cases)
+    {
+        CCLabelTTF* label = CCLabelTTF::labelWithString(c.text, "DejaVu Sans", 32);
+        ASSERT_NE(label, nullptr) << c.text;
+        draw(label);
+        const Colours colours = coloursIn(200, 60);
+        EXPECT_GT(colours.coloured, 30) << c.text;
+        EXPECT_GT(colours.distinct, 10u) << c.text;
+        if (c.alone)
+        {
+            CCLabelTTF* own = CCLabelTTF::labelWithString(c.text, "Noto Color Emoji", 32);
+            ASSERT_NE(own, nullptr) << c.text;
+            EXPECT_TRUE(inkShapeOf(label) == inkShapeOf(own)) << c.text;
+        }
     }
 }
 

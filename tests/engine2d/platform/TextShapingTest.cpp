@@ -104,6 +104,26 @@ TEST(TextShapingTest, GlyphsAndOrderMatchHbShape)
          20,
          "a\xF0\x9F\x9A\x80",
          {{"DejaVu Sans", "a"}, {"Noto Color Emoji", "\xF0\x9F\x9A\x80"}}},
+        // So do emoji it has (U+1F600) and those another face has in one colour (U+1F3AE), characters
+        // shown as emoji by a selector (U+2764 U+FE0F); a text selector keeps an emoji in the named face.
+        {"DejaVu Sans",
+         20,
+         "a\xF0\x9F\x98\x80"
+         "b\xF0\x9F\x8E\xAE"
+         "c",
+         {{"DejaVu Sans", "a"},
+          {"Noto Color Emoji", "\xF0\x9F\x98\x80"},
+          {"DejaVu Sans", "b"},
+          {"Noto Color Emoji", "\xF0\x9F\x8E\xAE"},
+          {"DejaVu Sans", "c"}}},
+        {"DejaVu Sans",
+         20,
+         "\xE2\x9D\xA4\xEF\xB8\x8F \xE2\x9D\xA4",
+         {{"Noto Color Emoji", "\xE2\x9D\xA4\xEF\xB8\x8F"}, {"DejaVu Sans", " \xE2\x9D\xA4"}}},
+        {"DejaVu Sans",
+         20,
+         "\xF0\x9F\x98\x80\xEF\xB8\x8E",
+         {{"DejaVu Sans", "\xF0\x9F\x98\x80\xEF\xB8\x8E"}}},
     };
     for (const auto& c : cases)
     {
