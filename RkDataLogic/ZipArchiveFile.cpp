@@ -269,7 +269,8 @@ bool ZipArchive::readDirectoryEnd()
     if (disk != 0 || directoryDisk != 0)
     {
         m_strProblem = "it is a split archive (its end record is on disk " + std::to_string(disk + 1) +
-                       ", its directory on disk " + std::to_string(directoryDisk + 1) + ")";
+                       ", its directory starts on disk " + std::to_string(directoryDisk + 1) +
+                       "): only one-part archives are read";
         return false;
     }
     m_end.entries = littleEndian(end + 10, 2);
@@ -284,7 +285,8 @@ bool ZipArchive::readDirectoryEnd()
         return true;
     if (littleEndian(end64 + 16, 4) != 0 || littleEndian(end64 + 20, 4) != 0)
     {
-        m_strProblem = "it is a split archive (its zip64 end record names another disk)";
+        m_strProblem = "it is a split archive (its zip64 end record names another disk): only one-part "
+                       "archives are read";
         return false;
     }
     m_end.entries = littleEndian(end64 + 32, 8);
