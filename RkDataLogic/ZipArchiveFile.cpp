@@ -264,35 +264,30 @@ bool ZipArchive::readDirectoryEnd()
         return false;
     }
     const unsigned char* end = &bytes[at];
-    const ZPOS64_T disk = littleEndian(end + 4, 2);
-    const ZPOS64_T directoryDisk = littleEndian(end + 6, 2);
-    if (disk != 0 || directoryDisk != 0)
-    {
-        m_strProblem = "it is a split archive (its end record is on disk " + std::to_string(disk + 1) +
-                       ", its directory starts on disk " + std::to_string(directoryDisk + 1) +
-                       "): only one-part archives are read";
-        return false;
-    }
+    ZPOS64_T disk = littleEndian(end + 4, 2);
+    ZPOS64_T directoryDisk = littleEndian(end + 6, 2);
     m_end.entries = littleEndian(end + 10, 2);
     m_end.size = littleEndian(end + 12, 4);
     m_end.offset = littleEndian(end + 16, 4);
     const ZPOS64_T endAt = fileSize - tail + at;
     unsigned char locator[kZip64LocatorBytes];
     unsigned char end64[kZip64EndBytes];
-    if (endAt < kZip64LocatorBytes || !readAt(locator, sizeof locator, endAt - kZip64LocatorBytes) ||
-        !hasSignature(locator, "PK\6\7") || !readAt(end64, sizeof end64, littleEndian(locator + 8, 8)) ||
-        !hasSignature(end64, "PK\6\6"))
-        return true;
-    if (littleEndian(end64 + 16, 4) != 0 || littleEndian(end64 + 20, 4) != 0)
+    if (endAt >= kZip64LocatorBytes && readAt(locator, sizeof locator, endAt - kZip64LocatorBytes) &&
+        hasSignature(locator, "PK\6\7") && readAt(end64, sizeof end64, littleEndian(locator + 8, 8)) &&
+        hasSignature(end64, "PK\6\6"))
     {
-        m_strProblem = "it is a split archive (its zip64 end record names another disk): only one-part "
-                       "archives are read";
-        return false;
+        disk = littleEndian(end64 + 16, 4);
+        directoryDisk = littleEndian(end64 + 20, 4);
+        m_end.entries = littleEndian(end64 + 32, 8);
+        m_end.size = littleEndian(end64 + 40, 8);
+        m_end.offset = littleEndian(end64 + 48, 8);
     }
-    m_end.entries = littleEndian(end64 + 32, 8);
-    m_end.size = littleEndian(end64 + 40, 8);
-    m_end.offset = littleEndian(end64 + 48, 8);
-    return true;
+    if (disk == 0 && directoryDisk == 0)
+        return true;
+    m_strProblem = "it is a split archive (its end record is on disk " + std::to_string(disk + 1) +
+                   ", its directory starts on disk " + std::to_string(directoryDisk + 1) +
+                   "): only one-part archives are read";
+    return false;
 }
 
 } // namespace RkDataLogic
