@@ -125,22 +125,30 @@ def python_zip(method, jar_form=False):
 
 
 def written_directly(entries, archive, end_count=None, zip64_end=True):
-    """Writes the entries (name, bytes, sizes_in_zip64) stored, written directly: zipfile takes seconds for
-    many entries and writes zip64 sizes only for large ones. An entry with its sizes in the zip64 field has
-    both there, in its local and its central header. The end record counts end_count (default: every
+    """Writes the entries (name, bytes, sizes_in_zip64, deflated) directly: zipfile takes seconds for many
+    entries and writes zip64 sizes only for large ones. An entry with its sizes in the zip64 field has both
+    there, in its local and its central header. The end record counts end_count (default: every
     entry); a zip64 end record follows the directory when zip64_end is set."""
     local, central = [], []
     offset = 0
-    for name, data, in_zip64 in entries:
+    for name, data, in_zip64, deflated in entries:
         name = name.encode()
         crc = zlib.crc32(data)
-        sizes = (0xFFFFFFFF, 0xFFFFFFFF) if in_zip64 else (len(data), len(data))
-        extra = struct.pack("<2H2Q", 1, 16, len(data), len(data)) if in_zip64 else b""
-        version = 45 if in_zip64 else 10
-        header = struct.pack("<4s5H3L2H", b"PK\3\4", version, 0, 0, 0, 0, crc, *sizes, len(name), len(extra))
-        central.append(struct.pack("<4s6H3L5H2L", b"PK\1\2", 0x300 | version, version, 0, 0, 0, 0, crc, *sizes,
-                                   len(name), len(extra), 0, 0, 0, 0o100644 << 16, offset) + name + extra)
-        local.append(header + name + extra + data)
+        method = 8 if deflated else 0
+        if deflated:
+            packer = zlib.compressobj(6, zlib.DEFLATED, -15)
+            packed = packer.compress(data) + packer.flush()
+        else:
+            packed = data
+        sizes = (0xFFFFFFFF, 0xFFFFFFFF) if in_zip64 else (len(packed), len(data))
+        extra = struct.pack("<2H2Q", 1, 16, len(data), len(packed)) if in_zip64 else b""
+        version = 45 if in_zip64 else 20
+        header = struct.pack("<4s5H3L2H", b"PK\3\4", version, 0, method, 0, 0, crc, *sizes, len(name),
+                             len(extra))
+        central.append(struct.pack("<4s6H3L5H2L", b"PK\1\2", 0x300 | version, version, 0, method, 0, 0, crc,
+                                   *sizes, len(name), len(extra), 0, 0, 0, 0o100644 << 16, offset)
+                       + name + extra)
+        local.append(header + name + extra + packed)
         offset += len(local[-1])
     count = len(entries)
     directory = b"".join(central)
@@ -156,12 +164,14 @@ def written_directly(entries, archive, end_count=None, zip64_end=True):
 
 def many_entries(tree, archive):
     # One more empty entry than the reader takes, with the zip64 end record that the count needs.
-    written_directly([("e/%d" % number, b"", False) for number in range(100001)], archive, 0xFFFF)
+    written_directly([("e/%d" % number, b"", False, False) for number in range(100001)], archive, 0xFFFF)
 
 
-def tree_entries(tree):
-    return [(prefix + name, open(os.path.join(tree, prefix, name), "rb").read(), False)
-            for prefix, files in walk(tree) for name in files]
+def tree_entries(tree, in_zip64=False):
+    # Every other file deflated.
+    names = [prefix + name for prefix, files in walk(tree) for name in files]
+    return [(name, open(os.path.join(tree, name), "rb").read(), in_zip64, number % 2 == 1)
+            for number, name in enumerate(names)]
 
 
 def counted_in_16_bits(end_count):
@@ -172,7 +182,7 @@ def counted_in_16_bits(end_count):
 
 
 def zip64_sizes(tree, archive):
-    written_directly([(name, data, True) for name, data, _ in tree_entries(tree)], archive)
+    written_directly(tree_entries(tree, in_zip64=True), archive)
     with zipfile.ZipFile(archive) as package:
         if package.testzip() is not None or len(package.namelist()) != len(tree_entries(tree)):
             sys.exit("zip_packages: zipfile does not read the zip64 sizes")
