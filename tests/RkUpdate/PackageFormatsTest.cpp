@@ -71,6 +71,10 @@ const FormatCase kMiscountedEntries[] = {
      "the end record counts 5 entries, the central directory holds 10: all 10"},
     {"zip64-sizes", nullptr},
 };
+const FormatCase kUnreadableDirectories[] = {
+    {"infozip-broken-directory", "refuses the archive: its central directory is damaged at entry 3"},
+    {"infozip-split", "it is a split archive (its end record is on disk 4, its directory starts on disk 4)"},
+};
 const FormatCase kWrappedCount[] = {
     {"100000-entries-count-wrapped", nullptr,
      "the end record counts 34464 entries, the central directory holds 100000: all 100000 are read"},
@@ -224,38 +228,28 @@ TEST_F(InfoZipPackagesTest, AShortCountAndZip64SizesAreReadWhole)
     stageEach(kMiscountedEntries);
 }
 
+TEST_F(InfoZipPackagesTest, ADamagedOrSplitDirectoryIsRefusedWhole)
+{
+    stageEach(kUnreadableDirectories);
+}
+
 namespace
 {
 
 // Why the staging refuses a package, with the package named.
 class StagingRefusalTest : public PackageFormatsTest
 {
-  protected:
-    // The archive's bytes, the central header of the entry (counted from 1) without its signature.
-    static std::string withoutCentralSignature(std::string bytes, int entry)
-    {
-        const std::string signature("PK\1\2", 4);
-        std::string::size_type at = bytes.find(signature);
-        while (--entry > 0 && at != std::string::npos)
-            at = bytes.find(signature, at + 4);
-        EXPECT_NE(std::string::npos, at);
-        if (at != std::string::npos)
-            bytes[at + 2] = 'X';
-        return bytes;
-    }
 };
 
 } // namespace
 
 TEST_F(StagingRefusalTest, TheLineNamesThePackageAndTheCause)
 {
-    const FormatCase infoZip = {"infozip", nullptr};
-    const FormatCase split = {"infozip-split", nullptr};
-    const std::string whole = package(infoZip), parts = package(split);
+    const FormatCase infoZip = {"infozip", nullptr}, split = {"infozip-split", nullptr},
+                     damaged = {"infozip-broken-directory", nullptr};
+    const std::string whole = package(infoZip), parts = package(split), broken = package(damaged);
     skipWhereAToolIsMissing();
-    ASSERT_FALSE(whole.empty() || parts.empty());
-    const std::string damaged =
-        m_outside.writeFile("damaged.zip", withoutCentralSignature(readFile(whole + "/package.zip"), 3));
+    ASSERT_FALSE(whole.empty() || parts.empty() || broken.empty());
     struct Case
     {
         std::string archive;
@@ -266,7 +260,7 @@ TEST_F(StagingRefusalTest, TheLineNamesThePackageAndTheCause)
         {m_outside.writeFile("text.zip", "not a zip"), 1ull << 30, "it is no zip archive"},
         {parts + "/package.zip", 1ull << 30,
          "it is a split archive (its end record is on disk 4, its directory starts on disk 4)"},
-        {damaged, 1ull << 30, "its central directory is damaged at entry 3"},
+        {broken + "/package.zip", 1ull << 30, "its central directory is damaged at entry 3"},
         {whole + "/package.zip", 60000, "it unpacks to more than 60000 bytes"},
     };
     for (const Case& c : cases)

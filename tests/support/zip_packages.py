@@ -197,6 +197,18 @@ def infozip_count_short(tree, archive):
         package.write(struct.pack("<2H", 5, 5))
 
 
+def infozip_broken_directory(tree, archive):
+    # The third central header loses its signature.
+    info_zip()(tree, archive)
+    with open(archive, "r+b") as package:
+        data = package.read()
+        at = -1
+        for _ in range(3):
+            at = data.index(b"PK\1\2", at + 1)
+        package.seek(at + 2)
+        package.write(b"X")
+
+
 def infozip_split(tree, archive):
     # Parts of 64 KiB: package.z01, package.z02, ... and package.zip, whose end record is on the last disk.
     run([tool("zip"), "-q", "-s", "64k", archive, "noise.bin"], tree)
@@ -229,6 +241,7 @@ CASES = {
     "infozip-count-short": ("common", infozip_count_short),
     "zip64-sizes": ("common", zip64_sizes),
     "infozip-split": ("noisy", infozip_split),
+    "infozip-broken-directory": ("common", infozip_broken_directory),
 }
 
 
