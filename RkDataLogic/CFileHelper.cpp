@@ -279,6 +279,25 @@ bool CFileHelper::SzipMemory(const void* data, unsigned len, void** out, int* ou
 
 // ---- zip archives ----
 
+namespace
+{
+
+// Every entry unpacked, every file written.
+bool unpackArchive(const char* zipFile, const std::string& root, const UnzipPlan& plan)
+{
+    ZipArchive archive(zipFile);
+    if (archive.handle() == nullptr)
+    {
+        printf("CFileHelper::%s refuses the archive %s: %s\n", plan.logName, zipFile,
+               archive.problem().c_str());
+        return false;
+    }
+    ZipUnpacker unpacker(archive, root, plan);
+    return unpacker.run() && !unpacker.anyFileNotCreated();
+}
+
+} // namespace
+
 bool CFileHelper::unZip(const char* zipFile, const char* outDir)
 {
     printf("CFileHelper::unZip begin\n");
@@ -289,13 +308,8 @@ bool CFileHelper::unZip(const char* zipFile, const char* outDir)
     }
     else if (*zipFile != '\0')
     {
-        if (unzFile zip = openZipArchive(zipFile))
-        {
-            const UnzipPlan plan{"unZip", std::string(), std::string()};
-            ZipUnpacker unpacker(zip, withTrailingSlash(outDir), plan);
-            result = unpacker.run() && !unpacker.anyFileNotCreated();
-            unzClose(zip);
-        }
+        const UnzipPlan plan{"unZip", std::string(), std::string()};
+        result = unpackArchive(zipFile, withTrailingSlash(outDir), plan);
     }
     printf("CFileHelper::unZip end\n");
     return result;
@@ -309,13 +323,8 @@ bool CFileHelper::unZipByFolder(const char* zipFile, const char* prefix, const c
     const std::string root = withTrailingSlash(outDir);
     if (!isDirectory(root))
         createDirs(root.c_str());
-    unzFile zip = openZipArchive(zipFile);
-    if (zip == nullptr)
-        return false;
     const UnzipPlan plan{"unZipByFolder", prefix, withTrailingSlash(folder)};
-    ZipUnpacker unpacker(zip, root, plan);
-    const bool result = unpacker.run() && !unpacker.anyFileNotCreated();
-    unzClose(zip);
+    const bool result = unpackArchive(zipFile, root, plan);
     printf("unZipByFolder unzClose\n");
     if (result)
         printf("unZipByFolder success\n");

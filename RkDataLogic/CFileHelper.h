@@ -49,11 +49,12 @@ class CFileHelper
     // Reads every entry of the archive; *out (new[], zero-terminated) and *outLen describe the last one.
     static bool unZipFileToMemory(const char* zipPath, char** out, int* outLen);
 
-    // Unpacks the archive into outDir, made when missing. An archive the unpacker refuses whole (an entry
-    // encrypted or of another method than stored and deflate, the caps of ZipUnpacker) unpacks nothing.
-    // Entries that would land outside it (absolute, "..", backslashes, symlinks on the way, names longer
-    // than 256 bytes) fail the unpack, as do read and CRC errors; a file that cannot be created is reported
-    // and skipped, and makes the result false.
+    // Unpacks the archive into outDir, made when missing. An archive the unpacker refuses whole (a damaged
+    // central directory, an entry encrypted or of another method than stored and deflate, the caps of
+    // ZipUnpacker) unpacks nothing. Entries that would land outside it (absolute, "..", backslashes,
+    // symlinks on the way, names longer than 256 bytes) fail the unpack, as do read and CRC errors; a file
+    // that cannot be created is reported and skipped, and makes the result false; a full disk stops the
+    // unpack.
     static bool unZip(const char* zipFile, const char* outDir);
     // Like unZip, for the entries under folder, with "prefix/" dropped from the entry names.
     static bool unZipByFolder(const char* zipFile, const char* prefix, const char* folder,

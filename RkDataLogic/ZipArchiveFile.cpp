@@ -1,4 +1,5 @@
-// minizip's file functions over two buffered windows of the archive, read with pread.
+// Zip archives read through two buffered windows of their file (pread): minizip's file functions, and the
+// end record.
 #include "ZipArchiveFile.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace RkDataLogic
-{
-
-namespace
 {
 
 class ZipArchiveFile
@@ -31,6 +29,9 @@ class ZipArchiveFile
     bool seek(ZPOS64_T offset, int origin);
     ZPOS64_T tell() const { return m_position; }
     bool failed() const { return m_bFailed; }
+    ZPOS64_T size() const { return m_size; }
+    // size bytes at the offset, through the windows; false when fewer could be read.
+    bool readExactly(void* buffer, std::size_t size, ZPOS64_T at);
 
   private:
     // Reads of at least this size bypass the windows: the entries' data, read once.
@@ -133,25 +134,24 @@ bool ZipArchiveFile::readAt(char* buffer, std::size_t size, ZPOS64_T at, std::si
     return got > 0;
 }
 
+bool ZipArchiveFile::readExactly(void* buffer, std::size_t size, ZPOS64_T at)
+{
+    m_position = at;
+    return read(buffer, size) == size;
+}
+
+namespace
+{
+
 ZipArchiveFile* archiveOf(voidpf stream)
 {
     return static_cast<ZipArchiveFile*>(stream);
 }
 
-voidpf ZCALLBACK openArchive(voidpf, const void* path, int mode)
+// The stream is the archive's file, opened before (the opaque pointer).
+voidpf ZCALLBACK openArchive(voidpf file, const void*, int mode)
 {
-    if (path == nullptr || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
-        return nullptr;
-    const int fd = open(static_cast<const char*>(path), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        close(fd);
-        return nullptr;
-    }
-    return new ZipArchiveFile(fd, static_cast<ZPOS64_T>(info.st_size));
+    return (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ ? file : nullptr;
 }
 
 uLong ZCALLBACK readArchive(voidpf, voidpf stream, void* buffer, uLong size)
@@ -174,9 +174,9 @@ long ZCALLBACK seekArchive(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     return archiveOf(stream)->seek(offset, origin) ? 0 : -1;
 }
 
-int ZCALLBACK closeArchive(voidpf, voidpf stream)
+// ZipArchive closes the file.
+int ZCALLBACK closeArchive(voidpf, voidpf)
 {
-    delete archiveOf(stream);
     return 0;
 }
 
@@ -185,13 +185,109 @@ int ZCALLBACK archiveError(voidpf, voidpf stream)
     return archiveOf(stream)->failed() ? 1 : 0;
 }
 
+const unsigned long kEndRecordBytes = 22;
+const unsigned long kMaxEndComment = 0xFFFF;
+const unsigned long kZip64LocatorBytes = 20;
+const unsigned long kZip64EndBytes = 56;
+
+ZPOS64_T littleEndian(const unsigned char* bytes, unsigned count)
+{
+    ZPOS64_T value = 0;
+    for (unsigned i = count; i-- > 0;)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool hasSignature(const unsigned char* bytes, const char* signature)
+{
+    return memcmp(bytes, signature, 4) == 0;
+}
+
 } // namespace
 
-unzFile openZipArchive(const char* path)
+ZipArchive::ZipArchive(const char* path)
 {
+    const int fd = path == nullptr ? -1 : open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        m_strProblem =
+            std::string("it cannot be opened (") + strerror(path == nullptr ? EINVAL : errno) + ")";
+        return;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        close(fd);
+        m_strProblem = "it is not a regular file";
+        return;
+    }
+    m_file.reset(new ZipArchiveFile(fd, static_cast<ZPOS64_T>(info.st_size)));
+    if (!readDirectoryEnd())
+        return;
     zlib_filefunc64_def functions = {openArchive, readArchive,  writeArchive, tellArchive,
-                                     seekArchive, closeArchive, archiveError, nullptr};
-    return path == nullptr ? nullptr : unzOpen2_64(path, &functions);
+                                     seekArchive, closeArchive, archiveError, m_file.get()};
+    m_zip = unzOpen2_64(path, &functions);
+    if (m_zip == nullptr)
+        m_strProblem = "its end record or central directory is damaged";
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zip != nullptr)
+        unzClose(m_zip);
+}
+
+bool ZipArchive::readAt(void* buffer, std::size_t size, ZPOS64_T offset)
+{
+    return m_file->readExactly(buffer, size, offset);
+}
+
+// The last end record of the file (its comment may hold the signature too), then the zip64 end record
+// that a locator just before it points at, as minizip finds them.
+bool ZipArchive::readDirectoryEnd()
+{
+    const ZPOS64_T fileSize = m_file->size();
+    const std::size_t tail =
+        static_cast<std::size_t>(std::min<ZPOS64_T>(fileSize, kEndRecordBytes + kMaxEndComment));
+    std::vector<unsigned char> bytes(tail);
+    if (!readAt(bytes.data(), tail, fileSize - tail))
+    {
+        m_strProblem = "its end cannot be read";
+        return false;
+    }
+    std::size_t at = tail < kEndRecordBytes ? 0 : tail - kEndRecordBytes + 1;
+    while (at-- > 0 && !hasSignature(&bytes[at], "PK\5\6"))
+        ;
+    if (at == static_cast<std::size_t>(-1))
+    {
+        m_strProblem = "it is no zip archive (it holds no end record)";
+        return false;
+    }
+    const unsigned char* end = &bytes[at];
+    ZPOS64_T disk = littleEndian(end + 4, 2);
+    ZPOS64_T directoryDisk = littleEndian(end + 6, 2);
+    m_end.entries = littleEndian(end + 10, 2);
+    m_end.size = littleEndian(end + 12, 4);
+    m_end.offset = littleEndian(end + 16, 4);
+    const ZPOS64_T endAt = fileSize - tail + at;
+    unsigned char locator[kZip64LocatorBytes];
+    unsigned char end64[kZip64EndBytes];
+    if (endAt >= kZip64LocatorBytes && readAt(locator, sizeof locator, endAt - kZip64LocatorBytes) &&
+        hasSignature(locator, "PK\6\7") && readAt(end64, sizeof end64, littleEndian(locator + 8, 8)) &&
+        hasSignature(end64, "PK\6\6"))
+    {
+        disk = littleEndian(end64 + 16, 4);
+        directoryDisk = littleEndian(end64 + 20, 4);
+        m_end.entries = littleEndian(end64 + 32, 8);
+        m_end.size = littleEndian(end64 + 40, 8);
+        m_end.offset = littleEndian(end64 + 48, 8);
+    }
+    if (disk == 0 && directoryDisk == 0)
+        return true;
+    m_strProblem = "it is a split archive (its end record is on disk " + std::to_string(disk + 1) +
+                   ", its directory starts on disk " + std::to_string(directoryDisk + 1) +
+                   "): only one-part archives are read";
+    return false;
 }
 
 } // namespace RkDataLogic

@@ -26,16 +26,23 @@ const unsigned long kMaxExtraField = 0xFFFF;
 const unsigned long kSizeInZip64 = 0xFFFFFFFFul;
 const unsigned kZip64FieldId = 1;
 const unsigned long kWritebackBytes = 1ul << 20;
+const unsigned long kCentralHeaderBytes = 46;
 
-// Archives come from the update server: an entry may only name a place inside the output folder.
-bool isContainedEntryName(const std::string& name)
+// Archives come from the update server: an entry may only name a place inside the output folder. Why the
+// name does not; empty when it does.
+std::string nameProblem(const std::string& name, const std::string& root)
 {
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos)
-        return false;
+    if (name.find('\\') != std::string::npos)
+        return "its name holds a backslash";
+    bool outside = name.empty() || name[0] == '/';
     for (const std::string& part : pathComponents(name))
-        if (part == "..")
-            return false;
-    return true;
+        outside = outside || part == "..";
+    return outside ? "outside " + root : std::string();
+}
+
+bool diskIsFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
 }
 
 // A name ending in "/" is a folder whatever the host (jar and MS-DOS tools leave the attributes 0); else
@@ -59,8 +66,8 @@ unsigned long littleEndian(const unsigned char* bytes, unsigned count)
 }
 
 // The zip64 field (id 1) holds, in this order, the uncompressed and the compressed size that the header
-// marks 0xFFFFFFFF. True when it replaced one.
-bool readZip64Sizes(const unsigned char* extra, unsigned long length, unz_file_info& info)
+// marks 0xFFFFFFFF.
+void readZip64Sizes(const unsigned char* extra, unsigned long length, unz_file_info& info)
 {
     for (unsigned long at = 0; at + 4 <= length;)
     {
@@ -69,10 +76,9 @@ bool readZip64Sizes(const unsigned char* extra, unsigned long length, unz_file_i
         const unsigned char* field = extra + at + 4;
         at += 4 + size;
         if (at > length)
-            return false;
+            return;
         if (id != kZip64FieldId)
             continue;
-        bool replaced = false;
         unsigned long used = 0;
         for (uLong* value : {&info.uncompressed_size, &info.compressed_size})
         {
@@ -80,11 +86,9 @@ bool readZip64Sizes(const unsigned char* extra, unsigned long length, unz_file_i
                 continue;
             *value = littleEndian(field + used, 8);
             used += 8;
-            replaced = true;
         }
-        return replaced;
+        return;
     }
-    return false;
 }
 
 bool readEntry(unzFile zip, std::vector<unsigned char>& extra, ZipEntry& entry)
@@ -95,25 +99,37 @@ bool readEntry(unzFile zip, std::vector<unsigned char>& extra, ZipEntry& entry)
                               0) != UNZ_OK)
         return false;
     entry.name = name;
-    entry.sizesFromZip64 =
-        readZip64Sizes(extra.data(), std::min(entry.info.size_file_extra, kMaxExtraField), entry.info);
+    readZip64Sizes(extra.data(), std::min(entry.info.size_file_extra, kMaxExtraField), entry.info);
     return true;
 }
 
-// Visits every entry from the first while visit says so; false when it stopped or the directory is damaged.
-template <typename Visit> bool eachEntry(unzFile zip, std::vector<unsigned char>& extra, Visit visit)
+enum class Walk
 {
-    unz_global_info global;
-    if (unzGetGlobalInfo(zip, &global) != UNZ_OK)
-        return false;
-    if (global.number_entry == 0)
-        return true;
+    kWhole,
+    kStopped, // visit said so
+    kDamaged  // a header that does not read, or a directory that does not end where its size says
+};
+
+// Visits, while visit says so, the entries the central directory holds: from its offset, header after
+// header, to its size (minizip would stop at the end record's count). count: the entries visited.
+template <typename Visit>
+Walk eachEntry(ZipArchive& archive, std::vector<unsigned char>& extra, unsigned long long& count, Visit visit)
+{
+    const ZipDirectoryEnd& directory = archive.directoryEnd();
+    const ZPOS64_T end = directory.offset + directory.size;
+    unz64_file_pos at = {directory.offset, 0};
     ZipEntry entry;
-    int status = unzGoToFirstFile(zip);
-    for (; status == UNZ_OK; status = unzGoToNextFile(zip))
-        if (!readEntry(zip, extra, entry) || !visit(entry))
-            return false;
-    return status == UNZ_END_OF_LIST_OF_FILE;
+    for (count = 0; at.pos_in_zip_directory < end && end >= directory.offset; ++count)
+    {
+        at.num_of_file = count;
+        if (unzGoToFilePos64(archive.handle(), &at) != UNZ_OK || !readEntry(archive.handle(), extra, entry))
+            return Walk::kDamaged;
+        if (!visit(entry))
+            return Walk::kStopped;
+        at.pos_in_zip_directory += kCentralHeaderBytes + entry.info.size_filename +
+                                   entry.info.size_file_extra + entry.info.size_file_comment;
+    }
+    return at.pos_in_zip_directory == end ? Walk::kWhole : Walk::kDamaged;
 }
 
 struct MethodName
@@ -159,50 +175,132 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// The bytes of an entry, from its packed bytes in the archive: copied when stored, else inflated.
+class EntryData
+{
+  public:
+    EntryData(ZipArchive& archive, const ZipEntry& entry, unsigned long long at, std::vector<char>& packed)
+        : m_archive(archive), m_packed(packed), m_at(at), m_left(entry.info.compressed_size),
+          m_bStored(entry.info.compression_method == 0)
+    {
+        m_bInflating = !m_bStored && inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+    }
+    ~EntryData()
+    {
+        if (m_bInflating)
+            inflateEnd(&m_stream);
+    }
+    EntryData(const EntryData&) = delete;
+    EntryData& operator=(const EntryData&) = delete;
+
+    // Up to size bytes into out; 0 at the end of the packed bytes or for damage.
+    std::size_t read(char* out, std::size_t size);
+
+  private:
+    // The next packed bytes, at most size of them, into out; 0 when none are left or they do not read.
+    std::size_t readPacked(char* out, std::size_t size);
+
+    ZipArchive& m_archive;
+    std::vector<char>& m_packed;
+    unsigned long long m_at;
+    unsigned long long m_left;
+    bool m_bStored;
+    bool m_bInflating = false;
+    z_stream m_stream = z_stream();
+};
+
+std::size_t EntryData::readPacked(char* out, std::size_t size)
+{
+    const std::size_t take = static_cast<std::size_t>(std::min<unsigned long long>(size, m_left));
+    if (take == 0 || !m_archive.readAt(out, take, m_at))
+        return 0;
+    m_at += take;
+    m_left -= take;
+    return take;
+}
+
+std::size_t EntryData::read(char* out, std::size_t size)
+{
+    if (m_bStored)
+        return readPacked(out, size);
+    if (!m_bInflating)
+        return 0;
+    m_stream.next_out = reinterpret_cast<Bytef*>(out);
+    m_stream.avail_out = static_cast<uInt>(size);
+    while (m_stream.avail_out == size)
+    {
+        if (m_stream.avail_in == 0)
+        {
+            m_stream.avail_in = static_cast<uInt>(readPacked(m_packed.data(), m_packed.size()));
+            m_stream.next_in = reinterpret_cast<Bytef*>(m_packed.data());
+            if (m_stream.avail_in == 0)
+                return 0;
+        }
+        const int status = inflate(&m_stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END)
+            break;
+        if (status != Z_OK)
+            return 0;
+    }
+    return size - m_stream.avail_out;
+}
+
 } // namespace
 
-ZipUnpacker::ZipUnpacker(unzFile zip, const std::string& root, const UnzipPlan& plan)
-    : m_zip(zip), m_root(root), m_plan(plan), m_extra(kMaxExtraField), m_chunk(1 << 16)
+ZipUnpacker::ZipUnpacker(ZipArchive& archive, const std::string& root, const UnzipPlan& plan)
+    : m_archive(archive), m_zip(archive.handle()), m_root(root), m_plan(plan), m_extra(kMaxExtraField),
+      m_chunk(1 << 16), m_packed(1 << 18)
 {
 }
 
 bool ZipUnpacker::run()
 {
-    unz_global_info global;
-    if (unzGetGlobalInfo(m_zip, &global) != UNZ_OK || !createDirectoryChain(m_root.c_str(), 0755) ||
-        !survey(global.number_entry))
+    if (m_zip == nullptr || !createDirectoryChain(m_root.c_str(), 0755) || !survey())
         return false;
-    return eachEntry(m_zip, m_extra, [this](const ZipEntry& entry) { return unpackCurrentEntry(entry); });
+    unsigned long long count = 0;
+    return eachEntry(m_archive, m_extra, count,
+                     [this](const ZipEntry& entry) { return unpackCurrentEntry(entry); }) == Walk::kWhole;
 }
 
-bool ZipUnpacker::survey(unsigned long entryCount)
+bool ZipUnpacker::survey()
 {
-    if (entryCount > kMaxEntries)
+    unsigned long long total = 0;
+    unsigned long long count = 0;
+    const Walk walk = eachEntry(m_archive, m_extra, count,
+                                [&](const ZipEntry& entry)
+                                {
+                                    const std::string why = unreadableForm(entry.info);
+                                    if (!why.empty())
+                                    {
+                                        refuseEntry(entry.name, why + "; nothing was unpacked");
+                                        return false;
+                                    }
+                                    if (entry.info.uncompressed_size > kMaxUnpackedBytes - total)
+                                    {
+                                        refuseArchive("it unpacks to more than " +
+                                                      std::to_string(kMaxUnpackedBytes) + " bytes");
+                                        return false;
+                                    }
+                                    total += entry.info.uncompressed_size;
+                                    return true;
+                                });
+    if (walk == Walk::kDamaged)
+        refuseArchive("its central directory is damaged at entry " + std::to_string(count + 1));
+    if (walk != Walk::kWhole)
+        return false;
+    if (count > kMaxEntries)
     {
-        refuseArchive("it holds " + std::to_string(entryCount) + " entries, more than " +
+        refuseArchive("it holds " + std::to_string(count) + " entries, more than " +
                       std::to_string(kMaxEntries));
         return false;
     }
-    unsigned long long total = 0;
-    const bool readable = eachEntry(m_zip, m_extra,
-                                    [&](const ZipEntry& entry)
-                                    {
-                                        const std::string why = unreadableForm(entry.info);
-                                        if (!why.empty())
-                                        {
-                                            refuseEntry(entry.name, why + "; nothing was unpacked");
-                                            return false;
-                                        }
-                                        if (entry.info.uncompressed_size > kMaxUnpackedBytes - total)
-                                        {
-                                            refuseArchive("it unpacks to more than " +
-                                                          std::to_string(kMaxUnpackedBytes) + " bytes");
-                                            return false;
-                                        }
-                                        total += entry.info.uncompressed_size;
-                                        return true;
-                                    });
-    return readable && fitsTheDisk(total);
+    const unsigned long long declared = m_archive.directoryEnd().entries;
+    if (count != declared)
+        printf(
+            "CFileHelper::%s the end record counts %llu entries, the central directory holds %llu: all %llu "
+            "are read\n",
+            m_plan.logName, declared, count, count);
+    return fitsTheDisk(total);
 }
 
 bool ZipUnpacker::fitsTheDisk(unsigned long long total) const
@@ -234,9 +332,10 @@ bool ZipUnpacker::unpackCurrentEntry(const ZipEntry& found)
         if (entry.name.empty())
             return true;
     }
-    if (!isContainedEntryName(entry.name))
+    const std::string problem = nameProblem(entry.name, m_root);
+    if (!problem.empty())
     {
-        refuseEntry(found.name, "outside " + m_root);
+        refuseEntry(found.name, problem);
         return false;
     }
     const std::string target = m_root + entry.name;
@@ -244,21 +343,20 @@ bool ZipUnpacker::unpackCurrentEntry(const ZipEntry& found)
         return true;
 
     const bool directory = isDirectoryEntry(entry);
-    const FolderState folders = makeFolders(directory ? withTrailingSlash(entry.name.c_str()) : entry.name);
+    int error = 0;
+    const FolderState folders =
+        makeFolders(directory ? withTrailingSlash(entry.name.c_str()) : entry.name, error);
     if (folders == FolderState::kLink)
     {
         refuseEntry(found.name, "outside " + m_root);
         return false;
     }
     if (folders == FolderState::kBlocked)
-    {
-        m_bWriteFailed = true;
-        return true;
-    }
+        return skipUnwritable("fopen", target, __LINE__, error);
     return directory || unpackFile(target, entry);
 }
 
-ZipUnpacker::FolderState ZipUnpacker::makeFolders(const std::string& relative)
+ZipUnpacker::FolderState ZipUnpacker::makeFolders(const std::string& relative, int& error)
 {
     for (std::string::size_type slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1))
@@ -276,8 +374,7 @@ ZipUnpacker::FolderState ZipUnpacker::makeFolders(const std::string& relative)
                 return FolderState::kLink;
             if (!exists || !S_ISDIR(info.st_mode))
             {
-                printf("CFileHelper::%s cannot make the folder %s: %s\n", m_plan.logName, path.c_str(),
-                       strerror(exists ? ENOTDIR : cause));
+                error = exists ? ENOTDIR : cause;
                 return FolderState::kBlocked;
             }
         }
@@ -286,9 +383,8 @@ ZipUnpacker::FolderState ZipUnpacker::makeFolders(const std::string& relative)
     return FolderState::kReady;
 }
 
-bool ZipUnpacker::claimPackedBytes(const ZipEntry& entry)
+bool ZipUnpacker::claimPackedBytes(const ZipEntry& entry, unsigned long long first)
 {
-    const unsigned long long first = unzGetCurrentFileZStreamPos64(m_zip);
     const unsigned long long end = first + entry.info.compressed_size;
     if (end == first)
         return true;
@@ -315,7 +411,8 @@ bool ZipUnpacker::unpackFile(const std::string& target, const ZipEntry& entry)
         printf("CFileHelper::%s corrupt entry %s\n", m_plan.logName, entry.name.c_str());
         return false;
     }
-    if (!claimPackedBytes(entry))
+    const unsigned long long packedAt = unzGetCurrentFileZStreamPos64(m_zip);
+    if (!claimPackedBytes(entry, packedAt))
     {
         unzCloseCurrentFile(m_zip);
         return false;
@@ -329,14 +426,12 @@ bool ZipUnpacker::unpackFile(const std::string& target, const ZipEntry& entry)
     }
     if (fd < 0)
     {
-        printf("%s fopen error name=%s  %d errorMsg=%s\n", m_plan.logName, target.c_str(), __LINE__,
-               strerror(errno));
-        m_bWriteFailed = true;
+        const int error = errno;
         unzCloseCurrentFile(m_zip);
-        return true;
+        return skipUnwritable("fopen", target, __LINE__, error);
     }
     int writeError = 0;
-    bool intact = copyEntryData(fd, entry, writeError);
+    bool intact = copyEntryData(fd, entry, packedAt, writeError);
     // A large file starts going to disk now, while the next entries unpack: a flush after the unpack
     // waits the less.
     if (entry.info.uncompressed_size >= kWritebackBytes)
@@ -352,36 +447,43 @@ bool ZipUnpacker::unpackFile(const std::string& target, const ZipEntry& entry)
         printf("CFileHelper::%s corrupt entry %s\n", m_plan.logName, entry.name.c_str());
         return false;
     }
-    printf("%s write error name=%s  %d errorMsg=%s\n", m_plan.logName, target.c_str(), __LINE__,
-           strerror(writeError));
-    m_bWriteFailed = true;
-    return true;
+    return skipUnwritable("write", target, __LINE__, writeError);
 }
 
-// Reads the declared size and no more (minizip may count with the header's sizes, see ZipEntry); false for
-// damage: a read error, fewer bytes, or a CRC that minizip cannot check and that does not match.
-bool ZipUnpacker::copyEntryData(int fd, const ZipEntry& entry, int& writeError)
+bool ZipUnpacker::skipUnwritable(const char* what, const std::string& target, int line, int error)
 {
+    m_bWriteFailed = true;
+    const bool full = diskIsFull(error);
+    printf("%s %s error name=%s  %d errorMsg=%s%s\n", m_plan.logName, what, target.c_str(), line,
+           strerror(error), full ? "; the unpack stops here, the entries after it are not unpacked" : "");
+    return !full;
+}
+
+// The entry's data is read here, not through minizip, which counts with the header's sizes where the zip64
+// field holds them. Reads the declared size and no more; false for damage: a read or inflate error, fewer
+// bytes, another CRC.
+bool ZipUnpacker::copyEntryData(int fd, const ZipEntry& entry, unsigned long long packedAt, int& writeError)
+{
+    EntryData data(m_archive, entry, packedAt, m_packed);
     const unsigned long long expected = entry.info.uncompressed_size;
     unsigned long long total = 0;
     uLong crc = crc32(0, Z_NULL, 0);
     while (total < expected)
     {
-        const unsigned want =
-            static_cast<unsigned>(std::min<unsigned long long>(m_chunk.size(), expected - total));
-        const int got = unzReadCurrentFile(m_zip, m_chunk.data(), want);
-        if (got <= 0)
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<unsigned long long>(m_chunk.size(), expected - total));
+        const std::size_t got = data.read(m_chunk.data(), want);
+        if (got == 0)
             return false;
-        if (entry.sizesFromZip64)
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(m_chunk.data()), static_cast<uInt>(got));
-        total += static_cast<unsigned long long>(got);
-        if (!writeAll(fd, m_chunk.data(), static_cast<std::size_t>(got)))
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(m_chunk.data()), static_cast<uInt>(got));
+        total += got;
+        if (!writeAll(fd, m_chunk.data(), got))
         {
             writeError = errno;
             return true;
         }
     }
-    return !entry.sizesFromZip64 || crc == entry.info.crc;
+    return crc == entry.info.crc;
 }
 
 void ZipUnpacker::refuseEntry(const std::string& name, const std::string& why) const
@@ -394,22 +496,27 @@ void ZipUnpacker::refuseArchive(const std::string& why) const
     printf("CFileHelper::%s refuses the archive: %s\n", m_plan.logName, why.c_str());
 }
 
-bool ZipUnpacker::unpacksWithin(const char* zipPath, unsigned long long limit)
+bool ZipUnpacker::unpacksWithin(const char* zipPath, unsigned long long limit, std::string& why)
 {
-    unzFile zip = openZipArchive(zipPath);
-    if (zip == nullptr)
+    ZipArchive archive(zipPath);
+    why = archive.problem();
+    if (archive.handle() == nullptr)
         return false;
     std::vector<unsigned char> extra(kMaxExtraField);
     unsigned long long total = 0;
-    const bool within = eachEntry(zip, extra,
-                                  [&](const ZipEntry& entry)
-                                  {
-                                      const bool fits = entry.info.uncompressed_size <= limit - total;
-                                      total += fits ? entry.info.uncompressed_size : 0;
-                                      return fits;
-                                  });
-    unzClose(zip);
-    return within;
+    unsigned long long count = 0;
+    const Walk walk = eachEntry(archive, extra, count,
+                                [&](const ZipEntry& entry)
+                                {
+                                    const bool fits = entry.info.uncompressed_size <= limit - total;
+                                    total += fits ? entry.info.uncompressed_size : 0;
+                                    return fits;
+                                });
+    if (walk == Walk::kDamaged)
+        why = "its central directory is damaged at entry " + std::to_string(count + 1);
+    if (walk == Walk::kStopped)
+        why = "it unpacks to more than " + std::to_string(limit) + " bytes";
+    return walk == Walk::kWhole;
 }
 
 std::string withTrailingSlash(const char* path)

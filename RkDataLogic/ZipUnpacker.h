@@ -9,6 +9,8 @@
 
 #include <unzip.h>
 
+#include "ZipArchiveFile.h"
+
 namespace RkDataLogic
 {
 
@@ -19,24 +21,26 @@ struct UnzipPlan
     std::string folder;      // only targets that contain it are unpacked
 };
 
-// One entry of the central directory; sizes that its header leaves to the zip64 field are read from there.
+// One entry of the central directory; sizes that its header leaves to the zip64 field are read from there
+// (minizip keeps the header's).
 struct ZipEntry
 {
     std::string name;
     unz_file_info info;
-    bool sizesFromZip64 = false; // minizip then counts with the header's sizes, and checks no CRC
 };
 
 class ZipUnpacker
 {
   public:
-    ZipUnpacker(unzFile zip, const std::string& root, const UnzipPlan& plan);
+    ZipUnpacker(ZipArchive& archive, const std::string& root, const UnzipPlan& plan);
 
-    // Creates the folder, then looks at every entry before it unpacks any: more than kMaxEntries entries,
-    // more than kMaxUnpackedBytes in all or than the folder's disk has free, and an entry that is encrypted
-    // or packed with a method other than stored and deflate refuse the archive with a log line naming why.
-    // Then unpacks each entry; every file's folders are made first ("/" at the end of a name makes a folder
-    // whatever the host). False when the unpack failed; files written before stay.
+    // Creates the folder, then looks at every entry before it unpacks any: the entries are those the central
+    // directory holds from its offset to its size, whatever count the end record gives. A damaged directory,
+    // more than kMaxEntries entries, more than kMaxUnpackedBytes in all or than the folder's disk has free,
+    // and an entry that is encrypted or packed with a method other than stored and deflate refuse the archive
+    // with a log line naming why. Then unpacks each entry; every file's folders are made first ("/" at the
+    // end of a name makes a folder whatever the host). A full disk stops the unpack with one line. False when
+    // the unpack failed; files written before stay.
     bool run();
     // Some file could not be created or written; the other entries were still unpacked.
     bool anyFileNotCreated() const { return m_bWriteFailed; }
@@ -45,8 +49,8 @@ class ZipUnpacker
     static constexpr unsigned long kMaxEntries = 100000;
 
     // The sizes the entries of the archive at path declare add up to at most limit; false as well when it
-    // is no archive or its directory is damaged.
-    static bool unpacksWithin(const char* zipPath, unsigned long long limit);
+    // does not open as an archive or its directory is damaged, with why saying which.
+    static bool unpacksWithin(const char* zipPath, unsigned long long limit, std::string& why);
 
   private:
     enum class FolderState
@@ -56,18 +60,23 @@ class ZipUnpacker
         kBlocked // a file on the way, or a folder that could not be made
     };
 
-    bool survey(unsigned long entryCount);
+    bool survey();
     bool fitsTheDisk(unsigned long long total) const;
     bool unpackCurrentEntry(const ZipEntry& found);
-    // The folders of the name up to its last "/" below the root; each is looked at once per unpack.
-    FolderState makeFolders(const std::string& relative);
+    // The folders of the name up to its last "/" below the root; each is looked at once per unpack. error:
+    // why a folder is blocked.
+    FolderState makeFolders(const std::string& relative, int& error);
     bool unpackFile(const std::string& target, const ZipEntry& entry);
-    bool copyEntryData(int fd, const ZipEntry& entry, int& writeError);
+    bool copyEntryData(int fd, const ZipEntry& entry, unsigned long long packedAt, int& writeError);
     // The open entry's packed bytes share no byte with an entry unpacked before.
-    bool claimPackedBytes(const ZipEntry& entry);
+    bool claimPackedBytes(const ZipEntry& entry, unsigned long long first);
+    // Reports a file or folder that cannot be made or written: false (the unpack stops) when the disk is
+    // full, else true (the entry is skipped).
+    bool skipUnwritable(const char* what, const std::string& target, int line, int error);
     void refuseEntry(const std::string& name, const std::string& why) const;
     void refuseArchive(const std::string& why) const;
 
+    ZipArchive& m_archive;
     unzFile m_zip;
     std::string m_root;
     const UnzipPlan& m_plan;
@@ -76,6 +85,7 @@ class ZipUnpacker
     std::unordered_set<std::string> m_readyFolders;                  // relative, without their last "/"
     std::vector<unsigned char> m_extra;
     std::vector<char> m_chunk;
+    std::vector<char> m_packed;
 };
 
 // The path with a "/" at its end.

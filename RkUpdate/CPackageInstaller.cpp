@@ -122,10 +122,10 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
         return false;
     }
     discardStaging();
-    if (!RkDataLogic::ZipUnpacker::unpacksWithin(archivePath.c_str(), m_nMaxUnpackedBytes))
+    std::string why;
+    if (!RkDataLogic::ZipUnpacker::unpacksWithin(archivePath.c_str(), m_nMaxUnpackedBytes, why))
     {
-        printf("CPackageInstaller: %s is no archive or unpacks to more than %llu bytes\n",
-               archivePath.c_str(), static_cast<unsigned long long>(m_nMaxUnpackedBytes));
+        printf("CPackageInstaller: the package %s is not unpacked: %s\n", archivePath.c_str(), why.c_str());
         return false;
     }
     if (!createDirs((m_strStagingDir + "/").c_str()) ||

@@ -31,8 +31,9 @@ const CPackageInstaller::VersionStore storesNoVersion = [](int) { return true; }
 
 struct FormatCase
 {
-    const char* name;    // a case of zip_packages.py
-    const char* refusal; // what the refusal line says; null for a package that installs
+    const char* name;           // a case of zip_packages.py
+    const char* refusal;        // what the refusal line says; null for a package that installs
+    const char* note = nullptr; // a line a package that installs gives
 };
 
 const FormatCase kInfoZipFormats[] = {
@@ -62,6 +63,25 @@ const FormatCase kOtherFormats[] = {
 
 const FormatCase kTooManyEntries[] = {
     {"100001-entries", "refuses the archive: it holds 100001 entries, more than 100000"},
+};
+
+// The directory holds what its offset and size take in, whatever the end record counts.
+const FormatCase kMiscountedEntries[] = {
+    {"infozip-count-short", nullptr,
+     "the end record counts 5 entries, the central directory holds 10: all 10"},
+    {"zip64-sizes", nullptr},
+};
+const FormatCase kUnreadableDirectories[] = {
+    {"infozip-broken-directory", "refuses the archive: its central directory is damaged at entry 3"},
+    {"infozip-split", "it is a split archive (its end record is on disk 4, its directory starts on disk 4)"},
+};
+const FormatCase kWrappedCount[] = {
+    {"100000-entries-count-wrapped", nullptr,
+     "the end record counts 34464 entries, the central directory holds 100000: all 100000 are read"},
+};
+const FormatCase kCountAtItsMaximum[] = {
+    {"100000-entries-count-ffff", nullptr,
+     "the end record counts 65535 entries, the central directory holds 100000: all 100000 are read"},
 };
 
 // Exit status of the helper when the case's tool is missing.
@@ -137,6 +157,10 @@ class PackageFormatsTest : public updatetest::UpdateTest
         {
             EXPECT_TRUE(staged) << log.text();
             EXPECT_EQ(contentsBelow(tree), contentsBelow(staging));
+            if (format.note != nullptr)
+            {
+                EXPECT_NE(std::string::npos, log.text().find(format.note)) << log.text();
+            }
             return;
         }
         engine2d::testing::TempDir direct;
@@ -187,6 +211,70 @@ TEST_F(OtherToolPackagesTest, StagedWholeByteForByte)
 TEST_F(ManyEntriesPackageTest, MoreEntriesThanTheCapAreRefusedWhole)
 {
     stageEach(kTooManyEntries);
+}
+
+TEST_F(ManyEntriesPackageTest, ACountWrappedAt16BitsIsReadWhole)
+{
+    stageEach(kWrappedCount);
+}
+
+TEST_F(ManyEntriesPackageTest, ACountOf0xFFFFWithMoreEntriesIsReadWhole)
+{
+    stageEach(kCountAtItsMaximum);
+}
+
+TEST_F(InfoZipPackagesTest, AShortCountAndZip64SizesAreReadWhole)
+{
+    stageEach(kMiscountedEntries);
+}
+
+TEST_F(InfoZipPackagesTest, ADamagedOrSplitDirectoryIsRefusedWhole)
+{
+    stageEach(kUnreadableDirectories);
+}
+
+namespace
+{
+
+// Why the staging refuses a package, with the package named.
+class StagingRefusalTest : public PackageFormatsTest
+{
+};
+
+} // namespace
+
+TEST_F(StagingRefusalTest, TheLineNamesThePackageAndTheCause)
+{
+    const FormatCase infoZip = {"infozip", nullptr}, split = {"infozip-split", nullptr},
+                     damaged = {"infozip-broken-directory", nullptr};
+    const std::string whole = package(infoZip), parts = package(split), broken = package(damaged);
+    skipWhereAToolIsMissing();
+    ASSERT_FALSE(whole.empty() || parts.empty() || broken.empty());
+    struct Case
+    {
+        std::string archive;
+        uint64_t limit;
+        std::string cause;
+    } cases[] = {
+        {m_outside.pathOf("absent.zip"), 1ull << 30, "it cannot be opened (No such file or directory)"},
+        {m_outside.writeFile("text.zip", "not a zip"), 1ull << 30, "it is no zip archive"},
+        {parts + "/package.zip", 1ull << 30,
+         "it is a split archive (its end record is on disk 4, its directory starts on disk 4)"},
+        {broken + "/package.zip", 1ull << 30, "its central directory is damaged at entry 3"},
+        {whole + "/package.zip", 60000, "it unpacks to more than 60000 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cause);
+        const std::string staging = m_outside.pathOf("staging");
+        readertest::LogCapture log;
+        EXPECT_FALSE(CPackageInstaller(writable(), staging, storesNoVersion, c.limit).stage(c.archive));
+        const std::string printed = log.text();
+        EXPECT_NE(std::string::npos, printed.find("CPackageInstaller: the package " + c.archive +
+                                                  " is not unpacked: " + c.cause))
+            << printed;
+        EXPECT_FALSE(updatetest::exists(staging));
+    }
 }
 
 namespace
@@ -284,6 +372,8 @@ TEST_F(InfoZipAnd7ZipUpdateTest, InstalledOrRefusedWholeByTheUpdater)
     const FormatCase updates[] = {
         {"infozip-partial-folders", nullptr},
         {"infozip-zip64", nullptr},
+        {"infozip-count-short", nullptr},
+        {"zip64-sizes", nullptr},
         {"7zip-aes", "refuses entry lua/main.lua: it is encrypted with AES"},
     };
     updateEach(updates);
@@ -320,5 +410,31 @@ TEST_F(PackageFormatsOnASmallDiskTest, APackageLargerThanTheFreeSpaceIsRefusedWh
     EXPECT_NE(std::string::npos,
               printed.find("refuses the archive: it unpacks to 2097157 bytes and the disk has "))
         << printed;
+    EXPECT_FALSE(updatetest::exists(staging));
+}
+
+// The declared bytes fit, but each small file takes a page of the disk: it fills a few hundred entries in,
+// and one line says so.
+TEST_F(PackageFormatsOnASmallDiskTest, ADiskThatFillsDuringTheUnpackGivesOneLine)
+{
+    std::map<std::string, std::string> files;
+    for (int number = 0; number < 2000; ++number)
+        files["f/" + std::to_string(number)] = "x";
+    const std::string archive = m_outside.pathOf("small-files.zip");
+    updatetest::writeZip(archive, files);
+    const std::string staging = getDocumentFilePath("update-staging");
+    readertest::LogCapture log;
+    EXPECT_FALSE(CPackageInstaller(writable(), staging, storesNoVersion).stage(archive));
+    const std::string printed = log.text();
+    std::size_t lines = 0;
+    for (std::string::size_type at = printed.find(" error name="); at != std::string::npos;
+         at = printed.find(" error name=", at + 1))
+        ++lines;
+    EXPECT_EQ(1u, lines) << printed.substr(0, 2000);
+    EXPECT_NE(
+        std::string::npos,
+        printed.find("errorMsg=No space left on device; the unpack stops here, the entries after it are not "
+                     "unpacked"))
+        << printed.substr(0, 2000);
     EXPECT_FALSE(updatetest::exists(staging));
 }

@@ -6,6 +6,8 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace fuzz
@@ -50,11 +52,24 @@ void writeArchive(const std::string& path, const std::vector<Entry>& entries, co
     zipClose(zip, nullptr);
 }
 
+// The archive at path with its end record counting one entry.
+std::string countingOne(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string::size_type end = bytes.rfind(std::string("PK\5\6", 4));
+    if (end == std::string::npos || end + 12 > bytes.size())
+        fail("no end record in", path);
+    bytes.replace(end + 8, 4, std::string("\1\0\1\0", 4));
+    return bytes;
+}
+
 } // namespace
 
 void writeArchiveSeeds(SeedWriter& seeds, const std::string& prefix)
 {
     writeArchive(seeds.path("flat.zip"), kFlat, prefix);
+    seeds.add("flat-counted-short.zip", countingOne(seeds.path("flat.zip")));
     writeArchive(seeds.path("directories.zip"), kWithDirectories, prefix);
     writeArchive(seeds.path("climbing.zip"), kClimbing, prefix);
     writeArchive(seeds.path("empty.zip"), {}, prefix);

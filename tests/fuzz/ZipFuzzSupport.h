@@ -9,8 +9,8 @@
 namespace fuzz
 {
 
-// Archives of our own making: flat, with directory entries, with an entry that climbs out, and empty. Every
-// entry name starts with prefix.
+// Archives of our own making: flat (also with an end record that counts one entry), with directory entries,
+// with an entry that climbs out, and empty. Every entry name starts with prefix.
 void writeArchiveSeeds(SeedWriter& seeds, const std::string& prefix = "");
 
 // Fails when anything below root is a symbolic link, or lies outside the folder inside (other than the

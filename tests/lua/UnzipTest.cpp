@@ -156,7 +156,8 @@ TEST_F(UnzipTest, HostileEntriesFailTheUnpackWithoutWritingOutside)
     } cases[] = {
         {{file("../x", "escaped")}, "", "refuses entry ../x"},
         {{file(absolute, "escaped")}, "", "refuses entry " + absolute},
-        {{file("a\\..\\b", "escaped")}, "", "refuses entry a\\..\\b"},
+        {{file("a\\..\\b", "escaped")}, "", "refuses entry a\\..\\b: its name holds a backslash"},
+        {{file("a\\b", "kept in")}, "", "refuses entry a\\b: its name holds a backslash"},
         {{file("ok/../../y", "escaped")}, "", "refuses entry ok/../../y"},
         {{directory("../up/")}, "", "refuses entry ../up/"},
         {{file(std::string(300, 'n'), "long")}, "", "entry name longer than 256 bytes"},
@@ -188,6 +189,30 @@ TEST_F(UnzipTest, HostileEntriesFailTheUnpackWithoutWritingOutside)
         EXPECT_TRUE(treeBelow(outside.path()).empty()) << c.logged;
         EXPECT_FALSE(luatest::exists(absolute)) << c.logged;
     }
+}
+
+// A file where a folder must go: each entry below it gets its line, the others are unpacked.
+TEST_F(UnzipTest, EachEntryUnderAFolderBlockedByAFileIsReportedAndSkipped)
+{
+    writeZip(archive(), {file("blk/a.txt", "a"), directory("blk/sub/"), file("blk/sub/b.txt", "b"),
+                         file("ok.txt", "ok")});
+    fs::create_directories(out());
+    luatest::writeFile(out() + "/blk", "a file");
+    luatest::CapturedOutput output;
+    EXPECT_FALSE(CFileHelper::unZip(archive().c_str(), out().c_str()));
+    const std::string printed = output.text();
+    for (const char* entry : {"blk/a.txt", "blk/sub/", "blk/sub/b.txt"})
+    {
+        const std::string line = "unZip fopen error name=" + out() + "/" + entry + "  ";
+        const std::string::size_type at = printed.find(line);
+        ASSERT_NE(std::string::npos, at) << entry << "\n" << printed;
+        EXPECT_EQ(std::string::npos, printed.find(line, at + 1)) << entry << "\n" << printed;
+        const std::string whole = printed.substr(at, printed.find('\n', at) - at);
+        const std::string cause = "errorMsg=Not a directory";
+        EXPECT_EQ(cause, whole.substr(whole.size() - std::min(whole.size(), cause.size()))) << whole;
+    }
+    EXPECT_EQ("ok", luatest::readFile(out() + "/ok.txt"));
+    EXPECT_EQ("a file", luatest::readFile(out() + "/blk"));
 }
 
 // Two central entries that point at the same packed bytes (the overlapping form of a zip bomb).

@@ -13,6 +13,7 @@ import struct
 import subprocess
 import sys
 import zipfile
+import zlib
 
 SKIP = 77
 
@@ -37,8 +38,13 @@ TREES = {
     },
     "zeros": lambda: {"res/blank.map": bytes(5 * 1000 * 1000), "lua/main.lua": b"print('map')\n"},
     "none": dict,
+    "noisy": lambda: {"noise.bin": random.Random(11).randbytes(200000)},
+    "many": lambda: {"e/%d/%d" % (number // 1000, number): b"" for number in range(MANY)},
     "jar": lambda: dict(common_tree(), **{"META-INF/MANIFEST.MF": b"Manifest-Version: 1.0\r\n\r\n"}),
 }
+
+# Entries of the packages whose end record counts them in 16 bits: more than it can hold.
+MANY = 100000
 
 # The first names of the tree each command is given, in this order.
 TOP = ["noise.bin", "lua", "res"]
@@ -118,25 +124,94 @@ def python_zip(method, jar_form=False):
     return build
 
 
-def many_entries(tree, archive):
-    # One more empty entry than the reader takes, written directly (zipfile takes seconds for as many),
-    # with the zip64 end record that the count needs.
-    count = 100001
+def written_directly(entries, archive, end_count=None, zip64_end=True):
+    """Writes the entries (name, bytes, sizes_in_zip64, deflated) directly: zipfile takes seconds for many
+    entries and writes zip64 sizes only for large ones. An entry with its sizes in the zip64 field has both
+    there, in its local and its central header. The end record counts end_count (default: every
+    entry); a zip64 end record follows the directory when zip64_end is set."""
     local, central = [], []
     offset = 0
-    for number in range(count):
-        name = b"e/%d" % number
-        header = struct.pack("<4s5H3L2H", b"PK\3\4", 10, 0, 0, 0, 0, 0, 0, 0, len(name), 0) + name
-        central.append(struct.pack("<4s6H3L5H2L", b"PK\1\2", 0x31E, 10, 0, 0, 0, 0, 0, 0, 0, len(name), 0, 0,
-                                   0, 0, 0, offset) + name)
-        local.append(header)
-        offset += len(header)
+    for name, data, in_zip64, deflated in entries:
+        name = name.encode()
+        crc = zlib.crc32(data)
+        method = 8 if deflated else 0
+        if deflated:
+            packer = zlib.compressobj(6, zlib.DEFLATED, -15)
+            packed = packer.compress(data) + packer.flush()
+        else:
+            packed = data
+        sizes = (0xFFFFFFFF, 0xFFFFFFFF) if in_zip64 else (len(packed), len(data))
+        extra = struct.pack("<2H2Q", 1, 16, len(data), len(packed)) if in_zip64 else b""
+        version = 45 if in_zip64 else 20
+        header = struct.pack("<4s5H3L2H", b"PK\3\4", version, 0, method, 0, 0, crc, *sizes, len(name),
+                             len(extra))
+        central.append(struct.pack("<4s6H3L5H2L", b"PK\1\2", 0x300 | version, version, 0, method, 0, 0, crc,
+                                   *sizes, len(name), len(extra), 0, 0, 0, 0o100644 << 16, offset)
+                       + name + extra)
+        local.append(header + name + extra + packed)
+        offset += len(local[-1])
+    count = len(entries)
     directory = b"".join(central)
-    end64 = struct.pack("<4sQ2H2L4Q", b"PK\6\6", 44, 45, 45, 0, 0, count, count, len(directory), offset)
-    locator = struct.pack("<4sLQL", b"PK\6\7", 0, offset + len(directory), 1)
-    end = struct.pack("<4s4H2LH", b"PK\5\6", 0, 0, 0xFFFF, 0xFFFF, len(directory), offset, 0)
+    tail = b""
+    if zip64_end:
+        tail = struct.pack("<4sQ2H2L4Q", b"PK\6\6", 44, 45, 45, 0, 0, count, count, len(directory), offset)
+        tail += struct.pack("<4sLQL", b"PK\6\7", 0, offset + len(directory), 1)
+    counted = count if end_count is None else end_count
+    tail += struct.pack("<4s4H2LH", b"PK\5\6", 0, 0, counted, counted, len(directory), offset, 0)
     with open(archive, "wb") as out:
-        out.write(b"".join(local) + directory + end64 + locator + end)
+        out.write(b"".join(local) + directory + tail)
+
+
+def many_entries(tree, archive):
+    # One more empty entry than the reader takes, with the zip64 end record that the count needs.
+    written_directly([("e/%d" % number, b"", False, False) for number in range(100001)], archive, 0xFFFF)
+
+
+def tree_entries(tree, in_zip64=False):
+    # Every other file deflated.
+    names = [prefix + name for prefix, files in walk(tree) for name in files]
+    return [(name, open(os.path.join(tree, name), "rb").read(), in_zip64, number % 2 == 1)
+            for number, name in enumerate(names)]
+
+
+def counted_in_16_bits(end_count):
+    # As a writer without zip64 counts more entries than the end record holds.
+    def build(tree, archive):
+        written_directly(tree_entries(tree), archive, end_count, zip64_end=False)
+    return build
+
+
+def zip64_sizes(tree, archive):
+    written_directly(tree_entries(tree, in_zip64=True), archive)
+    with zipfile.ZipFile(archive) as package:
+        if package.testzip() is not None or len(package.namelist()) != len(tree_entries(tree)):
+            sys.exit("zip_packages: zipfile does not read the zip64 sizes")
+
+
+def infozip_count_short(tree, archive):
+    # The end record counts 5 entries of the 10 its directory holds.
+    info_zip()(tree, archive)
+    with open(archive, "r+b") as package:
+        data = package.read()
+        package.seek(data.rfind(b"PK\5\6") + 8)
+        package.write(struct.pack("<2H", 5, 5))
+
+
+def infozip_broken_directory(tree, archive):
+    # The third central header loses its signature.
+    info_zip()(tree, archive)
+    with open(archive, "r+b") as package:
+        data = package.read()
+        at = -1
+        for _ in range(3):
+            at = data.index(b"PK\1\2", at + 1)
+        package.seek(at + 2)
+        package.write(b"X")
+
+
+def infozip_split(tree, archive):
+    # Parts of 64 KiB: package.z01, package.z02, ... and package.zip, whose end record is on the last disk.
+    run([tool("zip"), "-q", "-s", "64k", archive, "noise.bin"], tree)
 
 
 # case -> (tree, builder)
@@ -161,6 +236,12 @@ CASES = {
     "python-5mb-zeros": ("zeros", python_zip(zipfile.ZIP_DEFLATED)),
     "python-jar-folders": ("jar", python_zip(zipfile.ZIP_DEFLATED, jar_form=True)),
     "100001-entries": ("none", many_entries),
+    "100000-entries-count-wrapped": ("many", counted_in_16_bits(MANY % 0x10000)),
+    "100000-entries-count-ffff": ("many", counted_in_16_bits(0xFFFF)),
+    "infozip-count-short": ("common", infozip_count_short),
+    "zip64-sizes": ("common", zip64_sizes),
+    "infozip-split": ("noisy", infozip_split),
+    "infozip-broken-directory": ("common", infozip_broken_directory),
 }
 
 
