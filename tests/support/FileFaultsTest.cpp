@@ -46,10 +46,10 @@ std::string dataPath(const std::string& folder)
     return folder + "/data";
 }
 
-// The call on a descriptor open on the data file for reading.
-bool onDescriptor(const std::string& folder, const std::function<bool(int)>& call)
+// The call on a descriptor open on the data file (for reading, or with the flags).
+bool onDescriptor(const std::string& folder, const std::function<bool(int)>& call, int flags = O_RDONLY)
 {
-    const int fd = ::open(dataPath(folder).c_str(), O_RDONLY);
+    const int fd = ::open(dataPath(folder).c_str(), flags);
     const bool done = fd >= 0 && call(fd);
     const int error = errno;
     if (fd >= 0)
@@ -149,23 +149,15 @@ const Call kCalls[] = {
     {"pwrite", testfiles::kCallWrite,
      [](const std::string& folder)
      {
-         const int fd = ::open(dataPath(folder).c_str(), O_WRONLY);
-         const bool written = fd >= 0 && pwrite(fd, "LINE", 4, 0) == 4;
-         const int error = errno;
-         close(fd);
-         errno = error;
-         return written;
+         return onDescriptor(
+             folder, [](int fd) { return pwrite(fd, "LINE", 4, 0) == 4; }, O_WRONLY);
      }},
     {"writev", testfiles::kCallWrite,
      [](const std::string& folder)
      {
-         const int fd = ::open(dataPath(folder).c_str(), O_WRONLY);
          struct iovec vectors[] = {{const_cast<char*>("LI"), 2}, {const_cast<char*>("NE"), 2}};
-         const bool written = fd >= 0 && writev(fd, vectors, 2) == 4;
-         const int error = errno;
-         close(fd);
-         errno = error;
-         return written;
+         return onDescriptor(
+             folder, [&](int fd) { return writev(fd, vectors, 2) == 4; }, O_WRONLY);
      }},
     // The bytes a stream holds reach the file in its flush: the second write counted.
     {"fflush", testfiles::kCallWrite,
