@@ -141,8 +141,10 @@ TEST_F(UnreadableVersionFileTest, AnotherUsersVersionFileKeepsTheWritableFolder)
     // The player reaches the bundle and may change the data folder, so that a clear would take its files.
     for (const std::string& root : {m_bundle.path(), getDocumentPath()})
         for (const auto& entry : fs::recursive_directory_iterator(root))
-            if (entry.path() != writable("sys/system.ini"))
-                ASSERT_EQ(0, chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666));
+        {
+            const bool versionFile = entry.path() == writable("sys/system.ini");
+            ASSERT_TRUE(versionFile || chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666) == 0);
+        }
     const std::string dataHome = getenv("XDG_DATA_HOME");
     ASSERT_EQ(dataHome, fs::path(getDocumentPath()).parent_path().string());
     ASSERT_EQ(0, chmod(dataHome.c_str(), 0777));
