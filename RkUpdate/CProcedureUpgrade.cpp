@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "CCPlatformPaths.h"
 #include "CFileHelper.h"
@@ -38,6 +39,15 @@ bool copyFile(const std::string& from, const std::string& to)
     return false;
 }
 
+// A missing version file is a first launch (a link to a missing file is one not made yet). One that is
+// there but cannot be read holds a version nobody knows: clearing the folder on it would lose every file
+// of the player's there.
+bool isMissing(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 } // namespace
 
 bool CProcedureUpgrade::upgrade()
@@ -60,7 +70,17 @@ bool CProcedureUpgrade::iosProcedureUpgrade()
     const std::string docIni = writableFolder + "/" + kSystemIni;
     RkDataLogic::CIniFile installed;
     if (installed.Load(docIni.c_str()) != 0)
+    {
+        if (!isMissing(docIni))
+        {
+            printf(
+                "CProcedureUpgrade: %s is there but cannot be read whole, so the program upgrade is not run "
+                "on this start; a later start runs it\n",
+                docIni.c_str());
+            return true;
+        }
         printf("Doc Ini %s\n", docIni.c_str());
+    }
     const int installedVersion = installed.GetInt("systemInfo", "version", "-1");
     if (installedVersion >= bundleVersion)
         return true;

@@ -15,7 +15,9 @@ class CProcedureUpgrade
     bool upgrade();
     // Compares the bundle's sys/system.ini with the writable copy; when the bundle's version is higher, the
     // writable folder is emptied and the bundle's file copied into it. A missing bundle file is logged and
-    // changes nothing; the copy is written only after a complete clear. True.
+    // changes nothing; a missing writable copy counts as version -1, and one that is there but cannot be
+    // read whole holds the upgrade for this start, with a log line. The copy is written only after a
+    // complete clear. True.
     bool iosProcedureUpgrade();
 };
 

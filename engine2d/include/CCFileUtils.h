@@ -71,7 +71,9 @@ class CCFileUtils
     static const char* setResourcePath(const char* resourcePath);
 };
 
-// Reads a file whole into a malloc'd buffer; answers its length, or -1 with a null buffer on any failure.
+// Reads a regular file whole into a malloc'd buffer; answers its length, or -1 with a null buffer on any
+// failure: a read error or a file that ends before its size is one. The cause is then in errno (ENOENT for a
+// missing file, 0 for one that ended before its size).
 int ccLoadFileIntoMemory(const char* path, unsigned char** out);
 
 } // namespace engine2d

@@ -98,10 +98,27 @@ bool isUsableValue(const std::string& value)
     return true;
 }
 
-xmlDocPtr parseSettings(const std::string& path)
+// The file read whole, with the rule of every store (a read error or a short read is a failed read), and
+// parsed from memory: libxml's own reader would hand back the part it had parsed when a read fails. Null
+// when it cannot be read or parsed; missing then tells a file not made yet (a link to a missing file too),
+// and cause says why.
+xmlDocPtr readSettings(const std::string& path, bool& missing, std::string& cause)
 {
-    return xmlReadFile(path.c_str(), "utf-8",
-                       XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    unsigned char* bytes = nullptr;
+    const int size = ccLoadFileIntoMemory(path.c_str(), &bytes);
+    missing = size < 0 && errno == ENOENT;
+    if (size < 0)
+    {
+        cause = errno != 0 ? std::strerror(errno) : "it ended before its size";
+        return nullptr;
+    }
+    xmlDocPtr document =
+        xmlReadMemory(reinterpret_cast<const char*>(bytes), size, path.c_str(), "utf-8",
+                      XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::free(bytes);
+    if (!document)
+        cause = "it is not a settings file";
+    return document;
 }
 
 xmlNodePtr findEntry(xmlDocPtr document, const char* key)
@@ -164,8 +181,9 @@ CCUserDefault* CCUserDefault::sharedUserDefault()
         s_filePath = CCFileUtils::writablePath() + kFileName;
         s_bFilePathBuilt = true;
     }
+    // A link to a file not made yet makes its target.
     struct stat info;
-    if (lstat(s_filePath.c_str(), &info) != 0 && errno == ENOENT)
+    if (stat(s_filePath.c_str(), &info) != 0 && errno == ENOENT)
     {
         xmlDocPtr document = newSettingsDocument();
         if (!document)
@@ -203,7 +221,9 @@ bool CCUserDefault::readValue(const char* key, std::string& value)
 {
     if (!isUsableKey(key) || !sharedUserDefault())
         return false;
-    xmlDocPtr document = parseSettings(s_filePath);
+    bool missing = false;
+    std::string cause;
+    xmlDocPtr document = readSettings(s_filePath, missing, cause);
     xmlNodePtr entry = findEntry(document, key);
     bool found = entry != nullptr;
     if (found)
@@ -226,13 +246,16 @@ void CCUserDefault::writeValue(const char* key, const std::string& value)
         CCLogMessage("CCUserDefault: refused the value of %s: not XML text", key);
         return;
     }
-    // libxml says nothing through errno of a file that reads but does not parse.
-    errno = 0;
-    xmlDocPtr document = parseSettings(s_filePath);
+    // Nothing is written back from a failed read: its part would replace the whole file.
+    bool missing = false;
+    std::string cause;
+    xmlDocPtr document = readSettings(s_filePath, missing, cause);
+    if (!document && missing)
+        document = newSettingsDocument();
     if (!document)
     {
         CCLogMessage("CCUserDefault: the value of %s is not saved: %s cannot be read (%s)", key,
-                     s_filePath.c_str(), errno != 0 ? std::strerror(errno) : "it is not a settings file");
+                     s_filePath.c_str(), missing ? "no memory for a new one" : cause.c_str());
         return;
     }
     xmlNodePtr entry = findEntry(document, key);

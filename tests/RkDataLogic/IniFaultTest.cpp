@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "CFileHelper.h"
 #include "CIniFile.h"
@@ -77,11 +79,23 @@ TEST(IniReadFaultTest, AScriptsIniReadShortIsNotWrittenOver)
     remove(path.c_str());
 }
 
+// A save makes no folder; the temporary a killed save left beside the file gives it an unlink to make.
 TEST(IniSaveFaultTest, EachFailedCallLeavesTheOldOrTheNewFileWhole)
 {
     engine2d::testing::TempDir folder;
     const std::string path = folder.pathOf("settings.ini");
-    const testfiles::FaultSweep sweep = {folder.path(), [&] { readertest::writeText(path, kOld); },
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(ended, waitpid(ended, nullptr, 0));
+    const std::string left = path + "." + std::to_string(ended) + "-0.new";
+    const testfiles::FaultSweep sweep = {folder.path(),
+                                         [&]
+                                         {
+                                             readertest::writeText(path, kOld);
+                                             readertest::writeText(left, "[s]\nk=cut");
+                                         },
                                          [&]
                                          {
                                              CIniFile ini;
@@ -97,6 +111,9 @@ TEST(IniSaveFaultTest, EachFailedCallLeavesTheOldOrTheNewFileWhole)
                                          },
                                          nullptr};
     int failures = 0;
-    testfiles::sweepFileFaults(sweep, failures);
+    testfiles::sweepFileFaults(sweep,
+                               {testfiles::kCallOpen, testfiles::kCallRead, testfiles::kCallWrite,
+                                testfiles::kCallFsync, testfiles::kCallRename, testfiles::kCallUnlink},
+                               failures);
     EXPECT_GT(failures, 0);
 }

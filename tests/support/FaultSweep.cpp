@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace testfiles
@@ -14,7 +15,8 @@ namespace
 
 const int kErrors[] = {ENOSPC, EIO};
 
-void failOne(const FaultSweep& sweep, FileCall call, int nth, int error, int& failures)
+// True when the failure fired.
+bool failOne(const FaultSweep& sweep, FileCall call, int nth, int error)
 {
     SCOPED_TRACE(std::string(fileCallName(call)) + " #" + std::to_string(nth) + " " + strerror(error));
     sweep.reset();
@@ -24,12 +26,12 @@ void failOne(const FaultSweep& sweep, FileCall call, int nth, int error, int& fa
     const bool fired = fileFaultFired();
     disarmFileFaults();
     const std::string log = ::testing::internal::GetCapturedStdout();
-    failures += fired ? 1 : 0;
     if (fired && !(sweep.cleanOutcome && sweep.cleanOutcome()))
     {
         EXPECT_NE(std::string::npos, log.find(strerror(error))) << "no line names the failure:\n" << log;
     }
     sweep.recover();
+    return fired;
 }
 
 } // namespace
@@ -45,9 +47,23 @@ void sweepFileFaults(const FaultSweep& sweep, std::initializer_list<FileCall> ca
     disarmFileFaults();
     sweep.recover();
     for (FileCall call : calls)
+    {
+        int failed = 0;  // runs whose failure fired
+        int reached = 0; // calls failed in at least one run
         for (int nth = 1; nth <= counts[call]; ++nth)
+        {
+            int firedHere = 0;
             for (int error : kErrors)
-                failOne(sweep, call, nth, error, failures);
+                firedHere += failOne(sweep, call, nth, error) ? 1 : 0;
+            failed += firedHere;
+            reached += firedHere > 0 ? 1 : 0;
+        }
+        printf("FaultSweep: %d of %d %s calls failed, in %d runs\n", reached, counts[call],
+               fileCallName(call), failed);
+        EXPECT_GT(failed, 0) << "the sweep failed no " << fileCallName(call) << " call: the step made "
+                             << counts[call] << " below " << sweep.folder;
+        failures += failed;
+    }
 }
 
 void sweepFileFaults(const FaultSweep& sweep, int& failures)

@@ -24,10 +24,11 @@ struct FaultSweep
 // Runs the step once to count its calls, then, for every kind of call, every N up to the count of the clean
 // run and each of ENOSPC and EIO: reset, the step with its Nth call of that kind failed, recover. A failed
 // run must log a line with the failure's text (strerror), unless its outcome is the clean one. The failures
-// made are counted in failures.
+// made are counted in failures, and each kind's are printed; a kind that no run failed (the step made no
+// such call) fails the test, naming the kind.
 void sweepFileFaults(const FaultSweep& sweep, int& failures);
 
-// Only the kinds of call given, for a sweep split across several tests.
+// Only the kinds of call given: those the step makes, or a share of them for a sweep split across tests.
 void sweepFileFaults(const FaultSweep& sweep, std::initializer_list<FileCall> calls, int& failures);
 
 } // namespace testfiles

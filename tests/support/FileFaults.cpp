@@ -1,12 +1,17 @@
 // The file-system calls, defined ahead of the C library's: each one below the armed folder is counted, and
-// the armed one fails with the armed error instead of running.
+// the armed one fails with the armed error instead of running. The C library's own functions call its
+// internal entry points, which no definition here replaces: its fortified and positional forms are defined
+// here as well, and a stream's calls count each, its line and character reads where they reach the file,
+// and the flush of what it holds (fflush, fclose) as a write.
 #include "FileFaults.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +36,7 @@ int g_counts[testfiles::kFileCallKinds];
 
 const char* const kCallNames[] = {"open", "read", "write", "fsync", "rename", "unlink", "mkdir"};
 
-template <typename Function> Function next(const char* name)
+void* lookUp(const char* name)
 {
     void* found = dlsym(RTLD_NEXT, name);
     if (found == nullptr)
@@ -39,8 +44,17 @@ template <typename Function> Function next(const char* name)
         fprintf(stderr, "FileFaults: no C library function %s\n", name);
         abort();
     }
-    return reinterpret_cast<Function>(found);
+    return found;
 }
+
+// The C library's function of that name, looked up once.
+#define NEXT(name, type)                                                                                     \
+    (                                                                                                        \
+        []                                                                                                   \
+        {                                                                                                    \
+            static const auto function = reinterpret_cast<type>(lookUp(name));                               \
+            return function;                                                                                 \
+        }())
 
 bool below(const char* path, const char* folder)
 {
@@ -129,14 +143,68 @@ bool descriptorFails(testfiles::FileCall call, int fd)
     return descriptorPath(fd, path) && failsNow(call, path);
 }
 
-// A stream's failed call sets its error flag, as the C library's own failures do.
 bool streamFails(testfiles::FileCall call, FILE* stream)
 {
-    if (stream == nullptr || !descriptorFails(call, fileno(stream)))
+    return stream != nullptr && descriptorFails(call, fileno(stream));
+}
+
+// A stream's failed call sets its error flag, as the C library's own failures do; a short read ends it.
+void markFailed(FILE* stream)
+{
+    stream->_flags |= shortRead() ? _IO_EOF_SEEN : _IO_ERR_SEEN;
+}
+
+size_t buffered(FILE* stream)
+{
+    return stream->_IO_read_ptr < stream->_IO_read_end
+               ? static_cast<size_t>(stream->_IO_read_end - stream->_IO_read_ptr)
+               : 0;
+}
+
+// A line or character read of the stream that its buffer cannot answer (wanted bytes, or up to the
+// delimiter) reaches the file: such a read counts, and may fail. (A block read counts each call: a seek
+// may have filled the buffer with a read of its own.)
+bool streamReadFails(FILE* stream, size_t wanted, int delimiter = -1)
+{
+    if (!g_armed.load() || stream == nullptr)
         return false;
+    const size_t held = buffered(stream);
+    if (held >= wanted || (delimiter >= 0 && held > 0 && memchr(stream->_IO_read_ptr, delimiter, held)))
+        return false;
+    return streamFails(testfiles::kCallRead, stream);
+}
+
+// A flush of what the stream holds is a write to the file; a failed one drops it, as the C library does.
+bool streamFlushFails(FILE* stream)
+{
+    if (!g_armed.load() || stream == nullptr || stream->_IO_write_ptr <= stream->_IO_write_base ||
+        !streamFails(testfiles::kCallWrite, stream))
+        return false;
+    const int error = errno;
+    stream->_IO_write_ptr = stream->_IO_write_base;
     stream->_flags |= _IO_ERR_SEEN;
+    errno = error;
     return true;
 }
+
+// At most half the bytes of the buffers, for a short read; the count of buffers in count.
+void halve(const struct iovec* vectors, int& count, struct iovec* out)
+{
+    size_t total = 0;
+    for (int i = 0; i < count; ++i)
+        total += vectors[i].iov_len;
+    size_t left = total / 2;
+    int kept = 0;
+    for (int i = 0; i < count && left > 0; ++i, ++kept)
+    {
+        out[i] = vectors[i];
+        out[i].iov_len = vectors[i].iov_len < left ? vectors[i].iov_len : left;
+        left -= out[i].iov_len;
+    }
+    count = kept;
+}
+
+const int kMaxVectors = 1024; // IOV_MAX
 
 } // namespace
 
@@ -201,21 +269,132 @@ using testfiles::kCallWrite;
     const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(arguments, mode_t) : 0;                     \
     va_end(arguments)
 
+typedef int (*OpenFunction)(const char*, int, ...);
+typedef int (*OpenAtFunction)(int, const char*, int, ...);
+typedef int (*FortifiedOpenFunction)(const char*, int);
+typedef int (*FortifiedOpenAtFunction)(int, const char*, int);
+typedef FILE* (*FopenFunction)(const char*, const char*);
+typedef FILE* (*FreopenFunction)(const char*, const char*, FILE*);
+typedef ssize_t (*ReadFunction)(int, void*, size_t);
+typedef ssize_t (*ReadCheckedFunction)(int, void*, size_t, size_t);
+typedef ssize_t (*PreadFunction)(int, void*, size_t, off_t);
+typedef ssize_t (*PreadCheckedFunction)(int, void*, size_t, off_t, size_t);
+typedef ssize_t (*VectorFunction)(int, const struct iovec*, int);
+typedef ssize_t (*VectorAtFunction)(int, const struct iovec*, int, off_t);
+typedef size_t (*FreadFunction)(void*, size_t, size_t, FILE*);
+typedef size_t (*FreadCheckedFunction)(void*, size_t, size_t, size_t, FILE*);
+typedef char* (*FgetsFunction)(char*, int, FILE*);
+typedef char* (*FgetsCheckedFunction)(char*, size_t, int, FILE*);
+typedef ssize_t (*GetdelimFunction)(char**, size_t*, int, FILE*);
+typedef ssize_t (*GetlineFunction)(char**, size_t*, FILE*);
+typedef int (*GetcFunction)(FILE*);
+typedef ssize_t (*WriteFunction)(int, const void*, size_t);
+typedef ssize_t (*PwriteFunction)(int, const void*, size_t, off_t);
+typedef size_t (*FwriteFunction)(const void*, size_t, size_t, FILE*);
+typedef int (*FputsFunction)(const char*, FILE*);
+typedef int (*PutcFunction)(int, FILE*);
+typedef int (*VfprintfFunction)(FILE*, const char*, va_list);
+typedef int (*VfprintfCheckedFunction)(FILE*, int, const char*, va_list);
+typedef int (*StreamFunction)(FILE*);
+typedef int (*DescriptorFunction)(int);
+typedef int (*PathFunction)(const char*);
+typedef int (*PathAtFunction)(int, const char*, int);
+typedef int (*PathModeFunction)(const char*, mode_t);
+typedef int (*RenameFunction)(const char*, const char*);
+typedef int (*RenameAtFunction)(int, const char*, int, const char*);
+typedef int (*RenameAt2Function)(int, const char*, int, const char*, unsigned);
+typedef int (*MkdirAtFunction)(int, const char*, mode_t);
+typedef DIR* (*OpendirFunction)(const char*);
+
+namespace
+{
+
+// The call on a descriptor, unless it is the one to fail (then -1).
+template <typename Call> auto onDescriptor(testfiles::FileCall call, int fd, Call run) -> decltype(run())
+{
+    return descriptorFails(call, fd) ? -1 : run();
+}
+
+// A read of a descriptor: the failed one gives -1, or runs on half the bytes for a short read.
+template <typename Call> ssize_t descriptorRead(int fd, size_t size, Call run)
+{
+    const bool fails = descriptorFails(kCallRead, fd);
+    if (fails && !shortRead())
+        return -1;
+    return run(fails ? size / 2 : size);
+}
+
+// A read into buffers, halved as one.
+template <typename Call> ssize_t vectorRead(int fd, const struct iovec* vectors, int count, Call run)
+{
+    if (!descriptorFails(kCallRead, fd))
+        return run(vectors, count);
+    if (!shortRead() || count > kMaxVectors)
+        return -1;
+    struct iovec half[kMaxVectors];
+    halve(vectors, count, half);
+    return run(half, count);
+}
+
+// A block read of a stream: the failed one reads nothing, or half the items for a short read.
+template <typename Call> size_t streamRead(FILE* stream, size_t count, Call run)
+{
+    const bool fails = streamFails(kCallRead, stream);
+    if (fails && !shortRead())
+    {
+        markFailed(stream);
+        return 0;
+    }
+    return run(fails ? count / 2 : count);
+}
+
+// A line or character read: a failed one ends the line there, with the error or, for a short read, as the
+// end of the file.
+template <typename Result, typename Call>
+Result lineRead(FILE* stream, size_t wanted, int delimiter, Result failed, Call run)
+{
+    if (!streamReadFails(stream, wanted, delimiter))
+        return run();
+    markFailed(stream);
+    return failed;
+}
+
+template <typename Result, typename Call> Result streamWrite(FILE* stream, Result failed, Call run)
+{
+    if (!streamFails(kCallWrite, stream))
+        return run();
+    stream->_flags |= _IO_ERR_SEEN;
+    return failed;
+}
+
+// A failed reopen closes the stream, as the C library's does.
+template <typename Call> FILE* reopen(const char* path, FILE* stream, Call run)
+{
+    if (path == nullptr || !pathFails(kCallOpen, path))
+        return run();
+    const int error = errno;
+    NEXT("fclose", StreamFunction)(stream);
+    errno = error;
+    return nullptr;
+}
+
+} // namespace
+
 extern "C"
 {
+
+    // ---- open ----
 
     int open(const char* path, int flags, ...)
     {
         OPEN_MODE();
-        return pathFails(kCallOpen, path) ? -1
-                                          : next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+        return pathFails(kCallOpen, path) ? -1 : NEXT("open", OpenFunction)(path, flags, mode);
     }
 
     int open64(const char* path, int flags, ...)
     {
         OPEN_MODE();
-        return pathFails(kCallOpen, path) ? -1
-                                          : next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+        return pathFails(kCallOpen, path) ? -1 : NEXT("open64", OpenFunction)(path, flags, mode);
     }
 
     int openat(int directoryFd, const char* path, int flags, ...)
@@ -223,7 +402,7 @@ extern "C"
         OPEN_MODE();
         return pathFails(kCallOpen, path, directoryFd)
                    ? -1
-                   : next<int (*)(int, const char*, int, ...)>("openat")(directoryFd, path, flags, mode);
+                   : NEXT("openat", OpenAtFunction)(directoryFd, path, flags, mode);
     }
 
     int openat64(int directoryFd, const char* path, int flags, ...)
@@ -231,123 +410,382 @@ extern "C"
         OPEN_MODE();
         return pathFails(kCallOpen, path, directoryFd)
                    ? -1
-                   : next<int (*)(int, const char*, int, ...)>("openat64")(directoryFd, path, flags, mode);
+                   : NEXT("openat64", OpenAtFunction)(directoryFd, path, flags, mode);
+    }
+
+    // The fortified forms, which a build with _FORTIFY_SOURCE calls for an open without a mode.
+    int __open_2(const char* path, int flags)
+    {
+        return pathFails(kCallOpen, path) ? -1 : NEXT("__open_2", FortifiedOpenFunction)(path, flags);
+    }
+
+    int __open64_2(const char* path, int flags)
+    {
+        return pathFails(kCallOpen, path) ? -1 : NEXT("__open64_2", FortifiedOpenFunction)(path, flags);
+    }
+
+    int __openat_2(int directoryFd, const char* path, int flags)
+    {
+        return pathFails(kCallOpen, path, directoryFd)
+                   ? -1
+                   : NEXT("__openat_2", FortifiedOpenAtFunction)(directoryFd, path, flags);
+    }
+
+    int __openat64_2(int directoryFd, const char* path, int flags)
+    {
+        return pathFails(kCallOpen, path, directoryFd)
+                   ? -1
+                   : NEXT("__openat64_2", FortifiedOpenAtFunction)(directoryFd, path, flags);
     }
 
     int creat(const char* path, mode_t mode)
     {
-        return pathFails(kCallOpen, path) ? -1 : next<int (*)(const char*, mode_t)>("creat")(path, mode);
+        return pathFails(kCallOpen, path) ? -1 : NEXT("creat", PathModeFunction)(path, mode);
+    }
+
+    int creat64(const char* path, mode_t mode)
+    {
+        return pathFails(kCallOpen, path) ? -1 : NEXT("creat64", PathModeFunction)(path, mode);
     }
 
     FILE* fopen(const char* path, const char* mode)
     {
-        return pathFails(kCallOpen, path) ? nullptr
-                                          : next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+        return pathFails(kCallOpen, path) ? nullptr : NEXT("fopen", FopenFunction)(path, mode);
     }
 
     FILE* fopen64(const char* path, const char* mode)
     {
-        return pathFails(kCallOpen, path) ? nullptr
-                                          : next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+        return pathFails(kCallOpen, path) ? nullptr : NEXT("fopen64", FopenFunction)(path, mode);
     }
+
+    FILE* freopen(const char* path, const char* mode, FILE* stream)
+    {
+        return reopen(path, stream, [&] { return NEXT("freopen", FreopenFunction)(path, mode, stream); });
+    }
+
+    FILE* freopen64(const char* path, const char* mode, FILE* stream)
+    {
+        return reopen(path, stream, [&] { return NEXT("freopen64", FreopenFunction)(path, mode, stream); });
+    }
+
+    DIR* opendir(const char* path)
+    {
+        return pathFails(kCallOpen, path) ? nullptr : NEXT("opendir", OpendirFunction)(path);
+    }
+
+    // ---- read ----
 
     ssize_t read(int fd, void* buffer, size_t size)
     {
-        const bool fails = descriptorFails(kCallRead, fd);
-        if (fails && !shortRead())
-            return -1;
-        return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, fails ? size / 2 : size);
+        return descriptorRead(fd, size, [&](size_t n) { return NEXT("read", ReadFunction)(fd, buffer, n); });
+    }
+
+    ssize_t __read_chk(int fd, void* buffer, size_t size, size_t room)
+    {
+        return descriptorRead(
+            fd, size, [&](size_t n) { return NEXT("__read_chk", ReadCheckedFunction)(fd, buffer, n, room); });
+    }
+
+    ssize_t pread(int fd, void* buffer, size_t size, off_t offset)
+    {
+        return descriptorRead(fd, size,
+                              [&](size_t n) { return NEXT("pread", PreadFunction)(fd, buffer, n, offset); });
+    }
+
+    ssize_t pread64(int fd, void* buffer, size_t size, off_t offset)
+    {
+        return descriptorRead(
+            fd, size, [&](size_t n) { return NEXT("pread64", PreadFunction)(fd, buffer, n, offset); });
+    }
+
+    ssize_t __pread_chk(int fd, void* buffer, size_t size, off_t offset, size_t room)
+    {
+        return descriptorRead(
+            fd, size,
+            [&](size_t n) { return NEXT("__pread_chk", PreadCheckedFunction)(fd, buffer, n, offset, room); });
+    }
+
+    ssize_t __pread64_chk(int fd, void* buffer, size_t size, off_t offset, size_t room)
+    {
+        return descriptorRead(
+            fd, size,
+            [&](size_t n)
+            { return NEXT("__pread64_chk", PreadCheckedFunction)(fd, buffer, n, offset, room); });
+    }
+
+    ssize_t readv(int fd, const struct iovec* vectors, int count)
+    {
+        return vectorRead(fd, vectors, count,
+                          [&](const struct iovec* v, int n)
+                          { return NEXT("readv", VectorFunction)(fd, v, n); });
+    }
+
+    ssize_t preadv(int fd, const struct iovec* vectors, int count, off_t offset)
+    {
+        return vectorRead(fd, vectors, count,
+                          [&](const struct iovec* v, int n)
+                          { return NEXT("preadv", VectorAtFunction)(fd, v, n, offset); });
     }
 
     size_t fread(void* buffer, size_t size, size_t count, FILE* stream)
     {
-        const bool fails = stream != nullptr && descriptorFails(kCallRead, fileno(stream));
-        if (fails && !shortRead())
-        {
-            stream->_flags |= _IO_ERR_SEEN;
-            return 0;
-        }
-        return next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(buffer, size,
-                                                                       fails ? count / 2 : count, stream);
+        return streamRead(stream, count,
+                          [&](size_t n) { return NEXT("fread", FreadFunction)(buffer, size, n, stream); });
     }
+
+    size_t fread_unlocked(void* buffer, size_t size, size_t count, FILE* stream)
+    {
+        return streamRead(stream, count,
+                          [&](size_t n)
+                          { return NEXT("fread_unlocked", FreadFunction)(buffer, size, n, stream); });
+    }
+
+    size_t __fread_chk(void* buffer, size_t room, size_t size, size_t count, FILE* stream)
+    {
+        return streamRead(stream, count,
+                          [&](size_t n) {
+                              return NEXT("__fread_chk", FreadCheckedFunction)(buffer, room, size, n, stream);
+                          });
+    }
+
+    size_t __fread_unlocked_chk(void* buffer, size_t room, size_t size, size_t count, FILE* stream)
+    {
+        return streamRead(
+            stream, count,
+            [&](size_t n)
+            { return NEXT("__fread_unlocked_chk", FreadCheckedFunction)(buffer, room, size, n, stream); });
+    }
+
+    char* fgets(char* line, int size, FILE* stream)
+    {
+        return lineRead(stream, size > 1 ? static_cast<size_t>(size - 1) : 0, '\n',
+                        static_cast<char*>(nullptr),
+                        [&] { return NEXT("fgets", FgetsFunction)(line, size, stream); });
+    }
+
+    char* __fgets_chk(char* line, size_t room, int size, FILE* stream)
+    {
+        return lineRead(stream, size > 1 ? static_cast<size_t>(size - 1) : 0, '\n',
+                        static_cast<char*>(nullptr),
+                        [&] { return NEXT("__fgets_chk", FgetsCheckedFunction)(line, room, size, stream); });
+    }
+
+    ssize_t getdelim(char** line, size_t* size, int delimiter, FILE* stream)
+    {
+        return lineRead(stream, SIZE_MAX, delimiter, static_cast<ssize_t>(-1),
+                        [&] { return NEXT("getdelim", GetdelimFunction)(line, size, delimiter, stream); });
+    }
+
+    ssize_t __getdelim(char** line, size_t* size, int delimiter, FILE* stream)
+    {
+        return lineRead(stream, SIZE_MAX, delimiter, static_cast<ssize_t>(-1),
+                        [&] { return NEXT("__getdelim", GetdelimFunction)(line, size, delimiter, stream); });
+    }
+
+    ssize_t getline(char** line, size_t* size, FILE* stream)
+    {
+        return lineRead(stream, SIZE_MAX, '\n', static_cast<ssize_t>(-1),
+                        [&] { return NEXT("getline", GetlineFunction)(line, size, stream); });
+    }
+
+    int fgetc(FILE* stream)
+    {
+        return lineRead(stream, 1, -1, EOF, [&] { return NEXT("fgetc", GetcFunction)(stream); });
+    }
+
+    int getc(FILE* stream)
+    {
+        return lineRead(stream, 1, -1, EOF, [&] { return NEXT("getc", GetcFunction)(stream); });
+    }
+
+    // ---- write ----
 
     ssize_t write(int fd, const void* buffer, size_t size)
     {
-        return descriptorFails(kCallWrite, fd)
-                   ? -1
-                   : next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, size);
+        return onDescriptor(kCallWrite, fd, [&] { return NEXT("write", WriteFunction)(fd, buffer, size); });
     }
 
+    ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset)
+    {
+        return onDescriptor(kCallWrite, fd,
+                            [&] { return NEXT("pwrite", PwriteFunction)(fd, buffer, size, offset); });
+    }
+
+    ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t offset)
+    {
+        return onDescriptor(kCallWrite, fd,
+                            [&] { return NEXT("pwrite64", PwriteFunction)(fd, buffer, size, offset); });
+    }
+
+    ssize_t writev(int fd, const struct iovec* vectors, int count)
+    {
+        return onDescriptor(kCallWrite, fd,
+                            [&] { return NEXT("writev", VectorFunction)(fd, vectors, count); });
+    }
+
+    ssize_t pwritev(int fd, const struct iovec* vectors, int count, off_t offset)
+    {
+        return onDescriptor(kCallWrite, fd,
+                            [&] { return NEXT("pwritev", VectorAtFunction)(fd, vectors, count, offset); });
+    }
+
+    // A stream's writes count each, and so does the flush of what it holds (fflush, fclose).
     size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
     {
-        return streamFails(kCallWrite, stream) ? 0
-                                               : next<size_t (*)(const void*, size_t, size_t, FILE*)>(
-                                                     "fwrite")(buffer, size, count, stream);
+        return streamWrite(stream, static_cast<size_t>(0),
+                           [&] { return NEXT("fwrite", FwriteFunction)(buffer, size, count, stream); });
     }
+
+    size_t fwrite_unlocked(const void* buffer, size_t size, size_t count, FILE* stream)
+    {
+        return streamWrite(stream, static_cast<size_t>(0),
+                           [&]
+                           { return NEXT("fwrite_unlocked", FwriteFunction)(buffer, size, count, stream); });
+    }
+
+    int fputs(const char* text, FILE* stream)
+    {
+        return streamWrite(stream, EOF, [&] { return NEXT("fputs", FputsFunction)(text, stream); });
+    }
+
+    int fputc(int character, FILE* stream)
+    {
+        return streamWrite(stream, EOF, [&] { return NEXT("fputc", PutcFunction)(character, stream); });
+    }
+
+    int putc(int character, FILE* stream)
+    {
+        return streamWrite(stream, EOF, [&] { return NEXT("putc", PutcFunction)(character, stream); });
+    }
+
+    int vfprintf(FILE* stream, const char* format, va_list arguments)
+    {
+        return streamWrite(stream, -1,
+                           [&] { return NEXT("vfprintf", VfprintfFunction)(stream, format, arguments); });
+    }
+
+    int fprintf(FILE* stream, const char* format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        const int written = vfprintf(stream, format, arguments);
+        va_end(arguments);
+        return written;
+    }
+
+    int __vfprintf_chk(FILE* stream, int flag, const char* format, va_list arguments)
+    {
+        return streamWrite(
+            stream, -1,
+            [&] { return NEXT("__vfprintf_chk", VfprintfCheckedFunction)(stream, flag, format, arguments); });
+    }
+
+    int __fprintf_chk(FILE* stream, int flag, const char* format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        const int written = __vfprintf_chk(stream, flag, format, arguments);
+        va_end(arguments);
+        return written;
+    }
+
+    int fflush(FILE* stream)
+    {
+        return streamFlushFails(stream) ? EOF : NEXT("fflush", StreamFunction)(stream);
+    }
+
+    int fflush_unlocked(FILE* stream)
+    {
+        return streamFlushFails(stream) ? EOF : NEXT("fflush_unlocked", StreamFunction)(stream);
+    }
+
+    // A close whose flush failed still closes the stream.
+    int fclose(FILE* stream)
+    {
+        if (!streamFlushFails(stream))
+            return NEXT("fclose", StreamFunction)(stream);
+        const int error = errno;
+        NEXT("fclose", StreamFunction)(stream);
+        errno = error;
+        return EOF;
+    }
+
+    // ---- fsync ----
 
     int fsync(int fd)
     {
-        return descriptorFails(kCallFsync, fd) ? -1 : next<int (*)(int)>("fsync")(fd);
+        return onDescriptor(kCallFsync, fd, [&] { return NEXT("fsync", DescriptorFunction)(fd); });
     }
 
     int fdatasync(int fd)
     {
-        return descriptorFails(kCallFsync, fd) ? -1 : next<int (*)(int)>("fdatasync")(fd);
+        return onDescriptor(kCallFsync, fd, [&] { return NEXT("fdatasync", DescriptorFunction)(fd); });
     }
 
     int syncfs(int fd)
     {
-        return descriptorFails(kCallFsync, fd) ? -1 : next<int (*)(int)>("syncfs")(fd);
+        return onDescriptor(kCallFsync, fd, [&] { return NEXT("syncfs", DescriptorFunction)(fd); });
     }
+
+    // ---- rename ----
 
     // A rename counts once, for the path it moves from or the one it moves to.
     int rename(const char* from, const char* to)
     {
         char absolute[PATH_MAX];
         absolutePath(AT_FDCWD, g_armed.load() && pathOnFolders(from) ? from : to, absolute);
-        return failsNow(kCallRename, absolute) ? -1
-                                               : next<int (*)(const char*, const char*)>("rename")(from, to);
+        return failsNow(kCallRename, absolute) ? -1 : NEXT("rename", RenameFunction)(from, to);
     }
 
     int renameat(int fromFd, const char* from, int toFd, const char* to)
     {
+        return pathFails(kCallRename, to, toFd) ? -1
+                                                : NEXT("renameat", RenameAtFunction)(fromFd, from, toFd, to);
+    }
+
+    int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned flags)
+    {
         return pathFails(kCallRename, to, toFd)
                    ? -1
-                   : next<int (*)(int, const char*, int, const char*)>("renameat")(fromFd, from, toFd, to);
+                   : NEXT("renameat2", RenameAt2Function)(fromFd, from, toFd, to, flags);
     }
+
+    // ---- unlink ----
 
     int unlink(const char* path)
     {
-        return pathFails(kCallUnlink, path) ? -1 : next<int (*)(const char*)>("unlink")(path);
+        return pathFails(kCallUnlink, path) ? -1 : NEXT("unlink", PathFunction)(path);
     }
 
     int unlinkat(int directoryFd, const char* path, int flags)
     {
         return pathFails(kCallUnlink, path, directoryFd)
                    ? -1
-                   : next<int (*)(int, const char*, int)>("unlinkat")(directoryFd, path, flags);
+                   : NEXT("unlinkat", PathAtFunction)(directoryFd, path, flags);
     }
 
     int remove(const char* path)
     {
-        return pathFails(kCallUnlink, path) ? -1 : next<int (*)(const char*)>("remove")(path);
+        return pathFails(kCallUnlink, path) ? -1 : NEXT("remove", PathFunction)(path);
     }
 
     int rmdir(const char* path)
     {
-        return pathFails(kCallUnlink, path) ? -1 : next<int (*)(const char*)>("rmdir")(path);
+        return pathFails(kCallUnlink, path) ? -1 : NEXT("rmdir", PathFunction)(path);
     }
+
+    // ---- mkdir ----
 
     int mkdir(const char* path, mode_t mode)
     {
-        return pathFails(kCallMkdir, path) ? -1 : next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
+        return pathFails(kCallMkdir, path) ? -1 : NEXT("mkdir", PathModeFunction)(path, mode);
     }
 
     int mkdirat(int directoryFd, const char* path, mode_t mode)
     {
         return pathFails(kCallMkdir, path, directoryFd)
                    ? -1
-                   : next<int (*)(int, const char*, mode_t)>("mkdirat")(directoryFd, path, mode);
+                   : NEXT("mkdirat", MkdirAtFunction)(directoryFd, path, mode);
     }
 
 } // extern "C"

@@ -9,14 +9,22 @@
 namespace testfiles
 {
 
-// The kinds of call, each with the C functions it stands for.
+// The kinds of call, each with the C functions it stands for. The C library's own functions reach the file
+// through its internal entry points, unseen here: a stream's block reads and writes count each call, its
+// line and character reads when its buffer cannot answer them, and the flush of what it holds (fflush,
+// fclose) counts as a write.
 enum FileCall
 {
-    kCallOpen,   // open, open64, openat, openat64, creat, fopen, fopen64
-    kCallRead,   // read, fread
-    kCallWrite,  // write, fwrite
+    kCallOpen,   // open, open64, openat, openat64, their fortified __open_2 forms, creat, creat64, fopen,
+                 // fopen64, freopen, freopen64, opendir
+    kCallRead,   // read, __read_chk, pread, pread64, __pread_chk, __pread64_chk, readv, preadv, fread,
+                 // fread_unlocked, __fread_chk, __fread_unlocked_chk, fgets, __fgets_chk, getline, getdelim,
+                 // __getdelim, fgetc, getc
+    kCallWrite,  // write, pwrite, pwrite64, writev, pwritev, fwrite, fwrite_unlocked, fputs, fputc, putc,
+                 // fprintf, vfprintf, __fprintf_chk, __vfprintf_chk, and fflush, fflush_unlocked, fclose
+                 // with bytes to flush
     kCallFsync,  // fsync, fdatasync, syncfs
-    kCallRename, // rename, renameat
+    kCallRename, // rename, renameat, renameat2
     kCallUnlink, // unlink, unlinkat, remove, rmdir
     kCallMkdir,  // mkdir, mkdirat
     kFileCallKinds
@@ -24,7 +32,8 @@ enum FileCall
 
 const char* fileCallName(FileCall call);
 
-// As the error of a read: the call runs, on half the bytes asked for, as a read of a file that shrank.
+// As the error of a read: the call runs, on half the bytes asked for, as a read of a file that shrank (a
+// line or character read of a stream meets the end of the file).
 const int kShortRead = 0;
 
 // Counts the calls of each kind on the paths below the folder (for a call on a descriptor, the file it is

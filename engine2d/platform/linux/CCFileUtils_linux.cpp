@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -22,17 +23,22 @@ bool s_bPopupNotify = true;
 const CCFileUtils::RequesterScope* s_pInnermostRequester = nullptr;
 char s_resourcePath[512];
 
-// A regular file opened and measured; null when it cannot be.
+// A regular file opened and measured; null, the cause in errno, when it cannot be.
 FILE* openRegularFile(const char* path, const char* mode, long* length)
 {
     FILE* file = std::fopen(path, mode);
     if (!file)
         return nullptr;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || std::fseek(file, 0, SEEK_END) != 0 ||
+    const bool measured = fstat(fileno(file), &info) == 0;
+    if (!measured || !S_ISREG(info.st_mode) || std::fseek(file, 0, SEEK_END) != 0 ||
         (*length = std::ftell(file)) < 0 || std::fseek(file, 0, SEEK_SET) != 0)
     {
+        const int error = !measured || S_ISREG(info.st_mode) ? errno
+                          : S_ISDIR(info.st_mode)            ? EISDIR
+                                                             : EINVAL;
         std::fclose(file);
+        errno = error;
         return nullptr;
     }
     return file;
@@ -121,12 +127,15 @@ int ccLoadFileIntoMemory(const char* path, unsigned char** out)
         return -1;
     unsigned char* buffer =
         length <= 0x7fffffff ? static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1)) : nullptr;
-    bool complete =
+    // A read error or a file that ends before its size is a failed read: its part is not the file.
+    const bool complete =
         buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    const int error = complete ? 0 : std::ferror(file) ? errno : buffer ? 0 : ENOMEM;
     std::fclose(file);
     if (!complete)
     {
         std::free(buffer);
+        errno = error;
         return -1;
     }
     *out = buffer;

@@ -1,5 +1,7 @@
 #include "CCPlatformPaths.h"
 
+#include "CCCommon.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -146,13 +148,20 @@ void removeLeftTemporaries(const std::string& target)
     const std::string name = target.substr(target.rfind('/') + 1);
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
+    {
+        // The file is saved; only the clean-up waits for a later save, as after a failed removal.
+        CCLogMessage("replaceFile: cannot look for left temporaries of %s: %s", target.c_str(),
+                     std::strerror(errno));
         return;
+    }
     while (const dirent* entry = readdir(dir))
     {
         long pid = 0;
         if (isTemporaryOf(name, entry->d_name, pid) && pid != getpid() &&
-            kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            unlinkat(dirfd(dir), entry->d_name, 0);
+            kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+            unlinkat(dirfd(dir), entry->d_name, 0) != 0 && errno != ENOENT)
+            CCLogMessage("replaceFile: cannot remove the left temporary %s/%s: %s", folder.c_str(),
+                         entry->d_name, std::strerror(errno));
     }
     closedir(dir);
 }

@@ -117,6 +117,25 @@ TEST_F(CCUserDefaultTest, AnUnparsableFileStaysAsItIs)
     EXPECT_EQ("this is not xml", fileText());
 }
 
+// A link to a file not made yet: the first save makes the file it leads to, and the link stays one.
+TEST_F(CCUserDefaultTest, ASaveThroughALinkToAMissingFileMakesIt)
+{
+    readertest::TempDir elsewhere;
+    const std::string target = elsewhere.pathOf("settings.xml");
+    ASSERT_EQ(0, symlink(target.c_str(), filePath().c_str()));
+    ::testing::internal::CaptureStdout();
+    store()->setIntegerForKey("n", 7);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    CCUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(7, store()->getIntegerForKey("n"));
+    EXPECT_EQ("", log);
+    struct stat info;
+    ASSERT_EQ(0, lstat(filePath().c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_NE(std::string::npos, readertest::readText(target).find("<n>7</n>"));
+    std::remove(filePath().c_str());
+}
+
 TEST_F(CCUserDefaultTest, WithoutTheFolderEveryValueIsItsDefault)
 {
     std::string folder = CCFileUtils::writablePath();
