@@ -244,6 +244,14 @@ void CUpdateEngine::downloadNext()
 {
     m_nPhase = kPhaseDownloading;
     m_download.reset();
+    if (!m_listDownLoadInfo.empty() && m_installer.journalStands())
+    {
+        // No package could be unpacked before the install is complete: none is fetched.
+        printf("CUpdateEngine: an install is held until a later start completes it; no package is fetched\n");
+        while (!m_listDownLoadInfo.empty())
+            dropHead("an install before it is held");
+        return;
+    }
     while (!m_listDownLoadInfo.empty())
     {
         DownLoadInfo& head = m_listDownLoadInfo.front();
@@ -465,6 +473,13 @@ bool CUpdateEngine::installPendingPackage()
     {
         printf("UnZip Success fullPath = %s  savePath=%s\n", getDataFilePath(m_installing.fileName).c_str(),
                savePath.c_str());
+        return false;
+    }
+    if (progress == CPackageInstaller::kIncomplete)
+    {
+        CAutoLock lock(m_lock);
+        notApplied(m_installing.fileName,
+                   "some of its changes could not be made; the next check fetches it again");
         return false;
     }
     // Its journal and staged files stay for the next start; a later package would be staged over them.

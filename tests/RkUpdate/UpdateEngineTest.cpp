@@ -16,6 +16,7 @@
 #include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "HttpDataInfo.h"
+#include "InstallJournal.h"
 #include "LocalHttpServer.h"
 #include "ScopedEnvironment.h"
 #include "SmallFileSystem.h"
@@ -26,6 +27,7 @@
 using namespace RkUpdate;
 using updatetest::AnswerBuilder;
 using updatetest::md5Of;
+using updatetest::occurrences;
 using updatetest::Package;
 using updatetest::readFile;
 using updatetest::treeBelow;
@@ -207,14 +209,6 @@ std::string noiseBytes(size_t count)
         bytes += static_cast<char>(state >> 24);
     }
     return bytes;
-}
-
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 std::string windowHeader()
@@ -868,6 +862,44 @@ TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
     EXPECT_EQ(1, occurrences(log, "the data folder is not writable, no package is fetched\n"));
     EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), notApplied);
     EXPECT_EQ(4, resVer);
+}
+
+// An install held at a start (its staging folder gone) fetches nothing, in one line. Failed the same way at
+// the next start, the change is skipped: the rest completes without storing the version, and the check
+// that follows asks for the package again and installs it.
+TEST_F(UpdateEngineTest, AnInstallFailingOnTwoStartsFetchesNothingWhileHeldThenCompletesTheRest)
+{
+    configure();
+    writeWritable("gone.txt", "gone");
+    InstallJournal journal;
+    journal.resVer = 8;
+    journal.fileName = "old.zip";
+    journal.deleteList = {"gone.txt"};
+    writeWritable(CPackageInstaller::kJournalName, encodeJournal(journal));
+    Package package = zipPackage("pkg.zip", {{"a.txt", "a"}});
+    package.resVer = 9;
+    serve("answer", AnswerBuilder::answer({package}));
+
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
+    EXPECT_EQ(0, fetches("pkg.zip"));
+    EXPECT_EQ(
+        1, occurrences(log, "an install is held until a later start completes it; no package is fetched\n"))
+        << log;
+    EXPECT_EQ("gone", readFile(writable("gone.txt")));
+    EXPECT_EQ(std::list<std::string>{"pkg.zip"}, engine->getNotAppliedPackages());
+    engine.reset();
+
+    s_events.clear();
+    engine = runLogged(log);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
+    EXPECT_NE(std::string::npos, readFile(m_served.pathOf("answer.posted")).find("&nResVer=4&")) << log;
+    EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
+    EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+    EXPECT_EQ(1, fetches("pkg.zip"));
+    EXPECT_EQ("a", readFile(writable("a.txt")));
+    EXPECT_EQ(9, engine->getResVer());
 }
 
 // Without a proxy of its own the updater takes the environment's https_proxy (a local proxy that tunnels):
