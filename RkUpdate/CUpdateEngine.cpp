@@ -352,6 +352,19 @@ void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse*
     // The transfers of packages have no time-out: a timed-out one found no connection within the connect
     // bound, or made no progress for the stall window once its request was sent.
     const bool timedOut = status == RkNetwork::nsTimeOut;
+    // A part left on a full disk would keep it full, and the next start would resume into the same wall.
+    const int writeError = response->GetWriteError();
+    if (writeError == ENOSPC || writeError == EDQUOT)
+    {
+        std::string name;
+        {
+            CAutoLock lock(m_lock);
+            name = m_listDownLoadInfo.front().fileName;
+        }
+        printf("CUpdateEngine: package %s does not fit on the disk (%s); its part is deleted\n", name.c_str(),
+               strerror(writeError));
+        discardPart(response);
+    }
     if (tooLong)
         discardPart(response);
     CAutoLock lock(m_lock);

@@ -815,6 +815,41 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
     }
 }
 
+// A package larger than the data folder's disk fails its write: its part is deleted, which one line says,
+// and the file's close names the real cause. The next start, offered a package that fits, installs it.
+TEST_F(UpdateEngineTest, APackageLargerThanTheDiskLeavesNoPartAndOneThatFitsInstallsNext)
+{
+    configure();
+    if (!dataOnASmallFileSystem())
+        GTEST_SKIP() << "no permission to mount a file system";
+    Package big = zipPackage("big.zip", {{"big.bin", noiseBytes(700 * 1024)}});
+    big.fileName = "dl/big.zip";
+    serve("answer", AnswerBuilder::answer({big}));
+
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+    engine.reset();
+
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
+    EXPECT_FALSE(updatetest::exists(writable("dl/big.zip")));
+    EXPECT_EQ(1,
+              occurrences(log, "CUpdateEngine: package dl/big.zip does not fit on the disk (No space left on "
+                               "device); its part is deleted\n"))
+        << log;
+    EXPECT_EQ(1, occurrences(log, "dl/big.zip could not be written whole: No space left on device\n")) << log;
+    EXPECT_EQ(0, occurrences(log, ": Success\n") + occurrences(log, "No such file or directory")) << log;
+
+    s_events.clear();
+    Package fits = zipPackage("fits.zip", {{"fits.bin", noiseBytes(100 * 1024)}});
+    fits.fileName = "dl/fits.zip";
+    fits.resVer = 9;
+    serve("answer", AnswerBuilder::answer({fits}));
+    engine = run();
+    EXPECT_TRUE(noiseBytes(100 * 1024) == readFile(writable("fits.bin")));
+    EXPECT_EQ(9, engine->getResVer());
+    EXPECT_TRUE(engine->getNotAppliedPackages().empty());
+}
+
 // A data folder that turns read-only while a package downloads: the unpack fails and says that the folder is
 // not writable, as the check before the downloads does; the next package is then not fetched.
 TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
