@@ -409,7 +409,7 @@ void CUpdateEngine::countFailedTry(const char* why)
 
 // The package is unpacked into the staging folder while its digest is taken; what it staged is discarded
 // unless the digest matches.
-bool CUpdateEngine::stageVerified(const std::string& path, const std::string& md5, bool& verified)
+bool CUpdateEngine::stageVerified(const std::string& path, const DownLoadInfo& package, bool& verified)
 {
     std::future<std::string> digestJob =
         std::async(std::launch::async,
@@ -422,7 +422,15 @@ bool CUpdateEngine::stageVerified(const std::string& path, const std::string& md
     const std::string digest = digestJob.get();
     if (digest.empty())
         printf("getFileData error=%s %s %d\n", path.c_str(), __FILE__, __LINE__);
-    verified = !digest.empty() && digest == md5;
+    verified = !digest.empty() && digest == package.md5;
+    if (!verified)
+    {
+        // The cause that counts whatever the staging said of the bytes: they are not the package.
+        printf("MD5String Error\n");
+        printf("CUpdateEngine: package %s is refused: %s\n", package.fileName.c_str(),
+               digest.empty() ? "its digest could not be taken"
+                              : ("its digest " + digest + " does not match " + package.md5).c_str());
+    }
     if (staged && !verified)
         m_installer.discardStaging();
     return staged && verified;
@@ -438,11 +446,9 @@ void CUpdateEngine::checkFileInfo()
     }
     const std::string path = getDataFilePath(head.fileName);
     bool verified = false;
-    const bool unpacked = stageVerified(path, head.md5, verified);
+    const bool unpacked = stageVerified(path, head, verified);
     // Asked while the stored file is still there: the folder may have become read-only since the download.
     bool writable = unpacked || !verified || canStore(path, "the package is not unpacked");
-    if (!verified)
-        printf("MD5String Error\n");
     // Staged or not, the stored file has done its part: a kill before the install begins discards the
     // staged files, and the next run fetches the package again. Deleted before the staged files are
     // flushed, its unwritten pages are dropped instead of going to disk with them.

@@ -255,7 +255,8 @@ TEST_F(UpdateEngineTest, InstallsAVerifiedPackageAndRecordsItsVersion)
     EXPECT_TRUE(engine->getNotAppliedPackages().empty());
 }
 
-// An upper-case digest never equals the computed one: fetched TryCount + 1 times, then dropped.
+// An upper-case digest never equals the computed one: fetched TryCount + 1 times, each refused with a line
+// that names the package and both digests, then dropped.
 TEST_F(UpdateEngineTest, MismatchedDigestIsRetriedThenDropped)
 {
     for (int tryCount : {0, 1})
@@ -271,10 +272,15 @@ TEST_F(UpdateEngineTest, MismatchedDigestIsRetriedThenDropped)
         package.deleteList = {"old"};
         serve("answer", AnswerBuilder::answer({package}));
 
-        std::unique_ptr<CUpdateEngine> engine = run();
+        std::string log;
+        std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
         EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ(tryCount + 1, fetches("pkg.zip"));
+        EXPECT_EQ(tryCount + 1, occurrences(log, "CUpdateEngine: package pkg.zip is refused: its digest " +
+                                                     md5Of(readFile(m_served.pathOf("pkg.zip"))) +
+                                                     " does not match " + package.md5 + "\n"))
+            << log;
         EXPECT_EQ((std::set<std::string>{"old/", "old/stale.txt"}), treeBelow(writable()));
         EXPECT_EQ(std::list<std::string>{"pkg.zip"}, engine->getNotAppliedPackages());
         EXPECT_EQ(0, engine->getDownloadedSize());
