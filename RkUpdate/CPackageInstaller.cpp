@@ -351,8 +351,7 @@ bool CPackageInstaller::skipOrHold(const Change& change)
     const bool repeated = m_bReplaying && m_journal.failedError == error && m_journal.failedChange == name;
     if (change.kind == Change::kMarkMoving || !(restartCannotMake(error) || repeated))
     {
-        printf("CPackageInstaller: cannot %s: %s; the install is held until a later start\n", what.c_str(),
-               strerror(error));
+        sayHeld();
         if (m_bReplaying)
         {
             m_journal.failedChange = name;
@@ -367,14 +366,19 @@ bool CPackageInstaller::skipOrHold(const Change& change)
         m_journal.bIncomplete = true;
         if (!record())
         {
-            printf("CPackageInstaller: cannot %s: %s; the install is held until a later start\n",
-                   m_strFailed.c_str(), strerror(m_nFailedError));
+            sayHeld();
             return false;
         }
     }
     printf("CPackageInstaller: cannot %s: %s; %s, so it is skipped\n", what.c_str(), strerror(error),
            restartCannotMake(error) ? "a restart cannot make it" : "the last start failed there too");
     return true;
+}
+
+void CPackageInstaller::sayHeld() const
+{
+    printf("CPackageInstaller: cannot %s: %s; the install is held until a later start\n", m_strFailed.c_str(),
+           strerror(m_nFailedError));
 }
 
 // The listed paths may have taken the journal's folder with them.

@@ -109,6 +109,7 @@ class CPackageInstaller
     bool apply(const Change& change);
     bool failed(const std::string& what);
     bool skipOrHold(const Change& change);
+    void sayHeld() const;
     bool record();
     Progress end();
     bool finish() const;
