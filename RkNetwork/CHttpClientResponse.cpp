@@ -3,9 +3,11 @@
 
 #include "Stream.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace RkNetwork
 {
@@ -21,12 +23,59 @@ void replaceCopy(char*& field, const char* text)
     field = strdup(text);
 }
 
+// A download's file. It keeps the error of the first write that failed (a short write, or a flush or seek
+// that wrote out the buffer), as the calls after it, the close among them, leave errno at values of their
+// own; its close says that error.
+class CDownloadFile : public RkSystem::CFileStream
+{
+  public:
+    CDownloadFile(const char* path, int& error) : m_strPath(path), m_nError(error) {}
+    ~CDownloadFile() override
+    {
+        if (!Close())
+            printf("CHttpClientResponse: %s could not be written whole: %s\n", m_strPath.c_str(),
+                   strerror(m_nError != 0 ? m_nError : errno));
+    }
+
+    int Write(const void* buffer, int count) override
+    {
+        const int written = CFileStream::Write(buffer, count);
+        if (written != count && count > 0)
+            keepError();
+        return written;
+    }
+    int Seek(int offset, int origin) override
+    {
+        const int position = CFileStream::Seek(offset, origin);
+        if (m_hHandle != nullptr && ferror(m_hHandle))
+            keepError();
+        return position;
+    }
+    bool Flush() override
+    {
+        if (CFileStream::Flush())
+            return true;
+        keepError();
+        return false;
+    }
+
+  private:
+    void keepError()
+    {
+        if (m_nError == 0)
+            m_nError = errno != 0 ? errno : EIO;
+    }
+
+    std::string m_strPath;
+    int& m_nError;
+};
+
 } // namespace
 
 CHttpClientResponse::CHttpClientResponse()
     : m_nDataLength(0), m_pData(nullptr), m_pszRequestUrl(nullptr), m_pszEffectiveUrl(nullptr),
       m_pStream(nullptr), m_bStreamFromFile(false), m_bResume(false), m_nResumeOffset(0), m_nMaxFileSize(0),
-      m_bCutAtCap(false), m_nStatusCode(200)
+      m_bCutAtCap(false), m_nWriteError(0), m_nStatusCode(200)
 {
     m_szContentType[0] = 0;
     m_szFileName[0] = 0;
@@ -53,7 +102,8 @@ RkSystem::CStream* CHttpClientResponse::GetStream()
 {
     if (m_pStream || !m_szFileName[0])
         return m_pStream;
-    RkSystem::CFileStream* file = new RkSystem::CFileStream();
+    m_nWriteError = 0;
+    RkSystem::CFileStream* file = new CDownloadFile(m_szFileName, m_nWriteError);
     if (file->Open(m_szFileName, m_bResume ? "ab+" : "wb+") != 0)
     {
         delete file;

@@ -41,6 +41,9 @@ class CHttpClientResponse
     // The last transfer into this response was stopped because the answer was longer than its cap.
     bool WasCutAtCap() const { return m_bCutAtCap; }
     void SetCutAtCap(bool cut) { m_bCutAtCap = cut; }
+    // The errno of the first write to the named file that failed since it was opened (ENOSPC: the disk is
+    // full); 0 when none did. Kept once the file is closed.
+    int GetWriteError() const { return m_nWriteError; }
 
     int GetStatusCode() const { return m_nStatusCode; }
     void SetStatusCode(int code) { m_nStatusCode = code; }
@@ -76,6 +79,7 @@ class CHttpClientResponse
     int m_nResumeOffset;
     long long m_nMaxFileSize;
     bool m_bCutAtCap;
+    int m_nWriteError;
     int m_nStatusCode;
 };
 

@@ -98,6 +98,13 @@ bool flushFileSystemOf(const std::string& folder)
     return flushed;
 }
 
+// A folder where a staged file must go, a file where a staged folder must go, no permission: another start
+// meets the same.
+bool restartCannotMake(int error)
+{
+    return error == EISDIR || error == ENOTDIR || error == EACCES;
+}
+
 } // namespace
 
 const char* const CPackageInstaller::kJournalName = "update/install.journal";
@@ -149,6 +156,8 @@ bool CPackageInstaller::flushStaged() const
 
 bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
 {
+    m_bReplaying = false;
+    m_strFailed.clear();
     InstallJournal journal;
     journal.resVer = resVer;
     journal.fileName = package.fileName;
@@ -156,6 +165,8 @@ bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
     journal.deleteList = package.deleteList;
     if (plan(journal) && record())
         return true;
+    if (!m_strFailed.empty())
+        printf("CPackageInstaller: cannot %s: %s\n", m_strFailed.c_str(), strerror(m_nFailedError));
     finish();
     return false;
 }
@@ -183,6 +194,7 @@ bool CPackageInstaller::resume(int& resVer)
         return false;
     }
     printf("CPackageInstaller: completing the interrupted install of %s\n", journal.fileName.c_str());
+    m_bReplaying = true;
     if (!plan(journal))
     {
         finish(); // a refused path: the install can never be completed
@@ -197,6 +209,8 @@ bool CPackageInstaller::resume(int& resVer)
                journal.fileName.c_str());
         return false;
     }
+    if (progress == kIncomplete)
+        return false;
     resVer = journal.resVer;
     return true;
 }
@@ -212,7 +226,7 @@ CPackageInstaller::Progress CPackageInstaller::step()
             break;
         // A copy: placing a folder adds to the changes.
         const Change change = m_changes[m_nNext];
-        if (!apply(change))
+        if (!apply(change) && !skipOrHold(change))
             return kHeld;
     }
     return kInstalling;
@@ -247,6 +261,8 @@ bool CPackageInstaller::plan(const InstallJournal& journal)
         m_strTargetRoot.clear();
         return false;
     }
+    if (m_bReplaying)
+        m_changes.insert(m_changes.begin(), Change{Change::kStaged, std::string()});
     if (!journal.bMoving)
         m_changes.push_back(Change{Change::kMarkMoving, std::string()});
     m_changes.push_back(Change{Change::kFolder, std::string()});
@@ -257,12 +273,9 @@ bool CPackageInstaller::plan(const InstallJournal& journal)
 bool CPackageInstaller::listStaged(const std::string& relative)
 {
     std::vector<DirEntry> entries;
-    if (!listDirectory(relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative, entries))
-    {
-        printf("CPackageInstaller: cannot read the staged files in %s/%s: %s\n", m_strStagingDir.c_str(),
-               relative.c_str(), strerror(errno));
-        return false;
-    }
+    const std::string folder = relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative;
+    if (!listDirectory(folder, entries))
+        return failed("read the staged files in " + folder);
     for (const DirEntry& entry : entries)
     {
         const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
@@ -280,17 +293,11 @@ bool CPackageInstaller::placeFolder(const std::string& relative, const std::stri
         if (rename((m_strStagingDir + "/" + relative).c_str(), target.c_str()) == 0)
             return true;
         if (errno != EEXIST && errno != ENOTEMPTY)
-        {
-            printf("CPackageInstaller: cannot move %s into place: %s\n", relative.c_str(), strerror(errno));
-            return false;
-        }
+            return failed("put " + target + " in place");
     }
     // A folder below the unpack folder is used in place, never through a link.
     if (!(relative.empty() ? createDirs((target + "/").c_str()) : ensureDirectory(target)))
-    {
-        printf("CPackageInstaller: cannot make the folder %s: %s\n", target.c_str(), strerror(errno));
-        return false;
-    }
+        return failed("make the folder " + target);
     return listStaged(relative);
 }
 
@@ -299,33 +306,86 @@ bool CPackageInstaller::apply(const Change& change)
     const std::string target = change.path.empty() ? m_strTargetRoot : m_strTargetRoot + "/" + change.path;
     switch (change.kind)
     {
-    case Change::kDelete:
-        if (!exists(change.path) || deleteFileOrDirectory(change.path.c_str()))
+    case Change::kStaged:
+        if (isDirectory(m_strStagingDir.c_str()) == 1)
             return true;
-        printf("CPackageInstaller: cannot delete %s: %s\n", change.path.c_str(), strerror(errno));
-        return false;
+        errno = ENOENT;
+        return failed("find the staged files in " + m_strStagingDir);
+    case Change::kDelete:
+        return !exists(change.path) || deleteFileOrDirectory(change.path.c_str()) ||
+               failed("delete " + change.path);
     case Change::kMarkMoving:
         m_journal.bMoving = true;
         return record();
     case Change::kFolder:
         return placeFolder(change.path, target);
     case Change::kMove:
-        if (rename((m_strStagingDir + "/" + change.path).c_str(), target.c_str()) == 0)
-            return true;
-        printf("CPackageInstaller: cannot move %s into place: %s\n", change.path.c_str(), strerror(errno));
-        return false;
+        return rename((m_strStagingDir + "/" + change.path).c_str(), target.c_str()) == 0 ||
+               failed("put " + target + " in place");
     }
     return false;
 }
 
-// The listed paths may have taken the journal's folder with them.
-bool CPackageInstaller::record() const
+// Keeps what the change could not do and errno, for skipOrHold's line; false.
+bool CPackageInstaller::failed(const std::string& what)
 {
-    if (createDirs(m_strJournalPath.c_str()) && writeJournalFile(m_strJournalPath, m_journal))
-        return true;
-    printf("CPackageInstaller: cannot write the install journal %s: %s\n", m_strJournalPath.c_str(),
-           strerror(errno));
+    m_nFailedError = errno;
+    m_strFailed = what;
     return false;
+}
+
+std::string CPackageInstaller::changeName(const Change& change)
+{
+    static const char* const kKindNames[] = {"delete", "folder", "move", "mark", "staged"};
+    return std::string(kKindNames[change.kind]) + " " + change.path;
+}
+
+// A change that failed is skipped when a restart cannot make it, or when this start fails it as the journal
+// says the last one did; but never the journal's mark, on which the deletions' order rests. Otherwise the
+// install is held, and at a start its failure recorded. False: held.
+bool CPackageInstaller::skipOrHold(const Change& change)
+{
+    const std::string name = changeName(change);
+    const int error = m_nFailedError;
+    const std::string what = m_strFailed;
+    const bool repeated = m_bReplaying && m_journal.failedError == error && m_journal.failedChange == name;
+    if (change.kind == Change::kMarkMoving || !(restartCannotMake(error) || repeated))
+    {
+        sayHeld();
+        if (m_bReplaying)
+        {
+            m_journal.failedChange = name;
+            m_journal.failedError = error;
+            record();
+        }
+        return false;
+    }
+    // Said in the journal before anything after it is changed: the version is then not stored.
+    if (!m_journal.bIncomplete)
+    {
+        m_journal.bIncomplete = true;
+        if (!record())
+        {
+            sayHeld();
+            return false;
+        }
+    }
+    printf("CPackageInstaller: cannot %s: %s; %s, so it is skipped\n", what.c_str(), strerror(error),
+           restartCannotMake(error) ? "a restart cannot make it" : "the last start failed there too");
+    return true;
+}
+
+void CPackageInstaller::sayHeld() const
+{
+    printf("CPackageInstaller: cannot %s: %s; the install is held until a later start\n", m_strFailed.c_str(),
+           strerror(m_nFailedError));
+}
+
+// The listed paths may have taken the journal's folder with them.
+bool CPackageInstaller::record()
+{
+    return (createDirs(m_strJournalPath.c_str()) && writeJournalFile(m_strJournalPath, m_journal)) ||
+           failed("write the install journal " + m_strJournalPath);
 }
 
 // Every file in place: on disk before the version says so, and the journal goes only once it does. The
@@ -341,11 +401,16 @@ CPackageInstaller::Progress CPackageInstaller::end()
     if (m_flush.wait_for(m_stepTime) != std::future_status::ready)
         return kInstalling;
     // Held while the journal cannot be removed: the next start completes the install from it again.
-    if (!m_flush.get() || !m_storeVersion(m_journal.resVer) || !finish())
+    if (!m_flush.get() || (!m_journal.bIncomplete && !m_storeVersion(m_journal.resVer)) || !finish())
         return kHeld;
     m_changes.clear();
     m_nNext = 0;
-    return kInstalled;
+    if (!m_journal.bIncomplete)
+        return kInstalled;
+    printf("CPackageInstaller: %s is in place but for the changes skipped; its resource version is not "
+           "stored, so the next check fetches it again\n",
+           m_journal.fileName.c_str());
+    return kIncomplete;
 }
 
 // The journal first: staged files without a journal are discarded by the next start, a journal without

@@ -6,6 +6,10 @@
 // completes the install from them. The journal goes only once the installed files are on disk and the
 // resource version is stored, so a kill, a failed call or a power cut leaves the whole old or, after the
 // next start, the whole new tree.
+//
+// A change that a restart cannot make (a folder where a staged file must go, a file where a staged folder
+// must go, no permission), or that fails the same way on two starts, is logged with its path and skipped:
+// the rest completes, and the install ends without storing the version, so the package is fetched again.
 #ifndef RKUPDATE_CPACKAGEINSTALLER_H
 #define RKUPDATE_CPACKAGEINSTALLER_H
 
@@ -43,7 +47,8 @@ class CPackageInstaller
     {
         kInstalling, // more steps to come
         kInstalled,  // in place, on disk, the version stored, the journal and the staging folder gone
-        kHeld        // a call failed (logged): the journal and the staged files stay for the next start
+        kHeld,       // a call failed (logged): the journal and the staged files stay for the next start
+        kIncomplete  // as kInstalled, but for the changes skipped (logged): the version is not stored
     };
 
     // The staging folder lies beside the writable folder, out of reach of any name the server gives.
@@ -74,8 +79,12 @@ class CPackageInstaller
     // staged files, and gives its resource version (true). Without a journal, staged files left by a kill
     // before the install began are discarded (false). A damaged journal, or one with a refused path, is
     // logged and dropped (false). One that cannot be completed now is logged and kept (false): the next
-    // start tries again.
+    // start tries again; so is one whose staging folder is missing. One completed but for skipped changes
+    // gives no version (false).
     bool resume(int& resVer);
+    // An install not yet complete: its journal is there (or cannot be looked at). Nothing else is staged
+    // meanwhile.
+    bool journalStands() const;
 
   private:
     // One change of the plan: a deletion, a staged folder to place, or a staged file (relative to the
@@ -87,19 +96,23 @@ class CPackageInstaller
             kDelete,
             kFolder,
             kMove,
-            kMarkMoving // the journal says the move has begun: no deletion after it
+            kMarkMoving, // the journal says the move has begun: no deletion after it
+            kStaged      // a start's replay: the staging folder is there, before anything is deleted
         } kind;
         std::string path;
     };
+    static std::string changeName(const Change& change);
 
     bool plan(const InstallJournal& journal);
     bool listStaged(const std::string& relative);
     bool placeFolder(const std::string& relative, const std::string& target);
     bool apply(const Change& change);
-    bool record() const;
+    bool failed(const std::string& what);
+    bool skipOrHold(const Change& change);
+    void sayHeld() const;
+    bool record();
     Progress end();
     bool finish() const;
-    bool journalStands() const;
 
     std::string m_strWritableDir;
     std::string m_strStagingDir;
@@ -114,6 +127,11 @@ class CPackageInstaller
     std::string m_strTargetRoot;
     std::vector<Change> m_changes;
     size_t m_nNext = 0;
+    // Resumed at a start: a failure is recorded, and one the journal already records is skipped.
+    bool m_bReplaying = false;
+    // What the change that failed could not do, and why.
+    std::string m_strFailed;
+    int m_nFailedError = 0;
     // The flush of the data folder's file system once every change is made.
     std::future<bool> m_flush;
 };

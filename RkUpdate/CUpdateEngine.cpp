@@ -244,6 +244,14 @@ void CUpdateEngine::downloadNext()
 {
     m_nPhase = kPhaseDownloading;
     m_download.reset();
+    if (!m_listDownLoadInfo.empty() && m_installer.journalStands())
+    {
+        // No package could be unpacked before the install is complete: none is fetched.
+        printf("CUpdateEngine: an install is held until a later start completes it; no package is fetched\n");
+        while (!m_listDownLoadInfo.empty())
+            dropHead("an install before it is held");
+        return;
+    }
     while (!m_listDownLoadInfo.empty())
     {
         DownLoadInfo& head = m_listDownLoadInfo.front();
@@ -344,6 +352,19 @@ void CUpdateEngine::onDownloadFailed(int status, RkNetwork::CHttpClientResponse*
     // The transfers of packages have no time-out: a timed-out one found no connection within the connect
     // bound, or made no progress for the stall window once its request was sent.
     const bool timedOut = status == RkNetwork::nsTimeOut;
+    // A part left on a full disk would keep it full, and the next start would resume into the same wall.
+    const int writeError = response->GetWriteError();
+    if (writeError == ENOSPC || writeError == EDQUOT)
+    {
+        std::string name;
+        {
+            CAutoLock lock(m_lock);
+            name = m_listDownLoadInfo.front().fileName;
+        }
+        printf("CUpdateEngine: package %s does not fit on the disk (%s); its part is deleted\n", name.c_str(),
+               strerror(writeError));
+        discardPart(response);
+    }
     if (tooLong)
         discardPart(response);
     CAutoLock lock(m_lock);
@@ -388,7 +409,7 @@ void CUpdateEngine::countFailedTry(const char* why)
 
 // The package is unpacked into the staging folder while its digest is taken; what it staged is discarded
 // unless the digest matches.
-bool CUpdateEngine::stageVerified(const std::string& path, const std::string& md5, bool& verified)
+bool CUpdateEngine::stageVerified(const std::string& path, const DownLoadInfo& package, bool& verified)
 {
     std::future<std::string> digestJob =
         std::async(std::launch::async,
@@ -401,7 +422,15 @@ bool CUpdateEngine::stageVerified(const std::string& path, const std::string& md
     const std::string digest = digestJob.get();
     if (digest.empty())
         printf("getFileData error=%s %s %d\n", path.c_str(), __FILE__, __LINE__);
-    verified = !digest.empty() && digest == md5;
+    verified = !digest.empty() && digest == package.md5;
+    if (!verified)
+    {
+        // The cause that counts whatever the staging said of the bytes: they are not the package.
+        printf("MD5String Error\n");
+        printf("CUpdateEngine: package %s is refused: %s\n", package.fileName.c_str(),
+               digest.empty() ? "its digest could not be taken"
+                              : ("its digest " + digest + " does not match " + package.md5).c_str());
+    }
     if (staged && !verified)
         m_installer.discardStaging();
     return staged && verified;
@@ -417,11 +446,9 @@ void CUpdateEngine::checkFileInfo()
     }
     const std::string path = getDataFilePath(head.fileName);
     bool verified = false;
-    const bool unpacked = stageVerified(path, head.md5, verified);
+    const bool unpacked = stageVerified(path, head, verified);
     // Asked while the stored file is still there: the folder may have become read-only since the download.
     bool writable = unpacked || !verified || canStore(path, "the package is not unpacked");
-    if (!verified)
-        printf("MD5String Error\n");
     // Staged or not, the stored file has done its part: a kill before the install begins discards the
     // staged files, and the next run fetches the package again. Deleted before the staged files are
     // flushed, its unwritten pages are dropped instead of going to disk with them.
@@ -465,6 +492,13 @@ bool CUpdateEngine::installPendingPackage()
     {
         printf("UnZip Success fullPath = %s  savePath=%s\n", getDataFilePath(m_installing.fileName).c_str(),
                savePath.c_str());
+        return false;
+    }
+    if (progress == CPackageInstaller::kIncomplete)
+    {
+        CAutoLock lock(m_lock);
+        notApplied(m_installing.fileName,
+                   "some of its changes could not be made; the next check fetches it again");
         return false;
     }
     // Its journal and staged files stay for the next start; a later package would be staged over them.

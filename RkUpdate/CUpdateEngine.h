@@ -153,7 +153,7 @@ class CUpdateEngine : public engine2d::SelectorProtocol
     static bool isWholePart(const std::string& path, const DownLoadInfo& package);
     bool installPendingPackage();
     bool beginPendingInstall();
-    bool stageVerified(const std::string& path, const std::string& md5, bool& verified);
+    bool stageVerified(const std::string& path, const DownLoadInfo& package, bool& verified);
     void checkFileInfo();
     void discardPart(RkNetwork::CHttpClientResponse* response);
     void countFailedTry(const char* why);

@@ -1,7 +1,9 @@
 // The install journal: a first line, then "key length:bytes" fields, each ending in a line feed.
 #include "InstallJournal.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 
 #include "CCPlatformPaths.h"
@@ -15,6 +17,8 @@ namespace
 const char* const kFirstLine = "rkupdate install journal 1\n";
 // The longest field the reader takes: a data path is far shorter, and a damaged length means nothing.
 const size_t kMaxFieldBytes = 4096;
+// The fields encodeJournal writes first: a journal cut anywhere misses one of them or a line end.
+const std::string kRequired[] = {"state", "resVer", "fileName", "unzipDir"};
 
 void putField(std::string& out, const char* key, const std::string& value)
 {
@@ -73,6 +77,17 @@ bool parseInt(const std::string& text, int& value)
     return true;
 }
 
+// "<errno> <change>"
+bool parseFailure(const std::string& value, InstallJournal& journal)
+{
+    const size_t space = value.find(' ');
+    if (space == std::string::npos || !parseInt(value.substr(0, space), journal.failedError) ||
+        journal.failedError <= 0)
+        return false;
+    journal.failedChange = value.substr(space + 1);
+    return true;
+}
+
 bool applyField(const std::string& key, const std::string& value, InstallJournal& journal)
 {
     if (key == "state" && (value == "delete" || value == "move"))
@@ -85,6 +100,10 @@ bool applyField(const std::string& key, const std::string& value, InstallJournal
         journal.unzipDir = value;
     else if (key == "delete")
         journal.deleteList.push_back(value);
+    else if (key == "incomplete" && value == "yes")
+        journal.bIncomplete = true;
+    else if (key == "failed")
+        return parseFailure(value, journal);
     else
         return false;
     return true;
@@ -99,6 +118,10 @@ std::string encodeJournal(const InstallJournal& journal)
     putField(out, "resVer", std::to_string(journal.resVer));
     putField(out, "fileName", journal.fileName);
     putField(out, "unzipDir", journal.unzipDir);
+    if (journal.bIncomplete)
+        putField(out, "incomplete", "yes");
+    if (journal.failedError > 0)
+        putField(out, "failed", std::to_string(journal.failedError) + " " + journal.failedChange);
     for (const std::string& path : journal.deleteList)
         putField(out, "delete", path);
     return out;
@@ -110,14 +133,15 @@ bool decodeJournal(const std::string& bytes, InstallJournal& journal)
     JournalReader reader(bytes);
     if (!reader.expect(kFirstLine))
         return false;
-    // The fields encodeJournal writes first: a journal cut anywhere misses one of them or a line end.
-    const char* const required[] = {"state", "resVer", "fileName", "unzipDir"};
     std::string key, value;
-    for (const char* name : required)
+    for (const std::string& name : kRequired)
         if (!reader.field(key, value) || key != name || !applyField(key, value, journal))
             return false;
+    // Then the optional ones; a required one is not repeated.
     while (!reader.atEnd())
-        if (!reader.field(key, value) || key != "delete" || !applyField(key, value, journal))
+        if (!reader.field(key, value) ||
+            std::find(std::begin(kRequired), std::end(kRequired), key) != std::end(kRequired) ||
+            !applyField(key, value, journal))
             return false;
     return true;
 }

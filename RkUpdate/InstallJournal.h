@@ -17,6 +17,12 @@ struct InstallJournal
     std::string fileName;
     std::string unzipDir;
     std::list<std::string> deleteList;
+    // A change was skipped (a restart cannot make it): the version is not stored at the end.
+    bool bIncomplete = false;
+    // The change a start could not make and its errno (0: none): the same failure on the next start is
+    // skipped.
+    std::string failedChange;
+    int failedError = 0;
 };
 
 std::string encodeJournal(const InstallJournal& journal);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <list>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "UpdateTestSupport.h"
 
 using namespace RkUpdate;
+using updatetest::occurrences;
 using updatetest::readFile;
 using updatetest::treeBelow;
 
@@ -166,6 +168,9 @@ TEST(InstallJournalTest, EncodedJournalsDecodeToThemselves)
     journal.fileName = "dl/p.zip";
     journal.unzipDir = "res\nwith a line feed";
     journal.deleteList = {"a", std::string("b\0c", 3)};
+    journal.bIncomplete = true;
+    journal.failedChange = "move d/e f.txt";
+    journal.failedError = 18;
     InstallJournal decoded;
     ASSERT_TRUE(decodeJournal(encodeJournal(journal), decoded));
     EXPECT_EQ(journal.bMoving, decoded.bMoving);
@@ -173,6 +178,9 @@ TEST(InstallJournalTest, EncodedJournalsDecodeToThemselves)
     EXPECT_EQ(journal.fileName, decoded.fileName);
     EXPECT_EQ(journal.unzipDir, decoded.unzipDir);
     EXPECT_EQ(journal.deleteList, decoded.deleteList);
+    EXPECT_EQ(journal.bIncomplete, decoded.bIncomplete);
+    EXPECT_EQ(journal.failedChange, decoded.failedChange);
+    EXPECT_EQ(journal.failedError, decoded.failedError);
 }
 
 // A name longer than the journal takes back (4,096 bytes, here a harmless spelling of "gone") would make a
@@ -328,4 +336,108 @@ TEST_F(PackageInstallerOnAFullDiskTest, NoMoveWhileTheJournalCannotSayTheMoveBeg
     EXPECT_TRUE(CPackageInstaller(writable(), getDocumentFilePath("update-staging"), stored).resume(resVer));
     EXPECT_EQ(7, resVer);
     EXPECT_EQ("new a", readFile(writable("res/a.txt")));
+}
+
+// A change that no restart can make (a folder where a staged file goes, a file where a staged folder goes)
+// is skipped with a line naming its path; the rest goes into place, and the install ends without storing
+// the version.
+TEST_F(PackageInstallerTest, AChangeARestartCannotMakeIsSkippedAndTheVersionIsNotStored)
+{
+    struct Case
+    {
+        const char* name;
+        const char* blocker; // made in the old tree, and left as it was
+        std::string line;    // once in the log
+    };
+    const Case cases[] = {
+        {"a folder where a file goes", "res/a.txt/x",
+         "cannot put " + writable("res/a.txt") + " in place: Is a directory; a restart cannot make it"},
+        {"a file where a folder goes", "res/sub",
+         "cannot make the folder " + writable("res/sub") + ": Not a directory; a restart cannot make it"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SetUp();
+        m_stored.clear();
+        writeWritable(test.blocker, "in the way");
+        writeWritable("gone.txt", "gone");
+        updatetest::writeZip(archive(), {{"a.txt", "new a"}, {"b.txt", "new b"}, {"sub/c.txt", "new c"}});
+        CPackageInstaller live = installer();
+        ASSERT_TRUE(live.stage(archive()));
+        DownLoadInfo package;
+        package.unzipDir = "res";
+        package.deleteList = {"gone.txt"};
+
+        ::testing::internal::CaptureStdout();
+        install(live, package, 7, CPackageInstaller::kIncomplete);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(1, occurrences(log, test.line)) << log;
+        EXPECT_EQ(1, occurrences(log, "the changes skipped; its resource version is not stored")) << log;
+        EXPECT_EQ("in the way", readFile(writable(test.blocker)));
+        EXPECT_EQ("new b", readFile(writable("res/b.txt")));
+        EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
+        EXPECT_TRUE(m_stored.empty());
+        EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+        EXPECT_FALSE(updatetest::exists(staging()));
+    }
+}
+
+// A change that fails at a start for a cause a restart may end holds the install, with its failure in the
+// journal; failed the same way at the next start, it is skipped and the rest completes without storing the
+// version. A missing staging folder holds the install before anything is deleted.
+TEST_F(PackageInstallerTest, AChangeThatFailsOnTwoStartsIsSkippedOnTheSecond)
+{
+    const std::string journal = writable(CPackageInstaller::kJournalName);
+    // The mount last: where mounting is refused, the test is skipped from there.
+    for (bool stagingGone : {true, false})
+    {
+        SCOPED_TRACE(stagingGone ? "the staging folder is missing" : "a folder on another file system");
+        SetUp();
+        m_stored.clear();
+        writeWritable("gone.txt", "gone");
+        std::unique_ptr<engine2d::testing::SmallFileSystem> otherDisk;
+        if (!stagingGone)
+        {
+            otherDisk.reset(new engine2d::testing::SmallFileSystem(writable("res/sub"), 64 * 1024));
+            if (!otherDisk->mounted())
+                GTEST_SKIP() << "no permission to mount a file system";
+        }
+        updatetest::writeZip(archive(), {{"a.txt", "new a"}, {"sub/c.txt", "new c"}});
+        DownLoadInfo package;
+        package.fileName = "p.zip";
+        package.unzipDir = "res";
+        package.deleteList = {"gone.txt"};
+        {
+            // Killed once the install has begun.
+            CPackageInstaller cut = installer();
+            ASSERT_TRUE(cut.stage(archive()));
+            ASSERT_TRUE(cut.begin(package, 7));
+        }
+        if (stagingGone)
+            std::filesystem::remove_all(staging());
+
+        int resVer = 0;
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(installer().resume(resVer));
+        const std::string firstLog = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, firstLog.find("; the install is held until a later start\n"))
+            << firstLog;
+        EXPECT_TRUE(updatetest::exists(journal));
+        EXPECT_EQ(stagingGone, updatetest::exists(writable("gone.txt")));
+
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(installer().resume(resVer));
+        const std::string secondLog = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, occurrences(secondLog, "the last start failed there too, so it is skipped\n"))
+            << secondLog;
+        EXPECT_FALSE(updatetest::exists(journal));
+        EXPECT_FALSE(updatetest::exists(staging()));
+        EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
+        EXPECT_EQ(stagingGone ? "" : "new a", readFile(writable("res/a.txt")));
+        EXPECT_FALSE(updatetest::exists(writable("res/sub/c.txt")));
+        EXPECT_TRUE(m_stored.empty());
+        EXPECT_EQ(0, resVer);
+    }
 }

@@ -16,6 +16,7 @@
 #include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "HttpDataInfo.h"
+#include "InstallJournal.h"
 #include "LocalHttpServer.h"
 #include "ScopedEnvironment.h"
 #include "SmallFileSystem.h"
@@ -26,6 +27,7 @@
 using namespace RkUpdate;
 using updatetest::AnswerBuilder;
 using updatetest::md5Of;
+using updatetest::occurrences;
 using updatetest::Package;
 using updatetest::readFile;
 using updatetest::treeBelow;
@@ -209,14 +211,6 @@ std::string noiseBytes(size_t count)
     return bytes;
 }
 
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 std::string windowHeader()
 {
     const engine2d::CCSize size = engine2d::CCDirector::sharedDirector()->getWinSizeInPixels();
@@ -261,7 +255,8 @@ TEST_F(UpdateEngineTest, InstallsAVerifiedPackageAndRecordsItsVersion)
     EXPECT_TRUE(engine->getNotAppliedPackages().empty());
 }
 
-// An upper-case digest never equals the computed one: fetched TryCount + 1 times, then dropped.
+// An upper-case digest never equals the computed one: fetched TryCount + 1 times, each refused with a line
+// that names the package and both digests, then dropped.
 TEST_F(UpdateEngineTest, MismatchedDigestIsRetriedThenDropped)
 {
     for (int tryCount : {0, 1})
@@ -277,10 +272,15 @@ TEST_F(UpdateEngineTest, MismatchedDigestIsRetriedThenDropped)
         package.deleteList = {"old"};
         serve("answer", AnswerBuilder::answer({package}));
 
-        std::unique_ptr<CUpdateEngine> engine = run();
+        std::string log;
+        std::unique_ptr<CUpdateEngine> engine = runLogged(log);
 
         EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ(tryCount + 1, fetches("pkg.zip"));
+        EXPECT_EQ(tryCount + 1, occurrences(log, "CUpdateEngine: package pkg.zip is refused: its digest " +
+                                                     md5Of(readFile(m_served.pathOf("pkg.zip"))) +
+                                                     " does not match " + package.md5 + "\n"))
+            << log;
         EXPECT_EQ((std::set<std::string>{"old/", "old/stale.txt"}), treeBelow(writable()));
         EXPECT_EQ(std::list<std::string>{"pkg.zip"}, engine->getNotAppliedPackages());
         EXPECT_EQ(0, engine->getDownloadedSize());
@@ -821,6 +821,41 @@ TEST_F(UpdateEngineTest, AFullDiskFailsTheWriteAndFetchesNothingTwice)
     }
 }
 
+// A package larger than the data folder's disk fails its write: its part is deleted, which one line says,
+// and the file's close names the real cause. The next start, offered a package that fits, installs it.
+TEST_F(UpdateEngineTest, APackageLargerThanTheDiskLeavesNoPartAndOneThatFitsInstallsNext)
+{
+    configure();
+    if (!dataOnASmallFileSystem())
+        GTEST_SKIP() << "no permission to mount a file system";
+    Package big = zipPackage("big.zip", {{"big.bin", noiseBytes(700 * 1024)}});
+    big.fileName = "dl/big.zip";
+    serve("answer", AnswerBuilder::answer({big}));
+
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+    engine.reset();
+
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
+    EXPECT_FALSE(updatetest::exists(writable("dl/big.zip")));
+    EXPECT_EQ(1,
+              occurrences(log, "CUpdateEngine: package dl/big.zip does not fit on the disk (No space left on "
+                               "device); its part is deleted\n"))
+        << log;
+    EXPECT_EQ(1, occurrences(log, "dl/big.zip could not be written whole: No space left on device\n")) << log;
+    EXPECT_EQ(0, occurrences(log, ": Success\n") + occurrences(log, "No such file or directory")) << log;
+
+    s_events.clear();
+    Package fits = zipPackage("fits.zip", {{"fits.bin", noiseBytes(100 * 1024)}});
+    fits.fileName = "dl/fits.zip";
+    fits.resVer = 9;
+    serve("answer", AnswerBuilder::answer({fits}));
+    engine = run();
+    EXPECT_TRUE(noiseBytes(100 * 1024) == readFile(writable("fits.bin")));
+    EXPECT_EQ(9, engine->getResVer());
+    EXPECT_TRUE(engine->getNotAppliedPackages().empty());
+}
+
 // A data folder that turns read-only while a package downloads: the unpack fails and says that the folder is
 // not writable, as the check before the downloads does; the next package is then not fetched.
 TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
@@ -868,6 +903,44 @@ TEST_F(UpdateEngineTest, ADataFolderTurnedReadOnlyBeforeTheUnpackIsSaid)
     EXPECT_EQ(1, occurrences(log, "the data folder is not writable, no package is fetched\n"));
     EXPECT_EQ((std::list<std::string>{"dl/one.zip", "dl/two.zip"}), notApplied);
     EXPECT_EQ(4, resVer);
+}
+
+// An install held at a start (its staging folder gone) fetches nothing, in one line. Failed the same way at
+// the next start, the change is skipped: the rest completes without storing the version, and the check
+// that follows asks for the package again and installs it.
+TEST_F(UpdateEngineTest, AnInstallFailingOnTwoStartsFetchesNothingWhileHeldThenCompletesTheRest)
+{
+    configure();
+    writeWritable("gone.txt", "gone");
+    InstallJournal journal;
+    journal.resVer = 8;
+    journal.fileName = "old.zip";
+    journal.deleteList = {"gone.txt"};
+    writeWritable(CPackageInstaller::kJournalName, encodeJournal(journal));
+    Package package = zipPackage("pkg.zip", {{"a.txt", "a"}});
+    package.resVer = 9;
+    serve("answer", AnswerBuilder::answer({package}));
+
+    std::string log;
+    std::unique_ptr<CUpdateEngine> engine = runLogged(log);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
+    EXPECT_EQ(0, fetches("pkg.zip"));
+    EXPECT_EQ(
+        1, occurrences(log, "an install is held until a later start completes it; no package is fetched\n"))
+        << log;
+    EXPECT_EQ("gone", readFile(writable("gone.txt")));
+    EXPECT_EQ(std::list<std::string>{"pkg.zip"}, engine->getNotAppliedPackages());
+    engine.reset();
+
+    s_events.clear();
+    engine = runLogged(log);
+    EXPECT_EQ(kUpdateFinished, s_events.back().kind);
+    EXPECT_NE(std::string::npos, readFile(m_served.pathOf("answer.posted")).find("&nResVer=4&")) << log;
+    EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
+    EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
+    EXPECT_EQ(1, fetches("pkg.zip"));
+    EXPECT_EQ("a", readFile(writable("a.txt")));
+    EXPECT_EQ(9, engine->getResVer());
 }
 
 // Without a proxy of its own the updater takes the environment's https_proxy (a local proxy that tunnels):

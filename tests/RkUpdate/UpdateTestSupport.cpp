@@ -140,6 +140,14 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 std::set<std::string> treeBelow(const std::string& root)
 {
     std::set<std::string> found;

@@ -53,6 +53,8 @@ void writeZip(const std::string& path, const std::map<std::string, std::string>&
 std::string md5Of(const std::string& bytes);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
+// How often part is found in text (a log), overlaps included.
+int occurrences(const std::string& text, const std::string& part);
 // Every entry below root, relative to it (folders end in "/"); links are listed, not followed.
 std::set<std::string> treeBelow(const std::string& root);
 
