@@ -26,7 +26,6 @@ class RkLayer : public engine2d::CCLayer
     virtual void registerOnExit(const char* name);
     virtual void registerOnEnter(const char* name);
 
-
     // The began handler's truth value claims the touch; without one nothing is claimed.
     bool ccTouchBegan(engine2d::CCTouch* pTouch, engine2d::CCEvent* pEvent) override;
     void ccTouchMoved(engine2d::CCTouch* pTouch, engine2d::CCEvent* pEvent) override;
