@@ -104,9 +104,10 @@ bool readIncrementally(const Requestor& requestor, std::string& text)
         XEvent event;
         if (!waitForEvent(requestor, PropertyNotify, event, Clock::now() + kOwnerSilence))
         {
-            CCLogMessage("clipboard: the clipboard's owner stopped sending its text after %zu bytes (nothing for "
-                         "%lld s): nothing is pasted",
-                         text.size(), static_cast<long long>(kOwnerSilence.count()));
+            CCLogMessage(
+                "clipboard: the clipboard's owner stopped sending its text after %zu bytes (nothing for "
+                "%lld s): nothing is pasted",
+                text.size(), static_cast<long long>(kOwnerSilence.count()));
             text.clear();
             return false;
         }
