@@ -46,8 +46,8 @@ TEST(FrameManagerTest, TheFinishedAnswerIsDeliveredBeforeTheUpdatersTick)
     const std::string nowhere = "https://127.0.0.1:" + std::to_string(refused.port());
     // An http:// address is refused before anything is sent: the failed check's status is set with the
     // checking phase, and waits for a tick.
-    bundle.writeFile("update/update.ini", "[UpdateInfo]\nurl=http://127.0.0.1:" +
-                                              std::to_string(refused.port()) + "/check\n");
+    bundle.writeFile("update/update.ini",
+                     "[UpdateInfo]\nurl=http://127.0.0.1:" + std::to_string(refused.port()) + "/check\n");
     engine2d::platform::setResourceRoot(bundle.path());
 
     RkUpdate::CUpdateEngine* engine = RkUpdate::CUpdateEngine::instance();
