@@ -133,16 +133,12 @@ void RkScene::runNodeHandler(const std::string& name)
         engine->executeCallFuncN(name.c_str(), this);
 }
 
-void RkScene::onEnter()
+void RkScene::onLifeEvent(LifeEvent event)
 {
-    CCScene::onEnter();
-    runNodeHandler(m_strOnEnter);
-}
-
-void RkScene::onExit()
-{
-    runNodeHandler(m_strOnExit);
-    CCScene::onExit();
+    if (event == LifeEvent::Entered)
+        runNodeHandler(m_strOnEnter);
+    else if (event == LifeEvent::Exiting)
+        runNodeHandler(m_strOnExit);
 }
 
 uint64_t RkScene::targetSerial(void* target)

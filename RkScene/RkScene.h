@@ -44,12 +44,12 @@ class RkScene : public engine2d::CCScene
     // Delivers one finished request (status 2: success) to this scene's handlers.
     void execCallback(int id, int status, RkSystem::CStream* stream, void* param);
 
-    // The enter handler runs after the node has entered; the exit handler before it leaves.
-    void onEnter() override;
-    void onExit() override;
-
     // The request manager's stamp of a request target: the serial of the scene living at that address, or 0.
     static uint64_t targetSerial(void* target);
+
+  protected:
+    // The enter handler runs after the node has entered; the exit handler before it leaves.
+    void onLifeEvent(LifeEvent event) override;
 
   private:
     void runNodeHandler(const std::string& name);

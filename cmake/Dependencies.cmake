@@ -27,6 +27,7 @@ set(_engine_pkgs
   harfbuzz=harfbuzz
   fribidi=fribidi
   glu=glu
+  x11=x11
 )
 foreach(pair IN LISTS _engine_pkgs)
   string(REPLACE "=" ";" parts "${pair}")

@@ -20,7 +20,7 @@ filter=(-L '^fuzz$')
 [ -n "$only" ] && filter+=(-R "^fuzz\\.($only)\$")
 rm -f "$build"/fuzz-work/*/summary
 status=0
-(cd "$build" && FUZZ_SECONDS=$seconds ctest "${filter[@]}" -j "$parallel" --output-on-failure \
+(cd "$build" && FUZZ_SECONDS=$seconds ctest "${filter[@]}" -j "$parallel" --output-on-failure --no-tests=error \
     --timeout $((seconds * 2 + 300))) || status=$?
 echo "fuzz figures (${seconds}s per target):"
 cat "$build"/fuzz-work/*/summary 2>/dev/null || true

@@ -28,9 +28,11 @@ print_slowest() {
 
 cd "$build"
 log=$(mktemp)
-# Entries of test programs carry a timeout from their own cases; the others get 300 s.
+# Entries of test programs carry a timeout from their own cases; the others get 300 s. A selection that finds
+# no entry (its program not built, a misspelt name) fails.
 status=0
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 300 "${@:2}" |
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure --no-tests=error -j "${JOBS:-$(nproc)}" \
+  --timeout 300 "${@:2}" |
   tee "$log" || status=$?
 print_slowest "$log"
 exit "$status"

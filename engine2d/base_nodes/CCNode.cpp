@@ -503,6 +503,8 @@ bool CCNode::enterNode()
         resumeSchedulerAndActions();
         m_bIsRunning = true;
         callScriptHandler(kCCNodeOnEnter);
+        if (m_bIsRunning)
+            onLifeEvent(LifeEvent::Entered);
     }
     release();
     return bStays && m_bIsRunning;
@@ -519,6 +521,8 @@ void CCNode::onExit()
     retain();
     const bool bWasRunning = m_bIsRunning;
     m_bIsEntering = false;
+    if (bWasRunning)
+        onLifeEvent(LifeEvent::Exiting);
     pauseSchedulerAndActions();
     m_bIsRunning = false;
     if (bWasRunning)
@@ -529,6 +533,8 @@ void CCNode::onExit()
             if (pChild->isRunningOrEntering())
                 pChild->onExit();
         });
+    if (bWasRunning)
+        onLifeEvent(LifeEvent::Exited);
     release();
 }
 

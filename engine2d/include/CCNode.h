@@ -215,6 +215,18 @@ class CCNode : public CCObject, public SelectorProtocol
     // ended (the parent left, or the node was moved to a parent that does not run).
     bool mayEnter();
 
+    // Where a subclass runs script handlers of its own, so that they follow the node's entry rule: Entered
+    // once an entry made the node run (after its children and its handler), Exiting and Exited at the exit
+    // of a running node (before it pauses; after its children left). A node that leaves while it enters, or
+    // that is entered or left again, hears none.
+    enum class LifeEvent
+    {
+        Entered,
+        Exiting,
+        Exited
+    };
+    virtual void onLifeEvent(LifeEvent /*event*/) {}
+
     // The walk of visit; without children only the node itself is drawn (a batch node draws its sprites).
     void visitWalk(bool bWithChildren);
 

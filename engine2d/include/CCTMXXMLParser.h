@@ -164,6 +164,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     void startLayer(const Attributes& attributes);
     void startObjectGroup(const Attributes& attributes);
     void startImage(const Attributes& attributes);
+    void startImageLayer(const Attributes& attributes);
     void startTileOffset(const Attributes& attributes);
     void startGroup(const Attributes& attributes);
     const Group& enclosingGroup() const;
@@ -195,6 +196,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     std::string m_sTilesetFirstGid; // the map's "firstgid" for that file, which the file itself lacks
     bool m_bMalformed;              // a map or layer size that is not whole or out of bounds
     bool m_bInfinite;               // the map keeps its layers in chunks, which are not read
+    bool m_bInTileset;              // inside a "tileset" element, whose "image" is its own
     bool m_bPropertyText;           // the current "property" takes its value from its text
     std::string m_sPropertyName;    // ... under this name
     std::vector<Group> m_groups;    // the open group layers, innermost last

@@ -171,7 +171,8 @@ CCTMXMapInfo::CCTMXMapInfo()
     : m_nOrientation(CCTMXOrientationOrtho), m_tMapSize(CCSizeZero), m_tTileSize(CCSizeZero),
       m_pLayers(nullptr), m_pTilesets(nullptr), m_pObjectGroups(nullptr), m_nParentElement(TMXPropertyNone),
       m_uParentGID(0), m_nLayerAttribs(0), m_bStoringCharacters(false), m_pProperties(nullptr),
-      m_pTileProperties(nullptr), m_bMalformed(false), m_bInfinite(false), m_bPropertyText(false)
+      m_pTileProperties(nullptr), m_bMalformed(false), m_bInfinite(false), m_bInTileset(false),
+      m_bPropertyText(false)
 {
 }
 
@@ -207,6 +208,7 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
     m_bMalformed = false;
     m_bInfinite = false;
     m_bPropertyText = false;
+    m_bInTileset = false;
     m_groups.clear();
     return parseXMLFile(m_sTMXFileName.c_str()) && !m_bMalformed;
 }
@@ -256,6 +258,7 @@ void CCTMXMapInfo::startElement(void* /*ctx*/, const char* name, const char** at
         {"layer", &CCTMXMapInfo::startLayer},
         {"objectgroup", &CCTMXMapInfo::startObjectGroup},
         {"image", &CCTMXMapInfo::startImage},
+        {"imagelayer", &CCTMXMapInfo::startImageLayer},
         {"tileoffset", &CCTMXMapInfo::startTileOffset},
         {"group", &CCTMXMapInfo::startGroup},
         {"data", &CCTMXMapInfo::startData},
@@ -356,6 +359,7 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes)
     }
     if (!m_pTilesets)
         return;
+    m_bInTileset = true;
     CCTMXTilesetInfo* tileset = new CCTMXTilesetInfo();
     tileset->m_sName = attribute(attributes, "name");
     // The editor writes an external file's first GID only in the map that names the file.
@@ -426,10 +430,11 @@ void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
     m_nParentElement = TMXPropertyObjectGroup;
 }
 
+// Only an image inside a tileset is the tileset's; an image layer's is not drawn.
 void CCTMXMapInfo::startImage(const Attributes& attributes)
 {
     CCTMXTilesetInfo* tileset = m_pTilesets ? m_pTilesets->getLastObject() : nullptr;
-    if (!tileset)
+    if (!tileset || !m_bInTileset)
         return;
     tileset->m_sSourceImage = tilesetImagePath(attribute(attributes, "source"));
     const std::string& colourKey = attribute(attributes, "trans");
@@ -437,6 +442,12 @@ void CCTMXMapInfo::startImage(const Attributes& attributes)
         CCLogMessage("CCTMXMapInfo: tileset %s: trans=\"%s\" is not read: the colour key of %s is drawn as a "
                      "colour",
                      tileset->m_sName.c_str(), colourKey.c_str(), tileset->m_sSourceImage.c_str());
+}
+
+void CCTMXMapInfo::startImageLayer(const Attributes& attributes)
+{
+    CCLogMessage("CCTMXMapInfo: %s: image layer %s is not drawn", m_sTMXFileName.c_str(),
+                 attribute(attributes, "name").c_str());
 }
 
 // Tiled's offset of a tileset's tiles from their cells, in pixels right and down.
@@ -597,6 +608,8 @@ void CCTMXMapInfo::endElement(void* /*ctx*/, const char* name)
         if (m_bPropertyText)
             endPropertyText();
     }
+    else if (element == "tileset")
+        m_bInTileset = false;
     else if (element == "group")
     {
         if (!m_groups.empty())

@@ -1,6 +1,7 @@
 #include "CRkEditPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <GL/gl.h>
 
@@ -50,7 +51,7 @@ void clipTo(const CCRect& rect)
 
 CRkEditPainter::CRkEditPainter()
     : m_pBox(CCLayerColor::layerWithColor(kWhite)), m_pCaret(CCLayerColor::layerWithColor(kBlack)),
-      m_nShownSize(0), m_pCaretPrefix(nullptr)
+      m_nShownSize(0), m_nShownLines(0), m_pCaretPrefix(nullptr)
 {
     m_pBox->retain();
     m_pCaret->retain();
@@ -73,15 +74,16 @@ void CRkEditPainter::clearLines()
     m_lines.clear();
 }
 
-void CRkEditPainter::refreshLines(const std::string& shown, int fontSize, bool bOneLine)
+void CRkEditPainter::refreshLines(const std::string& shown, int fontSize, bool bOneLine, size_t maxLines)
 {
-    if (shown == m_strShown && fontSize == m_nShownSize && !m_lines.empty())
+    if (shown == m_strShown && fontSize == m_nShownSize && maxLines == m_nShownLines && !m_lines.empty())
         return;
     clearLines();
     m_strShown = shown;
     m_nShownSize = fontSize;
+    m_nShownLines = maxLines;
     size_t begin = 0;
-    for (;;)
+    while (m_lines.size() < maxLines)
     {
         const size_t end = bOneLine ? std::string::npos : shown.find('\n', begin);
         const std::string line =
@@ -128,8 +130,9 @@ void CRkEditPainter::draw(const CRkEditWindow& window, bool bFocused, float view
     const size_t caret = window.displayCaret();
     const int fontSize = window.fontSize() > 0 ? window.fontSize() : CRkEditWindow::kDefaultFontSize;
     const bool bOneLine = window.isOneLine();
-    refreshLines(shown, fontSize, bOneLine);
     const float step = lineHeight(fontSize);
+    // The lines below the window's bottom edge are cut away: they get no labels (a large paste has many).
+    refreshLines(shown, fontSize, bOneLine, static_cast<size_t>(std::ceil(box.size.height / step)) + 1);
     const float caretX = caretOffset(shown, caret, fontSize);
     const size_t caretLine = static_cast<size_t>(std::count(shown.begin(), shown.begin() + caret, '\n'));
     // A one-line field scrolls sideways to keep the caret in view and centres its line.

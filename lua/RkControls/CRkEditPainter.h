@@ -27,8 +27,9 @@ class CRkEditPainter
     CRkEditPainter& operator=(const CRkEditPainter&) = delete;
 
   private:
-    // Labels are made again only when the shown text, the font size or the caret's line start changes.
-    void refreshLines(const std::string& shown, int fontSize, bool bOneLine);
+    // Labels are made again only when the shown text, the font size or the caret's line start changes; only
+    // for the first maxLines lines, the ones the window can show.
+    void refreshLines(const std::string& shown, int fontSize, bool bOneLine, size_t maxLines);
     float caretOffset(const std::string& shown, size_t caret, int fontSize);
     void clearLines();
 
@@ -37,6 +38,7 @@ class CRkEditPainter
     std::vector<engine2d::CCLabelTTF*> m_lines;
     std::string m_strShown;
     int m_nShownSize;
+    size_t m_nShownLines;
     engine2d::CCLabelTTF* m_pCaretPrefix;
     std::string m_strCaretPrefix;
 };

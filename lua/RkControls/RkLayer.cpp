@@ -87,19 +87,11 @@ void RkLayer::runTouchHandler(const std::string& name, engine2d::CCTouch* pTouch
         engine->executeTouchHandler(name.c_str(), pTouch);
 }
 
-// The script hears of an entry only when the layer stayed in the tree (once, also when it was entered anew
-// during the entry), and of an exit only after an entry.
-void RkLayer::onEnter()
+void RkLayer::onLifeEvent(LifeEvent event)
 {
-    if (enterLayer())
+    if (event == LifeEvent::Entered)
         runNodeHandler(m_strOnEnter);
-}
-
-void RkLayer::onExit()
-{
-    const bool bWasRunning = getIsRunning();
-    CCLayer::onExit();
-    if (bWasRunning)
+    else if (event == LifeEvent::Exited)
         runNodeHandler(m_strOnExit);
 }
 

@@ -26,10 +26,6 @@ class RkLayer : public engine2d::CCLayer
     virtual void registerOnExit(const char* name);
     virtual void registerOnEnter(const char* name);
 
-    // The enter handler runs after the children have entered; the exit handler after they have left.
-    void onEnter() override;
-    void onExit() override;
-
     // The began handler's truth value claims the touch; without one nothing is claimed.
     bool ccTouchBegan(engine2d::CCTouch* pTouch, engine2d::CCEvent* pEvent) override;
     void ccTouchMoved(engine2d::CCTouch* pTouch, engine2d::CCEvent* pEvent) override;
@@ -38,6 +34,10 @@ class RkLayer : public engine2d::CCLayer
 
     void registerWithTouchDispatcher() override;
     bool drawsNothing() const override { return typeid(*this) == typeid(RkLayer); }
+
+  protected:
+    // The enter handler runs after the children have entered; the exit handler after they have left.
+    void onLifeEvent(LifeEvent event) override;
 
   private:
     void runNodeHandler(const std::string& name);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CCPlatformPaths.h"
@@ -45,15 +44,16 @@ TEST(FrameManagerTest, TheFinishedAnswerIsDeliveredBeforeTheUpdatersTick)
     engine2d::testing::TempDir bundle;
     const nettest::UnusedPort refused;
     const std::string nowhere = "https://127.0.0.1:" + std::to_string(refused.port());
-    bundle.writeFile("update/update.ini", "[UpdateInfo]\nurl=" + nowhere + "/check\n");
+    // An http:// address is refused before anything is sent: the failed check's status is set with the
+    // checking phase, and waits for a tick.
+    bundle.writeFile("update/update.ini",
+                     "[UpdateInfo]\nurl=http://127.0.0.1:" + std::to_string(refused.port()) + "/check\n");
     engine2d::platform::setResourceRoot(bundle.path());
 
     RkUpdate::CUpdateEngine* engine = RkUpdate::CUpdateEngine::instance();
     engine->setCallback(&recordEvent);
     engine->start();
-    // The check goes to a port nothing listens on: it fails at once, its status waits for a tick.
     ASSERT_TRUE(waitFor([engine] { return engine->getPhase() == 1; }));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
 
     RkDataLogic::CDataRequest::Instance()->SetCallback(&recordAnswer);
     RkNetwork::CHttpClient* client = RkDataLogic::CDataRequest::Instance()->AsyncExecRequest(

@@ -245,4 +245,37 @@ TEST_F(SceneDispatch, EnterRunsAfterTheNodeEntersAndExitBeforeItLeaves)
     run("scene:release() scene = nil child = nil");
 }
 
+// A scene that its child's entry takes out of the tree hears nothing; a repeated entry or exit is heard
+// once, by the named handlers and the node's own alike.
+TEST_F(SceneDispatch, HandlersRunOnceEachAndOnlyForASceneThatStays)
+{
+    run(R"lua(
+        local function note(text) log[#log + 1] = text end
+        function onSceneEnter(s) note("enter running=" .. tostring(s:getIsRunning())) end
+        function onSceneExit(s) note("exit running=" .. tostring(s:getIsRunning())) end
+        function makeScene()
+            local s = RkCxControl.RkScene:node()
+            s:registerOnEnter("onSceneEnter")
+            s:registerOnExit("onSceneExit")
+            s:registerScriptHandler(function(event) note("node " .. event) end)
+            return s
+        end
+        stage = engine2d.CCNode:node()
+        stage:retain()
+        stage:onEnter()
+        function takeSceneOut() leaving:removeFromParentAndCleanup(false) end
+        leaving = makeScene()
+        local layer = RkCxControl.RkLayer:node()
+        layer:registerOnEnter("takeSceneOut")
+        leaving:addChild(layer)
+        stage:addChild(leaving)
+    )lua");
+    EXPECT_EQ(takeLog(), "") << "the scene left during its entry";
+    run("staying = makeScene() stage:addChild(staying) staying:onEnter()");
+    EXPECT_EQ(takeLog(), "node 0|enter running=true");
+    run("staying:onExit() staying:onExit()");
+    EXPECT_EQ(takeLog(), "exit running=true|node 1");
+    run("stage:onExit() stage:release() stage = nil leaving = nil staying = nil");
+}
+
 } // namespace

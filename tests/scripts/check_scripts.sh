@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks of scripts/install-deps.sh, scripts/run-client.sh, scripts/run-test-program.sh and the README, one
-# per call.
+# Checks of scripts/install-deps.sh, scripts/run-client.sh, scripts/run-test-program.sh, scripts/run-tests.sh
+# and the README, one per call.
 # Usage: check_scripts.sh CHECK SOURCE_DIR
 set -euo pipefail
 check=$1
@@ -46,6 +46,8 @@ readme() {
   grep -q 'up to 30 s while it says nothing' "$text" || fail "README does not give the page helper's start wait"
   grep -q 'holds the game about 3 s' "$text" || fail "README does not give how long a stalled page helper holds"
   grep -qx '## Running one test' "$text" || fail "README has no section on running one test"
+  grep -q 'fails with CTest.s "No tests were found!!!"' "$text" ||
+    fail "README does not say that a run whose selection finds no entry fails"
   grep -q 'mount namespace of their own, which needs root' "$text" || fail "README does not say which cases need root"
   grep -qx '## What the client does not do' "$text" || fail "README has no section on what the client does not do"
   # That section holds one line per item and nothing else, up to the next heading.
@@ -196,6 +198,21 @@ FIXTURE
   grep -q "Timeout" "$work/out" || fail "the test did not time out: $(cat "$work/out")"
   grep -q "first line" "$log" && grep -q "second line" "$log" || fail "the program's lines are not in the log"
   [ -z "$(ls -A "$work/tmp")" ] || fail "the runner left $(ls "$work/tmp") behind"
+}
+
+# scripts/run-tests.sh fails a run whose selection finds no entry, as a README command for a program not built
+# would, and passes one that finds its entry.
+run_tests_selects_nothing() {
+  mkdir -p "$work/ctest"
+  cat >"$work/ctest/CTestTestfile.cmake" <<FIXTURE
+add_test(present true)
+FIXTURE
+  local got=0
+  bash "$root/scripts/run-tests.sh" "$work/ctest" -R '^absent$' >"$work/out" 2>&1 || got=$?
+  [ "$got" -ne 0 ] || fail "a run that selects nothing passed: $(cat "$work/out")"
+  grep -q "No tests were found" "$work/out" || fail "the run does not say it found nothing: $(cat "$work/out")"
+  bash "$root/scripts/run-tests.sh" "$work/ctest" -R '^present$' >"$work/out" 2>&1 ||
+    fail "a run that selects its entry failed: $(cat "$work/out")"
 }
 
 "$check"

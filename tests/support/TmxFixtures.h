@@ -132,6 +132,15 @@ inline std::string layer(int id, const std::string& name, int width, int height,
            base64(testbytes::deflateBytes(gidBytes(gids))) + "\n  </data>\n </layer>\n";
 }
 
+// An image layer as Tiled writes it (its usual background).
+inline std::string imageLayer(int id, const std::string& name, const std::string& image, int width,
+                              int height)
+{
+    return " <imagelayer id=\"" + std::to_string(id) + "\" name=\"" + name + "\">\n  <image source=\"" +
+           image + "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\"/>\n </imagelayer>\n";
+}
+
 // A group layer as Tiled writes it: "attributes" holds what differs from the defaults (visible="0",
 // opacity, offsetx, offsety); "body" its layers, already indented for the top level.
 inline std::string group(int id, const std::string& name, const std::string& attributes,

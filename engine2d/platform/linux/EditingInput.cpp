@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "X11Clipboard.h"
+
 namespace engine2d
 {
 namespace platform
@@ -65,12 +67,36 @@ void setClipboardText(const std::string& text)
     SDL_SetClipboardText(text.c_str());
 }
 
+namespace
+{
+
+// Each CR LF and each lone CR made a line feed.
+std::string withLineFeeds(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\r')
+            result += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            result += '\n';
+    }
+    return result;
+}
+
+} // namespace
+
 std::string clipboardText()
 {
-    char* text = SDL_GetClipboardText();
-    std::string result = text ? text : "";
-    SDL_free(text);
-    return result;
+    std::string result;
+    if (!readX11ClipboardText(result))
+    {
+        char* text = SDL_GetClipboardText();
+        result = text ? text : "";
+        SDL_free(text);
+    }
+    return withLineFeeds(result);
 }
 
 std::string firstLineOf(const std::string& text)

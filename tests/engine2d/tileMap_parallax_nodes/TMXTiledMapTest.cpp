@@ -5,6 +5,7 @@
 #include "CCSprite.h"
 #include "CCTMXTiledMap.h"
 #include "CCTextureAtlas.h"
+#include "ImageFixtures.h"
 #include "ReaderTestFiles.h"
 #include "TileMapGlTest.h"
 #include "TmxFixtures.h"
@@ -199,6 +200,38 @@ TEST_F(TMXTiledMapTest, AnExternalTilesetDrawsAsTheSameTilesetEmbedded)
 }
 
 // GIDs with Tiled's flip flags, and past the tileset's last tile, stay whole in the cells and draw nothing.
+// Tiled's background layer, an image layer, is not drawn and leaves the tileset's image alone, before or
+// after the tile layer, with the tileset embedded or in its own file.
+TEST_F(TMXTiledMapTest, AnImageLayerLeavesTheTilesToTheirTileset)
+{
+    const std::string ground = tiled::layer(1, "Ground", 2, 2, {1, 2, 3, 0});
+    const std::string background = tiled::imageLayer(2, "Sky", "sky.png", 32, 32);
+    const imagefixture::Bytes sky = imagefixture::rgbaPng(32, 32, imagefixture::Bytes(32 * 32 * 4, 255));
+    m_dir.writeFile("sky.png", std::string(sky.begin(), sky.end()));
+    m_dir.writeFile("sheet.tsx", tiled::tsx(tiled::sampleSheet()));
+    const std::string embedded = tiled::embedded(tiled::sampleSheet(), 1);
+    const std::string external = tiled::external("sheet.tsx", 1);
+    for (const std::string& body :
+         {background + embedded + ground, embedded + ground + background, external + ground + background})
+    {
+        readertest::LogCapture log;
+        CCTMXTiledMap* tiledMap = load(tiled::map(2, 2, 16, 16, body, 3));
+        const std::string text = log.text();
+        ASSERT_NE(tiledMap, nullptr) << body;
+        EXPECT_EQ(tiledMap->layerNamed("Ground")->getTileSet()->m_sSourceImage, m_dir.pathOf("sheet.png"));
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawAt(tiledMap, 100, 100);
+        EXPECT_TRUE(testing::regionNear(101, 117, 14, 14, kRed)) << body;
+        EXPECT_TRUE(testing::regionNear(117, 117, 14, 14, kGreen)) << body;
+        EXPECT_TRUE(testing::regionNear(101, 101, 14, 14, kBlue)) << body;
+        EXPECT_TRUE(testing::regionNear(117, 101, 14, 14, kBlack)) << body << ": neither GID 0 nor the sky";
+        const std::string line =
+            "CCTMXMapInfo: " + m_dir.pathOf("map.tmx") + ": image layer Sky is not drawn\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find(line), text.rfind(line)) << "one line: " << text;
+    }
+}
+
 TEST_F(TMXTiledMapTest, CellsWhoseGIDsNameNoTileDrawNothing)
 {
     using tiled::kFlipDiagonal;

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,7 +23,13 @@
 #include "CRkEditOverlay.h"
 #include "InputEvent.h"
 #include "SdlInput.h"
+#include "TempDir.h"
 #include "WidgetFixture.h"
+
+// Xlib last: its macros (None, True, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
+
+extern char** environ;
 
 using namespace engine2d;
 
@@ -51,6 +63,51 @@ class TouchProbe : public CCLayer
         return true;
     }
     int began = 0;
+};
+
+// xclip holding the clipboard with a file's bytes until it is destroyed: a paste asks it through
+// the X server as any program's, a large text in parts (INCR).
+class XclipOwner
+{
+  public:
+    explicit XclipOwner(const std::string& bytes)
+    {
+        const std::string file = m_dir.writeFile("clipboard", bytes);
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        const Window before = XGetSelectionOwner(display, clipboard);
+        const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", file.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "xclip", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_pid && !m_owns && std::chrono::steady_clock::now() < deadline)
+        {
+            const Window owner = XGetSelectionOwner(display, clipboard);
+            m_owns = owner != None && owner != before;
+            if (!m_owns)
+                usleep(10000);
+        }
+        XCloseDisplay(display);
+    }
+    ~XclipOwner()
+    {
+        if (!m_pid)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    bool owns() const { return m_owns; }
+
+  private:
+    engine2d::testing::TempDir m_dir;
+    pid_t m_pid = 0;
+    bool m_owns = false;
 };
 
 class EditTest : public WidgetTest
@@ -310,6 +367,62 @@ TEST_F(EditTest, APasteIntoAOneLineEditIsTheClipboardsFirstLine)
         EXPECT_EQ(edit.GetEditText(), row.expected);
         edit.release();
     }
+}
+
+// Pastes from another program through the real X clipboard into a text view: line breaks of other systems
+// become line feeds, and a text of 1 MiB (sent in parts) arrives whole.
+TEST_F(EditTest, APasteFromAnotherProgramArrivesWithLineFeeds)
+{
+    std::string large;
+    for (int line = 0; large.size() < 1024 * 1024; ++line)
+        large += "line " + std::to_string(line) + " of a large paste\n";
+    const struct
+    {
+        const char* name;
+        std::string clipboard;
+        std::string expected;
+    } cases[] = {
+        {"CR LF and a lone CR", "one\r\ntwo\rthree\r", "one\ntwo\nthree\n"},
+        {"1 MiB", large, large},
+    };
+    edits.reserve(std::size(cases));
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        XclipOwner owner(row.clipboard);
+        ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
+        CRkEdit& edit = makeEdit(true, false, CCRect(100, 50, 300, 200));
+        focus(edit);
+        ::testing::internal::CaptureStdout();
+        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(edit.GetEditText() == row.expected)
+            << edit.GetEditText().size() << " bytes, not " << row.expected.size();
+        EXPECT_EQ(log.find("clipboard:"), std::string::npos) << log;
+        edit.release();
+    }
+}
+
+// A clipboard owner that never answers: the paste gives up after a while and says so.
+TEST_F(EditTest, APasteFromAnOwnerThatDoesNotAnswerSaysSo)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False), window, CurrentTime);
+    XSync(display, False);
+    edits.reserve(1);
+    CRkEdit& edit = makeEdit(true);
+    focus(edit);
+    ::testing::internal::CaptureStdout();
+    key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(edit.GetEditText(), "");
+    EXPECT_NE(log.find("clipboard: the clipboard's owner did not answer within 2 s: nothing is pasted\n"),
+              std::string::npos)
+        << log;
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
 }
 
 // The field in the window's centre (content 200 x 40), the edit at its rect: a click on either takes the keys
