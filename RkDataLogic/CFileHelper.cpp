@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "CCDirector.h"
+#include "CCFileUtils.h"
 #include "CCImage.h"
 #include "DesktopPaths.h"
 #include "FileSystemUtils.h"
@@ -155,45 +156,22 @@ unsigned char* CFileHelper::getFileData(const char* path, const char* mode, unsi
     *size = 0;
     if (path == nullptr || mode == nullptr)
         return nullptr;
-    FILE* file = fopen(path, mode);
-    if (file == nullptr)
+    const engine2d::WholeFileRead read = engine2d::ccReadWholeFile(path, mode);
+    if (read.bytes != nullptr)
     {
-        // A missing file is for the caller to judge; any other failure is said here.
-        if (errno != ENOENT)
-            printf("CFileHelper: cannot load %s: %s\n", path, strerror(errno));
-        return nullptr;
+        *size = read.got;
+        return read.bytes;
     }
-    // A directory opens for reading too, and reports a length of LONG_MAX.
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    // A missing file is for the caller to judge, as is a folder; any other failure is said here.
+    if (read.length < 0)
     {
-        fclose(file);
-        return nullptr;
+        if (read.error != ENOENT && read.error != EISDIR && read.error != EINVAL)
+            printf("CFileHelper: cannot load %s: %s\n", path, strerror(read.error));
     }
-    long length = -1;
-    if (fseek(file, 0, SEEK_END) == 0)
-        length = ftell(file);
-    if (length < 0 || fseek(file, 0, SEEK_SET) != 0)
-    {
-        fclose(file);
-        return nullptr;
-    }
-    auto* buffer = new (std::nothrow) unsigned char[length > 0 ? length : 1];
-    const size_t got = buffer ? fread(buffer, 1, static_cast<std::size_t>(length), file) : 0;
-    // A read that stops short is no end of the file: the bytes so far are not the file.
-    const int error = ferror(file) ? errno : 0;
-    fclose(file);
-    if (buffer != nullptr && got == static_cast<std::size_t>(length) && error == 0)
-    {
-        *size = got;
-        return buffer;
-    }
-    printf("CFileHelper: cannot load %s: %s (%zu of %ld bytes read)\n", path,
-           error != 0 ? strerror(error)
-           : buffer   ? "it ended before its size"
-                      : "out of memory",
-           got, length);
-    delete[] buffer;
+    else
+        printf("CFileHelper: cannot load %s: %s (%lu of %ld bytes read)\n", path,
+               read.error != 0 ? strerror(read.error) : "it ended before its size", read.got, read.length);
+    errno = read.error;
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -65,23 +66,6 @@ bool ensureDirectory(const std::string& path)
         return mkdir(path.c_str(), 0777) == 0;
     errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
     return S_ISDIR(info.st_mode);
-}
-
-// False with errno when the file cannot be read whole (ENOENT: there is none).
-bool readWholeFile(const std::string& path, std::string& bytes)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.append(chunk, got);
-    const bool ok = ferror(file) == 0;
-    const int error = errno;
-    fclose(file);
-    errno = ok ? 0 : error;
-    return ok;
 }
 
 // syncfs of the file system that holds the folder: every file written or renamed there is on disk.
@@ -173,18 +157,21 @@ bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
 
 bool CPackageInstaller::resume(int& resVer)
 {
-    std::string bytes;
-    if (!readWholeFile(m_strJournalPath, bytes))
+    unsigned long size = 0;
+    const std::unique_ptr<unsigned char[]> data(
+        RkDataLogic::CFileHelper::getFileData(m_strJournalPath.c_str(), "rb", &size));
+    if (!data)
     {
         if (errno != ENOENT)
         {
             printf("CPackageInstaller: cannot read the install journal %s: %s; the next start tries again\n",
-                   m_strJournalPath.c_str(), strerror(errno));
+                   m_strJournalPath.c_str(), errno != 0 ? strerror(errno) : "it ended before its size");
             return false;
         }
         discardStaging();
         return false;
     }
+    const std::string bytes(reinterpret_cast<const char*>(data.get()), size);
     InstallJournal journal;
     if (!decodeJournal(bytes, journal))
     {

@@ -71,9 +71,23 @@ class CCFileUtils
     static const char* setResourcePath(const char* resourcePath);
 };
 
-// Reads a regular file whole into a malloc'd buffer; answers its length, or -1 with a null buffer on any
-// failure: a read error or a file that ends before its size is one. The cause is then in errno (ENOENT for a
-// missing file, 0 for one that ended before its size).
+// The outcome of one whole-file read of a file the client keeps. `bytes` (new[], the caller's to delete[]) is
+// null on any failure: a file that cannot be opened or measured, a read error, or a file that ends before its
+// size. `error` then holds the cause (ENOENT for a missing file, 0 for one that ended before its size);
+// `length` is the file's size (-1 when it could not be measured) and `got` the count read.
+struct WholeFileRead
+{
+    unsigned char* bytes = nullptr;
+    long length = -1;
+    unsigned long got = 0;
+    int error = 0;
+};
+
+// Reads a regular file whole, with the rule above; errno holds `error` on return.
+WholeFileRead ccReadWholeFile(const char* path, const char* mode);
+
+// Reads a regular file whole into a malloc'd buffer, with the rule of ccReadWholeFile; answers its length, or
+// -1 with a null buffer and the cause in errno.
 int ccLoadFileIntoMemory(const char* path, unsigned char** out);
 
 } // namespace engine2d

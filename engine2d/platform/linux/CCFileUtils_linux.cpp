@@ -116,30 +116,54 @@ const char* CCFileUtils::setResourcePath(const char* resourcePath)
     return s_resourcePath;
 }
 
+namespace
+{
+
+// The one whole-file read of a regular file: a read error or a file that ends before its size is a failed
+// read, whose part is not the file. The buffer comes from `allocate` and goes back through `release`.
+template <typename Allocate, typename Release>
+WholeFileRead readRegularFileWhole(const char* path, const char* mode, Allocate allocate, Release release)
+{
+    WholeFileRead read;
+    FILE* file = path ? openRegularFile(path, mode, &read.length) : nullptr;
+    if (!file)
+    {
+        read.error = path ? errno : EINVAL;
+        read.length = -1;
+        return read;
+    }
+    unsigned char* buffer = read.length <= 0x7fffffff ? allocate(read.length > 0 ? read.length : 1) : nullptr;
+    read.got = buffer ? std::fread(buffer, 1, static_cast<size_t>(read.length), file) : 0;
+    const bool complete = buffer && read.got == static_cast<size_t>(read.length);
+    read.error = complete ? 0 : std::ferror(file) ? errno : buffer ? 0 : ENOMEM;
+    std::fclose(file);
+    if (complete)
+        read.bytes = buffer;
+    else if (buffer)
+        release(buffer);
+    return read;
+}
+
+} // namespace
+
+WholeFileRead ccReadWholeFile(const char* path, const char* mode)
+{
+    WholeFileRead read = readRegularFileWhole(
+        path, mode ? mode : "rb", [](long size) { return new (std::nothrow) unsigned char[size]; },
+        [](unsigned char* buffer) { delete[] buffer; });
+    errno = read.error;
+    return read;
+}
+
 int ccLoadFileIntoMemory(const char* path, unsigned char** out)
 {
     if (!CC_CHECK(out))
         return -1;
-    *out = nullptr;
-    long length = 0;
-    FILE* file = path ? openRegularFile(path, "rb", &length) : nullptr;
-    if (!file)
-        return -1;
-    unsigned char* buffer =
-        length <= 0x7fffffff ? static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1)) : nullptr;
-    // A read error or a file that ends before its size is a failed read: its part is not the file.
-    const bool complete =
-        buffer && std::fread(buffer, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
-    const int error = complete ? 0 : std::ferror(file) ? errno : buffer ? 0 : ENOMEM;
-    std::fclose(file);
-    if (!complete)
-    {
-        std::free(buffer);
-        errno = error;
-        return -1;
-    }
-    *out = buffer;
-    return static_cast<int>(length);
+    const WholeFileRead read = readRegularFileWhole(
+        path, "rb", [](long size) { return static_cast<unsigned char*>(std::malloc(size)); }, std::free);
+    *out = read.bytes;
+    errno = read.error;
+    return read.bytes ? static_cast<int>(read.length) : -1;
 }
 
 } // namespace engine2d
