@@ -35,8 +35,8 @@ struct Head
 
     bool has(const Mark& mark) const
     {
-        return !mark.bytes ||
-               (length >= mark.at + mark.length && std::memcmp(bytes + mark.at, mark.bytes, mark.length) == 0);
+        return !mark.bytes || (length >= mark.at + mark.length &&
+                               std::memcmp(bytes + mark.at, mark.bytes, mark.length) == 0);
     }
 };
 
@@ -49,6 +49,8 @@ struct MarkedFormat
     Mark first, second;
 };
 
+const char kAsfHeaderGuid[] = "\x30\x26\xb2\x75\x8e\x66\xcf\x11\xa6\xd9\x00\xaa\x00\x62\xce\x6c";
+
 const MarkedFormat kMarkedFormats[] = {
     {Kind::Played, "WAV", {0, "RIFF"}, {8, "WAVE"}},
     {Kind::Played, "AIFF", {0, "FORM"}, {8, "AIFF"}},
@@ -60,7 +62,7 @@ const MarkedFormat kMarkedFormats[] = {
     {Kind::Played, "IT module", {0, "IMPM"}, {}},
     {Kind::Played, "S3M module", {44, "SCRM"}, {}},
     {Kind::Played, "MOD module", {1080, "M.K."}, {}},
-    {Kind::NotPlayed, "Windows Media (ASF)", {0, "\x30\x26\xb2\x75\x8e\x66\xcf\x11\xa6\xd9\x00\xaa\x00\x62\xce\x6c"}, {}},
+    {Kind::NotPlayed, "Windows Media (ASF)", {0, kAsfHeaderGuid}, {}},
 };
 
 // An Ogg file's codec, told by its first packet; the mixer reads Vorbis and Opus only.
@@ -74,8 +76,7 @@ struct OggCodec
 const OggCodec kOggCodecs[] = {
     {Kind::Played, "Ogg Vorbis", {0, "\x01vorbis"}},
     {Kind::Played, "Ogg Opus", {0, "OpusHead"}},
-    {Kind::NotPlayed, "Ogg FLAC", {0, "\x7f"
-                                      "FLAC"}},
+    {Kind::NotPlayed, "Ogg FLAC", {0, "\177FLAC"}},
     {Kind::NotPlayed, "Ogg Speex", {0, "Speex   "}},
     {Kind::NotPlayed, "Ogg Theora (video)", {0, "\x80theora"}},
 };
@@ -86,7 +87,7 @@ const struct
     const char* entry;
     const char* name;
 } kMp4Codecs[] = {
-    {"mp4a", "AAC"}, {"alac", "ALAC"}, {"ac-3", "AC-3"}, {"ec-3", "E-AC-3"},
+    {"mp4a", "AAC"},  {"alac", "ALAC"}, {"ac-3", "AC-3"}, {"ec-3", "E-AC-3"},
     {"Opus", "Opus"}, {"fLaC", "FLAC"}, {".mp3", "MP3"},
 };
 
@@ -96,8 +97,9 @@ SoundFormat oggFormat(const Head& head)
     const size_t packet = head.length > 26 ? 27 + head.bytes[26] : head.length;
     for (const OggCodec& codec : kOggCodecs)
     {
-        const Mark mark = codec.packet;
-        if (head.length >= packet + mark.length && std::memcmp(head.bytes + packet, mark.bytes, mark.length) == 0)
+        Mark mark = codec.packet;
+        mark.at = packet;
+        if (head.has(mark))
             return {codec.kind, codec.name};
     }
     return {Kind::NotPlayed, "Ogg of another codec than Vorbis or Opus"};
@@ -174,8 +176,8 @@ std::string mp4SoundEntry(SDL_RWops* file)
     {
         Box mdia, hdlr, minf, stbl, stsd;
         // hdlr: version and flags, a reserved word, the handler type
-        if (!trak.is("trak") || !childBox(file, trak, "mdia", &mdia) || !childBox(file, mdia, "hdlr", &hdlr) ||
-            fourAt(file, hdlr.content + 8, hdlr.end) != "soun")
+        if (!trak.is("trak") || !childBox(file, trak, "mdia", &mdia) ||
+            !childBox(file, mdia, "hdlr", &hdlr) || fourAt(file, hdlr.content + 8, hdlr.end) != "soun")
             continue;
         // stsd: version and flags, the entry count, then the first entry's size and type
         if (childBox(file, mdia, "minf", &minf) && childBox(file, minf, "stbl", &stbl) &&
@@ -214,7 +216,7 @@ SoundFormat soundFormatOf(SDL_RWops* file)
     // A 12-bit frame sync: MPEG audio has layers 1 to 3, AAC's ADTS frames layer 0.
     if (head.length >= 2 && head.bytes[0] == 0xff && (head.bytes[1] & 0xe0) == 0xe0)
         return (head.bytes[1] & 0xf6) == 0xf0 ? SoundFormat{Kind::NotPlayed, "AAC"}
-                                                : SoundFormat{Kind::Played, "MP3"};
+                                              : SoundFormat{Kind::Played, "MP3"};
     return {};
 }
 
