@@ -21,7 +21,7 @@ class RkWebView
     bool init(const char* url, engine2d::CCRect rect, const char* title, const char* normalImage,
               const char* pushedImage);
     void switchUrl(const char* url);
-    // The window leaves the game view; the handle still reaches it.
+    // The window leaves the game view and lets go of its page; the handle still reaches it.
     void close();
 
     RkWebViewWindow* window() const { return m_pWindow; }

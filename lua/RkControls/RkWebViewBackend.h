@@ -37,7 +37,7 @@ class IWebWindow
     virtual void setLoadingAnimated(bool bAnimated) = 0;
     // The page's main frame loads the address.
     virtual void loadUrl(const std::string& url) = 0;
-    // The window leaves the game view (it is not destroyed).
+    // The window leaves the game view and its page is released; the backend is destroyed next.
     virtual void detach() = 0;
     // Opens the address in the user's default browser; failureLine is logged when that fails (at once, or
     // later when the launch ends).

@@ -156,6 +156,7 @@ void RkWebViewPage::handle(const RkWebFields& fields)
         if (fields[0] != event.kind || fields.size() != event.nFields)
             continue;
         bool bUse = true;
+        // "close" destroys this page: nothing below touches it then (no close is a request).
         event.apply(m_window, fields, bUse);
         if (event.bRequest)
             decide(fields[2], bUse);

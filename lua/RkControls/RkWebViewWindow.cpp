@@ -139,17 +139,23 @@ void RkWebViewWindow::layOut(const CCRect& rect, const std::string& title, const
 void RkWebViewWindow::switchUrl(const std::string& url)
 {
     m_strUrl = url;
-    m_backend->loadUrl(url);
+    if (m_backend)
+        m_backend->loadUrl(url);
 }
 
+// The backend goes with its page; a close that came from the backend (the close button) is its last call.
 void RkWebViewWindow::close()
 {
+    if (!m_backend)
+        return;
     m_backend->detach();
+    m_backend.reset();
+    m_bLoading = false;
 }
 
 void RkWebViewWindow::openInBrowser(const std::string& url, unsigned modifiers)
 {
-    if (!isWebAddress(url))
+    if (!m_backend || !isWebAddress(url))
         return;
     // The system beep of a failed launch.
     m_backend->openInBrowser(url, (modifiers & RkWebModifierShift) != 0,
@@ -175,6 +181,8 @@ bool RkWebViewWindow::decideNavigationPolicy(RkWebNavigation navigation, unsigne
 
 void RkWebViewWindow::didStartProvisionalLoad()
 {
+    if (!m_backend)
+        return;
     m_bLoading = true;
     m_backend->setLoadingAnimated(true);
 }
@@ -182,7 +190,8 @@ void RkWebViewWindow::didStartProvisionalLoad()
 void RkWebViewWindow::stopLoading()
 {
     m_bLoading = false;
-    m_backend->setLoadingAnimated(false);
+    if (m_backend)
+        m_backend->setLoadingAnimated(false);
 }
 
 void RkWebViewWindow::didFinishLoad()

@@ -30,8 +30,9 @@ class RkWebViewWindow
     RkWebViewWindow(const std::string& url, const engine2d::CCRect& rect, const std::string& title,
                     const char* normalImage, const char* pushedImage);
 
+    // A closed window keeps the address and shows and loads nothing.
     void switchUrl(const std::string& url);
-    // Both take the window off the game view; the close button does the same.
+    // Both take the window off the game view for good and release its page; the close button does the same.
     void close();
     void closeCurView() { close(); }
 
@@ -55,7 +56,7 @@ class RkWebViewWindow
     void openInBrowser(const std::string& url, unsigned modifiers);
     void stopLoading();
 
-    std::unique_ptr<IWebWindow> m_backend;
+    std::unique_ptr<IWebWindow> m_backend; // null once closed
     std::string m_strUrl;
     bool m_bLoading;
 };

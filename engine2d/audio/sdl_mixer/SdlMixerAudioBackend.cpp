@@ -2,10 +2,13 @@
 
 #include "CCCommon.h"
 #include "audio/sdl_mixer/SdlMixerLibrary.h"
+#include "audio/sdl_mixer/SoundFormat.h"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -28,48 +31,48 @@ int mixerVolume(float volume)
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-// The first bytes of a sound file, enough to tell its format.
-struct FileHead
+// Close-on-exec: no program the client starts inherits a sound file it streams.
+SDL_RWops* openReadOnly(const std::string& path)
 {
-    unsigned char bytes[12] = {};
-    size_t length = 0;
-
-    bool startsWith(size_t at, const char* text) const
+    FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file)
     {
-        return length >= at + std::strlen(text) && std::memcmp(bytes + at, text, std::strlen(text)) == 0;
+        SDL_SetError("%s", std::strerror(errno));
+        return nullptr;
     }
-    bool isWav() const { return startsWith(0, "RIFF") && startsWith(8, "WAVE"); }
-    // Formats SDL2_mixer has no decoder for: AAC as an ADTS stream (a 12-bit sync and layer 0, where MPEG
-    // audio has layers 1 to 3) or in an MP4 file (an "ftyp" box first, as .m4a files hold it).
-    const char* unplayedFormat() const
-    {
-        if (length >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xF6) == 0xF0)
-            return "AAC";
-        return startsWith(4, "ftyp") ? "MP4 (AAC)" : nullptr;
-    }
-};
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (!stream)
+        std::fclose(file);
+    return stream;
+}
 
 // The file opened at its start for a decoder that tells the format by the content, not by the name; null,
 // logged, when it cannot be opened or holds a format that is not played.
-SDL_RWops* openSound(const std::string& path, const char* kind, FileHead* head)
+SDL_RWops* openSound(const std::string& path, const char* kind, SoundFormat* format)
 {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = openReadOnly(path);
     if (!file)
     {
         CCLogMessage("SimpleAudioEngine: cannot load %s %s: %s", kind, path.c_str(), SDL_GetError());
         return nullptr;
     }
-    head->length = SDL_RWread(file, head->bytes, 1, sizeof(head->bytes));
-    const char* unplayed = head->unplayedFormat();
-    if (unplayed || SDL_RWseek(file, 0, RW_SEEK_SET) != 0)
+    *format = soundFormatOf(file);
+    const bool bRefused = format->kind == SoundFormat::Kind::NotPlayed;
+    if (bRefused || SDL_RWseek(file, 0, RW_SEEK_SET) != 0)
     {
         CCLogMessage("SimpleAudioEngine: cannot load %s %s: %s", kind, path.c_str(),
-                     unplayed ? (std::string(unplayed) + " is a format that is not played").c_str()
-                              : SDL_GetError());
+                     bRefused ? (format->name + " is a format that is not played").c_str() : SDL_GetError());
         SDL_RWclose(file);
         return nullptr;
     }
     return file;
+}
+
+// Why the mixer did not load a file: its own words for a format it plays, else that the file holds none
+// (the mixer's module decoder, which takes every file of no other format, would speak for it).
+std::string loadFailure(const SoundFormat& format)
+{
+    return format.kind == SoundFormat::Kind::Unknown ? "not a sound format the client plays" : Mix_GetError();
 }
 
 // SDL2_mixer's music player reads PCM and float WAV files only; SDL decodes the others (IMA and Microsoft
@@ -79,7 +82,8 @@ bool decodeWavToPcm(const std::string& path, std::vector<Uint8>* wav)
     SDL_AudioSpec spec;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &samples, &length))
+    SDL_RWops* file = openReadOnly(path);
+    if (!file || !SDL_LoadWAV_RW(file, 1, &spec, &samples, &length))
         return false;
     // The copy is read through SDL_RWFromConstMem, whose size is an int.
     const bool writable = (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB ||
@@ -179,17 +183,18 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path)
 {
     if (m_music && path == m_musicPath)
         return true;
-    FileHead head;
-    SDL_RWops* file = openSound(path, "music", &head);
+    SoundFormat format;
+    SDL_RWops* file = openSound(path, "music", &format);
     if (!file)
         return false;
     Mix_Music* music = m_mix.Mix_LoadMUS_RW(file, 1);
     std::vector<Uint8> wav;
-    if (!music && head.isWav())
+    if (!music && format.isWav())
         music = decodedWavMusic(path, &wav);
     if (!music)
     {
-        CCLogMessage("SimpleAudioEngine: cannot load music %s: %s", path.c_str(), Mix_GetError());
+        CCLogMessage("SimpleAudioEngine: cannot load music %s: %s", path.c_str(),
+                     loadFailure(format).c_str());
         return false;
     }
     if (m_music)
@@ -237,14 +242,15 @@ Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path)
     if (found != m_chunks.end())
         return found->second;
     // Opened here so that a missing file is logged as such, not as the decoder's "NULL src".
-    FileHead head;
-    SDL_RWops* file = openSound(path, "effect", &head);
+    SoundFormat format;
+    SDL_RWops* file = openSound(path, "effect", &format);
     if (!file)
         return nullptr;
     Mix_Chunk* chunk = m_mix.Mix_LoadWAV_RW(file, 1);
     if (!chunk)
     {
-        CCLogMessage("SimpleAudioEngine: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+        CCLogMessage("SimpleAudioEngine: cannot load effect %s: %s", path.c_str(),
+                     loadFailure(format).c_str());
         return nullptr;
     }
     m_chunks[path] = chunk;

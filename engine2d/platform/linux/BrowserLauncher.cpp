@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -34,6 +35,19 @@ struct RecentCall
     std::string url;
     std::chrono::steady_clock::time_point queuedAt;
 };
+
+// xdg-open and the browser it may run get the standard descriptors only: the client's files, sockets and
+// audio output, close-on-exec or not, are closed in the child before the program runs.
+bool spawnWithStandardDescriptors(pid_t* pid, char* const argv[])
+{
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    const bool bStarted = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+                          posix_spawnp(pid, argv[0], &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return bStarted;
+}
 
 // One thread starts the launches in the order they came; each started xdg-open is reaped by a thread of its
 // own that blocks until it ends. Never destroyed: the threads run until the program ends.
@@ -89,7 +103,7 @@ class Launcher
     {
         char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(launch.url.c_str()), nullptr};
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        if (!spawnWithStandardDescriptors(&pid, argv))
         {
             finish(launch.failureLine, false);
             return;

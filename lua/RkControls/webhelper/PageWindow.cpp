@@ -17,6 +17,13 @@ const char kPolicySelector[] = "webView:unableToImplementPolicyWithError:frame:"
 const int kSpinnerSize = 32;
 const char kBlankPage[] = "about:blank";
 
+// The window a resource's load belongs to.
+struct ResourceOwner
+{
+    WebHelperApp* app;
+    std::string id;
+};
+
 // WebKit's navigation types in the order of RkWebNavigation.
 const WebKitNavigationType kNavigationTypes[] = {
     WEBKIT_NAVIGATION_TYPE_LINK_CLICKED,     WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED,
@@ -79,8 +86,7 @@ void drawCentredText(GtkWidget* widget, cairo_t* cr, const std::string& text, co
 PageWindow::PageWindow(WebHelperApp& app, std::string id, unsigned long parentWindow, Frame frame)
     : m_app(app), m_strId(std::move(id)), m_pPlug(gtk_plug_new(parentWindow)), m_pContent(gtk_fixed_new()),
       m_pView(nullptr), m_pSpinner(nullptr), m_page{0, 0, frame.width, frame.height}, m_titleStyle(),
-      m_pNormalImage(nullptr), m_pPushedImage(nullptr), m_bPushed(false), m_bDetached(false),
-      m_bReloading(false)
+      m_pNormalImage(nullptr), m_pPushedImage(nullptr), m_bPushed(false), m_bReloading(false)
 {
     gtk_container_add(GTK_CONTAINER(m_pPlug), m_pContent);
     gtk_window_resize(GTK_WINDOW(m_pPlug), frame.width, frame.height);
@@ -92,8 +98,11 @@ PageWindow::PageWindow(WebHelperApp& app, std::string id, unsigned long parentWi
     gdk_window_show(pWindow);
 }
 
+// The view's handlers go first: what its loads report while it is torn down concerns no window any more.
 PageWindow::~PageWindow()
 {
+    if (m_pView)
+        g_signal_handlers_disconnect_by_data(m_pView, this);
     gtk_widget_destroy(m_pPlug);
     if (m_pNormalImage)
         g_object_unref(m_pNormalImage);
@@ -176,18 +185,12 @@ void PageWindow::load(const std::string& url)
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_pView), url.c_str());
 }
 
-void PageWindow::detach()
-{
-    m_bDetached = true;
-    gdk_window_hide(gtk_widget_get_window(m_pPlug));
-}
-
 void PageWindow::stepAside(bool bAside)
 {
     GdkWindow* pWindow = gtk_widget_get_window(m_pPlug);
     if (bAside)
         gdk_window_hide(pWindow);
-    else if (!m_bDetached)
+    else
         gdk_window_show(pWindow);
 }
 
@@ -204,7 +207,7 @@ void PageWindow::emit(const char* kind, const std::string& text)
 void PageWindow::emitRequest(const char* kind, WebKitPolicyDecision* decision, const std::string& first,
                              const std::string& second, const std::string& third)
 {
-    RkCxControl::RkWebFields fields = {kind, m_strId, m_app.awaitDecision(decision), first, second};
+    RkCxControl::RkWebFields fields = {kind, m_strId, m_app.awaitDecision(m_strId, decision), first, second};
     if (!third.empty())
         fields.push_back(third);
     m_app.emit(fields);
@@ -290,18 +293,23 @@ gboolean PageWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
     return static_cast<PageWindow*>(self)->decidePolicy(decision, type);
 }
 
+// A resource may outlive its window: its failure finds the window by id, and none once it is closed.
 void PageWindow::onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                                        gpointer self)
 {
-    g_signal_connect(resource, "failed", G_CALLBACK(onResourceFailed), self);
+    PageWindow& window = *static_cast<PageWindow*>(self);
+    g_signal_connect_data(
+        resource, "failed", G_CALLBACK(onResourceFailed), new ResourceOwner{&window.m_app, window.m_strId},
+        [](gpointer owner, GClosure*) { delete static_cast<ResourceOwner*>(owner); }, GConnectFlags(0));
 }
 
 // The main resource's failure is the load's, reported with it.
-void PageWindow::onResourceFailed(WebKitWebResource* resource, GError* error, gpointer self)
+void PageWindow::onResourceFailed(WebKitWebResource* resource, GError* error, gpointer owner)
 {
-    PageWindow& window = *static_cast<PageWindow*>(self);
-    if (resource != webkit_web_view_get_main_resource(WEBKIT_WEB_VIEW(window.m_pView)))
-        window.emit("resourcefailed", error->message);
+    const ResourceOwner& ids = *static_cast<ResourceOwner*>(owner);
+    PageWindow* pWindow = ids.app->window(ids.id);
+    if (pWindow && resource != webkit_web_view_get_main_resource(WEBKIT_WEB_VIEW(pWindow->m_pView)))
+        pWindow->emit("resourcefailed", error->message);
 }
 
 // A view whose web process ended shows nothing, also once it is back from aside: the page loads again,

@@ -1,6 +1,6 @@
 // One web page window of the client inside the game window: a GTK plug holding the WebKit page, the title
 // bar, the close button and the loading indicator at the places the client gives, in pixels from the top
-// left of the window.
+// left of the window. Destroying it releases the page, its view and the view's web process.
 #ifndef RKWEBHELPER_PAGEWINDOW_H
 #define RKWEBHELPER_PAGEWINDOW_H
 
@@ -43,9 +43,7 @@ class PageWindow
     void showLoadingIndicator();
     void setLoadingAnimated(bool bAnimated);
     void load(const std::string& url);
-    // Off the game window; the page stays and still loads.
-    void detach();
-    // Off the game window while the client's message box shows, back after (unless detached meanwhile).
+    // Off the game window while the client's message box shows, back after.
     void stepAside(bool bAside);
 
   private:
@@ -66,7 +64,7 @@ class PageWindow
                                    WebKitPolicyDecisionType type, gpointer self);
     static void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                                       gpointer self);
-    static void onResourceFailed(WebKitWebResource*, GError* error, gpointer self);
+    static void onResourceFailed(WebKitWebResource*, GError* error, gpointer window);
     static void onProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
     static gboolean onDrawTitle(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean onDrawButton(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -87,7 +85,6 @@ class PageWindow
     GdkPixbuf* m_pNormalImage;
     GdkPixbuf* m_pPushedImage;
     bool m_bPushed;
-    bool m_bDetached;
     // Loading the page again after its web process ended, until that load finishes.
     bool m_bReloading;
 };

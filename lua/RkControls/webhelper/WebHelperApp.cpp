@@ -56,7 +56,6 @@ const WindowCommand kWindowCommands[] = {
     {"indicator", 2, [](PageWindow& w, const RkWebFields&) { w.showLoadingIndicator(); }},
     {"spin", 3, [](PageWindow& w, const RkWebFields& f) { w.setLoadingAnimated(f[2] == "1"); }},
     {"load", 3, [](PageWindow& w, const RkWebFields& f) { w.load(f[2]); }},
-    {"detach", 2, [](PageWindow& w, const RkWebFields&) { w.detach(); }},
 };
 
 void complain(const char* what, const RkWebFields& fields)
@@ -126,7 +125,7 @@ WebHelperApp::~WebHelperApp()
 {
     m_windows.clear();
     for (auto& decision : m_decisions)
-        g_object_unref(decision.second);
+        g_object_unref(decision.second.second);
     if (m_nWriteWatch)
         g_source_remove(m_nWriteWatch);
     if (m_pClientAuthorities)
@@ -201,10 +200,10 @@ bool WebHelperApp::allowClientCertificate(const char* url, GTlsCertificate* cert
     return bTrusted;
 }
 
-std::string WebHelperApp::awaitDecision(WebKitPolicyDecision* decision)
+std::string WebHelperApp::awaitDecision(const std::string& window, WebKitPolicyDecision* decision)
 {
     const std::string request = std::to_string(m_nNextRequest++);
-    m_decisions[request] = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+    m_decisions[request] = {window, WEBKIT_POLICY_DECISION(g_object_ref(decision))};
     return request;
 }
 
@@ -247,6 +246,8 @@ void WebHelperApp::execute(const RkWebFields& fields)
         return decide(fields);
     if (fields[0] == "aside" && fields.size() == 2)
         return stepAside(fields[1] == "1");
+    if (fields[0] == "detach" && fields.size() == 2 && window(fields[1]))
+        return closeWindow(fields);
     PageWindow* pWindow = fields.size() >= 2 ? window(fields[1]) : nullptr;
     for (const WindowCommand& command : kWindowCommands)
     {
@@ -278,12 +279,31 @@ void WebHelperApp::decide(const RkWebFields& fields)
     auto entry = m_decisions.find(fields[1]);
     if (entry == m_decisions.end())
         return complain("unknown request", fields);
+    WebKitPolicyDecision* decision = entry->second.second;
     if (fields[2] == "use")
-        webkit_policy_decision_use(entry->second);
+        webkit_policy_decision_use(decision);
     else
-        webkit_policy_decision_ignore(entry->second);
-    g_object_unref(entry->second);
+        webkit_policy_decision_ignore(decision);
+    g_object_unref(decision);
     m_decisions.erase(entry);
+}
+
+// A closed window keeps nothing: its page is unloaded and its view and web process go; the client, which
+// keeps the handle, sends it nothing more. What it asked and was not answered yet is ignored.
+void WebHelperApp::closeWindow(const RkWebFields& fields)
+{
+    for (auto entry = m_decisions.begin(); entry != m_decisions.end();)
+    {
+        if (entry->second.first != fields[1])
+        {
+            ++entry;
+            continue;
+        }
+        webkit_policy_decision_ignore(entry->second.second);
+        g_object_unref(entry->second.second);
+        entry = m_decisions.erase(entry);
+    }
+    m_windows.erase(fields[1]);
 }
 
 PageWindow* WebHelperApp::window(const std::string& id) const

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <webkit2/webkit2.h>
 
@@ -42,8 +43,10 @@ class WebHelperApp
     // True, and the certificate allowed for the address's host, when the client's authorities vouch for it
     // (name and dates included).
     bool allowClientCertificate(const char* url, GTlsCertificate* certificate);
-    // Keeps the decision until the client answers; the request's id.
-    std::string awaitDecision(WebKitPolicyDecision* decision);
+    // Keeps the window's decision until the client answers; the request's id.
+    std::string awaitDecision(const std::string& window, WebKitPolicyDecision* decision);
+    // Null once the window is closed.
+    PageWindow* window(const std::string& id) const;
 
   private:
     static gboolean onSocket(gint fd, GIOCondition condition, gpointer self);
@@ -53,8 +56,8 @@ class WebHelperApp
     void execute(const RkCxControl::RkWebFields& fields);
     void open(const RkCxControl::RkWebFields& fields);
     void decide(const RkCxControl::RkWebFields& fields);
+    void closeWindow(const RkCxControl::RkWebFields& fields);
     void stepAside(bool bAside);
-    PageWindow* window(const std::string& id) const;
     void quit();
 
     unsigned long m_parentWindow;
@@ -66,7 +69,8 @@ class WebHelperApp
     std::string m_outgoing;
     guint m_nWriteWatch;
     std::map<std::string, std::unique_ptr<PageWindow>> m_windows;
-    std::map<std::string, WebKitPolicyDecision*> m_decisions;
+    // By request id: the window that asked and the decision it waits for.
+    std::map<std::string, std::pair<std::string, WebKitPolicyDecision*>> m_decisions;
     unsigned long m_nNextRequest;
     bool m_bAside; // the client's message box shows: every window is off the game window
 };

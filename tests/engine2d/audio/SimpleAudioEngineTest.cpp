@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -154,34 +157,125 @@ TEST_F(SimpleAudioEngineTest, MusicIsReadByItsContent)
     }
 }
 
-// AAC as encoders start it, an ADTS frame header and an MP4 file's "ftyp" box: one line names the file and
-// the format, for music and effects alike.
-TEST_F(SimpleAudioEngineTest, AFormatThatIsNotPlayedIsNamed)
+// An MP4 box: its size, its type and what it holds.
+std::string box(const char* type, const std::string& content)
+{
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>(((content.size() + 8) >> shift) & 0xff));
+    return out + type + content;
+}
+
+// A track of the handler ("soun", "vide") whose first sample entry is of the type.
+std::string mp4Track(const char* handler, const char* entry)
+{
+    const std::string hdlr = box("hdlr", std::string(8, '\0') + handler + std::string(13, '\0'));
+    const std::string stsd =
+        box("stsd", std::string("\0\0\0\0\0\0\0\1", 8) + box(entry, std::string(28, '\0')));
+    return box("trak", box("mdia", hdlr + box("minf", box("stbl", stsd))));
+}
+
+// An M4A file as encoders write it without a fast start: the samples first, the track list after them.
+std::string m4a(const std::string& tracks, const std::string& samples = box("mdat", std::string(64, 'x')))
+{
+    return box("ftyp", "M4A \0\0\0\0M4A mp42isom") + samples + box("moov", tracks);
+}
+
+// The first page of an Ogg stream whose first packet starts so.
+std::string oggPage(const std::string& packet)
+{
+    return std::string("OggS\0\2", 6) + std::string(20, '\0') + '\1' + static_cast<char>(packet.size()) +
+           packet;
+}
+
+// Files SDL2_mixer has no decoder for: one line names the file and what it holds, for music and effects
+// alike; a file of no sound format at all is said to be one. The hand-made heads are what the tools write
+// first: an ADTS frame, MP4 boxes (a 64-bit mdat, a video track before the sound), the ASF header's GUID,
+// Ogg's first page.
+TEST_F(SimpleAudioEngineTest, WhatAFileThatIsNotPlayedHoldsIsNamed)
 {
     const std::string adtsFrame("\xff\xf1\x50\x80\x02\x1f\xfc\x21\x00\x49\x90\x02\x19\x00\x23\x80", 16);
-    const std::string mp4Head("\x00\x00\x00\x20"
-                              "ftypM4A \x00\x00\x02\x00"
-                              "M4A isommp42",
-                              28);
+    const std::string wideMdat = std::string("\0\0\0\1mdat\0\0\0\0\0\0\0\x18", 16) + std::string(8, 'x');
+    const std::string asfGuid("\x30\x26\xb2\x75\x8e\x66\xcf\x11\xa6\xd9\x00\xaa\x00\x62\xce\x6c", 16);
+    const std::string notPlayed = " is a format that is not played";
     const struct
     {
-        std::string path;
-        const char* format;
+        const char* name;
+        std::string content;
+        std::string reason;
     } cases[] = {
-        {m_folder.writeFile("song.aac", adtsFrame + adtsFrame + adtsFrame), "AAC"},
-        {m_folder.writeFile("song.m4a", mp4Head + std::string(64, '\0')), "MP4 (AAC)"},
+        {"song.aac", adtsFrame + adtsFrame + adtsFrame, "AAC" + notPlayed},
+        {"aac.m4a", m4a(mp4Track("soun", "mp4a"), wideMdat), "MP4 (AAC)" + notPlayed},
+        {"alac.m4a", m4a(mp4Track("vide", "avc1") + mp4Track("soun", "alac")), "MP4 (ALAC)" + notPlayed},
+        {"cut.m4a", box("ftyp", "M4A \0\0\0\0M4A mp42isom") + std::string(64, '\0'), "MP4" + notPlayed},
+        {"song.wma", asfGuid + std::string(64, '\0'), "Windows Media (ASF)" + notPlayed},
+        {"flac.ogg",
+         oggPage("\x7f"
+                 "FLAC\1\0\0\1fLaC"),
+         "Ogg FLAC" + notPlayed},
+        {"speex.ogg", oggPage("Speex   1.2"), "Ogg Speex" + notPlayed},
+        {"text.mp3", "this is not a sound, only text\n", "not a sound format the client plays"},
+        {"empty.ogg", "", "not a sound format the client plays"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.writeFile(c.name, c.content);
         readertest::LogCapture log;
-        audio().playBackgroundMusic(c.path.c_str(), true);
-        EXPECT_EQ(audio().playEffect(c.path.c_str()), 0u);
+        audio().playBackgroundMusic(path.c_str(), true);
+        EXPECT_EQ(audio().playEffect(path.c_str()), 0u);
         EXPECT_FALSE(audio().willPlayBackgroundMusic());
-        const std::string reason = std::string(": ") + c.format + " is a format that is not played\n";
-        EXPECT_EQ(log.text(), "Engine2d: SimpleAudioEngine: cannot load music " + c.path + reason +
-                                  "Engine2d: SimpleAudioEngine: cannot load effect " + c.path + reason);
+        EXPECT_EQ(log.text(), "Engine2d: SimpleAudioEngine: cannot load music " + path + ": " + c.reason +
+                                  "\nEngine2d: SimpleAudioEngine: cannot load effect " + path + ": " +
+                                  c.reason + "\n");
     }
+}
+
+// Formats that play are not caught by the names above: Ogg Vorbis and FLAC as sox writes them.
+TEST_F(SimpleAudioEngineTest, OggVorbisAndFlacPlay)
+{
+    for (const char* name : {"tone.ogg", "tone.flac"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = m_folder.pathOf(name);
+        const std::string command = "sox -n -r 22050 -c 1 '" + path + "' synth 0.3 square 440 vol 0.5 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        readertest::LogCapture log;
+        audio().playBackgroundMusic(path.c_str(), true);
+        EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+        EXPECT_NE(audio().playEffect(path.c_str()), 0u);
+        EXPECT_EQ(log.text(), "");
+    }
+}
+
+// The descriptor of the file, found by its path: its flags in /proc, -1 when it is not open.
+long openFileFlags(const std::string& path)
+{
+    for (int fd = 0; fd < 1024; ++fd)
+    {
+        char target[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(link.c_str(), target, sizeof(target));
+        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != path)
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+        std::string key;
+        std::string flags;
+        while (info >> key >> flags)
+            if (key == "flags:")
+                return std::strtol(flags.c_str(), nullptr, 8);
+    }
+    return -1;
+}
+
+// A track streams from its file, which no program the client starts inherits.
+TEST_F(SimpleAudioEngineTest, TheMusicFileIsClosedOnExec)
+{
+    audio().playBackgroundMusic(m_tone.c_str(), true);
+    ASSERT_TRUE(audio().isBackgroundMusicPlaying());
+    const long flags = openFileFlags(m_tone);
+    ASSERT_NE(flags, -1) << "the music file is not open";
+    EXPECT_NE(flags & O_CLOEXEC, 0) << std::oct << flags;
 }
 
 TEST_F(SimpleAudioEngineTest, BackgroundMusicPlaysPausesResumesAndStops)

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <dirent.h>
+#include <map>
 #include <csignal>
 #include <ctime>
 #include <mutex>
@@ -119,13 +121,13 @@ TEST_F(WebViewPageTest, ATitleBarWithItsCloseButtonTopsThePageAndTheButtonCloses
     capture();
     EXPECT_EQ(countInView(kGameColour), view->getWidth() * view->getHeight());
 
-    // Still reachable: the page loads on, out of sight.
+    // Still reachable: it takes the address and loads nothing.
     web.switchUrl(page("blue.html").c_str());
-    EXPECT_TRUE(waitFor([&] { return requests().find("GET /file/blue.html") != std::string::npos; }));
     EXPECT_EQ(web.window()->url(), page("blue.html"));
     runFor(0.5);
     capture();
     EXPECT_EQ(countInView(kBlue), 0);
+    EXPECT_EQ(requests().find("GET /file/blue.html"), std::string::npos);
 }
 
 TEST_F(WebViewPageTest, WithoutTheNormalImageTheBarHasNoHeight)
@@ -544,6 +546,98 @@ TEST_F(WebViewPageTest, ScriptsOpenSwitchAndCloseAWindow)
     runFor(1);
     capture();
     EXPECT_EQ(countInView(kGameColour), view->getWidth() * view->getHeight()) << "closed windows stay off";
+    lua_settop(L, 0);
+}
+
+// The processes under the process whose names start so, a child of a child counted too.
+int processesUnder(pid_t root, const std::string& name)
+{
+    std::map<pid_t, pid_t> parentOf;
+    std::map<pid_t, std::string> nameOf;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr)
+    {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        const std::string stat = nettest::readFile("/proc/" + std::string(entry->d_name) + "/stat");
+        const size_t nameEnd = stat.rfind(')');
+        if (pid <= 0 || nameEnd == std::string::npos)
+            continue;
+        parentOf[pid] = static_cast<pid_t>(std::atoi(stat.c_str() + nameEnd + 4)); // ") S ppid"
+        nameOf[pid] = stat.substr(stat.find('(') + 1, nameEnd - stat.find('(') - 1);
+    }
+    if (proc)
+        closedir(proc);
+    int count = 0;
+    for (const auto& process : parentOf)
+    {
+        pid_t up = process.second;
+        while (up > 1 && up != root && parentOf.count(up))
+            up = parentOf[up];
+        count += up == root && nameOf[process.first].rfind(name, 0) == 0;
+    }
+    return count;
+}
+
+// The web engine's page processes.
+int webProcessesUnder(pid_t root)
+{
+    return processesUnder(root, "WebKitWebProc");
+}
+
+// The server's requests for the ticks of the page with the number.
+size_t ticksOf(const std::string& requests, int nPage)
+{
+    const std::string tick = "GET /file/tick.txt?" + std::to_string(nPage) + "\n";
+    size_t count = 0;
+    for (size_t at = requests.find(tick); at != std::string::npos; at = requests.find(tick, at + 1))
+        ++count;
+    return count;
+}
+
+// A closed window lets go of its page: one script opens a window that stays and then opens and closes 50
+// more, each once its page runs. The helper ends up with one web process, for the window that is open, and
+// no more processes in all than with that window alone; the closed pages fetch nothing more while the open
+// one goes on.
+TEST_F(WebViewPageTest, ClosedWindowsLeaveNoPageRunning)
+{
+    writePage("tick.txt", "t");
+    writePage("ticking.html", "<html><body style=\"margin:0;background:#ff0000\"><script>"
+                              "setInterval(function() { fetch('/file/tick.txt' + location.search); }, 100);"
+                              "</script></body></html>");
+    useHelperThatTellsItsPid();
+    lua_State* L = RkDataLogic::LuaHost::sharedLuaHost()->GetLuaState();
+    if (!CCLuaScriptModule::sharedLuaScriptModule()->getLuaState())
+        CCLuaScriptModule::sharedLuaScriptModule()->initWithLuaState(L);
+    auto run = [&](const std::string& code)
+    { ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1); };
+    run("ticking = '" + page("ticking.html") +
+        "'\n"
+        "function openPage(n)\n"
+        "  local web = RkCxControl.RkWebView:new()\n"
+        "  assert(web:init(ticking .. '?' .. n, engine2d.CCRectMake(100, 50, 300, 200), '', '', ''))\n"
+        "  return web\n"
+        "end\n"
+        "kept = openPage(0)");
+    ASSERT_TRUE(waitFor([&] { return ticksOf(requests(), 0) > 0; }));
+    const int nWithOneWindow = processesUnder(helperPid(), "");
+    const int kClosed = 50;
+    for (int n = 1; n <= kClosed; ++n)
+    {
+        run("web = openPage(" + std::to_string(n) + ")");
+        ASSERT_TRUE(waitFor([&] { return ticksOf(requests(), n) > 0; })) << "page " << n;
+        run(n % 2 ? "web:close()" : "web:close() web:delete()");
+    }
+    EXPECT_TRUE(waitFor([&] { return webProcessesUnder(helperPid()) <= 1; }))
+        << webProcessesUnder(helperPid()) << " web processes";
+    EXPECT_TRUE(waitFor([&] { return processesUnder(helperPid(), "") <= nWithOneWindow; }))
+        << processesUnder(helperPid(), "") << " processes, " << nWithOneWindow << " with one window";
+
+    const std::string atLastClose = requests();
+    const size_t keptTicks = ticksOf(atLastClose, 0);
+    ASSERT_TRUE(waitFor([&] { return ticksOf(requests(), 0) >= keptTicks + 5; })) << "the open page runs";
+    const std::string later = requests();
+    for (int n = 1; n <= kClosed; ++n)
+        EXPECT_EQ(ticksOf(later, n), ticksOf(atLastClose, n)) << "page " << n << " still fetches";
     lua_settop(L, 0);
 }
 

@@ -124,7 +124,7 @@ TEST_F(WebViewTest, ATitleBarIsAsHighAsTheCloseImage)
     EXPECT_EQ(calls[3], "button (0,0,0,0) [] []");
 }
 
-TEST_F(WebViewTest, CloseDetachesAndTheHandleStillReachesTheWindow)
+TEST_F(WebViewTest, CloseDetachesOnceAndTheHandleStillReachesTheWindow)
 {
     RkWebView web;
     web.switchUrl("http://x.test/");
@@ -134,7 +134,8 @@ TEST_F(WebViewTest, CloseDetachesAndTheHandleStillReachesTheWindow)
     take();
     web.close();
     web.switchUrl("http://b.test/");
-    EXPECT_EQ(take(), (Calls{"detach", "load http://b.test/"}));
+    web.close();
+    EXPECT_EQ(take(), (Calls{"detach"})) << "a closed window keeps the address and loads nothing";
     EXPECT_EQ(web.window()->url(), "http://b.test/");
 }
 
