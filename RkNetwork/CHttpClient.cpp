@@ -273,14 +273,7 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     const bool https = startsWithNoCase(url, "https://");
     // A redirect never leaves TLS once a transfer started with it.
     curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    // Without a proxy of its own the transfer takes the environment's (http_proxy, https_proxy, no_proxy).
-    const std::string proxy = OwnProxyFor(url);
-    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, proxy.empty() ? nullptr : proxy.c_str());
-    if (info.bProxyCredentials)
-    {
-        std::string credentials = info.strProxyUser + ":" + info.strProxyPassword;
-        curl_easy_setopt(m_pCurl, CURLOPT_PROXYUSERPWD, credentials.c_str());
-    }
+    SetProxy(ProxyFor(url));
     // The progress callback runs for every transfer so that Cancel can end it.
     curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, &CHttpClient::OnProgress);
@@ -300,19 +293,17 @@ int CHttpClient::Perform(Transfer& transfer)
         return CURLE_ABORTED_BY_CALLBACK;
     }
     const int code = curl_easy_perform(m_pCurl);
-    RecordOutcome(code, transfer.pResponse->GetRequestUrl());
+    RecordOutcome(code);
     ReadEffectiveUrl(transfer.pResponse);
     return code;
 }
 
 // The proxy is named because a refusal or an outage of it reads like the server's otherwise.
-void CHttpClient::RecordOutcome(int code, const char* requestUrl)
+void CHttpClient::RecordOutcome(int code)
 {
-    const char* url = requestUrl ? requestUrl : "";
     curl_off_t sentAt = 0;
     curl_easy_getinfo(m_pCurl, CURLINFO_PRETRANSFER_TIME_T, &sentAt);
     m_bConnected = sentAt > 0;
-    m_strProxy = withoutCredentials(ProxyFor(url));
     m_strFailure.clear();
     if (code == CURLE_OK)
         return;
@@ -328,6 +319,28 @@ void CHttpClient::RecordOutcome(int code, const char* requestUrl)
         m_strFailure = "no connection through the proxy " + m_strProxy + ": " + text;
     else
         m_strFailure = text + " (through the proxy " + m_strProxy + ")";
+}
+
+// The one decision on the proxy: libcurl gets it as it stands (an empty address keeps it from the
+// environment, an empty no_proxy from skipping it), so the proxy a line names is the one it used. The
+// credentials go to libcurl apart: it never parses them, so its own error text never holds them.
+void CHttpClient::SetProxy(const std::string& proxy)
+{
+    const HttpDataInfo& info = g_HttpDataInfo;
+    ProxySetting setting = splitProxy(proxy);
+    if (info.bProxyCredentials)
+    {
+        setting.bCredentials = true;
+        setting.strUser = info.strProxyUser;
+        setting.strPassword = info.strProxyPassword;
+    }
+    m_strProxy = setting.strAddress;
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, setting.strAddress.c_str());
+    curl_easy_setopt(m_pCurl, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXYUSERNAME,
+                     setting.bCredentials ? setting.strUser.c_str() : nullptr);
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXYPASSWORD,
+                     setting.bCredentials ? setting.strPassword.c_str() : nullptr);
 }
 
 std::string CHttpClient::DescribeStatus(int status) const

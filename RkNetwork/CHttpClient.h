@@ -93,7 +93,8 @@ class CHttpClient
     void InitHandle();
     bool PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer);
     int Perform(Transfer& transfer);
-    void RecordOutcome(int code, const char* requestUrl);
+    void RecordOutcome(int code);
+    void SetProxy(const std::string& proxy);
     std::string OwnProxyFor(const char* url) const;
     std::string ProxyFor(const char* url) const;
     void ReadEffectiveUrl(CHttpClientResponse* response);
