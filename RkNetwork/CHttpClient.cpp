@@ -310,15 +310,29 @@ void CHttpClient::RecordOutcome(int code)
     const std::string text = m_szError[0] ? m_szError : ErrorText(code);
     long tunnelStatus = 0;
     curl_easy_getinfo(m_pCurl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+    const bool tunnelUp = tunnelStatus >= 200 && tunnelStatus < 300;
     if (m_strProxy.empty())
         m_strFailure = text;
-    else if (tunnelStatus != 0 && (tunnelStatus < 200 || tunnelStatus >= 300))
+    else if (tunnelStatus != 0 && !tunnelUp)
         m_strFailure = "the proxy " + m_strProxy + " refused the tunnel (CONNECT) with HTTP status " +
                        std::to_string(tunnelStatus) + ": " + text;
+    else if (!m_bConnected && tunnelUp)
+        m_strFailure = "the proxy " + m_strProxy +
+                       " opened the tunnel (CONNECT), but the TLS handshake with the server " +
+                       HandshakeOutcome(code) + ": " + text;
     else if (!m_bConnected)
         m_strFailure = "no connection through the proxy " + m_strProxy + ": " + text;
     else
         m_strFailure = text + " (through the proxy " + m_strProxy + ")";
+}
+
+// Only the TLS handshake lies between an open tunnel and the request.
+std::string CHttpClient::HandshakeOutcome(int code) const
+{
+    if (code != CURLE_OPERATION_TIMEDOUT)
+        return "failed";
+    const int bound = m_nTimeout > 0 ? std::min(m_nTimeout, m_nConnectTimeout) : m_nConnectTimeout;
+    return "did not complete within " + std::to_string(bound) + " s";
 }
 
 // The one decision on the proxy: libcurl gets it as it stands (an empty address keeps it from the

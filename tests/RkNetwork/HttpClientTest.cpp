@@ -855,31 +855,36 @@ TEST_F(ProxyEnvironmentTest, ProxyRefusalsSayTheirCause)
     }
 }
 
-// A proxy that takes the connection and never answers its CONNECT, and a server that never finishes the TLS
-// handshake, end within the connect bound (here 2 s; the margin is for a loaded machine, and stays under the
-// 15 s default, which an ignored bound would fall back to), as timed out before any request was sent.
+// A proxy that takes the connection and never answers its CONNECT, a server that never finishes the TLS
+// handshake, and one behind a tunnel that is up (the local server's) end within the connect bound (here 2 s;
+// the margin is for a loaded machine, and stays under the 15 s default, which an ignored bound would fall
+// back to), as timed out before any request was sent; each line names its cause.
 TEST_F(ProxyEnvironmentTest, ConnectionsThatNeverCompleteEndWithinTheConnectBound)
 {
     nettest::SilentListener silent;
+    LocalHttpServer tunnel;
     ASSERT_GT(silent.port(), 0);
+    ASSERT_TRUE(tunnel.running());
     const std::string silentServer = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
     const struct
     {
-        const char* proxy; // for https_proxy; empty: none
+        std::string proxy; // for https_proxy; empty: none
         std::string url;
         std::string failure;
     } cases[] = {
-        {"silent", "https://game.test/",
+        {silent.url(), "https://game.test/",
          "no connection through the proxy " + silent.url() + ": Proxy CONNECT aborted due to timeout"},
         {"", silentServer, "SSL connection timeout"},
+        {tunnel.url(""), silentServer,
+         "the proxy " + tunnel.url("") +
+             " opened the tunnel (CONNECT), but the TLS handshake with the server did not complete within 2 "
+             "s: "
+             "SSL connection timeout"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.url);
-        if (*c.proxy)
-            environment.set("https_proxy", silent.url());
-        else
-            environment.unset("https_proxy");
+        SCOPED_TRACE(c.url + " through " + c.proxy);
+        environment.set("https_proxy", c.proxy);
         CHttpSession session;
         CHttpClient client(&session);
         client.SetTimeout(0);
