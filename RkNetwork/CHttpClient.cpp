@@ -4,6 +4,7 @@
 #include "CHttpClientResponse.h"
 #include "HttpDataInfo.h"
 #include "CHttpSession.h"
+#include "CurlDescriptors.h"
 #include "ProxyEnvironment.h"
 #include "Stream.h"
 #include "ZipUtils.h"
@@ -113,10 +114,10 @@ const char* CHttpClient::ErrorText(int curlCode)
 
 CHttpClient::CHttpClient(CHttpSession* session)
     : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
-      m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
-      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false),
-      m_bCancel(false), m_nTimeout(15), m_nConnectTimeout(kDefaultConnectSeconds), m_nLowSpeedBytes(0),
-      m_nLowSpeedSeconds(0), m_pNotify(nullptr), m_szError(), m_bConnected(false)
+      m_pHeaders(nullptr), m_pCurl(nullptr), m_pMulti(nullptr), m_pSession(session), m_Worker(),
+      m_bWorkerStarted(false), m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false),
+      m_bInWorker(false), m_bCancel(false), m_nTimeout(15), m_nConnectTimeout(kDefaultConnectSeconds),
+      m_nLowSpeedBytes(0), m_nLowSpeedSeconds(0), m_pNotify(nullptr), m_szError(), m_bConnected(false)
 {
     GlobalInit();
     InitHandle();
@@ -127,6 +128,8 @@ CHttpClient::~CHttpClient()
     JoinWorker();
     if (m_pCurl)
         curl_easy_cleanup(m_pCurl);
+    if (m_pMulti)
+        curl_multi_cleanup(m_pMulti);
     free(m_ThreadInfo.pszUrl);
     curl_slist_free_all(m_pHeaders);
 }
@@ -136,9 +139,12 @@ void CHttpClient::InitHandle()
     m_bHttpProxyOn = false;
     m_bHttpsProxyOn = false;
     m_strHost.clear();
+    if (!m_pMulti)
+        m_pMulti = makeMultiHandle();
     m_pCurl = curl_easy_init();
     if (!m_pCurl)
         return;
+    openSocketsCloseOnExec(m_pCurl);
     const HttpDataInfo& info = g_HttpDataInfo;
     curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &CHttpClient::OnWrite);
     curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CHttpClient::OnHeader);
@@ -292,9 +298,35 @@ int CHttpClient::Perform(Transfer& transfer)
         m_strFailure = ErrorText(CURLE_ABORTED_BY_CALLBACK);
         return CURLE_ABORTED_BY_CALLBACK;
     }
-    const int code = curl_easy_perform(m_pCurl);
+    const int code = RunTransfer();
     RecordOutcome(code);
     ReadEffectiveUrl(transfer.pResponse);
+    return code;
+}
+
+// As curl_easy_perform runs a transfer, on the client's own multi handle (whose descriptors it marked).
+int CHttpClient::RunTransfer()
+{
+    if (!m_pMulti)
+        return CURLE_FAILED_INIT;
+    CURLMcode multiCode = curl_multi_add_handle(m_pMulti, m_pCurl);
+    int running = 1;
+    while (multiCode == CURLM_OK && running > 0)
+    {
+        multiCode = curl_multi_perform(m_pMulti, &running);
+        if (multiCode == CURLM_OK && running > 0)
+            multiCode = curl_multi_poll(m_pMulti, nullptr, 0, 1000, nullptr);
+    }
+    int code = multiCode == CURLM_OK              ? CURLE_OK
+               : multiCode == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY
+                                                  : CURLE_BAD_FUNCTION_ARGUMENT;
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(m_pMulti, &left))
+    {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_pCurl)
+            code = message->data.result;
+    }
+    curl_multi_remove_handle(m_pMulti, m_pCurl);
     return code;
 }
 

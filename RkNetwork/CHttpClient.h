@@ -94,6 +94,7 @@ class CHttpClient
     void InitHandle();
     bool PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer);
     int Perform(Transfer& transfer);
+    int RunTransfer();
     void RecordOutcome(int code);
     std::string HandshakeOutcome(int code) const;
     void SetProxy(const std::string& proxy);
@@ -125,6 +126,7 @@ class CHttpClient
     int m_nHttpsProxyPort;
     curl_slist* m_pHeaders;
     CURL* m_pCurl;
+    CURLM* m_pMulti; // runs the transfers of m_pCurl
     CHttpSession* m_pSession;
     std::string m_strHost;
     pthread_t m_Worker;

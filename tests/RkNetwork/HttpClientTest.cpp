@@ -11,13 +11,16 @@
 #include "TestProxies.h"
 #include "ZipUtils.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -99,6 +102,20 @@ class RecordingNotify : public INetStatusNotify
     int m_nStatusCode = -1;
     std::vector<int> m_Progress;
 };
+
+// The sockets open in this process, by descriptor, as /proc names them ("socket:[inode]").
+std::map<int, std::string> openSockets()
+{
+    std::map<int, std::string> sockets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.compare(0, 7, "socket:") == 0)
+            sockets[std::stoi(entry.path().filename().string())] = target;
+    }
+    return sockets;
+}
 
 class HttpClientTest : public ::testing::Test
 {
@@ -593,6 +610,36 @@ TEST_F(HttpClientTest, CancelEndsARunningTransfer)
     EXPECT_EQ(nsFailed, notify.waitForEnd());
     // Well before the server's answer, also on a loaded machine.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+// No child process inherits a transfer's descriptors: while a request is on its way, each socket made for it
+// (its connection, and the socket pair that wakes libcurl's poll) is close-on-exec.
+TEST_F(HttpClientTest, SocketsOfARunningTransferAreCloseOnExec)
+{
+    LocalHttpServer logging("", "", temp.path());
+    ASSERT_TRUE(logging.running());
+    const std::map<int, std::string> before = openSockets();
+    CHttpClient fresh(&session);
+    fresh.SetNotify(&notify);
+    MemoryResponse response;
+    ASSERT_EQ(0, fresh.AsyncGet(logging.url("/slow/20000").c_str(), &response));
+    EXPECT_TRUE(logging.awaitRequest("/slow/20000"));
+    std::map<int, int> byDomain;
+    for (const auto& socket : openSockets())
+    {
+        const auto old = before.find(socket.first);
+        if (old != before.end() && old->second == socket.second)
+            continue;
+        int domain = 0;
+        socklen_t size = sizeof(domain);
+        getsockopt(socket.first, SOL_SOCKET, SO_DOMAIN, &domain, &size);
+        ++byDomain[domain];
+        EXPECT_NE(0, fcntl(socket.first, F_GETFD) & FD_CLOEXEC) << socket.second << " of domain " << domain;
+    }
+    EXPECT_LE(1, byDomain[AF_INET]);
+    EXPECT_LE(2, byDomain[AF_UNIX]);
+    fresh.Cancel();
+    EXPECT_EQ(nsFailed, notify.waitForEnd());
 }
 
 TEST_F(HttpClientTest, ProxyFollowsTheSchemeInAnyCase)
