@@ -4,11 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace RkNetwork
 {
@@ -16,37 +17,39 @@ namespace RkNetwork
 namespace
 {
 
-// The unix sockets open in this process: descriptor and inode.
-std::map<int, ino_t> unixSockets()
+// The sockets open in this process, as /proc names them ("socket:[inode]"), by descriptor. The descriptors
+// themselves are not touched: other threads may be using them.
+std::map<int, std::string> openSockets()
 {
-    std::map<int, ino_t> sockets;
+    std::map<int, std::string> sockets;
     DIR* folder = opendir("/proc/self/fd");
     if (!folder)
         return sockets;
-    const int own = dirfd(folder);
     while (const dirent* entry = readdir(folder))
     {
         char* end = nullptr;
         const long fd = strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == own)
+        if (end == entry->d_name || *end != '\0')
             continue;
-        struct stat status;
-        int domain = 0;
-        socklen_t size = sizeof(domain);
-        if (fstat(static_cast<int>(fd), &status) == 0 && S_ISSOCK(status.st_mode) &&
-            getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 && domain == AF_UNIX)
-            sockets[static_cast<int>(fd)] = status.st_ino;
+        char target[64];
+        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(path.c_str(), target, sizeof(target) - 1);
+        if (length > 7 && strncmp(target, "socket:", 7) == 0)
+            sockets[static_cast<int>(fd)] = std::string(target, static_cast<size_t>(length));
     }
     closedir(folder);
     return sockets;
 }
 
-// The peer of a socket pair's end is the process that made the pair.
-bool peerIsThisProcess(int fd)
+// An end of a socket pair: a unix socket whose peer is this process, which made the pair.
+bool isSocketPairEnd(int fd)
 {
+    int domain = 0;
+    socklen_t size = sizeof(domain);
     ucred peer = {};
-    socklen_t size = sizeof(peer);
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid == getpid();
+    socklen_t peerSize = sizeof(peer);
+    return getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) == 0 && domain == AF_UNIX &&
+           getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.pid == getpid();
 }
 
 curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address)
@@ -61,12 +64,12 @@ curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address)
 // which only keeps it from a child too.
 CURLM* makeMultiHandle()
 {
-    const std::map<int, ino_t> before = unixSockets();
+    const std::map<int, std::string> before = openSockets();
     CURLM* multi = curl_multi_init();
-    for (const auto& socket : unixSockets())
+    for (const auto& socket : openSockets())
     {
         const auto old = before.find(socket.first);
-        if ((old == before.end() || old->second != socket.second) && peerIsThisProcess(socket.first))
+        if ((old == before.end() || old->second != socket.second) && isSocketPairEnd(socket.first))
             fcntl(socket.first, F_SETFD, fcntl(socket.first, F_GETFD) | FD_CLOEXEC);
     }
     return multi;
