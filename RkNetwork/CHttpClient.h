@@ -17,7 +17,7 @@ namespace RkNetwork
 class CHttpSession;
 class CHttpClientResponse;
 
-// The descriptors of its transfers (connections, the socket pair that wakes libcurl's poll) are close-on-exec.
+// Its transfers' descriptors (connections, the socket pair that wakes libcurl's poll) are close-on-exec.
 class CHttpClient
 {
   public:
