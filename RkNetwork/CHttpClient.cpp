@@ -4,6 +4,7 @@
 #include "CHttpClientResponse.h"
 #include "HttpDataInfo.h"
 #include "CHttpSession.h"
+#include "CurlDescriptors.h"
 #include "ProxyEnvironment.h"
 #include "Stream.h"
 #include "ZipUtils.h"
@@ -113,10 +114,10 @@ const char* CHttpClient::ErrorText(int curlCode)
 
 CHttpClient::CHttpClient(CHttpSession* session)
     : m_bHttpProxyOn(false), m_nHttpProxyPort(0), m_bHttpsProxyOn(false), m_nHttpsProxyPort(0),
-      m_pHeaders(nullptr), m_pCurl(nullptr), m_pSession(session), m_Worker(), m_bWorkerStarted(false),
-      m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false), m_bInWorker(false),
-      m_bCancel(false), m_nTimeout(15), m_nConnectTimeout(kDefaultConnectSeconds), m_nLowSpeedBytes(0),
-      m_nLowSpeedSeconds(0), m_pNotify(nullptr), m_szError(), m_bConnected(false)
+      m_pHeaders(nullptr), m_pCurl(nullptr), m_pMulti(nullptr), m_pSession(session), m_Worker(),
+      m_bWorkerStarted(false), m_ThreadInfo(), m_bBusy(false), m_bProgressNotify(false), m_bHttpsOnly(false),
+      m_bInWorker(false), m_bCancel(false), m_nTimeout(15), m_nConnectTimeout(kDefaultConnectSeconds),
+      m_nLowSpeedBytes(0), m_nLowSpeedSeconds(0), m_pNotify(nullptr), m_szError(), m_bConnected(false)
 {
     GlobalInit();
     InitHandle();
@@ -127,6 +128,8 @@ CHttpClient::~CHttpClient()
     JoinWorker();
     if (m_pCurl)
         curl_easy_cleanup(m_pCurl);
+    if (m_pMulti)
+        curl_multi_cleanup(m_pMulti);
     free(m_ThreadInfo.pszUrl);
     curl_slist_free_all(m_pHeaders);
 }
@@ -136,9 +139,12 @@ void CHttpClient::InitHandle()
     m_bHttpProxyOn = false;
     m_bHttpsProxyOn = false;
     m_strHost.clear();
+    if (!m_pMulti)
+        m_pMulti = makeMultiHandle();
     m_pCurl = curl_easy_init();
     if (!m_pCurl)
         return;
+    openSocketsCloseOnExec(m_pCurl);
     const HttpDataInfo& info = g_HttpDataInfo;
     curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &CHttpClient::OnWrite);
     curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CHttpClient::OnHeader);
@@ -273,14 +279,7 @@ bool CHttpClient::PrepareTransfer(const char* url, CHttpClientResponse* response
     const bool https = startsWithNoCase(url, "https://");
     // A redirect never leaves TLS once a transfer started with it.
     curl_easy_setopt(m_pCurl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    // Without a proxy of its own the transfer takes the environment's (http_proxy, https_proxy, no_proxy).
-    const std::string proxy = OwnProxyFor(url);
-    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, proxy.empty() ? nullptr : proxy.c_str());
-    if (info.bProxyCredentials)
-    {
-        std::string credentials = info.strProxyUser + ":" + info.strProxyPassword;
-        curl_easy_setopt(m_pCurl, CURLOPT_PROXYUSERPWD, credentials.c_str());
-    }
+    SetProxy(ProxyFor(url));
     // The progress callback runs for every transfer so that Cancel can end it.
     curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, &CHttpClient::OnProgress);
@@ -299,35 +298,95 @@ int CHttpClient::Perform(Transfer& transfer)
         m_strFailure = ErrorText(CURLE_ABORTED_BY_CALLBACK);
         return CURLE_ABORTED_BY_CALLBACK;
     }
-    const int code = curl_easy_perform(m_pCurl);
-    RecordOutcome(code, transfer.pResponse->GetRequestUrl());
+    const int code = RunTransfer();
+    RecordOutcome(code);
     ReadEffectiveUrl(transfer.pResponse);
     return code;
 }
 
-// The proxy is named because a refusal or an outage of it reads like the server's otherwise.
-void CHttpClient::RecordOutcome(int code, const char* requestUrl)
+// As curl_easy_perform runs a transfer, on the client's own multi handle (whose descriptors it marked).
+int CHttpClient::RunTransfer()
 {
-    const char* url = requestUrl ? requestUrl : "";
+    if (!m_pMulti)
+        return CURLE_FAILED_INIT;
+    CURLMcode multiCode = curl_multi_add_handle(m_pMulti, m_pCurl);
+    int running = 1;
+    while (multiCode == CURLM_OK && running > 0)
+    {
+        multiCode = curl_multi_perform(m_pMulti, &running);
+        if (multiCode == CURLM_OK && running > 0)
+            multiCode = curl_multi_poll(m_pMulti, nullptr, 0, 1000, nullptr);
+    }
+    int code = multiCode == CURLM_OK              ? CURLE_OK
+               : multiCode == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY
+                                                  : CURLE_BAD_FUNCTION_ARGUMENT;
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(m_pMulti, &left))
+    {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_pCurl)
+            code = message->data.result;
+    }
+    curl_multi_remove_handle(m_pMulti, m_pCurl);
+    return code;
+}
+
+// The proxy is named because a refusal or an outage of it reads like the server's otherwise.
+void CHttpClient::RecordOutcome(int code)
+{
     curl_off_t sentAt = 0;
     curl_easy_getinfo(m_pCurl, CURLINFO_PRETRANSFER_TIME_T, &sentAt);
     m_bConnected = sentAt > 0;
-    m_strProxy = withoutCredentials(ProxyFor(url));
     m_strFailure.clear();
     if (code == CURLE_OK)
         return;
     const std::string text = m_szError[0] ? m_szError : ErrorText(code);
     long tunnelStatus = 0;
     curl_easy_getinfo(m_pCurl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+    const bool tunnelUp = tunnelStatus >= 200 && tunnelStatus < 300;
     if (m_strProxy.empty())
         m_strFailure = text;
-    else if (tunnelStatus != 0 && (tunnelStatus < 200 || tunnelStatus >= 300))
+    else if (tunnelStatus != 0 && !tunnelUp)
         m_strFailure = "the proxy " + m_strProxy + " refused the tunnel (CONNECT) with HTTP status " +
                        std::to_string(tunnelStatus) + ": " + text;
+    else if (!m_bConnected && tunnelUp)
+        m_strFailure = "the proxy " + m_strProxy +
+                       " opened the tunnel (CONNECT), but the TLS handshake with the server " +
+                       HandshakeOutcome(code) + ": " + text;
     else if (!m_bConnected)
         m_strFailure = "no connection through the proxy " + m_strProxy + ": " + text;
     else
         m_strFailure = text + " (through the proxy " + m_strProxy + ")";
+}
+
+// Only the TLS handshake lies between an open tunnel and the request.
+std::string CHttpClient::HandshakeOutcome(int code) const
+{
+    if (code != CURLE_OPERATION_TIMEDOUT)
+        return "failed";
+    const int bound = m_nTimeout > 0 ? std::min(m_nTimeout, m_nConnectTimeout) : m_nConnectTimeout;
+    return "did not complete within " + std::to_string(bound) + " s";
+}
+
+// The one decision on the proxy: libcurl gets it as it stands (an empty address keeps it from the
+// environment, an empty no_proxy from skipping it), so the proxy a line names is the one it used. The
+// credentials go to libcurl apart: it never parses them, so its own error text never holds them.
+void CHttpClient::SetProxy(const std::string& proxy)
+{
+    const HttpDataInfo& info = g_HttpDataInfo;
+    ProxySetting setting = splitProxy(proxy);
+    if (info.bProxyCredentials)
+    {
+        setting.bCredentials = true;
+        setting.strUser = info.strProxyUser;
+        setting.strPassword = info.strProxyPassword;
+    }
+    m_strProxy = setting.strAddress;
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXY, setting.strAddress.c_str());
+    curl_easy_setopt(m_pCurl, CURLOPT_NOPROXY, "");
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXYUSERNAME,
+                     setting.bCredentials ? setting.strUser.c_str() : nullptr);
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXYPASSWORD,
+                     setting.bCredentials ? setting.strPassword.c_str() : nullptr);
 }
 
 std::string CHttpClient::DescribeStatus(int status) const

@@ -17,6 +17,7 @@ namespace RkNetwork
 class CHttpSession;
 class CHttpClientResponse;
 
+// Its transfers' descriptors (connections, the socket pair that wakes libcurl's poll) are close-on-exec.
 class CHttpClient
 {
   public:
@@ -71,8 +72,9 @@ class CHttpClient
     std::string GetHost() const { return m_strHost; }
     // Of the last transfer, read by its owner or, on the worker, by the notify object. Why it failed, in
     // words for a log line: libcurl's own account of it, and when it went through a proxy, which one
-    // (without credentials) and whether the proxy refused the tunnel (its status) or was not reached; empty
-    // after a success.
+    // (without credentials) and whether the proxy refused the tunnel (its status), was not reached, or opened
+    // the tunnel while the TLS handshake with the server failed or did not complete in time; empty after a
+    // success.
     const std::string& GetFailure() const { return m_strFailure; }
     // An answer's error status in words: "HTTP status 407", with the proxy the transfer went through.
     std::string DescribeStatus(int status) const;
@@ -93,7 +95,10 @@ class CHttpClient
     void InitHandle();
     bool PrepareTransfer(const char* url, CHttpClientResponse* response, Transfer& transfer);
     int Perform(Transfer& transfer);
-    void RecordOutcome(int code, const char* requestUrl);
+    int RunTransfer();
+    void RecordOutcome(int code);
+    std::string HandshakeOutcome(int code) const;
+    void SetProxy(const std::string& proxy);
     std::string OwnProxyFor(const char* url) const;
     std::string ProxyFor(const char* url) const;
     void ReadEffectiveUrl(CHttpClientResponse* response);
@@ -122,6 +127,7 @@ class CHttpClient
     int m_nHttpsProxyPort;
     curl_slist* m_pHeaders;
     CURL* m_pCurl;
+    CURLM* m_pMulti; // runs the transfers of m_pCurl
     CHttpSession* m_pSession;
     std::string m_strHost;
     pthread_t m_Worker;

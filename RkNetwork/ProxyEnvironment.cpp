@@ -1,4 +1,4 @@
-// The proxy a transfer without one of its own takes from the environment, named for log lines.
+// The proxy a transfer without one of its own takes from the environment, and its credentials apart.
 #include "ProxyEnvironment.h"
 
 #include <arpa/inet.h>
@@ -128,6 +128,33 @@ bool noProxyNames(const std::string& host, const std::string& list)
     return false;
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// Credentials may come percent-encoded, as URLs carry them; a '%' without two hex digits is itself.
+std::string percentDecoded(const std::string& text)
+{
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const int high = i + 2 < text.size() && text[i] == '%' ? hexValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+        if (low < 0)
+        {
+            decoded += text[i];
+            continue;
+        }
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return decoded;
+}
+
 } // namespace
 
 std::string environmentProxyFor(const std::string& url)
@@ -144,15 +171,25 @@ std::string environmentProxyFor(const std::string& url)
     return own.empty() ? firstSet({"all_proxy", "ALL_PROXY"}) : own;
 }
 
-std::string withoutCredentials(const std::string& proxy)
+ProxySetting splitProxy(const std::string& proxy)
 {
+    ProxySetting setting;
     const size_t schemeEnd = proxy.find("://");
     const size_t start = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
-    const size_t authorityEnd = std::min(proxy.find_first_of("/?#", start), proxy.size());
-    const size_t at = proxy.rfind('@', authorityEnd);
+    const size_t at = proxy.rfind('@');
     if (at == std::string::npos || at < start)
-        return proxy;
-    return proxy.substr(0, start) + proxy.substr(at + 1);
+    {
+        setting.strAddress = proxy;
+        return setting;
+    }
+    setting.strAddress = proxy.substr(0, start) + proxy.substr(at + 1);
+    const std::string credentials = proxy.substr(start, at - start);
+    const size_t colon = credentials.find(':');
+    setting.bCredentials = true;
+    setting.strUser = percentDecoded(credentials.substr(0, colon));
+    if (colon != std::string::npos)
+        setting.strPassword = percentDecoded(credentials.substr(colon + 1));
+    return setting;
 }
 
 } // namespace RkNetwork

@@ -11,13 +11,16 @@
 #include "TestProxies.h"
 #include "ZipUtils.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -99,6 +102,20 @@ class RecordingNotify : public INetStatusNotify
     int m_nStatusCode = -1;
     std::vector<int> m_Progress;
 };
+
+// The sockets open in this process, by descriptor, as /proc names them ("socket:[inode]").
+std::map<int, std::string> openSockets()
+{
+    std::map<int, std::string> sockets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.compare(0, 7, "socket:") == 0)
+            sockets[std::stoi(entry.path().filename().string())] = target;
+    }
+    return sockets;
+}
 
 class HttpClientTest : public ::testing::Test
 {
@@ -539,25 +556,44 @@ TEST_F(HttpClientTest, NextTransferCarriesNoRangeOrReferer)
 
 // Without a proxy of its own a client takes the environment's: http_proxy (the local server, which answers
 // requests in proxy form; nothing listens at the target itself), and no_proxy, whose hosts are reached
-// directly.
+// directly, an address in any of its written forms. What a line says follows the way the transfer took.
 TEST_F(HttpClientTest, EnvironmentProxiesAreHonoured)
 {
     const nettest::UnusedPort refused;
-    const std::string target =
-        "http://127.0.0.2:" + std::to_string(refused.port()) + "/echo/through-the-environment";
-    setenv("http_proxy", server.url("").c_str(), 1);
-    setenv("no_proxy", "", 1);
-    MemoryResponse proxied;
-    const int throughProxy = client.Get(target.c_str(), &proxied);
-    setenv("no_proxy", "127.0.0.2", 1);
-    MemoryResponse direct;
-    const int bypassed = client.Get(target.c_str(), &direct);
-    unsetenv("http_proxy");
-    unsetenv("no_proxy");
-
-    EXPECT_EQ(0, throughProxy);
-    EXPECT_EQ(target, bodyOf(proxied));
-    EXPECT_EQ(CURLE_COULDNT_CONNECT, bypassed);
+    const std::string port = std::to_string(refused.port());
+    const std::string v4 = "http://127.0.0.2:" + port + "/echo/through-the-environment";
+    const std::string v6 = "http://[::1]:" + port + "/echo/through-the-environment";
+    const struct
+    {
+        const char* noProxy;
+        std::string target;
+        bool bProxied;
+    } cases[] = {
+        {"", v4, true},         {"127.0.0.2", v4, false},       {"", v6, true},
+        {"::1/128", v6, false}, {"0:0:0:0:0:0:0:1", v6, false}, {"0::1, other.test", v6, false},
+    };
+    nettest::ScopedEnvironment environment;
+    environment.set("http_proxy", server.url(""));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target + " no_proxy=" + c.noProxy);
+        environment.set("no_proxy", c.noProxy);
+        MemoryResponse response;
+        const int code = client.Get(c.target.c_str(), &response);
+        if (c.bProxied)
+        {
+            EXPECT_EQ(0, code);
+            EXPECT_EQ(c.target, bodyOf(response));
+            EXPECT_EQ("HTTP status 502 (through the proxy " + server.url("") + ")",
+                      client.DescribeStatus(502));
+        }
+        else
+        {
+            EXPECT_EQ(CURLE_COULDNT_CONNECT, code);
+            EXPECT_EQ(std::string::npos, client.GetFailure().find("proxy")) << client.GetFailure();
+            EXPECT_EQ("HTTP status 502", client.DescribeStatus(502));
+        }
+    }
 }
 
 TEST_F(HttpClientTest, CancelEndsARunningTransfer)
@@ -574,6 +610,36 @@ TEST_F(HttpClientTest, CancelEndsARunningTransfer)
     EXPECT_EQ(nsFailed, notify.waitForEnd());
     // Well before the server's answer, also on a loaded machine.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+// No child process inherits a transfer's descriptors: while a request is on its way, each socket made for it
+// (its connection, and the socket pair that wakes libcurl's poll) is close-on-exec.
+TEST_F(HttpClientTest, SocketsOfARunningTransferAreCloseOnExec)
+{
+    LocalHttpServer logging("", "", temp.path());
+    ASSERT_TRUE(logging.running());
+    const std::map<int, std::string> before = openSockets();
+    CHttpClient fresh(&session);
+    fresh.SetNotify(&notify);
+    MemoryResponse response;
+    ASSERT_EQ(0, fresh.AsyncGet(logging.url("/slow/20000").c_str(), &response));
+    EXPECT_TRUE(logging.awaitRequest("/slow/20000"));
+    std::map<int, int> byDomain;
+    for (const auto& socket : openSockets())
+    {
+        const auto old = before.find(socket.first);
+        if (old != before.end() && old->second == socket.second)
+            continue;
+        int domain = 0;
+        socklen_t size = sizeof(domain);
+        getsockopt(socket.first, SOL_SOCKET, SO_DOMAIN, &domain, &size);
+        ++byDomain[domain];
+        EXPECT_NE(0, fcntl(socket.first, F_GETFD) & FD_CLOEXEC) << socket.second << " of domain " << domain;
+    }
+    EXPECT_LE(1, byDomain[AF_INET]);
+    EXPECT_LE(2, byDomain[AF_UNIX]);
+    fresh.Cancel();
+    EXPECT_EQ(nsFailed, notify.waitForEnd());
 }
 
 TEST_F(HttpClientTest, ProxyFollowsTheSchemeInAnyCase)
@@ -688,6 +754,9 @@ TEST_F(ProxyEnvironmentTest, NamesTheProxyLibcurlTakes)
         {{{"https_proxy", "http://p:1"}, {"no_proxy", "10.0.0.0/8"}}, "https://10.1.2.3/", ""},
         {{{"https_proxy", "http://p:1"}, {"no_proxy", "10.0.0.0/8"}}, "https://11.1.2.3/", "http://p:1"},
         {{{"https_proxy", "http://p:1"}, {"no_proxy", "::1"}}, "https://[::1]:443/", ""},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "::1/128"}}, "https://[::1]:443/", ""},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "0:0:0:0:0:0:0:1"}}, "https://[::1]/", ""},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "::2/127"}}, "https://[::1]/", "http://p:1"},
     };
     for (const auto& c : cases)
     {
@@ -697,8 +766,85 @@ TEST_F(ProxyEnvironmentTest, NamesTheProxyLibcurlTakes)
             variables.set(variable.first, variable.second);
         EXPECT_EQ(c.proxy, environmentProxyFor(c.url));
     }
-    EXPECT_EQ("http://127.0.0.1:3128", withoutCredentials("http://user:p%40ss@127.0.0.1:3128"));
-    EXPECT_EQ("proxy.test:3128/a@b", withoutCredentials("proxy.test:3128/a@b"));
+}
+
+// Credentials as people type them into a proxy's address end at the last '@': a password may hold '@', '#',
+// '?', '/' and ':'; "%XX" escapes are decoded.
+TEST(ProxySettingTest, CredentialsAreTakenApartAsTyped)
+{
+    const struct
+    {
+        const char* proxy;
+        const char* address;
+        bool bCredentials;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"http://proxy.test:3128", "http://proxy.test:3128", false, "", ""},
+        {"http://pkg:s3cr#t@127.0.0.1:18779", "http://127.0.0.1:18779", true, "pkg", "s3cr#t"},
+        {"http://pkg:a/b?c@d@127.0.0.1:1/", "http://127.0.0.1:1/", true, "pkg", "a/b?c@d"},
+        {"me@corp.test:pa:ss@proxy.test:3128", "proxy.test:3128", true, "me@corp.test", "pa:ss"},
+        {"http://user:p%40ss%2x%@127.0.0.1:3128", "http://127.0.0.1:3128", true, "user", "p@ss%2x%"},
+        {"socks5://pkg@proxy.test", "socks5://proxy.test", true, "pkg", ""},
+        {"http://@proxy.test", "http://proxy.test", true, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.proxy);
+        const ProxySetting setting = splitProxy(c.proxy);
+        EXPECT_EQ(c.address, setting.strAddress);
+        EXPECT_EQ(c.bCredentials, setting.bCredentials);
+        EXPECT_EQ(c.user, setting.strUser);
+        EXPECT_EQ(c.password, setting.strPassword);
+    }
+}
+
+// A proxy's credentials as typed reach it whole (the local server, a proxy for plain requests, shows the
+// header it got), and no line of a failed transfer through it holds its user name or password, also not in
+// libcurl's own words: a tinyproxy that refuses the tunnel, and a proxy that is down.
+TEST_F(ProxyEnvironmentTest, ProxyCredentialsAsTypedPassAndStayOutOfTheLines)
+{
+    LocalHttpServer server;
+    nettest::TinyProxy ports({443, ""});
+    const nettest::UnusedPort refused;
+    ASSERT_TRUE(server.running() && ports.running());
+    const std::string target = "https://127.0.0.1:" + std::to_string(server.port()) + "/echo";
+    const auto at = [](int port, const std::string& credentials)
+    { return "http://" + credentials + "@127.0.0.1:" + std::to_string(port); };
+    const struct
+    {
+        const char* password;
+        const char* basic; // base64 of "pkg:<password>"
+    } cases[] = {
+        {"s3cr#t", "cGtnOnMzY3IjdA=="},          {"s3cr?t", "cGtnOnMzY3I/dA=="},
+        {"s3cr/t", "cGtnOnMzY3IvdA=="},          {"s3cr@t", "cGtnOnMzY3JAdA=="},
+        {"p@ss:w/rd?#", "cGtnOnBAc3M6dy9yZD8j"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.password);
+        const std::string credentials = std::string("pkg:") + c.password;
+        environment.set("http_proxy", at(server.port(), credentials));
+        CHttpSession session;
+        CHttpClient plain(&session);
+        MemoryResponse headers;
+        EXPECT_EQ(CURLE_OK, plain.Get("http://game.invalid/headers", &headers)) << plain.GetFailure();
+        EXPECT_NE(std::string::npos,
+                  bodyOf(headers).find(std::string("Proxy-Authorization: Basic ") + c.basic))
+            << bodyOf(headers);
+        for (const int port : {ports.port(), refused.port()})
+        {
+            environment.set("https_proxy", at(port, credentials));
+            CHttpClient client(&session);
+            MemoryResponse response;
+            EXPECT_NE(CURLE_OK, client.Get(target.c_str(), &response));
+            const std::string lines = client.GetFailure() + "\n" + client.DescribeStatus(407);
+            EXPECT_NE(std::string::npos, lines.find("the proxy http://127.0.0.1:" + std::to_string(port)))
+                << lines;
+            EXPECT_EQ(std::string::npos, lines.find(c.password)) << lines;
+            EXPECT_EQ(std::string::npos, lines.find("pkg")) << lines;
+        }
+    }
 }
 
 // Refusals through a real tinyproxy and a proxy that is down say that the proxy refused or was not reached,
@@ -756,31 +902,36 @@ TEST_F(ProxyEnvironmentTest, ProxyRefusalsSayTheirCause)
     }
 }
 
-// A proxy that takes the connection and never answers its CONNECT, and a server that never finishes the TLS
-// handshake, end within the connect bound (here 2 s; the margin is for a loaded machine, and stays under the
-// 15 s default, which an ignored bound would fall back to), as timed out before any request was sent.
+// A proxy that takes the connection and never answers its CONNECT, a server that never finishes the TLS
+// handshake, and one behind a tunnel that is up (the local server's) end within the connect bound (here 2 s;
+// the margin is for a loaded machine, and stays under the 15 s default, which an ignored bound would fall
+// back to), as timed out before any request was sent; each line names its cause.
 TEST_F(ProxyEnvironmentTest, ConnectionsThatNeverCompleteEndWithinTheConnectBound)
 {
     nettest::SilentListener silent;
+    LocalHttpServer tunnel;
     ASSERT_GT(silent.port(), 0);
+    ASSERT_TRUE(tunnel.running());
     const std::string silentServer = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
     const struct
     {
-        const char* proxy; // for https_proxy; empty: none
+        std::string proxy; // for https_proxy; empty: none
         std::string url;
         std::string failure;
     } cases[] = {
-        {"silent", "https://game.test/",
+        {silent.url(), "https://game.test/",
          "no connection through the proxy " + silent.url() + ": Proxy CONNECT aborted due to timeout"},
         {"", silentServer, "SSL connection timeout"},
+        {tunnel.url(""), silentServer,
+         "the proxy " + tunnel.url("") +
+             " opened the tunnel (CONNECT), but the TLS handshake with the server did not complete within 2 "
+             "s: "
+             "SSL connection timeout"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.url);
-        if (*c.proxy)
-            environment.set("https_proxy", silent.url());
-        else
-            environment.unset("https_proxy");
+        SCOPED_TRACE(c.url + " through " + c.proxy);
+        environment.set("https_proxy", c.proxy);
         CHttpSession session;
         CHttpClient client(&session);
         client.SetTimeout(0);

@@ -30,6 +30,7 @@ class TinyProxy
 
     // False when tinyproxy did not start listening within 30 s.
     bool running() const { return m_nPort > 0; }
+    int port() const { return m_nPort; }
     // "http://127.0.0.1:<port>", with "credentials@" after the scheme when given.
     std::string url(const std::string& credentials = "") const;
 
