@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -36,7 +35,6 @@ struct CCObjectArena::Span
 struct CCObjectArena::Chunk
 {
     Span spans[kChunkSize / kSpanSize];
-    unsigned int uEmptySpans;
 };
 
 namespace
@@ -161,7 +159,7 @@ void CCObjectArena::freeOfClass(void* pBlock, std::size_t sizeClass)
     {
         if (pSpan->bListed)
             unlink(m_classSpans[sizeClass], pSpan);
-        giveBackSpan(pSpan);
+        emptySpan(pChunk, pSpan);
     }
     else if (!pSpan->bListed)
     {
@@ -176,13 +174,11 @@ CCObjectArena::Span* CCObjectArena::takeEmptySpan()
         addChunk();
     Span* pSpan = m_pEmptySpans;
     unlink(m_pEmptySpans, pSpan);
-    Chunk* pChunk = chunkOf(pSpan);
-    if (pChunk->uEmptySpans-- == kSpansPerChunk)
-        --m_uEmptyChunks;
     return pSpan;
 }
 
-// An empty span, carved afresh by the next class that takes it; the first starts after the chunk's records.
+// A span whose blocks are all back, carved afresh by the next class that takes it; the first span of a chunk
+// starts after the chunk's records. The last emptied is taken first, while its memory is still in the cache.
 void CCObjectArena::emptySpan(Chunk* pChunk, Span* pSpan)
 {
     const std::size_t index = static_cast<std::size_t>(pSpan - pChunk->spans);
@@ -195,19 +191,6 @@ void CCObjectArena::emptySpan(Chunk* pChunk, Span* pSpan)
     pushFront(m_pEmptySpans, pSpan);
 }
 
-void CCObjectArena::giveBackSpan(Span* pSpan)
-{
-    Chunk* pChunk = chunkOf(pSpan);
-    emptySpan(pChunk, pSpan);
-    if (++pChunk->uEmptySpans < kSpansPerChunk)
-        return;
-    // Another empty chunk is kept already: this one goes back to the system.
-    if (m_uEmptyChunks > 0)
-        unmapChunk(pChunk);
-    else
-        ++m_uEmptyChunks;
-}
-
 void CCObjectArena::addChunk()
 {
     m_chunks.reserve(m_chunks.size() + 1);
@@ -218,16 +201,6 @@ void CCObjectArena::addChunk()
     // From the last span to the first, so that the first is taken first.
     for (unsigned int i = kSpansPerChunk; i-- > 0;)
         emptySpan(pChunk, &pChunk->spans[i]);
-    pChunk->uEmptySpans = kSpansPerChunk;
-    ++m_uEmptyChunks;
-}
-
-void CCObjectArena::unmapChunk(Chunk* pChunk)
-{
-    for (Span& span : pChunk->spans)
-        unlink(m_pEmptySpans, &span);
-    m_chunks.erase(std::find(m_chunks.begin(), m_chunks.end(), pChunk));
-    munmap(pChunk, kChunkSize);
 }
 
 void CCObjectArena::noteGiven(void* pBlock, std::size_t sizeClass)

@@ -90,9 +90,7 @@ class CCObjectArena
     void freeOfClass(void* pBlock, std::size_t sizeClass);
     Span* takeEmptySpan();
     void emptySpan(Chunk* pChunk, Span* pSpan);
-    void giveBackSpan(Span* pSpan);
     void addChunk();
-    void unmapChunk(Chunk* pChunk);
     void noteGiven(void* pBlock, std::size_t sizeClass);
     void noteTaken(void* pBlock, std::size_t sizeClass);
 
@@ -100,9 +98,8 @@ class CCObjectArena
     // Per class, its spans with room for another block; the spans no class holds.
     Span* m_classSpans[kClasses] = {};
     Span* m_pEmptySpans = nullptr;
+    // Kept for the arena's life: objects that die and are made again do not wait for fresh pages.
     std::vector<Chunk*> m_chunks;
-    // Chunks whose spans are all empty; one is kept for the next objects, the others unmapped.
-    std::size_t m_uEmptyChunks = 0;
     std::size_t m_uBlockBytes = 0;
 #ifndef NDEBUG
     // The class each block out was given as; the size a block comes back with must name the same one.

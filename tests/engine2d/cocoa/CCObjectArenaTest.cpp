@@ -1,5 +1,5 @@
 // The small objects' arena: blocks by size class, reuse of freed blocks and of emptied spans across classes,
-// spare chunks given back, large blocks from the heap, threads, the first chunk faulted in ahead.
+// large blocks from the heap, threads, the first chunk faulted in ahead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,9 +64,9 @@ TEST(CCObjectArena, GivesAFreedBlockToItsClassWhileItsSpanHoldsOthers)
 }
 
 // Rounds of blocks of one class each, every round's blocks freed once the next round's are out: a session
-// whose objects change kinds. The chunks stay those of two rounds (and the spare), however many classes
-// pass; kept per class they would grow by a round's worth for every new class.
-TEST(CCObjectArena, SpansThatOneClassEmptiedServeTheNextAndSpareChunksGoBack)
+// whose objects change kinds. The chunks stay those of two rounds, however many classes pass; kept per class
+// they would grow by a round's worth for every new class.
+TEST(CCObjectArena, SpansThatOneClassEmptiedServeTheNext)
 {
     CCObjectArena arena;
     const std::size_t roundBytes = 3 * CCObjectArena::kChunkSize / 2;
@@ -87,9 +87,7 @@ TEST(CCObjectArena, SpansThatOneClassEmptiedServeTheNextAndSpareChunksGoBack)
     EXPECT_LE(mostChunkBytes, 2 * roundBytes + 2 * CCObjectArena::kChunkSize);
     for (void* pBlock : previous)
         arena.free(pBlock, previousSize);
-    const CCObjectArena::Usage usage = arena.usage();
-    EXPECT_EQ(usage.blockBytes, 0u);
-    EXPECT_EQ(usage.chunkBytes, CCObjectArena::kChunkSize) << "one empty chunk is kept";
+    EXPECT_EQ(arena.usage().blockBytes, 0u);
 }
 
 #ifndef NDEBUG
