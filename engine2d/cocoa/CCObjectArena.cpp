@@ -92,28 +92,8 @@ CCObjectArena::~CCObjectArena()
         munmap(pChunk, kChunkSize);
 }
 
-void* CCObjectArena::allocate(std::size_t size)
-{
-    if (size > kLargestBlock)
-        return ::operator new(size);
-    std::lock_guard<SpinLock> lock(m_lock);
-    return allocateOfClass(classOf(size));
-}
-
-void CCObjectArena::free(void* pBlock, std::size_t size)
-{
-    if (!pBlock)
-        return;
-    if (size > kLargestBlock)
-    {
-        ::operator delete(pBlock);
-        return;
-    }
-    std::lock_guard<SpinLock> lock(m_lock);
-    freeOfClass(pBlock, classOf(size));
-}
-
-void* CCObjectArena::allocateOfClass(std::size_t sizeClass)
+// Inlined into allocate and free: their callers make an object per call.
+__attribute__((always_inline)) inline void* CCObjectArena::allocateOfClass(std::size_t sizeClass)
 {
     Span* pSpan = m_classSpans[sizeClass];
     const std::size_t bytes = blockSize(sizeClass);
@@ -146,7 +126,7 @@ void* CCObjectArena::allocateOfClass(std::size_t sizeClass)
     return pBlock;
 }
 
-void CCObjectArena::freeOfClass(void* pBlock, std::size_t sizeClass)
+__attribute__((always_inline)) inline void CCObjectArena::freeOfClass(void* pBlock, std::size_t sizeClass)
 {
     noteTaken(pBlock, sizeClass);
     Chunk* pChunk = chunkOf(pBlock);
@@ -161,11 +141,35 @@ void CCObjectArena::freeOfClass(void* pBlock, std::size_t sizeClass)
             unlink(m_classSpans[sizeClass], pSpan);
         emptySpan(pChunk, pSpan);
     }
-    else if (!pSpan->bListed)
+    else if (m_classSpans[sizeClass] != pSpan)
     {
+        // The next block of the class is this one, still in the cache.
+        if (pSpan->bListed)
+            unlink(m_classSpans[sizeClass], pSpan);
         pSpan->bListed = true;
         pushFront(m_classSpans[sizeClass], pSpan);
     }
+}
+
+void* CCObjectArena::allocate(std::size_t size)
+{
+    if (size > kLargestBlock)
+        return ::operator new(size);
+    std::lock_guard<SpinLock> lock(m_lock);
+    return allocateOfClass(classOf(size));
+}
+
+void CCObjectArena::free(void* pBlock, std::size_t size)
+{
+    if (!pBlock)
+        return;
+    if (size > kLargestBlock)
+    {
+        ::operator delete(pBlock);
+        return;
+    }
+    std::lock_guard<SpinLock> lock(m_lock);
+    freeOfClass(pBlock, classOf(size));
 }
 
 CCObjectArena::Span* CCObjectArena::takeEmptySpan()
