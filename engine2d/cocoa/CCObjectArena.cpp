@@ -27,7 +27,6 @@ struct CCObjectArena::Span
     Span* pPrevious;
     Span* pFollowing;
     unsigned int uLive;
-    unsigned int uClass;
     bool bListed;
 };
 
@@ -100,7 +99,6 @@ __attribute__((always_inline)) inline void* CCObjectArena::allocateOfClass(std::
     if (!pSpan)
     {
         pSpan = takeEmptySpan();
-        pSpan->uClass = static_cast<unsigned int>(sizeClass);
         pSpan->bListed = true;
         pushFront(m_classSpans[sizeClass], pSpan);
     }
