@@ -38,12 +38,35 @@ const double kFreshPointLimitNs = 300;
 // update screen keeps drawing while a package comes in and goes into place.
 const double kUpdaterLimit = 1.5;
 const double kLongestTickLimitMs = 50;
+// Clearing is linear: 20 times the children, about 20 times the time; plain nodes fall out of the caches at
+// 20,000, and an action's record is looked up in a table of 20,000 (~2.5 times the cost a child).
+const std::pair<const char*, double> kClearLimits[] = {{"clear", 30.0}, {"clear-actions", 80.0}};
+// The session: its chunks hold the most blocks out rounded up to chunks and one of spans in part use; its
+// second half maps no chunk more (its screens are those of the first half, in other mixes), and its resident
+// set grows by less than two chunks' worth (the heap's and the driver's own steps besides).
+const double kChunksOverMostLimitMb = 4.0;
+const double kArenaGrowthLimitMb = 1.0;
+const double kResidentGrowthLimitMb = 2.0;
 
+void printTarget(const std::string& what, double value, double limit, const char* unit, bool met)
+{
+    std::printf("%-52s %6.2f%s (limit %.2f%s)  %s\n", what.c_str(), value, unit, limit, unit,
+                met ? "met" : "MISSED");
+}
+
+// A time or ratio: one of 0 was not measured.
 bool report(const std::string& what, double value, double limit, const char* unit = "×")
 {
     const bool met = value > 0.0 && value <= limit;
-    std::printf("%-52s %6.2f%s (limit %.2f%s)  %s\n", what.c_str(), value, unit, limit, unit,
-                met ? "met" : "MISSED");
+    printTarget(what, value, limit, unit, met);
+    return met;
+}
+
+// An amount of memory, which may be 0 (or less: a growth that shrank).
+bool reportMemory(const std::string& what, double valueMb, double limitMb)
+{
+    const bool met = valueMb <= limitMb;
+    printTarget(what, valueMb, limitMb, " MB", met);
     return met;
 }
 
@@ -82,6 +105,30 @@ bool printTargets(const TargetFigures& figures)
         allMet =
             report("updater's longest tick, " + run.package, run.longestTickMs, kLongestTickLimitMs, " ms") &&
             allMet;
+    }
+
+    for (const auto& ratio : figures.clearRatios)
+    {
+        for (const auto& limit : kClearLimits)
+        {
+            if (ratio.first == limit.first)
+                allMet = report(std::string("clearing 20,000 children against 1,000, ") + limit.first,
+                                ratio.second, limit.second) &&
+                         allMet;
+        }
+    }
+    if (figures.session.ran)
+    {
+        const TargetFigures::SessionRun& session = figures.session;
+        allMet = reportMemory("session: arena chunks over the most blocks out", session.chunksOverMostMb,
+                              kChunksOverMostLimitMb) &&
+                 allMet;
+        allMet = reportMemory("session: arena growth over its second half", session.arenaGrowthMb,
+                              kArenaGrowthLimitMb) &&
+                 allMet;
+        allMet = reportMemory("session: resident set growth over its second half", session.rssGrowthMb,
+                              kResidentGrowthLimitMb) &&
+                 allMet;
     }
 
     double plainNs = 0.0;

@@ -43,6 +43,18 @@ struct TargetFigures
         double longestTickMs;
     };
     std::vector<UpdateRun> updates;
+    // Per kind of children ("clear", "clear-actions"): clearing 20,000 against clearing 1,000.
+    std::vector<std::pair<std::string, double>> clearRatios;
+    // The session of screens: the arena's chunks over the most blocks it had out, and how much the arena
+    // and the resident set grew over the session's second half, in MB.
+    struct SessionRun
+    {
+        bool ran = false;
+        double chunksOverMostMb = 0.0;
+        double arenaGrowthMb = 0.0;
+        double rssGrowthMb = 0.0;
+    };
+    SessionRun session;
 
     void noteRun(const std::string& mode, int side, int count, const RunFigures& engine,
                  const RunFigures& floor)

@@ -15,6 +15,7 @@
 #include "EngineScene.h"
 #include "LuaHost.h"
 #include "ScriptCalls.h"
+#include "SessionBench.h"
 
 namespace
 {
@@ -99,6 +100,10 @@ int main(int argc, char** argv)
         status = runStartup();
     else if (options.mode == "calls")
         status = runScriptCalls();
+    else if (options.mode == "session")
+        status = runSession(options.count);
+    else if (options.mode == "clear" || options.mode == "clear-actions")
+        status = runClear(options.count, options.mode == "clear-actions");
     else if (spriteModeNamed(options.mode, &mode))
         status = runSprites(mode, options);
     else

@@ -1,6 +1,6 @@
 // The benchmark driver: runs the engine's sprite modes and the floor program side by side in alternating
-// rounds, each run its own process, then the updater against a plain fetch and unzip, and prints the
-// medians, the ratios to the floor and the targets.
+// rounds, each run its own process, then the make-and-drop rows and the updater against a plain fetch and
+// unzip, and prints the medians, the ratios to the floor and the targets.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "BenchProcess.h"
 #include "BenchSupport.h"
 #include "BenchTargets.h"
+#include "MemoryRows.h"
 #include "UpdateRows.h"
 
 namespace
@@ -263,9 +264,10 @@ int main()
     const bool honest = runSpriteTables(settings, &targets);
     runStartupTimes(settings.rounds, &targets);
     runScriptCalls(settings.rounds, &targets);
+    const bool memoryHonest = runMemoryRows(settings.rounds, &targets);
     const bool updatesHonest = runUpdateRows(settings.rounds, &targets);
     std::printf("\n");
     // A missed target or a fault of the bench fails the run, after the whole table is printed.
     const bool met = printTargets(targets);
-    return met && honest && updatesHonest ? 0 : 1;
+    return met && honest && memoryHonest && updatesHonest ? 0 : 1;
 }

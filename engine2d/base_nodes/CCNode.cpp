@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,45 @@ class ChildrenSnapshot
   private:
     std::vector<CCNode*> m_children;
 };
+
+// Takes each node's first entry out of the array, keeping the order of the rest: in one pass when the
+// entries lie in the nodes' order (handlers did not reorder them), else by a lookup of those left over. A
+// node added again meanwhile keeps its other entry.
+void takeEntries(CCArray* pArray, const std::vector<CCNode*>& nodes)
+{
+    ccArray* pData = pArray->data;
+    std::size_t uNext = 0;
+    unsigned int uKept = 0;
+    for (unsigned int i = 0; i < pData->num; ++i)
+    {
+        CCObject* pEntry = pData->items[i];
+        if (uNext < nodes.size() && pEntry == nodes[uNext])
+        {
+            ++uNext;
+            pEntry->release();
+        }
+        else
+            pData->items[uKept++] = pEntry;
+    }
+    pData->num = uKept;
+    if (uNext == nodes.size())
+        return;
+    std::unordered_multiset<const CCObject*> leftOver(nodes.begin() + uNext, nodes.end());
+    uKept = 0;
+    for (unsigned int i = 0; i < pData->num; ++i)
+    {
+        CCObject* pEntry = pData->items[i];
+        const auto found = leftOver.find(pEntry);
+        if (found != leftOver.end())
+        {
+            leftOver.erase(found);
+            pEntry->release();
+        }
+        else
+            pData->items[uKept++] = pEntry;
+    }
+    pData->num = uKept;
+}
 
 // A point in points through a transform that works in pixels.
 CCPoint applyInPixels(const CCPoint& point, const CCAffineTransform& t)
@@ -374,37 +414,43 @@ void CCNode::reorderChild(CCNode* pChild, int zOrder)
     pChild->release();
 }
 
-void CCNode::detachChild(CCNode* pChild, bool doCleanup)
+bool CCNode::detachChild(CCNode* pChild, bool doCleanup)
 {
-    pChild->retain();
     if (pChild->isRunningOrEntering())
         pChild->onExit();
     // The exit handler may have taken the child away already.
-    if (pChild->m_pParent == this)
-    {
-        if (doCleanup)
-            pChild->cleanup();
-        pChild->setParent(nullptr);
-        m_pChildren->removeObject(pChild);
-    }
-    pChild->release();
+    if (pChild->m_pParent != this)
+        return false;
+    if (doCleanup)
+        pChild->cleanup();
+    pChild->setParent(nullptr);
+    return true;
 }
 
 void CCNode::removeChild(CCNode* pChild, bool cleanup)
 {
     if (!m_pChildren || !pChild || !m_pChildren->containsObject(pChild))
         return;
-    detachChild(pChild, cleanup);
+    pChild->retain();
+    if (detachChild(pChild, cleanup))
+        m_pChildren->removeObject(pChild);
+    pChild->release();
 }
 
+// The children leave in order and are taken from the array together once all have left: one by one, each
+// would move every later child down.
 void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     ChildrenSnapshot snapshot(m_pChildren);
+    std::vector<CCNode*> detached;
+    detached.reserve(snapshot.children().size());
     for (CCNode* pChild : snapshot.children())
     {
-        if (pChild->m_pParent == this)
-            detachChild(pChild, cleanup);
+        if (pChild->m_pParent == this && detachChild(pChild, cleanup))
+            detached.push_back(pChild);
     }
+    if (!detached.empty())
+        takeEntries(m_pChildren, detached);
 }
 
 void CCNode::removeFromParentAndCleanup(bool cleanup)

@@ -238,7 +238,9 @@ class CCNode : public CCObject, public SelectorProtocol
 
     void setTransformsDirty();
     void insertChild(CCNode* pChild, int z);
-    void detachChild(CCNode* pChild, bool doCleanup);
+    // A child's exit, clean-up and parent cleared; false when its exit took it away already. The caller
+    // takes it from the array.
+    bool detachChild(CCNode* pChild, bool doCleanup);
     // The child's onEnter as this node's entry or addChild asks it.
     void enterChild(CCNode* pChild);
     bool isRunningOrEntering() const { return m_bIsRunning || m_bIsEntering; }

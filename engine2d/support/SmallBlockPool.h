@@ -1,6 +1,6 @@
 // Small blocks by size class, carved one after another from chunks that their owner hands in, freed blocks
 // kept per class for the next block of their class. Blocks have no header: the owner passes each block's size
-// back. The owner keeps the chunks and any lock (CCObjectArena, LuaBlockAllocator).
+// back. The owner keeps the chunks and any lock (LuaBlockAllocator).
 #ifndef ENGINE2D_SUPPORT_SMALL_BLOCK_POOL_H
 #define ENGINE2D_SUPPORT_SMALL_BLOCK_POOL_H
 

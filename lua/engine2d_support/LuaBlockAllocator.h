@@ -13,9 +13,9 @@ namespace engine2d
 
 // One per state, used by one thread at a time. Lua passes every block's size back, so blocks have no header:
 // the size names the class a block belongs to. Freed blocks stay with their class until the allocator is
-// destroyed. The engine's small-block pool, as the object arena's (CCObjectArena) but on purpose unlike it:
-// no lock, 8-byte classes (Lua's own types need no more alignment), small chunks from the C library (a state
-// may stay small), and null when out of memory, as Lua's contract asks.
+// destroyed. The engine's small-block pool, on purpose unlike the object arena (CCObjectArena): no lock,
+// 8-byte classes (Lua's own types need no more alignment), small chunks from the C library (a state may stay
+// small), and null when out of memory, as Lua's contract asks.
 class LuaBlockAllocator
 {
     using Pool = SmallBlockPool<8, 512>;

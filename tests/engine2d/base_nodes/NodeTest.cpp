@@ -338,6 +338,79 @@ TEST_F(NodeTest, HandlersThatChangeChildrenDuringAWalkCannotBreakIt)
     EXPECT_EQ(exits, 3);
 }
 
+// A node that writes its exit and clean-up into a shared log under its name.
+class LoggingNode : public CCNode
+{
+  public:
+    void onExit() override
+    {
+        log->push_back("exit " + name);
+        CCNode::onExit();
+    }
+    void cleanup() override
+    {
+        log->push_back("cleanup " + name);
+        CCNode::cleanup();
+    }
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+};
+
+TEST_F(NodeTest, ClearingChildrenExitsAndCleansEachInArrayOrder)
+{
+    const struct
+    {
+        bool cleanup;
+        std::vector<std::string> log;
+    } cases[] = {
+        {true, {"exit b", "cleanup b", "exit a", "cleanup a", "exit c", "cleanup c", "exit d", "cleanup d"}},
+        {false, {"exit b", "exit a", "exit c", "exit d"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> log;
+        Held<CCNode> parent;
+        Held<LoggingNode> children[4];
+        const int zOrders[] = {1, -1, 1, 2}; // the array: b, a, c, d
+        for (int i = 0; i < 4; ++i)
+        {
+            children[i]->log = &log;
+            children[i]->name = std::string(1, static_cast<char>('a' + i));
+            parent->addChild(children[i].get(), zOrders[i]);
+        }
+        parent->onEnter();
+        parent->removeAllChildrenWithCleanup(c.cleanup);
+        EXPECT_EQ(log, c.log) << c.cleanup;
+        EXPECT_TRUE(childrenOf(parent.get()).empty());
+        for (auto& child : children)
+        {
+            EXPECT_EQ(child->getParent(), nullptr);
+            EXPECT_EQ(child->retainCount(), 1u) << "the parent let go of it";
+        }
+    }
+}
+
+TEST_F(NodeTest, AChildAddedBackWhileItsSiblingsLeaveStaysOnce)
+{
+    Held<CCNode> parent, a, b, c;
+    for (CCNode* child : {a.get(), b.get(), c.get()})
+        parent->addChild(child);
+    c->registerScriptHandler(3);
+    // c's exit adds a, which has left already, back, after the children still there.
+    engine.onHandlerWithInt = [&](int handler, int event)
+    {
+        if (handler == 3 && event == kCCNodeOnExit)
+            parent->addChild(a.get(), 5);
+    };
+    parent->onEnter();
+    parent->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(childrenOf(parent.get()), std::vector<CCNode*>{a.get()});
+    EXPECT_EQ(a->getParent(), parent.get());
+    EXPECT_TRUE(a->getIsRunning());
+    EXPECT_EQ(a->retainCount(), 2u) << "held by the test and once by the parent";
+    EXPECT_EQ(b->retainCount(), 1u);
+}
+
 // A node whose own onEnter runs a hook before or after its base entry, once.
 class HookedNode : public CCNode
 {

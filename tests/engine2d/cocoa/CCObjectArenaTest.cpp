@@ -1,7 +1,8 @@
-// The small objects' arena: blocks by size class, reuse of freed blocks, large blocks from the heap, threads,
-// the first chunk faulted in ahead.
+// The small objects' arena: blocks by size class, reuse of freed blocks and of emptied spans across classes,
+// large blocks from the heap, threads, the first chunk faulted in ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -46,9 +47,10 @@ TEST(CCObjectArena, GivesDistinctAlignedBlocksThatHoldTheirSize)
         arena.free(block.first, block.second);
 }
 
-TEST(CCObjectArena, ReusesAFreedBlockForItsSizeClassOnly)
+TEST(CCObjectArena, GivesAFreedBlockToItsClassWhileItsSpanHoldsOthers)
 {
     CCObjectArena arena;
+    void* pKept = arena.allocate(40);
     void* pFirst = arena.allocate(40);
     arena.free(pFirst, 40);
     void* pOther = arena.allocate(100);
@@ -56,7 +58,36 @@ TEST(CCObjectArena, ReusesAFreedBlockForItsSizeClassOnly)
     EXPECT_EQ(arena.allocate(48), pFirst) << "the same class of 16 bytes";
     arena.free(pOther, 100);
     arena.free(pFirst, 48);
+    arena.free(pKept, 40);
     arena.free(nullptr, 40);
+    EXPECT_EQ(arena.usage().blockBytes, 0u);
+}
+
+// Rounds of blocks of one class each, every round's blocks freed once the next round's are out: a session
+// whose objects change kinds. The chunks stay those of two rounds, however many classes pass; kept per class
+// they would grow by a round's worth for every new class.
+TEST(CCObjectArena, SpansThatOneClassEmptiedServeTheNext)
+{
+    CCObjectArena arena;
+    const std::size_t roundBytes = 3 * CCObjectArena::kChunkSize / 2;
+    std::vector<void*> previous;
+    std::size_t previousSize = 0;
+    std::size_t mostChunkBytes = 0;
+    for (std::size_t size = 16; size <= CCObjectArena::kLargestBlock; size += 48)
+    {
+        std::vector<void*> blocks;
+        for (std::size_t bytes = 0; bytes < roundBytes; bytes += size)
+            blocks.push_back(arena.allocate(size));
+        for (void* pBlock : previous)
+            arena.free(pBlock, previousSize);
+        previous.swap(blocks);
+        previousSize = size;
+        mostChunkBytes = std::max(mostChunkBytes, arena.usage().chunkBytes);
+    }
+    EXPECT_LE(mostChunkBytes, 2 * roundBytes + 2 * CCObjectArena::kChunkSize);
+    for (void* pBlock : previous)
+        arena.free(pBlock, previousSize);
+    EXPECT_EQ(arena.usage().blockBytes, 0u);
 }
 
 #ifndef NDEBUG
@@ -115,7 +146,8 @@ TEST(CCObjectArena, FaultsInTheFirstChunkThatItsFirstBlocksComeFrom)
     void* pFirst = arena.allocate(16);
     void* pChunk = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pFirst) &
                                            ~std::uintptr_t(LargeBlock::kHugePage - 1));
-    EXPECT_EQ(pFirst, pChunk) << "the chunk made ahead, not a second one";
+    EXPECT_EQ(arena.usage().chunkBytes, CCObjectArena::kChunkSize)
+        << "the chunk made ahead, not a second one";
     if (testsupport::kernelFaultsPagesIn())
     {
         EXPECT_EQ(testsupport::residentPages(pChunk, LargeBlock::kHugePage),
