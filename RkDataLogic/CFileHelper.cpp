@@ -313,36 +313,14 @@ bool CFileHelper::unZipFileToMemory(const char* zipPath, char** out, int* outLen
 {
     *out = nullptr;
     *outLen = 0;
-    if (zipPath == nullptr || *zipPath == '\0')
+    std::string last;
+    if (zipPath == nullptr || *zipPath == '\0' ||
+        !ZipUnpacker::readEveryEntry(zipPath, CFileHelper::kMaxInflatedSize, last))
         return false;
-    unzFile zip = unzOpen(zipPath);
-    if (zip == nullptr)
-        return false;
-    std::unique_ptr<char[]> last;
-    unsigned long lastSize = 0;
-    bool ok = true;
-    for (int status = unzGoToFirstFile(zip); ok && status == UNZ_OK; status = unzGoToNextFile(zip))
-    {
-        unz_file_info info;
-        ok = unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
-             info.uncompressed_size <= CFileHelper::kMaxInflatedSize && unzOpenCurrentFile(zip) == UNZ_OK;
-        if (!ok)
-            break;
-        last.reset(new (std::nothrow) char[info.uncompressed_size + 1]);
-        const int got =
-            last ? unzReadCurrentFile(zip, last.get(), static_cast<unsigned>(info.uncompressed_size)) : -1;
-        ok = unzCloseCurrentFile(zip) == UNZ_OK && got == static_cast<int>(info.uncompressed_size);
-        if (ok)
-        {
-            last[info.uncompressed_size] = '\0';
-            lastSize = info.uncompressed_size;
-        }
-    }
-    unzClose(zip);
-    if (!ok || !last)
-        return false;
-    *out = last.release();
-    *outLen = static_cast<int>(lastSize);
+    *out = new char[last.size() + 1];
+    std::memcpy(*out, last.data(), last.size());
+    (*out)[last.size()] = '\0';
+    *outLen = static_cast<int>(last.size());
     return true;
 }
 

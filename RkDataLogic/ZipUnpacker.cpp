@@ -459,31 +459,75 @@ bool ZipUnpacker::skipUnwritable(const char* what, const std::string& target, in
     return !full;
 }
 
-// The entry's data is read here, not through minizip, which counts with the header's sizes where the zip64
-// field holds them. Reads the declared size and no more; false for damage: a read or inflate error, fewer
-// bytes, another CRC.
-bool ZipUnpacker::copyEntryData(int fd, const ZipEntry& entry, unsigned long long packedAt, int& writeError)
+namespace
 {
-    EntryData data(m_archive, entry, packedAt, m_packed);
+
+// Reads the entry's declared size and no more, handing each piece to take (false stops the read); false for
+// damage: a read or inflate error, fewer bytes, another CRC.
+template <typename Take>
+bool readDeclaredData(EntryData& data, const ZipEntry& entry, std::vector<char>& chunk, Take take)
+{
     const unsigned long long expected = entry.info.uncompressed_size;
     unsigned long long total = 0;
     uLong crc = crc32(0, Z_NULL, 0);
     while (total < expected)
     {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<unsigned long long>(m_chunk.size(), expected - total));
-        const std::size_t got = data.read(m_chunk.data(), want);
+            static_cast<std::size_t>(std::min<unsigned long long>(chunk.size(), expected - total));
+        const std::size_t got = data.read(chunk.data(), want);
         if (got == 0)
             return false;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(m_chunk.data()), static_cast<uInt>(got));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(got));
         total += got;
-        if (!writeAll(fd, m_chunk.data(), got))
-        {
-            writeError = errno;
+        if (!take(chunk.data(), got))
             return true;
-        }
     }
     return crc == entry.info.crc;
+}
+
+} // namespace
+
+// The entry's data is read here, not through minizip, which counts with the header's sizes where the zip64
+// field holds them.
+bool ZipUnpacker::copyEntryData(int fd, const ZipEntry& entry, unsigned long long packedAt, int& writeError)
+{
+    EntryData data(m_archive, entry, packedAt, m_packed);
+    return readDeclaredData(data, entry, m_chunk,
+                            [&](const char* bytes, std::size_t size)
+                            {
+                                if (writeAll(fd, bytes, size))
+                                    return true;
+                                writeError = errno;
+                                return false;
+                            });
+}
+
+bool ZipUnpacker::readEveryEntry(const char* zipPath, unsigned long long maxSize, std::string& last)
+{
+    ZipArchive archive(zipPath);
+    if (archive.handle() == nullptr)
+        return false;
+    std::vector<unsigned char> extra(kMaxExtraField);
+    std::vector<char> chunk(1 << 16);
+    std::vector<char> packed(1 << 16);
+    unsigned long long count = 0;
+    const Walk walk = eachEntry(
+        archive, extra, count,
+        [&](const ZipEntry& entry)
+        {
+            if (entry.info.uncompressed_size > maxSize || unzOpenCurrentFile(archive.handle()) != UNZ_OK)
+                return false;
+            EntryData data(archive, entry, unzGetCurrentFileZStreamPos64(archive.handle()), packed);
+            last.clear();
+            const bool intact = readDeclaredData(data, entry, chunk,
+                                                 [&](const char* bytes, std::size_t size)
+                                                 {
+                                                     last.append(bytes, size);
+                                                     return true;
+                                                 });
+            return unzCloseCurrentFile(archive.handle()) == UNZ_OK && intact;
+        });
+    return walk == Walk::kWhole && count > 0;
 }
 
 void ZipUnpacker::refuseEntry(const std::string& name, const std::string& why) const

@@ -52,6 +52,10 @@ class ZipUnpacker
     // does not open as an archive or its directory is damaged, with why saying which.
     static bool unpacksWithin(const char* zipPath, unsigned long long limit, std::string& why);
 
+    // Reads every entry the archive's directory holds, each of at most maxSize bytes, keeping the bytes of
+    // the last in last; false when it does not open, holds no entry, or an entry is larger or does not read.
+    static bool readEveryEntry(const char* zipPath, unsigned long long maxSize, std::string& last);
+
   private:
     enum class FolderState
     {

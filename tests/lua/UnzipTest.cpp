@@ -310,6 +310,17 @@ TEST_F(UnzipTest, ToMemoryGivesTheLastEntry)
     EXPECT_EQ(6, size);
     EXPECT_STREQ("second", data);
     EXPECT_FALSE(CFileHelper::unZipFileToMemory((m_root / "absent.zip").c_str(), &data, &size));
+
+    // The last entry is the directory's, whatever the end record counts.
+    std::string bytes = luatest::readFile(archive());
+    ASSERT_GE(bytes.size(), 22u);
+    const size_t end = bytes.size() - 22;
+    ASSERT_EQ(0, bytes.compare(end, 4, "PK\5\6"));
+    bytes[end + 8] = bytes[end + 10] = 1;
+    luatest::writeFile(archive(), bytes);
+    ASSERT_TRUE(CFileHelper::unZipFileToMemory(archive().c_str(), &data, &size));
+    owned.reset(data);
+    EXPECT_STREQ("second", data);
 }
 
 } // namespace
