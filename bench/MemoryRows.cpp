@@ -97,11 +97,14 @@ bool runSessionRow(TargetFigures* pTargets)
         runProgram({ENGINE_BENCH_PATH, "session", "4", std::to_string(kSessionScreens)});
     const std::vector<SessionSample> samples = sessionSamples(output);
     double ms = 0.0;
+    int leftInFade = 0;
     const char* pEnd = std::strstr(output.c_str(), "session screens=");
     if (pEnd)
-        std::sscanf(pEnd, "session screens=%*d ms=%lf", &ms);
-    std::printf("\na session of %d screens made and dropped in one process (%.1f s)\n\n", kSessionScreens,
-                ms / 1000);
+        std::sscanf(pEnd, "session screens=%*d ms=%lf left-in-fade=%d", &ms, &leftInFade);
+    std::printf(
+        "\na session of %d screens made and dropped in one process, %d of them left during their fade "
+        "(%.1f s)\n\n",
+        kSessionScreens, leftInFade, ms / 1000);
     std::printf("| screen | arena MB | blocks out MB | most out MB | RSS MB |\n");
     std::printf("|---|---|---|---|---|\n");
     for (std::size_t i = 0; i < samples.size(); ++i)

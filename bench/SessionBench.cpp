@@ -182,20 +182,27 @@ void dropScreen(CCScene* pScene)
     pScene->release();
 }
 
-// Shows the screen, at times through a short fade, for a few frames and until it runs.
-void showScreen(CCScene* pScene, Draws& draws)
+// Shows the screen, at times through a short fade, for a few frames and until it runs. Every other screen
+// shown through a fade is left two frames into a fade of a second instead, for the next one to replace;
+// true for those.
+bool showScreen(CCScene* pScene, Draws& draws, int* pFades)
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
-    if (draws.upTo(4) == 0)
-        pDirector->replaceScene(CCTransitionFade::transitionWithDuration(0.05f, pScene, ccc3(0, 0, 0)));
+    const bool bFade = draws.upTo(4) == 0;
+    const int frames = 2 + draws.upTo(2);
+    const bool bLeftInFade = bFade && ++*pFades % 2 == 0;
+    if (bFade)
+        pDirector->replaceScene(
+            CCTransitionFade::transitionWithDuration(bLeftInFade ? 1.0f : 0.05f, pScene, ccc3(0, 0, 0)));
     else
         pDirector->replaceScene(pScene);
-    const int frames = 2 + draws.upTo(2);
-    for (int frame = 0; frame < frames || pDirector->getRunningScene() != pScene; ++frame)
+    for (int frame = 0; bLeftInFade ? frame < 2 : frame < frames || pDirector->getRunningScene() != pScene;
+         ++frame)
     {
         double whole, cpu;
         runFrame(&whole, &cpu);
     }
+    return bLeftInFade;
 }
 
 } // namespace
@@ -210,6 +217,7 @@ int runSession(int screens)
     // The screens a script still holds after it left them, until its collector lets them go: one to six.
     std::deque<CCScene*> held;
     std::size_t mostBlockBytes = 0;
+    int fades = 0, leftInFade = 0;
     const int sampleEvery = std::max(1, screens / 20);
     const double start = nowMs();
     for (int screen = 1; screen <= screens; ++screen)
@@ -217,7 +225,7 @@ int runSession(int screens)
         CCScene* pScene = makeScreen(pTexture, draws);
         pScene->retain();
         held.push_back(pScene);
-        showScreen(pScene, draws);
+        leftInFade += showScreen(pScene, draws, &fades) ? 1 : 0;
         // The most blocks are out now, before the screens let go are dropped.
         mostBlockBytes = std::max(mostBlockBytes, CCObjectArena::objects().usage().blockBytes);
         const std::size_t keep = 1 + draws.upTo(5);
@@ -228,7 +236,7 @@ int runSession(int screens)
             std::printf("sample screen=%d chunks=%zu blocks=%zu most=%zu rss=%ld\n", screen, usage.chunkBytes,
                         usage.blockBytes, mostBlockBytes, residentKb());
     }
-    std::printf("session screens=%d ms=%.0f\n", screens, nowMs() - start);
+    std::printf("session screens=%d ms=%.0f left-in-fade=%d\n", screens, nowMs() - start, leftInFade);
     return 0;
 }
 
