@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_set>
 #include <vector>
 
 #include "CCArray.h"
@@ -59,22 +58,21 @@ void shiftAtlasIndexes(CCArray* pDescendants, unsigned int uFrom, int nDelta)
     }
 }
 
-// Takes the leaving sprites out of the descendants in one pass; each one kept moves down by the quads removed
-// below its own.
-void dropDescendants(CCArray* pDescendants, const std::unordered_set<const CCObject*>& leaving,
-                     const std::vector<unsigned int>& removedIndexes)
+// Takes the sprites that left batch mode out of the descendants in one pass; each one kept moves down by the
+// quads removed below its own.
+void dropDescendants(CCArray* pDescendants, const std::vector<unsigned int>& removedIndexes)
 {
     ccArray* pData = pDescendants->data;
     unsigned int uKept = 0;
     for (unsigned int i = 0; i < pData->num; ++i)
     {
         CCObject* pEntry = pData->items[i];
-        if (leaving.count(pEntry))
+        CCSprite* pSprite = static_cast<CCSprite*>(pEntry);
+        if (!pSprite->isUsesBatchNode())
         {
             pEntry->release();
             continue;
         }
-        CCSprite* pSprite = static_cast<CCSprite*>(pEntry);
         const unsigned int uIndex = pSprite->getAtlasIndex();
         const auto below = std::lower_bound(removedIndexes.begin(), removedIndexes.end(), uIndex);
         pSprite->setAtlasIndex(uIndex - static_cast<unsigned int>(below - removedIndexes.begin()));
@@ -399,8 +397,7 @@ void CCSpriteBatchNode::removeSpritesFromAtlas(CCArray* pNodes)
     std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     m_pobTextureAtlas->removeQuadsAtIndexes(indexes);
-    dropDescendants(m_pobDescendants, std::unordered_set<const CCObject*>(leaving.begin(), leaving.end()),
-                    indexes);
+    dropDescendants(m_pobDescendants, indexes);
 }
 
 unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* pSprite, int nZ)
