@@ -26,7 +26,15 @@ struct ClearMode
     const char* label;
     const char* mode;
 };
-const ClearMode kClearModes[] = {{"plain nodes", "clear"}, {"each with an action", "clear-actions"}};
+const ClearMode kClearModes[] = {
+    {"plain nodes", "clear"},
+    {"each with an action", "clear-actions"},
+    {"batch node", "clear-batch"},
+    {"sprite in a batch", "clear-batch-sprite"},
+    {"menu items", "clear-menu"},
+    {"layer", "clear-layer"},
+    {"parallax node", "clear-parallax"},
+};
 
 double clearMs(const char* mode, int count)
 {

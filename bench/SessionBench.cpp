@@ -21,8 +21,10 @@
 #include "CCMenu.h"
 #include "CCMenuItem.h"
 #include "CCMutableArray.h"
+#include "CCParallaxNode.h"
 #include "CCScene.h"
 #include "CCSprite.h"
+#include "CCSpriteBatchNode.h"
 #include "CCString.h"
 #include "CCTextFieldTTF.h"
 #include "CCTexture2D.h"
@@ -205,7 +207,87 @@ bool showScreen(CCScene* pScene, Draws& draws, int* pFades)
     return bLeftInFade;
 }
 
+// The node kinds a clear is timed on: the node to clear, made under the running scene, and its children.
+struct ClearKind
+{
+    const char* mode;
+    CCNode* (*makeParent)(CCNode* pScene, CCTexture2D* pTexture);
+    void (*addChild)(CCNode* pParent, CCTexture2D* pTexture);
+};
+
+CCNode* underScene(CCNode* pScene, CCNode* pNode)
+{
+    pScene->addChild(pNode);
+    return pNode;
+}
+
+void addPlainNode(CCNode* pParent, CCTexture2D*)
+{
+    CCNode* pChild = new CCNode();
+    pParent->addChild(pChild);
+    pChild->release();
+}
+
+void addTurningNode(CCNode* pParent, CCTexture2D*)
+{
+    CCNode* pChild = new CCNode();
+    pChild->runAction(CCRepeatForever::actionWithAction(CCRotateBy::actionWithDuration(1, 360)));
+    pParent->addChild(pChild);
+    pChild->release();
+}
+
+void addSprite(CCNode* pParent, CCTexture2D* pTexture)
+{
+    pParent->addChild(CCSprite::spriteWithTexture(pTexture));
+}
+
+const ClearKind kClearKinds[] = {
+    {"clear", [](CCNode* pScene, CCTexture2D*) { return underScene(pScene, CCNode::node()); }, addPlainNode},
+    {"clear-actions", [](CCNode* pScene, CCTexture2D*) { return underScene(pScene, CCNode::node()); },
+     addTurningNode},
+    {"clear-batch",
+     [](CCNode* pScene, CCTexture2D* pTexture)
+     { return underScene(pScene, CCSpriteBatchNode::batchNodeWithTexture(pTexture)); },
+     addSprite},
+    // A sprite in batch mode: its children's quads are in its batch node's atlas.
+    {"clear-batch-sprite",
+     [](CCNode* pScene, CCTexture2D* pTexture)
+     {
+         CCNode* pSprite = CCSprite::spriteWithTexture(pTexture);
+         underScene(pScene, CCSpriteBatchNode::batchNodeWithTexture(pTexture))->addChild(pSprite);
+         return pSprite;
+     },
+     addSprite},
+    {"clear-menu",
+     [](CCNode* pScene, CCTexture2D*) -> CCNode*
+     { return underScene(pScene, CCMenu::menuWithItems(nullptr, nullptr)); },
+     [](CCNode* pParent, CCTexture2D*) { pParent->addChild(CCMenuItem::itemWithTarget(nullptr, nullptr)); }},
+    {"clear-layer",
+     [](CCNode* pScene, CCTexture2D*) -> CCNode* { return underScene(pScene, CCLayer::node()); },
+     addPlainNode},
+    {"clear-parallax",
+     [](CCNode* pScene, CCTexture2D*) -> CCNode* { return underScene(pScene, CCParallaxNode::node()); },
+     [](CCNode* pParent, CCTexture2D*) {
+         static_cast<CCParallaxNode*>(pParent)->addChild(CCNode::node(), 0, CCPoint(0.5f, 0.5f), CCPointZero);
+     }},
+};
+
+const ClearKind* clearKindNamed(const std::string& mode)
+{
+    for (const ClearKind& kind : kClearKinds)
+    {
+        if (mode == kind.mode)
+            return &kind;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+bool isClearMode(const std::string& mode)
+{
+    return clearKindNamed(mode) != nullptr;
+}
 
 int runSession(int screens)
 {
@@ -240,25 +322,20 @@ int runSession(int screens)
     return 0;
 }
 
-int runClear(int count, bool withActions)
+int runClear(int count, const std::string& kind)
 {
-    std::unique_ptr<EAGLView> view = openDirectorView();
-    if (!view)
+    const ClearKind* pKind = clearKindNamed(kind);
+    std::unique_ptr<EAGLView> view = pKind ? openDirectorView() : nullptr;
+    CCTexture2D* pTexture = view ? newPngTexture(8) : nullptr;
+    if (!pTexture)
         return 1;
-    CCNode* pParent = CCNode::node();
-    CCDirector::sharedDirector()->getRunningScene()->addChild(pParent);
+    CCNode* pParent = pKind->makeParent(CCDirector::sharedDirector()->getRunningScene(), pTexture);
     std::vector<double> times;
     // As many children cleared in all at either count, at least three clears.
     for (int round = 0; round < std::max(3, 60000 / count); ++round)
     {
         for (int i = 0; i < count; ++i)
-        {
-            CCNode* pChild = new CCNode();
-            if (withActions)
-                pChild->runAction(CCRepeatForever::actionWithAction(CCRotateBy::actionWithDuration(1, 360)));
-            pParent->addChild(pChild);
-            pChild->release();
-        }
+            pKind->addChild(pParent, pTexture);
         CCPoolManager::getInstance()->pop();
         const double start = nowMs();
         pParent->removeAllChildrenWithCleanup(true);
