@@ -40,7 +40,10 @@ const double kUpdaterLimit = 1.5;
 const double kLongestTickLimitMs = 50;
 // Clearing is linear: 20 times the children, about 20 times the time; plain nodes fall out of the caches at
 // 20,000, and an action's record is looked up in a table of 20,000 (~2.5 times the cost a child).
-const std::pair<const char*, double> kClearLimits[] = {{"clear", 30.0}, {"clear-actions", 80.0}};
+const std::pair<const char*, double> kClearLimits[] = {
+    {"clear", 30.0},      {"clear-actions", 80.0}, {"clear-batch", 30.0},    {"clear-batch-sprite", 30.0},
+    {"clear-menu", 30.0}, {"clear-layer", 30.0},   {"clear-parallax", 30.0},
+};
 // The session: its chunks hold the most blocks out rounded up to chunks and one of spans in part use; its
 // second half maps no chunk more (its screens are those of the first half, in other mixes), and its resident
 // set grows by less than two chunks' worth (the heap's and the driver's own steps besides).

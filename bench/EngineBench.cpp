@@ -102,8 +102,8 @@ int main(int argc, char** argv)
         status = runScriptCalls();
     else if (options.mode == "session")
         status = runSession(options.count);
-    else if (options.mode == "clear" || options.mode == "clear-actions")
-        status = runClear(options.count, options.mode == "clear-actions");
+    else if (isClearMode(options.mode))
+        status = runClear(options.count, options.mode);
     else if (spriteModeNamed(options.mode, &mode))
         status = runSprites(mode, options);
     else

@@ -26,7 +26,15 @@ struct ClearMode
     const char* label;
     const char* mode;
 };
-const ClearMode kClearModes[] = {{"plain nodes", "clear"}, {"each with an action", "clear-actions"}};
+const ClearMode kClearModes[] = {
+    {"plain nodes", "clear"},
+    {"each with an action", "clear-actions"},
+    {"batch node", "clear-batch"},
+    {"sprite in a batch", "clear-batch-sprite"},
+    {"menu items", "clear-menu"},
+    {"layer", "clear-layer"},
+    {"parallax node", "clear-parallax"},
+};
 
 double clearMs(const char* mode, int count)
 {
@@ -97,11 +105,14 @@ bool runSessionRow(TargetFigures* pTargets)
         runProgram({ENGINE_BENCH_PATH, "session", "4", std::to_string(kSessionScreens)});
     const std::vector<SessionSample> samples = sessionSamples(output);
     double ms = 0.0;
+    int leftInFade = 0;
     const char* pEnd = std::strstr(output.c_str(), "session screens=");
     if (pEnd)
-        std::sscanf(pEnd, "session screens=%*d ms=%lf", &ms);
-    std::printf("\na session of %d screens made and dropped in one process (%.1f s)\n\n", kSessionScreens,
-                ms / 1000);
+        std::sscanf(pEnd, "session screens=%*d ms=%lf left-in-fade=%d", &ms, &leftInFade);
+    std::printf(
+        "\na session of %d screens made and dropped in one process, %d of them left during their fade "
+        "(%.1f s)\n\n",
+        kSessionScreens, leftInFade, ms / 1000);
     std::printf("| screen | arena MB | blocks out MB | most out MB | RSS MB |\n");
     std::printf("|---|---|---|---|---|\n");
     for (std::size_t i = 0; i < samples.size(); ++i)

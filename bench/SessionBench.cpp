@@ -21,8 +21,10 @@
 #include "CCMenu.h"
 #include "CCMenuItem.h"
 #include "CCMutableArray.h"
+#include "CCParallaxNode.h"
 #include "CCScene.h"
 #include "CCSprite.h"
+#include "CCSpriteBatchNode.h"
 #include "CCString.h"
 #include "CCTextFieldTTF.h"
 #include "CCTexture2D.h"
@@ -182,23 +184,110 @@ void dropScreen(CCScene* pScene)
     pScene->release();
 }
 
-// Shows the screen, at times through a short fade, for a few frames and until it runs.
-void showScreen(CCScene* pScene, Draws& draws)
+// Shows the screen, at times through a short fade, for a few frames and until it runs. Every other screen
+// shown through a fade is left two frames into a fade of a second instead, for the next one to replace;
+// true for those.
+bool showScreen(CCScene* pScene, Draws& draws, int* pFades)
 {
     CCDirector* pDirector = CCDirector::sharedDirector();
-    if (draws.upTo(4) == 0)
-        pDirector->replaceScene(CCTransitionFade::transitionWithDuration(0.05f, pScene, ccc3(0, 0, 0)));
+    const bool bFade = draws.upTo(4) == 0;
+    const int frames = 2 + draws.upTo(2);
+    const bool bLeftInFade = bFade && ++*pFades % 2 == 0;
+    if (bFade)
+        pDirector->replaceScene(
+            CCTransitionFade::transitionWithDuration(bLeftInFade ? 1.0f : 0.05f, pScene, ccc3(0, 0, 0)));
     else
         pDirector->replaceScene(pScene);
-    const int frames = 2 + draws.upTo(2);
-    for (int frame = 0; frame < frames || pDirector->getRunningScene() != pScene; ++frame)
+    for (int frame = 0; bLeftInFade ? frame < 2 : frame < frames || pDirector->getRunningScene() != pScene;
+         ++frame)
     {
         double whole, cpu;
         runFrame(&whole, &cpu);
     }
+    return bLeftInFade;
+}
+
+// The node kinds a clear is timed on: the node to clear, made under the running scene, and its children.
+struct ClearKind
+{
+    const char* mode;
+    CCNode* (*makeParent)(CCNode* pScene, CCTexture2D* pTexture);
+    void (*addChild)(CCNode* pParent, CCTexture2D* pTexture);
+};
+
+CCNode* underScene(CCNode* pScene, CCNode* pNode)
+{
+    pScene->addChild(pNode);
+    return pNode;
+}
+
+void addPlainNode(CCNode* pParent, CCTexture2D*)
+{
+    CCNode* pChild = new CCNode();
+    pParent->addChild(pChild);
+    pChild->release();
+}
+
+void addTurningNode(CCNode* pParent, CCTexture2D*)
+{
+    CCNode* pChild = new CCNode();
+    pChild->runAction(CCRepeatForever::actionWithAction(CCRotateBy::actionWithDuration(1, 360)));
+    pParent->addChild(pChild);
+    pChild->release();
+}
+
+void addSprite(CCNode* pParent, CCTexture2D* pTexture)
+{
+    pParent->addChild(CCSprite::spriteWithTexture(pTexture));
+}
+
+const ClearKind kClearKinds[] = {
+    {"clear", [](CCNode* pScene, CCTexture2D*) { return underScene(pScene, CCNode::node()); }, addPlainNode},
+    {"clear-actions", [](CCNode* pScene, CCTexture2D*) { return underScene(pScene, CCNode::node()); },
+     addTurningNode},
+    {"clear-batch",
+     [](CCNode* pScene, CCTexture2D* pTexture)
+     { return underScene(pScene, CCSpriteBatchNode::batchNodeWithTexture(pTexture)); },
+     addSprite},
+    // A sprite in batch mode: its children's quads are in its batch node's atlas.
+    {"clear-batch-sprite",
+     [](CCNode* pScene, CCTexture2D* pTexture)
+     {
+         CCNode* pSprite = CCSprite::spriteWithTexture(pTexture);
+         underScene(pScene, CCSpriteBatchNode::batchNodeWithTexture(pTexture))->addChild(pSprite);
+         return pSprite;
+     },
+     addSprite},
+    {"clear-menu",
+     [](CCNode* pScene, CCTexture2D*) -> CCNode*
+     { return underScene(pScene, CCMenu::menuWithItems(nullptr, nullptr)); },
+     [](CCNode* pParent, CCTexture2D*) { pParent->addChild(CCMenuItem::itemWithTarget(nullptr, nullptr)); }},
+    {"clear-layer",
+     [](CCNode* pScene, CCTexture2D*) -> CCNode* { return underScene(pScene, CCLayer::node()); },
+     addPlainNode},
+    {"clear-parallax",
+     [](CCNode* pScene, CCTexture2D*) -> CCNode* { return underScene(pScene, CCParallaxNode::node()); },
+     [](CCNode* pParent, CCTexture2D*) {
+         static_cast<CCParallaxNode*>(pParent)->addChild(CCNode::node(), 0, CCPoint(0.5f, 0.5f), CCPointZero);
+     }},
+};
+
+const ClearKind* clearKindNamed(const std::string& mode)
+{
+    for (const ClearKind& kind : kClearKinds)
+    {
+        if (mode == kind.mode)
+            return &kind;
+    }
+    return nullptr;
 }
 
 } // namespace
+
+bool isClearMode(const std::string& mode)
+{
+    return clearKindNamed(mode) != nullptr;
+}
 
 int runSession(int screens)
 {
@@ -210,6 +299,7 @@ int runSession(int screens)
     // The screens a script still holds after it left them, until its collector lets them go: one to six.
     std::deque<CCScene*> held;
     std::size_t mostBlockBytes = 0;
+    int fades = 0, leftInFade = 0;
     const int sampleEvery = std::max(1, screens / 20);
     const double start = nowMs();
     for (int screen = 1; screen <= screens; ++screen)
@@ -217,7 +307,7 @@ int runSession(int screens)
         CCScene* pScene = makeScreen(pTexture, draws);
         pScene->retain();
         held.push_back(pScene);
-        showScreen(pScene, draws);
+        leftInFade += showScreen(pScene, draws, &fades) ? 1 : 0;
         // The most blocks are out now, before the screens let go are dropped.
         mostBlockBytes = std::max(mostBlockBytes, CCObjectArena::objects().usage().blockBytes);
         const std::size_t keep = 1 + draws.upTo(5);
@@ -228,29 +318,24 @@ int runSession(int screens)
             std::printf("sample screen=%d chunks=%zu blocks=%zu most=%zu rss=%ld\n", screen, usage.chunkBytes,
                         usage.blockBytes, mostBlockBytes, residentKb());
     }
-    std::printf("session screens=%d ms=%.0f\n", screens, nowMs() - start);
+    std::printf("session screens=%d ms=%.0f left-in-fade=%d\n", screens, nowMs() - start, leftInFade);
     return 0;
 }
 
-int runClear(int count, bool withActions)
+int runClear(int count, const std::string& kind)
 {
-    std::unique_ptr<EAGLView> view = openDirectorView();
-    if (!view)
+    const ClearKind* pKind = clearKindNamed(kind);
+    std::unique_ptr<EAGLView> view = pKind ? openDirectorView() : nullptr;
+    CCTexture2D* pTexture = view ? newPngTexture(8) : nullptr;
+    if (!pTexture)
         return 1;
-    CCNode* pParent = CCNode::node();
-    CCDirector::sharedDirector()->getRunningScene()->addChild(pParent);
+    CCNode* pParent = pKind->makeParent(CCDirector::sharedDirector()->getRunningScene(), pTexture);
     std::vector<double> times;
     // As many children cleared in all at either count, at least three clears.
     for (int round = 0; round < std::max(3, 60000 / count); ++round)
     {
         for (int i = 0; i < count; ++i)
-        {
-            CCNode* pChild = new CCNode();
-            if (withActions)
-                pChild->runAction(CCRepeatForever::actionWithAction(CCRotateBy::actionWithDuration(1, 360)));
-            pParent->addChild(pChild);
-            pChild->release();
-        }
+            pKind->addChild(pParent, pTexture);
         CCPoolManager::getInstance()->pop();
         const double start = nowMs();
         pParent->removeAllChildrenWithCleanup(true);

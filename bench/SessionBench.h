@@ -4,6 +4,8 @@
 #ifndef BENCH_SESSION_BENCH_H
 #define BENCH_SESSION_BENCH_H
 
+#include <string>
+
 namespace bench
 {
 
@@ -11,9 +13,13 @@ namespace bench
 // arena's chunk and block bytes, the most block bytes so far, the resident set in kB), then "session ...".
 int runSession(int screens);
 
-// Clears a running node of count children (each running an action, or plain nodes) with their clean-up, as
-// many children in all at every count; prints "clear count=... ms=..." with the median clear.
-int runClear(int count, bool withActions);
+// Clears a running node of count children with their clean-up, as many children in all at every count;
+// prints "clear count=... ms=..." with the median clear. The kinds (modes): "clear" (plain nodes),
+// "clear-actions" (each running an action), "clear-batch" (sprites of a batch node), "clear-batch-sprite"
+// (sprites of a sprite in a batch node), "clear-menu" (menu items), "clear-layer" (nodes of a layer) and
+// "clear-parallax" (nodes of a parallax node).
+bool isClearMode(const std::string& mode);
+int runClear(int count, const std::string& kind);
 
 } // namespace bench
 

@@ -12,6 +12,7 @@
 #include "CCScheduler.h"
 #include "CCScriptSupport.h"
 #include "CCTouchDispatcher.h"
+#include "CCTransition.h"
 #include "CCUserDefault.h"
 #include "FrameClock.h"
 #include "keypad_dispatcher/CCDirectorBackHandler.h"
@@ -195,13 +196,22 @@ void CCDirector::end()
     m_bPurgeDirectorInNextLoop = true;
 }
 
+namespace
+{
+// Whether pNext is a transition that leaves pRunning (one popped back to leaves another scene).
+bool leftByTransition(CCScene* pNext, CCScene* pRunning)
+{
+    if (!(pNext->getSceneType() & ccTransitionScene))
+        return false;
+    CCTransitionScene* pTransition = dynamic_cast<CCTransitionScene*>(pNext);
+    return !pTransition || pTransition->getOutScene() == pRunning;
+}
+} // namespace
+
 void CCDirector::switchToPendingScene()
 {
-    bool bRunningIsTransition = m_pRunningScene && (m_pRunningScene->getSceneType() & ccTransitionScene);
-    bool bNewIsTransition = m_pNextScene->getSceneType() & ccTransitionScene;
-
-    // A transition runs the outgoing scene's exit itself.
-    if (!bNewIsTransition && m_pRunningScene)
+    // A transition runs the exit of the scene it leaves itself.
+    if (m_pRunningScene && !leftByTransition(m_pNextScene, m_pRunningScene))
     {
         m_pRunningScene->onExit();
         if (m_bSendCleanupToScene)
@@ -212,8 +222,8 @@ void CCDirector::switchToPendingScene()
     m_pNextScene->retain();
     m_pNextScene = nullptr;
 
-    // A scene that a transition brings in has already entered.
-    if (!bRunningIsTransition)
+    // A scene that a transition brings in has already entered; any other scene enters now.
+    if (!m_pRunningScene->getIsRunning())
     {
         m_pRunningScene->onEnter();
         m_pRunningScene->onEnterTransitionDidFinish();

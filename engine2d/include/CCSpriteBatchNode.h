@@ -2,6 +2,8 @@
 #ifndef ENGINE2D_CCSPRITEBATCHNODE_H
 #define ENGINE2D_CCSPRITEBATCHNODE_H
 
+#include <vector>
+
 #include "CCNode.h"
 #include "CCProtocols.h"
 #include "ccTypes.h"
@@ -62,6 +64,8 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol
     // Atlas bookkeeping.
     void insertChild(CCSprite* pSprite, unsigned int uIndex);
     void removeSpriteFromAtlas(CCSprite* pSprite);
+    // removeSpriteFromAtlas for each sprite of the array, in one pass over the atlas and the descendants.
+    void removeSpritesFromAtlas(CCArray* pNodes);
     unsigned int atlasIndexForChild(CCSprite* pSprite, int nZ);
     unsigned int highestAtlasIndexInChild(CCSprite* pSprite);
     unsigned int lowestAtlasIndexInChild(CCSprite* pSprite);
@@ -78,6 +82,8 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol
 
   protected:
     bool isDescendant(CCSprite* pSprite);
+    // The sprite and its sprite descendants that use this batch node, the sprite first.
+    void collectLeaving(CCSprite* pSprite, std::vector<CCSprite*>* pLeaving);
     void updateBlendFunc();
     void returnDescendantsToSelfRender();
 

@@ -2,6 +2,8 @@
 #ifndef ENGINE2D_CCTEXTUREATLAS_H
 #define ENGINE2D_CCTEXTUREATLAS_H
 
+#include <vector>
+
 #include <GL/gl.h>
 
 #include "CCObject.h"
@@ -43,6 +45,8 @@ class CCTextureAtlas : public CCObject
     void insertQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned int index);
     void insertQuadFromIndex(unsigned int oldIndex, unsigned int newIndex);
     void removeQuadAtIndex(unsigned int index);
+    // The quads at these indexes (ascending, each once), in one pass; indexes out of range are skipped.
+    void removeQuadsAtIndexes(const std::vector<unsigned int>& indexes);
     void removeAllQuads() { m_uTotalQuads = 0; }
     // Clips the quads in use to the new capacity. A failed allocation empties the atlas and gives false.
     bool resizeCapacity(unsigned int newCapacity);

@@ -52,6 +52,9 @@ class CCTransitionScene : public CCScene
     void cleanup() override;
     void draw() override;
 
+    // The scene that was running when this one was made.
+    CCScene* getOutScene() const { return m_pOutScene; }
+
     // Puts both scenes back in place and has the switch run at the next scheduler tick.
     void finish();
     void hideOutShowIn();
@@ -79,6 +82,8 @@ class CCTransitionScene : public CCScene
     void releaseTouches();
 
     bool m_bHoldsTouches;
+    // Exited for a scene other than the incoming one, which then goes with this transition.
+    bool m_bInSceneLeft;
 };
 
 // A transition with a direction, read by the flips.

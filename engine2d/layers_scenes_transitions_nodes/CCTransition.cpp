@@ -27,7 +27,7 @@ void placeAtRest(CCScene* pScene, bool bVisible)
 
 CCTransitionScene::CCTransitionScene()
     : m_pInScene(nullptr), m_pOutScene(nullptr), m_fDuration(0), m_bIsInSceneOnTop(false),
-      m_bIsSendCleanupToScene(false), m_bHoldsTouches(false)
+      m_bIsSendCleanupToScene(false), m_bHoldsTouches(false), m_bInSceneLeft(false)
 {
 }
 
@@ -92,6 +92,9 @@ bool CCTransitionScene::enterScenes()
     if (!hasScenes())
         return false;
     holdTouches();
+    // Whether the outgoing scene goes when this one does, should it be left before its switch.
+    m_bIsSendCleanupToScene = CCDirector::sharedDirector()->isSendCleanupToScene();
+    m_bInSceneLeft = false;
     m_pInScene->onEnter();
     return true;
 }
@@ -108,7 +111,12 @@ void CCTransitionScene::onExit()
     if (!hasScenes())
         return;
     m_pOutScene->onExit();
-    m_pInScene->onEnterTransitionDidFinish();
+    // Left for another scene before the switch: the incoming scene never runs, so it leaves too.
+    m_bInSceneLeft = CCDirector::sharedDirector()->getNextScene() != m_pInScene;
+    if (m_bInSceneLeft)
+        m_pInScene->onExit();
+    else
+        m_pInScene->onEnterTransitionDidFinish();
 }
 
 void CCTransitionScene::cleanup()
@@ -116,6 +124,8 @@ void CCTransitionScene::cleanup()
     CCScene::cleanup();
     if (m_bIsSendCleanupToScene && m_pOutScene)
         m_pOutScene->cleanup();
+    if (m_bInSceneLeft && m_pInScene)
+        m_pInScene->cleanup();
 }
 
 void CCTransitionScene::draw()
@@ -150,6 +160,9 @@ void CCTransitionScene::switchToInScene(ccTime)
 {
     unschedule(schedule_selector(CCTransitionScene::switchToInScene));
     CCDirector* pDirector = CCDirector::sharedDirector();
+    // Another scene has taken this one's place (a transition over it): that one switches.
+    if (pDirector->getRunningScene() != this)
+        return;
     m_bIsSendCleanupToScene = pDirector->isSendCleanupToScene();
     pDirector->replaceScene(m_pInScene);
     releaseTouches();

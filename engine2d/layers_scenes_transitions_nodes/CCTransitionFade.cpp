@@ -46,7 +46,7 @@ void CCTransitionFade::onEnter()
 void CCTransitionFade::onExit()
 {
     CCTransitionScene::onExit();
-    removeChildByTag(kSceneFade, false);
+    removeChildByTag(kSceneFade, true);
 }
 
 namespace
@@ -92,7 +92,7 @@ void CCTransitionCrossFade::onEnter()
 
 void CCTransitionCrossFade::onExit()
 {
-    removeChildByTag(kSceneFade, false);
+    removeChildByTag(kSceneFade, true);
     CCTransitionScene::onExit();
 }
 

@@ -55,7 +55,7 @@ void CCTransitionRadialCCW::onEnter()
 
 void CCTransitionRadialCCW::onExit()
 {
-    removeChildByTag(kSceneRadial, false);
+    removeChildByTag(kSceneRadial, true);
     CCTransitionScene::onExit();
 }
 

@@ -195,13 +195,7 @@ void CCSprite::removeChild(CCNode* pChild, bool bCleanup)
 void CCSprite::removeAllChildrenWithCleanup(bool bCleanup)
 {
     if (m_bUsesBatchNode && m_pobBatchNode && m_pChildren)
-    {
-        for (unsigned int i = 0; i < m_pChildren->count(); ++i)
-        {
-            if (CCSprite* pSprite = asSprite(m_pChildren->objectAtIndex(i)))
-                getSpriteBatchNode()->removeSpriteFromAtlas(pSprite);
-        }
-    }
+        getSpriteBatchNode()->removeSpritesFromAtlas(m_pChildren);
     CCNode::removeAllChildrenWithCleanup(bCleanup);
     m_bHasChildren = false;
 }

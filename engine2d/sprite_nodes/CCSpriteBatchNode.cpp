@@ -1,7 +1,9 @@
 // The sprite batch node: its sprites' quads in one atlas, kept in drawing order.
 #include "CCSpriteBatchNode.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "CCArray.h"
 #include "CCCommon.h"
@@ -54,6 +56,29 @@ void shiftAtlasIndexes(CCArray* pDescendants, unsigned int uFrom, int nDelta)
         CCSprite* pSprite = spriteAt(pDescendants, i);
         pSprite->setAtlasIndex(pSprite->getAtlasIndex() + static_cast<unsigned int>(nDelta));
     }
+}
+
+// Takes the sprites that left batch mode out of the descendants in one pass; each one kept moves down by the
+// quads removed below its own.
+void dropDescendants(CCArray* pDescendants, const std::vector<unsigned int>& removedIndexes)
+{
+    ccArray* pData = pDescendants->data;
+    unsigned int uKept = 0;
+    for (unsigned int i = 0; i < pData->num; ++i)
+    {
+        CCObject* pEntry = pData->items[i];
+        CCSprite* pSprite = static_cast<CCSprite*>(pEntry);
+        if (!pSprite->isUsesBatchNode())
+        {
+            pEntry->release();
+            continue;
+        }
+        const unsigned int uIndex = pSprite->getAtlasIndex();
+        const auto below = std::lower_bound(removedIndexes.begin(), removedIndexes.end(), uIndex);
+        pSprite->setAtlasIndex(uIndex - static_cast<unsigned int>(below - removedIndexes.begin()));
+        pData->items[uKept++] = pEntry;
+    }
+    pData->num = uKept;
 }
 
 // The sprite children of a node, for the walks that only sprites take part in.
@@ -340,6 +365,39 @@ void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* pSprite)
     }
     forEachSpriteChild(pSprite, [this](CCSprite* pChild) { removeSpriteFromAtlas(pChild); });
     pSprite->release();
+}
+
+void CCSpriteBatchNode::collectLeaving(CCSprite* pSprite, std::vector<CCSprite*>* pLeaving)
+{
+    if (!CC_CHECK(pSprite->getSpriteBatchNode() == this))
+        return;
+    pLeaving->push_back(pSprite);
+    forEachSpriteChild(pSprite, [this, pLeaving](CCSprite* pChild) { collectLeaving(pChild, pLeaving); });
+}
+
+// One by one, each sprite's quad and entry would move every later quad and descendant down.
+void CCSpriteBatchNode::removeSpritesFromAtlas(CCArray* pNodes)
+{
+    std::vector<CCSprite*> leaving;
+    for (unsigned int i = 0; pNodes && i < pNodes->count(); ++i)
+    {
+        if (CCSprite* pSprite = asSprite(pNodes->objectAtIndex(i)))
+            collectLeaving(pSprite, &leaving);
+    }
+    if (leaving.empty())
+        return;
+    std::vector<unsigned int> indexes;
+    indexes.reserve(leaving.size());
+    for (CCSprite* pSprite : leaving)
+    {
+        if (CC_CHECK(pSprite->getAtlasIndex() < m_pobTextureAtlas->getTotalQuads()))
+            indexes.push_back(pSprite->getAtlasIndex());
+        pSprite->useSelfRender();
+    }
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    m_pobTextureAtlas->removeQuadsAtIndexes(indexes);
+    dropDescendants(m_pobDescendants, indexes);
 }
 
 unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* pSprite, int nZ)

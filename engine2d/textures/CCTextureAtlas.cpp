@@ -191,6 +191,22 @@ void CCTextureAtlas::removeQuadAtIndex(unsigned int index)
     --m_uTotalQuads;
 }
 
+void CCTextureAtlas::removeQuadsAtIndexes(const std::vector<unsigned int>& indexes)
+{
+    if (indexes.empty() || indexes.front() >= m_uTotalQuads)
+        return;
+    unsigned int uKept = indexes.front();
+    std::size_t uNext = 0;
+    for (unsigned int i = uKept; i < m_uTotalQuads; ++i)
+    {
+        if (uNext < indexes.size() && indexes[uNext] == i)
+            ++uNext;
+        else
+            m_pQuads[uKept++] = m_pQuads[i];
+    }
+    m_uTotalQuads = uKept;
+}
+
 bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
 {
     if (newCapacity == m_uCapacity)

@@ -1,14 +1,16 @@
 // Transitions between a blue and a green scene on the 960x640 view, read back from the window at chosen
 // times: which scene is drawn on top, the colour of a fade at its middle, a page turn half-way, the still
 // pictures of the cross fade and the radial wipe, slides and flips in motion, the scenes' colour layers drawn
-// as clears or as quads alike.
+// as clears or as quads alike, and screens left while a fade still runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "CCActionInstant.h"
 #include "CCActionInterval.h"
+#include "CCActionTransform.h"
 #include "CCAutoreleasePool.h"
 #include "CCCamera.h"
 #include "CCGrid.h"
@@ -50,6 +52,16 @@ int countNear(const std::vector<Rgb>& pixels, Rgb color)
         count += colorNear(pixel, color, 8) ? 1 : 0;
     return count;
 }
+
+// A node that counts the live ones, so a test sees which scenes were freed.
+class CountedNode : public CCNode
+{
+  public:
+    CountedNode() { ++live; }
+    ~CountedNode() override { --live; }
+    static int live;
+};
+int CountedNode::live = 0;
 
 class TransitionFrameTest : public ViewTest
 {
@@ -100,6 +112,19 @@ class TransitionFrameTest : public ViewTest
     static void hideSoon(CCNode* pNode)
     {
         pNode->runAction(CCSequence::actionOneTwo(CCDelayTime::actionWithDuration(0.1f), CCHide::action()));
+    }
+
+    // A screen of one colour with a counted node turning for ever.
+    static CCScene* screen(Rgb color, CountedNode** ppTurning = nullptr)
+    {
+        CCScene* pScene = sceneWith(CCLayerColor::layerWithColor(ccc4(color.r, color.g, color.b, 255)));
+        CountedNode* pTurning = new CountedNode();
+        pTurning->autorelease();
+        pTurning->runAction(CCRepeatForever::actionWithAction(CCRotateBy::actionWithDuration(1, 90)));
+        pScene->addChild(pTurning);
+        if (ppTurning)
+            *ppTurning = pTurning;
+        return pScene;
     }
 
     CCLayerColor* blueLayer = nullptr;
@@ -299,6 +324,50 @@ TEST_F(TransitionFrameTest, TheJumpZoomJumpsEachSceneByTheWindowsWidthInItsOwnQu
     advance(0.25f);
     EXPECT_EQ(green->getPosition(), CCPointZero);
     EXPECT_EQ(blue->getPosition(), CCPoint(-960, 0)) << "the outgoing scene's jump is not run again";
+}
+
+TEST_F(TransitionFrameTest, ScreensLeftDuringAFadeAreFreedAndTheLastOneRunsAndDraws)
+{
+    using Leave = void (*)(CCDirector*, CCScene*, std::function<void()>);
+    const std::pair<const char*, Leave> leaves[] = {
+        {"by another fade", [](CCDirector* d, CCScene* p, std::function<void()>)
+         { d->replaceScene(CCTransitionFade::transitionWithDuration(1, p)); }},
+        {"by a plain scene", [](CCDirector* d, CCScene* p, std::function<void()>) { d->replaceScene(p); }},
+        {"by a pushed scene, popped again",
+         [](CCDirector* d, CCScene* p, std::function<void()> frame)
+         {
+             d->pushScene(p);
+             frame();
+             d->popScene();
+         }},
+        {"by a page turn", [](CCDirector* d, CCScene* p, std::function<void()>)
+         { d->replaceScene(CCTransitionPageTurn::transitionWithDuration(1, p, false)); }},
+    };
+    for (const auto& [name, leave] : leaves)
+    {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 5; ++i)
+        {
+            director->replaceScene(CCTransitionFade::transitionWithDuration(1, screen(kBlue)));
+            advance(0.75f);
+            leave(director, screen(kGreen), [this] { step(); });
+            advance(0.5f);
+        }
+        CountedNode* pTurning = nullptr;
+        CCScene* pLast = screen(kRed, &pTurning);
+        director->replaceScene(CCTransitionFade::transitionWithDuration(1, pLast));
+        advance(2.0f);
+        ASSERT_EQ(director->getRunningScene(), pLast);
+        EXPECT_EQ(CountedNode::live, 1) << "only the last screen's node is alive";
+        const float rotation = pTurning->getRotation();
+        step();
+        EXPECT_NE(pTurning->getRotation(), rotation) << "the last screen runs";
+        EXPECT_TRUE(regionNear(0, 0, 960, 640, kRed));
+        EXPECT_TRUE(CCTouchDispatcher::sharedDispatcher()->isDispatchEvents());
+        director->replaceScene(blue);
+        step();
+        EXPECT_EQ(CountedNode::live, 0);
+    }
 }
 
 TEST_F(TransitionFrameTest, ColourLayersDrawnAsClearsGiveTheFramesOfTheirQuads)

@@ -285,6 +285,42 @@ TEST_F(TransitionTest, TouchesComeBackWhenATransitionIsReplacedOrNeverRun)
     EXPECT_TRUE(touchesOn());
 }
 
+TEST_F(TransitionTest, ATransitionLeftBeforeItsSwitchTakesItsIncomingSceneWithIt)
+{
+    struct Case
+    {
+        bool pushed;
+        Log log;
+    };
+    // A pushed transition keeps the scene under it for a later pop.
+    const Case cases[] = {
+        {false, {"a exit", "b exit", "a cleanup", "b cleanup", "c enter", "c entered"}},
+        {true, {"a exit", "b exit", "b cleanup", "c enter", "c entered"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pushed ? "pushed" : "replaced");
+        CCTransitionScene* pFade = CCTransitionFade::transitionWithDuration(2, b);
+        if (c.pushed)
+            director->pushScene(pFade);
+        else
+            director->replaceScene(pFade);
+        frame();
+        frame();
+        LoggingScene* pNext = scene("c");
+        director->replaceScene(pNext);
+        EXPECT_EQ(frame(), c.log);
+        EXPECT_EQ(director->getRunningScene(), pNext);
+        EXPECT_FALSE(b->getIsRunning());
+        if (c.pushed)
+            director->popScene();
+        else
+            director->replaceScene(a);
+        frame();
+        ASSERT_EQ(director->getRunningScene(), a);
+    }
+}
+
 TEST_F(TransitionTest, TwoTransitionsHoldTouchesOffUntilBothHaveLetGo)
 {
     CCTransitionScene* pFirst = CCTransitionFadeUp::transitionWithDuration(1, b);

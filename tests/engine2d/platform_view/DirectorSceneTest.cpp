@@ -95,8 +95,16 @@ TEST_F(DirectorSceneTest, ATransitionRunsTheExitsAndEntersOfItsScenesItself)
     frame();
     director->replaceScene(scene("transition", true));
     EXPECT_EQ(frame(), (Log{"transition enter", "transition entered"})) << "no exit for the outgoing scene";
-    director->replaceScene(scene("b"));
+    // Entered by the transition, as a transition enters its incoming scene.
+    LoggingScene* b = scene("b");
+    b->onEnter();
+    director->replaceScene(b);
     EXPECT_EQ(frame(), (Log{"transition exit", "transition cleanup"})) << "no enter for the incoming scene";
+    // A scene that no transition brought in enters after one.
+    director->replaceScene(scene("transition", true));
+    frame();
+    director->replaceScene(scene("c"));
+    EXPECT_EQ(frame(), (Log{"transition exit", "transition cleanup", "c enter", "c entered"}));
 }
 
 TEST_F(DirectorSceneTest, PoppingTheLastScenePurgesTheDirectorAtTheNextFrame)

@@ -1,4 +1,4 @@
-// The batch node's atlas order through adds, removes and reorders, its growth, and what it draws.
+// The batch node's atlas order through adds, removes, clears and reorders, its growth, and what it draws.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CCArray.h"
@@ -115,6 +116,77 @@ TEST_F(BatchNode, RemovingAndReorderingKeepTheOrder)
 
     batch->removeAllChildrenWithCleanup(true);
     EXPECT_TRUE(atlasOrder().empty());
+}
+
+// A sprite that logs its exit and clean-up as "<event> <name>".
+class LoggingSprite : public CCSprite
+{
+  public:
+    LoggingSprite(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
+    void onExit() override
+    {
+        m_log->push_back("exit " + m_name);
+        CCSprite::onExit();
+    }
+    void cleanup() override
+    {
+        m_log->push_back("cleanup " + m_name);
+        CCSprite::cleanup();
+    }
+
+  private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(BatchNode, ClearingASpritesChildrenTakesTheirQuadsAndLeavesTheRestInPlace)
+{
+    std::vector<std::string> log;
+    int made = 0;
+    // Each with a quad of its own: its texture rectangle is another.
+    auto sprite = [&](const char* name)
+    {
+        LoggingSprite* pSprite = new LoggingSprite(name, &log);
+        pSprite->initWithTexture(testing::sheetTexture(), CCRect(made++, 0, 8, 8));
+        pSprite->autorelease();
+        return pSprite;
+    };
+    CCSprite* first = sprite("first");
+    CCSprite* parent = sprite("parent");
+    CCSprite* last = sprite("last");
+    batch->addChild(first, -1);
+    batch->addChild(parent);
+    batch->addChild(last, 1);
+    CCSprite* below = sprite("below");
+    CCSprite* grandchild = sprite("grandchild");
+    CCSprite* above = sprite("above");
+    CCSprite* top = sprite("top");
+    parent->addChild(above, 1);
+    parent->addChild(below, -1);
+    parent->addChild(top, 2);
+    below->addChild(grandchild, 1);
+    ASSERT_EQ(atlasOrder(), (std::vector<CCSprite*>{first, below, grandchild, parent, above, top, last}));
+    const ccV3F_C4B_T2F_Quad* quads = batch->getTextureAtlas()->getQuads();
+    std::vector<ccV3F_C4B_T2F_Quad> kept = {quads[0], quads[3], quads[6]};
+
+    batch->onEnter();
+    for (CCSprite* child : {below, grandchild, above, top})
+        child->retain();
+    parent->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"exit below", "exit grandchild", "cleanup below", "cleanup grandchild",
+                                       "exit above", "cleanup above", "exit top", "cleanup top"}));
+    EXPECT_EQ(atlasOrder(), (std::vector<CCSprite*>{first, parent, last}));
+    quads = batch->getTextureAtlas()->getQuads();
+    for (unsigned int i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(std::memcmp(&quads[i], &kept[i], sizeof(kept[i])), 0) << i;
+    for (CCSprite* child : {below, grandchild, above, top})
+    {
+        EXPECT_FALSE(child->isUsesBatchNode());
+        EXPECT_EQ(child->getAtlasIndex(), CCSpriteIndexNotInitialized);
+        child->release();
+    }
+    batch->onExit();
 }
 
 TEST_F(BatchNode, RefusesWhatItCannotDraw)
