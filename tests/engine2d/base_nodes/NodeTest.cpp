@@ -17,6 +17,7 @@
 #include "CCTouch.h"
 #include "EngineDoubles.h"
 #include "Held.h"
+#include "LifeLogging.h"
 #include "RecordingScriptEngine.h"
 
 namespace engine2d
@@ -338,23 +339,7 @@ TEST_F(NodeTest, HandlersThatChangeChildrenDuringAWalkCannotBreakIt)
     EXPECT_EQ(exits, 3);
 }
 
-// A node that writes its exit and clean-up into a shared log under its name.
-class LoggingNode : public CCNode
-{
-  public:
-    void onExit() override
-    {
-        log->push_back("exit " + name);
-        CCNode::onExit();
-    }
-    void cleanup() override
-    {
-        log->push_back("cleanup " + name);
-        CCNode::cleanup();
-    }
-    std::vector<std::string>* log = nullptr;
-    std::string name;
-};
+using LoggingNode = testing::LifeLogging<CCNode>;
 
 TEST_F(NodeTest, ClearingChildrenExitsAndCleansEachInArrayOrder)
 {

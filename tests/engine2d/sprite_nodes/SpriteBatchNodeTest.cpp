@@ -13,6 +13,7 @@
 #include "CCSprite.h"
 #include "CCSpriteBatchNode.h"
 #include "CCTextureAtlas.h"
+#include "LifeLogging.h"
 #include "SpriteFixtures.h"
 
 namespace engine2d
@@ -118,27 +119,6 @@ TEST_F(BatchNode, RemovingAndReorderingKeepTheOrder)
     EXPECT_TRUE(atlasOrder().empty());
 }
 
-// A sprite that logs its exit and clean-up as "<event> <name>".
-class LoggingSprite : public CCSprite
-{
-  public:
-    LoggingSprite(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
-    void onExit() override
-    {
-        m_log->push_back("exit " + m_name);
-        CCSprite::onExit();
-    }
-    void cleanup() override
-    {
-        m_log->push_back("cleanup " + m_name);
-        CCSprite::cleanup();
-    }
-
-  private:
-    std::string m_name;
-    std::vector<std::string>* m_log;
-};
-
 TEST_F(BatchNode, ClearingASpritesChildrenTakesTheirQuadsAndLeavesTheRestInPlace)
 {
     std::vector<std::string> log;
@@ -146,7 +126,9 @@ TEST_F(BatchNode, ClearingASpritesChildrenTakesTheirQuadsAndLeavesTheRestInPlace
     // Each with a quad of its own: its texture rectangle is another.
     auto sprite = [&](const char* name)
     {
-        LoggingSprite* pSprite = new LoggingSprite(name, &log);
+        auto* pSprite = new testing::LifeLogging<CCSprite>();
+        pSprite->name = name;
+        pSprite->log = &log;
         pSprite->initWithTexture(testing::sheetTexture(), CCRect(made++, 0, 8, 8));
         pSprite->autorelease();
         return pSprite;
