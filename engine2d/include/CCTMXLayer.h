@@ -43,6 +43,8 @@ class CCTMXLayer : public CCSpriteBatchNode
     void addChild(CCNode* pChild, int zOrder, int tag) override;
     using CCSpriteBatchNode::addChild;
     void removeChild(CCNode* pChild, bool bCleanup) override;
+    // The batch node's clear takes every quad: every cell is emptied with it.
+    void removeAllChildrenWithCleanup(bool bCleanup) override;
     void draw() override;
 
     virtual CCTMXTilesetInfo* getTileSet() { return m_pTileSet; }

@@ -13,6 +13,7 @@
 #include "sprite_nodes/SpriteCast.h"
 #include "support/data_support/ccCArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -451,6 +452,15 @@ void CCTMXLayer::removeChild(CCNode* pChild, bool bCleanup)
         ccCArrayRemoveAt(m_pAtlasIndexArray, index);
     }
     CCSpriteBatchNode::removeChild(sprite, bCleanup);
+}
+
+void CCTMXLayer::removeAllChildrenWithCleanup(bool bCleanup)
+{
+    CCSpriteBatchNode::removeAllChildrenWithCleanup(bCleanup);
+    if (m_pTiles)
+        std::fill(m_pTiles, m_pTiles + m_uTileCount, 0u);
+    if (m_pAtlasIndexArray)
+        m_pAtlasIndexArray->num = 0;
 }
 
 void CCTMXLayer::draw()

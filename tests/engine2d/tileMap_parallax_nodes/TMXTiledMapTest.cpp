@@ -471,6 +471,33 @@ TEST_F(TMXTiledMapTest, CellEditsKeepTheAtlasInCellOrder)
     EXPECT_TRUE(pixelNear(140, 108, kBlack));
 }
 
+// A clear takes every quad of the layer, so it empties every cell, and the cells take edits as before.
+TEST_F(TMXTiledMapTest, ClearingALayerEmptiesItsCells)
+{
+    CCTMXTiledMap* tiled = loadLayer("orthogonal", 3, 1, {1, 0, 2});
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* layer = tiled->layerNamed("l");
+    ASSERT_NE(layer->tileAt(CCPoint(2, 0)), nullptr);
+    layer->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 0u);
+    EXPECT_TRUE(atlasIndices(layer).empty());
+    for (int x = 0; x < 3; ++x)
+    {
+        EXPECT_EQ(layer->tileGIDAt(CCPoint(x, 0)), 0u) << x;
+        EXPECT_EQ(layer->tileAt(CCPoint(x, 0)), nullptr) << x;
+        layer->removeTileAt(CCPoint(x, 0));
+    }
+
+    layer->setTileGID(3, CCPoint(1, 0));
+    layer->setTileGID(1, CCPoint(0, 0));
+    EXPECT_EQ(atlasIndices(layer), (std::vector<unsigned int>{0, 1}));
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 2u);
+    drawAt(tiled, 100, 100);
+    EXPECT_TRUE(pixelNear(108, 108, kRed));
+    EXPECT_TRUE(pixelNear(124, 108, kBlue));
+    EXPECT_TRUE(pixelNear(140, 108, kBlack));
+}
+
 TEST_F(TMXTiledMapTest, CellsOutsideTheLayerOrAfterReleaseAreRefused)
 {
     CCTMXTiledMap* tiled =
