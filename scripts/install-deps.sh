@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev
   libgl-dev libegl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
-  xvfb xauth xdotool x11-utils xclip sox libx11-dev
+  xvfb xauth xdotool x11-utils xclip sox opus-tools lame libx11-dev
   liblua5.1-0-dev libluajit-5.1-dev libtolua++5.1-dev
   zlib1g-dev libminizip-dev libcurl4-openssl-dev
   libxml2-dev libtinyxml-dev uthash-dev

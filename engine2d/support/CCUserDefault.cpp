@@ -5,6 +5,7 @@
 #include "CCObject.h"
 #include "CCFileUtils.h"
 #include "CCPlatformPaths.h"
+#include "support/ccUtils.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -35,57 +36,24 @@ const xmlChar* asXml(const char* text)
     return reinterpret_cast<const xmlChar*>(text);
 }
 
-// Well-formed UTF-8 without overlong forms, surrogates or code points above U+10FFFF. libxml2's own checks
-// let overlong forms through, and its parser then refuses the file they are saved in.
-bool isStrictUtf8(const std::string& text)
-{
-    static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000}; // by the count of continuation bytes
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    for (size_t i = 0; i < size;)
-    {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        if (lead < 0xC0 || lead >= 0xF8)
-            return false;
-        const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-        if (size - i <= extra)
-            return false;
-        uint32_t code = lead & (0x3F >> extra);
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Keys become element names; anything else would make the whole file unreadable.
 bool isUsableKey(const char* key)
 {
     if (!key)
         return false;
     // The name check takes the bytes as UTF-8 without validating them.
-    if (isStrictUtf8(key) && xmlValidateNameValue(asXml(key)) && std::strchr(key, ':') == nullptr)
+    if (ccIsStrictUtf8(key) && xmlValidateNameValue(asXml(key)) && std::strchr(key, ':') == nullptr)
         return true;
     CCLogMessage("CCUserDefault: refused key %s: not an XML name", key);
     return false;
 }
 
-// Values are element text: valid UTF-8 of characters that XML 1.0 can carry.
+// Values are element text: valid UTF-8 of characters that XML 1.0 can carry. libxml2's own UTF-8 checks let
+// overlong forms through, and its parser then refuses the file they are saved in.
 bool isUsableValue(const std::string& value)
 {
     const int length = static_cast<int>(value.size());
-    if (value.size() > 0x7fffffff || !isStrictUtf8(value) || std::strlen(value.c_str()) != value.size())
+    if (value.size() > 0x7fffffff || !ccIsStrictUtf8(value) || std::strlen(value.c_str()) != value.size())
         return false;
     for (int i = 0; i < length;)
     {

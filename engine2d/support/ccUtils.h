@@ -1,4 +1,4 @@
-// Small helpers shared by textures, render textures and grid effects.
+// Small helpers shared across the engine.
 #ifndef ENGINE2D_SUPPORT_CCUTILS_H
 #define ENGINE2D_SUPPORT_CCUTILS_H
 
@@ -19,6 +19,8 @@ inline bool ccIsPowerOfTwo(unsigned int x)
 std::string ccLowerCase(const char* text);
 // Whether `part` occurs anywhere in `text`.
 bool ccContains(const std::string& text, const char* part);
+// Well-formed UTF-8 without overlong forms, surrogates or code points above U+10FFFF.
+bool ccIsStrictUtf8(const std::string& text);
 
 } // namespace engine2d
 

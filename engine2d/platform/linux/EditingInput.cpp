@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "CCCommon.h"
 #include "X11Clipboard.h"
+#include "support/ccUtils.h"
 
 namespace engine2d
 {
@@ -95,6 +97,14 @@ std::string clipboardText()
         char* text = SDL_GetClipboardText();
         result = text ? text : "";
         SDL_free(text);
+    }
+    // Every paste comes through here: no field is given bytes that are not text.
+    if (!ccIsStrictUtf8(result))
+    {
+        CCLogMessage(
+            "clipboard: the clipboard holds no text (its %zu bytes are not UTF-8): nothing is pasted",
+            result.size());
+        return std::string();
     }
     return withLineFeeds(result);
 }

@@ -33,7 +33,8 @@ EditingKey editingKeyOf(const InputEvent& event);
 bool typesText(const InputEvent& event);
 
 void setClipboardText(const std::string& text);
-// Empty when the clipboard holds no text; its line breaks CR LF and CR are line feeds.
+// Empty when the clipboard holds no text, or bytes that are not UTF-8 (with a log line); its line breaks CR
+// LF and CR are line feeds.
 std::string clipboardText();
 // The text before its first line break (line feed, carriage return, vertical tab, form feed, U+0085, U+2028
 // or U+2029); all of it when it has none.

@@ -11,8 +11,9 @@ namespace platform
 {
 
 // False when no X server is reachable (SDL runs on another video driver, or the display does not open): the
-// caller asks SDL. Otherwise true, with `text` the clipboard's UTF-8 text, empty when there is none; a
-// clipboard that holds something that does not arrive as text gets a log line saying why. SDL's events are
+// caller asks SDL. Otherwise true, with `text` the clipboard's text as UTF-8 (a STRING reply is Latin-1),
+// empty when there is none; a clipboard whose owner offers no text target or answers with a type that is not
+// text gets a log line saying why. SDL's events are
 // pumped while it waits, so that a clipboard the game holds itself is served.
 bool readX11ClipboardText(std::string& text);
 

@@ -12,8 +12,10 @@
 #include "CCIMEDispatcher.h"
 #include "CCTextFieldTTF.h"
 #include "Pixels.h"
+#include "ReaderTestFiles.h"
 #include "SdlInput.h"
 #include "ViewFixture.h"
+#include "XclipOwner.h"
 
 namespace engine2d
 {
@@ -199,6 +201,23 @@ TEST_F(TextFieldTest, APasteIsTheClipboardsFirstLine)
         EXPECT_STREQ(field->getString(), "one") << clipboard;
         EXPECT_TRUE(CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate()) << clipboard;
     }
+}
+
+// An image that another program put on the clipboard is not text: nothing is pasted, and a line says why.
+TEST_F(TextFieldTest, AnImageOnTheClipboardPastesNothing)
+{
+    XclipOwner owner(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "image/png");
+    ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
+    click(480, 320);
+    ASSERT_TRUE(CCIMEDispatcher::sharedDispatcher()->hasAttachedDelegate());
+    field->setString("kept");
+    readertest::LogCapture log;
+    pushKey(SDLK_v, SDL_SCANCODE_V, true, KMOD_CTRL);
+    step();
+    EXPECT_STREQ(field->getString(), "kept");
+    EXPECT_EQ(
+        log.text(),
+        "Engine2d: clipboard: the clipboard holds no text (its owner offers image/png): nothing is pasted\n");
 }
 
 TEST_F(TextFieldTest, TheDelegateVetoesAttachingInsertingAndDeleting)

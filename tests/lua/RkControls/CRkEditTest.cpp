@@ -4,13 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,13 +17,11 @@
 #include "CRkEditOverlay.h"
 #include "InputEvent.h"
 #include "SdlInput.h"
-#include "TempDir.h"
 #include "WidgetFixture.h"
+#include "XclipOwner.h"
 
 // Xlib last: its macros (None, True, Bool) would clash with the headers above.
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 using namespace engine2d;
 
@@ -63,51 +55,6 @@ class TouchProbe : public CCLayer
         return true;
     }
     int began = 0;
-};
-
-// xclip holding the clipboard with a file's bytes until it is destroyed: a paste asks it through
-// the X server as any program's, a large text in parts (INCR).
-class XclipOwner
-{
-  public:
-    explicit XclipOwner(const std::string& bytes)
-    {
-        const std::string file = m_dir.writeFile("clipboard", bytes);
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
-            return;
-        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-        const Window before = XGetSelectionOwner(display, clipboard);
-        const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-i", file.c_str(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "xclip", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (m_pid && !m_owns && std::chrono::steady_clock::now() < deadline)
-        {
-            const Window owner = XGetSelectionOwner(display, clipboard);
-            m_owns = owner != None && owner != before;
-            if (!m_owns)
-                usleep(10000);
-        }
-        XCloseDisplay(display);
-    }
-    ~XclipOwner()
-    {
-        if (!m_pid)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
-    bool owns() const { return m_owns; }
-
-  private:
-    engine2d::testing::TempDir m_dir;
-    pid_t m_pid = 0;
-    bool m_owns = false;
 };
 
 class EditTest : public WidgetTest
@@ -389,7 +336,7 @@ TEST_F(EditTest, APasteFromAnotherProgramArrivesWithLineFeeds)
     for (const auto& row : cases)
     {
         SCOPED_TRACE(row.name);
-        XclipOwner owner(row.clipboard);
+        engine2d::testing::XclipOwner owner(row.clipboard);
         ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
         CRkEdit& edit = makeEdit(true, false, CCRect(100, 50, 300, 200));
         focus(edit);
@@ -399,6 +346,49 @@ TEST_F(EditTest, APasteFromAnotherProgramArrivesWithLineFeeds)
         EXPECT_TRUE(edit.GetEditText() == row.expected)
             << edit.GetEditText().size() << " bytes, not " << row.expected.size();
         EXPECT_EQ(log.find("clipboard:"), std::string::npos) << log;
+        edit.release();
+    }
+}
+
+// Only text is pasted: an image on the clipboard, or bytes that are not UTF-8 under a text type, leave each
+// kind of edit as it was with a line saying why; a STRING is Latin-1.
+TEST_F(EditTest, OnlyTextIsPastedFromAnotherProgram)
+{
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string offersAnImage =
+        "Engine2d: clipboard: the clipboard holds no text (its owner offers image/png): nothing is pasted\n";
+    const struct
+    {
+        const char* name;
+        std::string clipboard;
+        const char* target;
+        bool multiLine;
+        bool password;
+        std::string expected;
+        std::string log;
+    } cases[] = {
+        {"an image, one line", png, "image/png", false, false, "kept", offersAnImage},
+        {"an image, password", png, "image/png", false, true, "kept", offersAnImage},
+        {"an image, multi-line", png, "image/png", true, false, "kept", offersAnImage},
+        {"not UTF-8", png, nullptr, true, false, "kept",
+         "Engine2d: clipboard: the clipboard holds no text (its 16 bytes are not UTF-8): nothing is "
+         "pasted\n"},
+        {"Latin-1", "caf\xe9 cr\xe8me", "STRING", true, false, "keptcaf\xc3\xa9 cr\xc3\xa8me", ""},
+    };
+    edits.reserve(std::size(cases));
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        engine2d::testing::XclipOwner owner(row.clipboard, row.target);
+        ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
+        CRkEdit& edit = makeEdit(row.multiLine, row.password);
+        edit.setText("kept");
+        focus(edit);
+        ::testing::internal::CaptureStdout();
+        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(edit.GetEditText(), row.expected);
+        EXPECT_EQ(log, row.log);
         edit.release();
     }
 }
