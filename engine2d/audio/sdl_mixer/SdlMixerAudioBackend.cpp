@@ -68,11 +68,19 @@ SDL_RWops* openSound(const std::string& path, const char* kind, SoundFormat* for
     return file;
 }
 
-// Why the mixer did not load a file: its own words for a format it plays, else that the file holds none
-// (the mixer's module decoder, which takes every file of no other format, would speak for it).
-std::string loadFailure(const SoundFormat& format)
+// Why the mixer did not load a file: that it holds a format the mixer plays which cannot be decoded, with the
+// detail (the mixer's own words may name another format), else that it holds none (the mixer's module
+// decoder, which takes every file of no other format, would speak for it).
+std::string loadFailure(const SoundFormat& format, const std::string& detail)
 {
-    return format.kind == SoundFormat::Kind::Unknown ? "not a sound format the client plays" : Mix_GetError();
+    if (format.kind == SoundFormat::Kind::Unknown)
+        return "not a sound format the client plays";
+    return "it holds " + format.name + " audio that cannot be decoded (" + detail + ")";
+}
+
+std::string mixerWords()
+{
+    return std::string("SDL2_mixer: ") + Mix_GetError();
 }
 
 // SDL2_mixer's music player reads PCM and float WAV files only; SDL decodes the others (IMA and Microsoft
@@ -194,7 +202,7 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path)
     if (!music)
     {
         CCLogMessage("SimpleAudioEngine: cannot load music %s: %s", path.c_str(),
-                     loadFailure(format).c_str());
+                     loadFailure(format, mixerWords()).c_str());
         return false;
     }
     if (m_music)
@@ -247,10 +255,14 @@ Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path)
     if (!file)
         return nullptr;
     Mix_Chunk* chunk = m_mix.Mix_LoadWAV_RW(file, 1);
-    if (!chunk)
+    // A chunk without samples is refused too: the mixer would refuse each play of it as "a bad frame".
+    const std::string failure = !chunk ? mixerWords() : chunk->alen == 0 ? "no samples" : "";
+    if (!failure.empty())
     {
         CCLogMessage("SimpleAudioEngine: cannot load effect %s: %s", path.c_str(),
-                     loadFailure(format).c_str());
+                     loadFailure(format, failure).c_str());
+        if (chunk)
+            m_mix.Mix_FreeChunk(chunk);
         return nullptr;
     }
     m_chunks[path] = chunk;

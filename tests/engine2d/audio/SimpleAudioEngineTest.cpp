@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -124,13 +125,14 @@ TEST_F(SimpleAudioEngineTest, MissingOrBrokenFilesPlayNothing)
     EXPECT_EQ(playingEffects(), 0);
 }
 
-// A sound made by sox: a 300 ms square wave, mono, in the given sample encoding (sox's -e), as a WAV file of
-// the given name whatever its extension.
-std::string soxWav(engine2d::testing::TempDir& folder, const std::string& name, const std::string& encoding)
+// A sound made by sox: a 300 ms square wave (or what the effects make), mono, in the given sample encoding
+// (sox's -e), as a WAV file of the given name whatever its extension.
+std::string soxWav(engine2d::testing::TempDir& folder, const std::string& name, const std::string& encoding,
+                   const std::string& effects = "synth 0.3 square 440")
 {
     const std::string path = folder.pathOf(name);
     const std::string command =
-        "sox -n -r 22050 -c 1 -e " + encoding + " -t wav '" + path + "' synth 0.3 square 440 2>&1";
+        "sox -n -r 22050 -c 1 -e " + encoding + " -t wav '" + path + "' " + effects + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return path;
 }
@@ -245,6 +247,49 @@ TEST_F(SimpleAudioEngineTest, OggVorbisAndFlacPlay)
         EXPECT_TRUE(audio().isBackgroundMusicPlaying());
         EXPECT_NE(audio().playEffect(path.c_str()), 0u);
         EXPECT_EQ(log.text(), "");
+    }
+}
+
+// The first 100 bytes of what the encoder writes to its output, as the file of the given name.
+std::string cutShort(engine2d::testing::TempDir& folder, const std::string& name, const std::string& encoder)
+{
+    const std::string path = folder.pathOf(name);
+    const std::string command = encoder + " 2>/dev/null | head -c 100 > '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+}
+
+// Files of formats the mixer plays that it cannot decode, cut short by the tools that write them or with no
+// samples: the line names what the file holds, for music and effects alike, whatever format the mixer's own
+// words name.
+TEST_F(SimpleAudioEngineTest, AFileThatCannotBeDecodedIsNamedByWhatItHolds)
+{
+    const std::string& tone = m_tone;
+    const struct
+    {
+        std::string path;
+        const char* format;
+    } cases[] = {
+        {cutShort(m_folder, "cut.ogg", "sox '" + tone + "' -t ogg -"), "Ogg Vorbis"},
+        {cutShort(m_folder, "cut.opus", "opusenc --quiet '" + tone + "' -"), "Ogg Opus"},
+        {cutShort(m_folder, "cut.mp3", "lame --quiet '" + tone + "' -"), "MP3"},
+        {cutShort(m_folder, "cut.flac", "sox '" + tone + "' -t flac -"), "FLAC"},
+        {soxWav(m_folder, "silent.wav", "signed-integer", "trim 0 0"), "WAV"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        readertest::LogCapture log;
+        audio().playBackgroundMusic(c.path.c_str(), true);
+        EXPECT_EQ(audio().playEffect(c.path.c_str()), 0u);
+        EXPECT_FALSE(audio().willPlayBackgroundMusic());
+        const std::string said = log.text();
+        for (const std::string kind : {"music", "effect"})
+            EXPECT_NE(said.find("Engine2d: SimpleAudioEngine: cannot load " + kind + " " + c.path +
+                                ": it holds " + c.format + " audio that cannot be decoded ("),
+                      std::string::npos)
+                << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     }
 }
 
