@@ -27,15 +27,16 @@ typedef std::chrono::steady_clock Clock;
 // An owner that sends nothing for this long has stopped: the paste is given up.
 const std::chrono::seconds kOwnerSilence(2);
 
-// How the bytes of a reply of a text type are read.
+// How the bytes of a reply are read, by its type.
 enum class TextEncoding
 {
     Utf8,
     Latin1,
-    ByReply, // asked for only: the owner answers with one of the types above
+    NotText,
 };
 
-// The text targets asked for, best first.
+// The text targets asked for, best first, and how a reply of each type is read. TEXT is asked for only: its
+// owner answers with one of the types above, or COMPOUND_TEXT, which is not read.
 const struct
 {
     const char* name;
@@ -44,7 +45,7 @@ const struct
     {"UTF8_STRING", TextEncoding::Utf8},
     {"text/plain;charset=utf-8", TextEncoding::Utf8},
     {"STRING", TextEncoding::Latin1},
-    {"TEXT", TextEncoding::ByReply},
+    {"TEXT", TextEncoding::NotText},
 };
 const size_t kTextTargetCount = sizeof(kTextTargets) / sizeof(kTextTargets[0]);
 
@@ -192,13 +193,13 @@ size_t bestTextTarget(const Requestor& requestor, const std::vector<Atom>& offer
     return kTextTargetCount;
 }
 
-// How a reply of the type is read; ByReply for a type that is not text.
+// How a reply of the type is read.
 TextEncoding encodingOfReply(const Requestor& requestor, Atom type)
 {
     for (size_t i = 0; i < kTextTargetCount; ++i)
         if (requestor.textTargets[i] == type)
             return kTextTargets[i].encoding;
-    return TextEncoding::ByReply;
+    return TextEncoding::NotText;
 }
 
 std::string utf8FromLatin1(const std::string& latin1)
@@ -286,7 +287,7 @@ bool fetchText(const Requestor& requestor, size_t target, std::string& text)
     if (type == requestor.incr && !readIncrementally(requestor, text, type))
         return false;
     const TextEncoding encoding = encodingOfReply(requestor, type);
-    if (encoding == TextEncoding::ByReply)
+    if (encoding == TextEncoding::NotText)
     {
         CCLogMessage("clipboard: the clipboard holds no text (its owner answered with %s): nothing is pasted",
                      atomName(requestor.display, type).c_str());

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <poll.h>
 
+#include <atomic>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CCIMEDispatcher.h"
@@ -55,6 +58,79 @@ class TouchProbe : public CCLayer
         return true;
     }
     int began = 0;
+};
+
+// A clipboard owner that lists no targets (it refuses TARGETS) and answers every other request with its
+// bytes under the type it was given, serving on a thread of its own until it is destroyed.
+class UnlistedOwner
+{
+  public:
+    UnlistedOwner(const std::string& bytes, const char* type) : m_bytes(bytes)
+    {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_type = XInternAtom(m_display, type, False);
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+        const Atom clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        XSetSelectionOwner(m_display, clipboard, m_window, CurrentTime);
+        m_owns = XGetSelectionOwner(m_display, clipboard) == m_window;
+        m_server = std::thread([this] { serve(); });
+    }
+    ~UnlistedOwner()
+    {
+        if (!m_display)
+            return;
+        m_stop = true;
+        m_server.join();
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    bool owns() const { return m_owns; }
+
+  private:
+    void serve()
+    {
+        while (!m_stop)
+        {
+            XEvent event;
+            if (!XPending(m_display))
+            {
+                pollfd connection = {ConnectionNumber(m_display), POLLIN, 0};
+                poll(&connection, 1, 10);
+                continue;
+            }
+            XNextEvent(m_display, &event);
+            if (event.type == SelectionRequest)
+                answer(event.xselectionrequest);
+        }
+    }
+    void answer(const XSelectionRequestEvent& request)
+    {
+        XEvent reply = {};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = request.target == m_targets ? None : request.property;
+        if (reply.xselection.property != None)
+            XChangeProperty(m_display, request.requestor, request.property, m_type, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(m_bytes.data()),
+                            static_cast<int>(m_bytes.size()));
+        XSendEvent(m_display, request.requestor, False, 0, &reply);
+        XFlush(m_display);
+    }
+
+    const std::string m_bytes;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    Atom m_type = 0;
+    Atom m_targets = 0;
+    bool m_owns = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_server;
 };
 
 class EditTest : public WidgetTest
@@ -382,6 +458,39 @@ TEST_F(EditTest, OnlyTextIsPastedFromAnotherProgram)
         engine2d::testing::XclipOwner owner(row.clipboard, row.target);
         ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
         CRkEdit& edit = makeEdit(row.multiLine, row.password);
+        edit.setText("kept");
+        focus(edit);
+        ::testing::internal::CaptureStdout();
+        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(edit.GetEditText(), row.expected);
+        EXPECT_EQ(log, row.log);
+        edit.release();
+    }
+}
+
+// An owner that does not list its targets is asked for UTF8_STRING: the type of its reply says whether it is
+// text.
+TEST_F(EditTest, AReplyOfATypeThatIsNotTextIsNotPasted)
+{
+    const struct
+    {
+        const char* type;
+        std::string expected;
+        std::string log;
+    } cases[] = {
+        {"image/png", "kept",
+         "Engine2d: clipboard: the clipboard holds no text (its owner answered with image/png): nothing is "
+         "pasted\n"},
+        {"UTF8_STRING", "kept\xe2\x82\xac", ""},
+    };
+    edits.reserve(std::size(cases));
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.type);
+        UnlistedOwner owner("\xe2\x82\xac", row.type);
+        ASSERT_TRUE(owner.owns());
+        CRkEdit& edit = makeEdit(true);
         edit.setText("kept");
         focus(edit);
         ::testing::internal::CaptureStdout();
