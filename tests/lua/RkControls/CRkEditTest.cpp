@@ -175,6 +175,23 @@ class EditTest : public WidgetTest
         clickAt(110, 60);
         ASSERT_EQ(CRkEditOverlay::shared().focusedTag(), edit.tag());
     }
+    // Control+V into the focused edit; the lines logged meanwhile.
+    std::string pasteLogged()
+    {
+        ::testing::internal::CaptureStdout();
+        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
+        return ::testing::internal::GetCapturedStdout();
+    }
+    // A paste into a fresh focused edit that holds "kept": its text after it, and the lines logged.
+    void expectPasteAfterKept(bool multiLine, bool password, const std::string& text, const std::string& log)
+    {
+        CRkEdit& edit = makeEdit(multiLine, password);
+        edit.setText("kept");
+        focus(edit);
+        EXPECT_EQ(pasteLogged(), log);
+        EXPECT_EQ(edit.GetEditText(), text);
+        edit.release();
+    }
 
     int darkPixelsIn(int x, int y, int width, int height) const
     {
@@ -416,9 +433,7 @@ TEST_F(EditTest, APasteFromAnotherProgramArrivesWithLineFeeds)
         ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
         CRkEdit& edit = makeEdit(true, false, CCRect(100, 50, 300, 200));
         focus(edit);
-        ::testing::internal::CaptureStdout();
-        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
-        const std::string log = ::testing::internal::GetCapturedStdout();
+        const std::string log = pasteLogged();
         EXPECT_TRUE(edit.GetEditText() == row.expected)
             << edit.GetEditText().size() << " bytes, not " << row.expected.size();
         EXPECT_EQ(log.find("clipboard:"), std::string::npos) << log;
@@ -457,15 +472,7 @@ TEST_F(EditTest, OnlyTextIsPastedFromAnotherProgram)
         SCOPED_TRACE(row.name);
         engine2d::testing::XclipOwner owner(row.clipboard, row.target);
         ASSERT_TRUE(owner.owns()) << "xclip did not take the clipboard";
-        CRkEdit& edit = makeEdit(row.multiLine, row.password);
-        edit.setText("kept");
-        focus(edit);
-        ::testing::internal::CaptureStdout();
-        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
-        const std::string log = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(edit.GetEditText(), row.expected);
-        EXPECT_EQ(log, row.log);
-        edit.release();
+        expectPasteAfterKept(row.multiLine, row.password, row.expected, row.log);
     }
 }
 
@@ -490,15 +497,7 @@ TEST_F(EditTest, AReplyOfATypeThatIsNotTextIsNotPasted)
         SCOPED_TRACE(row.type);
         UnlistedOwner owner("\xe2\x82\xac", row.type);
         ASSERT_TRUE(owner.owns());
-        CRkEdit& edit = makeEdit(true);
-        edit.setText("kept");
-        focus(edit);
-        ::testing::internal::CaptureStdout();
-        key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
-        const std::string log = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(edit.GetEditText(), row.expected);
-        EXPECT_EQ(log, row.log);
-        edit.release();
+        expectPasteAfterKept(true, false, row.expected, row.log);
     }
 }
 
@@ -513,9 +512,7 @@ TEST_F(EditTest, APasteFromAnOwnerThatDoesNotAnswerSaysSo)
     edits.reserve(1);
     CRkEdit& edit = makeEdit(true);
     focus(edit);
-    ::testing::internal::CaptureStdout();
-    key(SDLK_v, SDL_SCANCODE_V, KMOD_CTRL);
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = pasteLogged();
     EXPECT_EQ(edit.GetEditText(), "");
     EXPECT_NE(log.find("clipboard: the clipboard's owner did not answer within 2 s: nothing is pasted\n"),
               std::string::npos)
