@@ -27,6 +27,9 @@ const unsigned long kSizeInZip64 = 0xFFFFFFFFul;
 const unsigned kZip64FieldId = 1;
 const unsigned long kWritebackBytes = 1ul << 20;
 const unsigned long kCentralHeaderBytes = 46;
+const unsigned long kLocalHeaderOffsetAt = 42; // in the central header
+const unsigned long kLocalHeaderBytes = 30;
+const unsigned long kLocalNameLengthAt = 26;
 
 // Archives come from the update server: an entry may only name a place inside the output folder. Why the
 // name does not; empty when it does.
@@ -65,9 +68,9 @@ unsigned long littleEndian(const unsigned char* bytes, unsigned count)
     return value;
 }
 
-// The zip64 field (id 1) holds, in this order, the uncompressed and the compressed size that the header
-// marks 0xFFFFFFFF.
-void readZip64Sizes(const unsigned char* extra, unsigned long length, unz_file_info& info)
+// The zip64 field (id 1) holds, in this order, the uncompressed size, the compressed size and the local
+// header's offset that the header marks 0xFFFFFFFF.
+void readZip64Fields(const unsigned char* extra, unsigned long length, ZipEntry& entry)
 {
     for (unsigned long at = 0; at + 4 <= length;)
     {
@@ -80,7 +83,8 @@ void readZip64Sizes(const unsigned char* extra, unsigned long length, unz_file_i
         if (id != kZip64FieldId)
             continue;
         unsigned long used = 0;
-        for (uLong* value : {&info.uncompressed_size, &info.compressed_size})
+        for (uLong* value :
+             {&entry.info.uncompressed_size, &entry.info.compressed_size, &entry.localHeaderAt})
         {
             if (*value != kSizeInZip64 || used + 8 > size)
                 continue;
@@ -91,29 +95,52 @@ void readZip64Sizes(const unsigned char* extra, unsigned long length, unz_file_i
     }
 }
 
-bool readEntry(unzFile zip, std::vector<unsigned char>& extra, ZipEntry& entry)
+// headerAt: where the entry's central header starts.
+bool readEntry(ZipArchive& archive, ZPOS64_T headerAt, std::vector<unsigned char>& extra, ZipEntry& entry)
 {
     // The last byte stays 0: minizip leaves a name that fills its buffer unterminated.
     char name[kMaxEntryName + 1] = {};
-    if (unzGetCurrentFileInfo(zip, &entry.info, name, kMaxEntryName, extra.data(), extra.size(), nullptr,
-                              0) != UNZ_OK)
+    unsigned char localHeaderAt[4];
+    if (unzGetCurrentFileInfo(archive.handle(), &entry.info, name, kMaxEntryName, extra.data(), extra.size(),
+                              nullptr, 0) != UNZ_OK ||
+        !archive.readAt(localHeaderAt, sizeof localHeaderAt, headerAt + kLocalHeaderOffsetAt))
         return false;
     entry.name = name;
-    readZip64Sizes(extra.data(), std::min(entry.info.size_file_extra, kMaxExtraField), entry.info);
+    entry.localHeaderAt = littleEndian(localHeaderAt, 4);
+    readZip64Fields(extra.data(), std::min(entry.info.size_file_extra, kMaxExtraField), entry);
     return true;
+}
+
+// The local header's name where it differs from the central header's; empty when they agree, and when the
+// local header does not read (opening the entry finds it corrupt then). Readers differ in the name they
+// take, so a difference is damage.
+std::string otherLocalName(ZipArchive& archive, ZPOS64_T headerAt, const ZipEntry& entry)
+{
+    unsigned char local[kLocalHeaderBytes];
+    if (!archive.readAt(local, sizeof local, entry.localHeaderAt) || memcmp(local, "PK\3\4", 4) != 0)
+        return std::string();
+    std::string central(entry.info.size_filename, '\0');
+    std::string named(littleEndian(local + kLocalNameLengthAt, 2), '\0');
+    if (!archive.readAt(&central[0], central.size(), headerAt + kCentralHeaderBytes) ||
+        !archive.readAt(&named[0], named.size(), entry.localHeaderAt + kLocalHeaderBytes))
+        return std::string();
+    return named == central ? std::string() : named;
 }
 
 enum class Walk
 {
     kWhole,
     kStopped, // visit said so
-    kDamaged  // a header that does not read, or a directory that does not end where its size says
+    kDamaged  // a header that does not read or disagrees, or a directory that holds other than it says
 };
 
 // Visits, while visit says so, the entries the central directory holds: from its offset, header after
-// header, to its size (minizip would stop at the end record's count). count: the entries visited.
+// header, to its size (minizip would stop at the end record's count). count: the entries visited; why: the
+// damage, in the words of a refusal. A count in the end record below the entries is one that wrapped at 16
+// bits; above them, entries are missing.
 template <typename Visit>
-Walk eachEntry(ZipArchive& archive, std::vector<unsigned char>& extra, unsigned long long& count, Visit visit)
+Walk eachEntry(ZipArchive& archive, std::vector<unsigned char>& extra, unsigned long long& count,
+               std::string& why, Visit visit)
 {
     const ZipDirectoryEnd& directory = archive.directoryEnd();
     const ZPOS64_T end = directory.offset + directory.size;
@@ -122,14 +149,31 @@ Walk eachEntry(ZipArchive& archive, std::vector<unsigned char>& extra, unsigned 
     for (count = 0; at.pos_in_zip_directory < end && end >= directory.offset; ++count)
     {
         at.num_of_file = count;
-        if (unzGoToFilePos64(archive.handle(), &at) != UNZ_OK || !readEntry(archive.handle(), extra, entry))
+        if (unzGoToFilePos64(archive.handle(), &at) != UNZ_OK ||
+            !readEntry(archive, at.pos_in_zip_directory, extra, entry))
+            break;
+        const std::string localName = otherLocalName(archive, at.pos_in_zip_directory, entry);
+        if (!localName.empty())
+        {
+            why = "the local header of entry " + std::to_string(count + 1) + " names " + localName +
+                  ", its central header " + entry.name;
             return Walk::kDamaged;
+        }
         if (!visit(entry))
             return Walk::kStopped;
         at.pos_in_zip_directory += kCentralHeaderBytes + entry.info.size_filename +
                                    entry.info.size_file_extra + entry.info.size_file_comment;
     }
-    return at.pos_in_zip_directory == end ? Walk::kWhole : Walk::kDamaged;
+    if (at.pos_in_zip_directory != end)
+    {
+        why = "its central directory is damaged at entry " + std::to_string(count + 1);
+        return Walk::kDamaged;
+    }
+    if (count >= directory.entries)
+        return Walk::kWhole;
+    why = "the end record counts " + std::to_string(directory.entries) +
+          " entries, the central directory holds " + std::to_string(count) + ": entries are missing";
+    return Walk::kDamaged;
 }
 
 struct MethodName
@@ -258,7 +302,8 @@ bool ZipUnpacker::run()
     if (m_zip == nullptr || !createDirectoryChain(m_root.c_str(), 0755) || !survey())
         return false;
     unsigned long long count = 0;
-    return eachEntry(m_archive, m_extra, count,
+    std::string damage; // the survey has read the same directory whole
+    return eachEntry(m_archive, m_extra, count, damage,
                      [this](const ZipEntry& entry) { return unpackCurrentEntry(entry); }) == Walk::kWhole;
 }
 
@@ -266,7 +311,8 @@ bool ZipUnpacker::survey()
 {
     unsigned long long total = 0;
     unsigned long long count = 0;
-    const Walk walk = eachEntry(m_archive, m_extra, count,
+    std::string damage;
+    const Walk walk = eachEntry(m_archive, m_extra, count, damage,
                                 [&](const ZipEntry& entry)
                                 {
                                     const std::string why = unreadableForm(entry.info);
@@ -285,7 +331,7 @@ bool ZipUnpacker::survey()
                                     return true;
                                 });
     if (walk == Walk::kDamaged)
-        refuseArchive("its central directory is damaged at entry " + std::to_string(count + 1));
+        refuseArchive(damage);
     if (walk != Walk::kWhole)
         return false;
     if (count > kMaxEntries)
@@ -511,8 +557,9 @@ bool ZipUnpacker::readEveryEntry(const char* zipPath, unsigned long long maxSize
     std::vector<char> chunk(1 << 16);
     std::vector<char> packed(1 << 16);
     unsigned long long count = 0;
+    std::string damage;
     const Walk walk = eachEntry(
-        archive, extra, count,
+        archive, extra, count, damage,
         [&](const ZipEntry& entry)
         {
             if (entry.info.uncompressed_size > maxSize || unzOpenCurrentFile(archive.handle()) != UNZ_OK)
@@ -549,15 +596,13 @@ bool ZipUnpacker::unpacksWithin(const char* zipPath, unsigned long long limit, s
     std::vector<unsigned char> extra(kMaxExtraField);
     unsigned long long total = 0;
     unsigned long long count = 0;
-    const Walk walk = eachEntry(archive, extra, count,
+    const Walk walk = eachEntry(archive, extra, count, why,
                                 [&](const ZipEntry& entry)
                                 {
                                     const bool fits = entry.info.uncompressed_size <= limit - total;
                                     total += fits ? entry.info.uncompressed_size : 0;
                                     return fits;
                                 });
-    if (walk == Walk::kDamaged)
-        why = "its central directory is damaged at entry " + std::to_string(count + 1);
     if (walk == Walk::kStopped)
         why = "it unpacks to more than " + std::to_string(limit) + " bytes";
     return walk == Walk::kWhole;

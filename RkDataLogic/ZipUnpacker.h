@@ -21,12 +21,13 @@ struct UnzipPlan
     std::string folder;      // only targets that contain it are unpacked
 };
 
-// One entry of the central directory; sizes that its header leaves to the zip64 field are read from there
-// (minizip keeps the header's).
+// One entry of the central directory; sizes and the offset that its header leaves to the zip64 field are
+// read from there (minizip keeps the header's).
 struct ZipEntry
 {
     std::string name;
     unz_file_info info;
+    uLong localHeaderAt = 0;
 };
 
 class ZipUnpacker
@@ -35,12 +36,13 @@ class ZipUnpacker
     ZipUnpacker(ZipArchive& archive, const std::string& root, const UnzipPlan& plan);
 
     // Creates the folder, then looks at every entry before it unpacks any: the entries are those the central
-    // directory holds from its offset to its size, whatever count the end record gives. A damaged directory,
-    // more than kMaxEntries entries, more than kMaxUnpackedBytes in all or than the folder's disk has free,
-    // and an entry that is encrypted or packed with a method other than stored and deflate refuse the archive
-    // with a log line naming why. Then unpacks each entry; every file's folders are made first ("/" at the
-    // end of a name makes a folder whatever the host). A full disk stops the unpack with one line. False when
-    // the unpack failed; files written before stay.
+    // directory holds from its offset to its size, also more than the end record counts (a count that
+    // wrapped at 16 bits). A damaged directory, fewer entries than the end record counts, a local header
+    // that names its entry otherwise, more than kMaxEntries entries, more than kMaxUnpackedBytes in all or
+    // than the folder's disk has free, and an entry that is encrypted or packed with a method other than
+    // stored and deflate refuse the archive with a log line naming why. Then unpacks each entry; every file's
+    // folders are made first ("/" at the end of a name makes a folder whatever the host). A full disk stops
+    // the unpack with one line. False when the unpack failed; files written before stay.
     bool run();
     // Some file could not be created or written; the other entries were still unpacked.
     bool anyFileNotCreated() const { return m_bWriteFailed; }

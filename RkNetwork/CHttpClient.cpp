@@ -76,6 +76,16 @@ void startFileOver(CHttpClientResponse* response, long long resumedFrom)
     response->StartOver();
 }
 
+// libcurl decodes "%XX" in the proxy user name and password it is given (and refuses "%00"): each goes to it
+// escaped, so that the proxy gets them as they were meant.
+std::string escapedForCurl(CURL* curl, const std::string& text)
+{
+    char* escaped = curl_easy_escape(curl, text.data(), static_cast<int>(text.size()));
+    const std::string result = escaped != nullptr ? escaped : "";
+    curl_free(escaped);
+    return result;
+}
+
 } // namespace
 
 // What the curl callbacks of one transfer need.
@@ -369,7 +379,8 @@ std::string CHttpClient::HandshakeOutcome(int code) const
 
 // The one decision on the proxy: libcurl gets it as it stands (an empty address keeps it from the
 // environment, an empty no_proxy from skipping it), so the proxy a line names is the one it used. The
-// credentials go to libcurl apart: it never parses them, so its own error text never holds them.
+// credentials go to libcurl apart: it never parses them, so its own error text never holds them. Those in
+// the proxy's address are decoded once (splitProxy), the client's own are taken as they were set.
 void CHttpClient::SetProxy(const std::string& proxy)
 {
     const HttpDataInfo& info = g_HttpDataInfo;
@@ -383,10 +394,10 @@ void CHttpClient::SetProxy(const std::string& proxy)
     m_strProxy = setting.strAddress;
     curl_easy_setopt(m_pCurl, CURLOPT_PROXY, setting.strAddress.c_str());
     curl_easy_setopt(m_pCurl, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(m_pCurl, CURLOPT_PROXYUSERNAME,
-                     setting.bCredentials ? setting.strUser.c_str() : nullptr);
-    curl_easy_setopt(m_pCurl, CURLOPT_PROXYPASSWORD,
-                     setting.bCredentials ? setting.strPassword.c_str() : nullptr);
+    const std::string user = escapedForCurl(m_pCurl, setting.strUser);
+    const std::string password = escapedForCurl(m_pCurl, setting.strPassword);
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXYUSERNAME, setting.bCredentials ? user.c_str() : nullptr);
+    curl_easy_setopt(m_pCurl, CURLOPT_PROXYPASSWORD, setting.bCredentials ? password.c_str() : nullptr);
 }
 
 std::string CHttpClient::DescribeStatus(int status) const

@@ -85,7 +85,8 @@ bool sameLeadingBits(const std::string& a, const std::string& b, size_t bits)
     return (a[whole] & mask) == (b[whole] & mask);
 }
 
-// An address entry, "10.0.0.1" or "10.0.0.0/8", against a host that is an address.
+// An address entry, "10.0.0.1" or "10.0.0.0/8", against a host that is an address. A range whose bits are
+// not a number ("10.0.0.0/", "10.0.0.0/x") matches nothing.
 bool addressMatches(const std::string& hostBytes, const std::string& entry)
 {
     const size_t slash = entry.find('/');
@@ -94,15 +95,23 @@ bool addressMatches(const std::string& hostBytes, const std::string& entry)
         return false;
     size_t bits = network.size() * 8;
     if (slash != std::string::npos)
-        bits = std::min(bits, static_cast<size_t>(strtoul(entry.c_str() + slash + 1, nullptr, 10)));
+    {
+        const std::string range = entry.substr(slash + 1);
+        if (range.empty() || range.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        bits = std::min(bits, static_cast<size_t>(strtoul(range.c_str(), nullptr, 10)));
+    }
     return sameLeadingBits(hostBytes, network, bits);
 }
 
-// A name entry ("example.com" or ".example.com") names the host itself and every host below it.
+// A name entry ("example.com", ".example.com" or "example.com.") names the host itself and every host below
+// it; its last dot goes, as the host's does.
 bool nameMatches(const std::string& host, std::string entry)
 {
     if (!entry.empty() && entry[0] == '.')
         entry.erase(0, 1);
+    if (!entry.empty() && entry.back() == '.')
+        entry.pop_back();
     if (entry.empty() || entry.size() > host.size())
         return false;
     const size_t offset = host.size() - entry.size();

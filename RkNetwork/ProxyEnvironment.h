@@ -9,8 +9,9 @@ namespace RkNetwork
 
 // The proxy the environment names for the address, as libcurl's variables go: "<scheme>_proxy"
 // ("http_proxy" in lower case only; others also in upper case), else all_proxy or ALL_PROXY; empty without
-// one, and when no_proxy (or NO_PROXY) names the host: "*", a host or domain, or an IP address in any of its
-// written forms with an optional "/bits" range. The client hands libcurl this decision as it stands.
+// one, and when no_proxy (or NO_PROXY) names the host: "*", a host or domain (with or without a last dot),
+// or an IP address in any of its written forms with an optional "/bits" range. An entry that cannot be read
+// matches nothing. The client hands libcurl this decision as it stands.
 std::string environmentProxyFor(const std::string& url);
 
 // A proxy setting taken apart for libcurl. The address is what a log line names; the credentials never go
@@ -25,7 +26,7 @@ struct ProxySetting
 
 // Splits "scheme://user:password@host:port" as people type it: the credentials end at the last '@' (so a
 // password may hold '@', '#', '?', '/' or ':'), the user name at the first ':'; "%XX" escapes in them are
-// decoded.
+// decoded, once.
 ProxySetting splitProxy(const std::string& proxy);
 
 } // namespace RkNetwork

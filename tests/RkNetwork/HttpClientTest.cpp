@@ -1,4 +1,5 @@
 // HTTP client against the local server: GET and POST, workers, downloads with resume and progress, TLS.
+#include "ByteEncoders.h"
 #include "CHttpClient.h"
 #include "CHttpClientResponse.h"
 #include "CHttpSession.h"
@@ -757,6 +758,12 @@ TEST_F(ProxyEnvironmentTest, NamesTheProxyLibcurlTakes)
         {{{"https_proxy", "http://p:1"}, {"no_proxy", "::1/128"}}, "https://[::1]:443/", ""},
         {{{"https_proxy", "http://p:1"}, {"no_proxy", "0:0:0:0:0:0:0:1"}}, "https://[::1]/", ""},
         {{{"https_proxy", "http://p:1"}, {"no_proxy", "::2/127"}}, "https://[::1]/", "http://p:1"},
+        // Ranges that cannot be read match nothing; a last dot goes from entries as from hosts.
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "10.0.0.0/"}}, "https://10.1.2.3/", "http://p:1"},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "10.0.0.0/x"}}, "https://192.0.2.1/", "http://p:1"},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "0.0.0.0/0x"}}, "https://10.1.2.3/", "http://p:1"},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", "pkg.local."}}, "https://pkg.local/", ""},
+        {{{"https_proxy", "http://p:1"}, {"no_proxy", ".pkg.local."}}, "https://cdn.pkg.local./", ""},
     };
     for (const auto& c : cases)
     {
@@ -799,50 +806,89 @@ TEST(ProxySettingTest, CredentialsAreTakenApartAsTyped)
     }
 }
 
-// A proxy's credentials as typed reach it whole (the local server, a proxy for plain requests, shows the
-// header it got), and no line of a failed transfer through it holds its user name or password, also not in
-// libcurl's own words: a tinyproxy that refuses the tunnel, and a proxy that is down.
-TEST_F(ProxyEnvironmentTest, ProxyCredentialsAsTypedPassAndStayOutOfTheLines)
+namespace
+{
+
+// The client's own proxy credentials, on or off, for one test.
+struct OwnProxyCredentials
+{
+    OwnProxyCredentials(bool on, const std::string& user, const std::string& password)
+    {
+        g_HttpDataInfo.bProxyCredentials = on;
+        g_HttpDataInfo.strProxyUser = user;
+        g_HttpDataInfo.strProxyPassword = password;
+    }
+    ~OwnProxyCredentials()
+    {
+        g_HttpDataInfo.bProxyCredentials = false;
+        g_HttpDataInfo.strProxyUser.clear();
+        g_HttpDataInfo.strProxyPassword.clear();
+    }
+};
+
+} // namespace
+
+// A proxy's credentials reach it as the user meant them (the local server, a proxy for plain requests, shows
+// the header it got): written into its address as typed or percent-encoded (decoded once), or set as the
+// client's own (taken as typed, "%" and all). No line of a failed transfer through it holds its user name or
+// password, also not in libcurl's own words: a tinyproxy that refuses the tunnel, and a proxy that is down.
+TEST_F(ProxyEnvironmentTest, ProxyCredentialsPassAsMeantAndStayOutOfTheLines)
 {
     LocalHttpServer server;
     nettest::TinyProxy ports({443, ""});
     const nettest::UnusedPort refused;
     ASSERT_TRUE(server.running() && ports.running());
     const std::string target = "https://127.0.0.1:" + std::to_string(server.port()) + "/echo";
-    const auto at = [](int port, const std::string& credentials)
-    { return "http://" + credentials + "@127.0.0.1:" + std::to_string(port); };
     const struct
     {
+        const char* written; // into the address, or as the client's own password
         const char* password;
-        const char* basic; // base64 of "pkg:<password>"
+        bool bOwn;
     } cases[] = {
-        {"s3cr#t", "cGtnOnMzY3IjdA=="},          {"s3cr?t", "cGtnOnMzY3I/dA=="},
-        {"s3cr/t", "cGtnOnMzY3IvdA=="},          {"s3cr@t", "cGtnOnMzY3JAdA=="},
-        {"p@ss:w/rd?#", "cGtnOnBAc3M6dy9yZD8j"},
+        {"s3cr#t", "s3cr#t", false},           {"s3cr?t", "s3cr?t", false},
+        {"s3cr/t", "s3cr/t", false},           {"s3cr@t", "s3cr@t", false},
+        {"p@ss:w/rd?#", "p@ss:w/rd?#", false}, {"Zq%2541v7", "Zq%41v7", false},
+        {"Zq%41v7", "Zq%41v7", true},          {"a%00b", "a%00b", true},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.password);
-        const std::string credentials = std::string("pkg:") + c.password;
-        environment.set("http_proxy", at(server.port(), credentials));
+        SCOPED_TRACE(c.written);
+        const OwnProxyCredentials own(c.bOwn, "pkg", c.written);
+        // Points the client's transfers of the scheme at the port; the proxy's name in a line.
+        const auto route = [&](CHttpClient& client, const char* scheme, int port)
+        {
+            const std::string host = "127.0.0.1:" + std::to_string(port);
+            if (!c.bOwn)
+            {
+                environment.set(std::string(scheme) + "_proxy",
+                                std::string("http://pkg:") + c.written + "@" + host);
+                return "http://" + host;
+            }
+            client.SetHttpProxyOn(true);
+            client.SetHttpProxy("127.0.0.1", port);
+            client.SetHttpsProxyOn(true);
+            client.SetHttpsProxy("127.0.0.1", port);
+            return host;
+        };
         CHttpSession session;
         CHttpClient plain(&session);
+        route(plain, "http", server.port());
         MemoryResponse headers;
         EXPECT_EQ(CURLE_OK, plain.Get("http://game.invalid/headers", &headers)) << plain.GetFailure();
-        EXPECT_NE(std::string::npos,
-                  bodyOf(headers).find(std::string("Proxy-Authorization: Basic ") + c.basic))
+        const std::string credentials = std::string("pkg:") + c.password;
+        const std::string basic = testbytes::base64(testbytes::Bytes(credentials.begin(), credentials.end()));
+        EXPECT_NE(std::string::npos, bodyOf(headers).find("Proxy-Authorization: Basic " + basic))
             << bodyOf(headers);
         for (const int port : {ports.port(), refused.port()})
         {
-            environment.set("https_proxy", at(port, credentials));
             CHttpClient client(&session);
+            const std::string proxy = route(client, "https", port);
             MemoryResponse response;
             EXPECT_NE(CURLE_OK, client.Get(target.c_str(), &response));
             const std::string lines = client.GetFailure() + "\n" + client.DescribeStatus(407);
-            EXPECT_NE(std::string::npos, lines.find("the proxy http://127.0.0.1:" + std::to_string(port)))
-                << lines;
-            EXPECT_EQ(std::string::npos, lines.find(c.password)) << lines;
-            EXPECT_EQ(std::string::npos, lines.find("pkg")) << lines;
+            EXPECT_NE(std::string::npos, lines.find("the proxy " + proxy)) << lines;
+            for (const char* secret : {c.written, c.password, "pkg"})
+                EXPECT_EQ(std::string::npos, lines.find(secret)) << lines;
         }
     }
 }

@@ -71,6 +71,17 @@ const FormatCase kMiscountedEntries[] = {
      "the end record counts 5 entries, the central directory holds 10: all 10"},
     {"zip64-sizes", nullptr},
 };
+// A count above what the directory holds: its records are missing.
+const FormatCase kMissingEntries[] = {
+    {"infozip-count-over-empty-directory",
+     "the end record counts 10 entries, the central directory holds 0: entries are missing"},
+    {"infozip-count-over-directory",
+     "the end record counts 10 entries, the central directory holds 9: entries are missing"},
+};
+// Readers that take the local name would install another file than those that take the central one.
+const FormatCase kOtherLocalNames[] = {
+    {"infozip-local-name-differs", "names lua/evil.lua, its central header lua/main.lua"},
+};
 const FormatCase kUnreadableDirectories[] = {
     {"infozip-broken-directory", "refuses the archive: its central directory is damaged at entry 3"},
     {"infozip-split", "it is a split archive (its end record is on disk 4, its directory starts on disk 4)"},
@@ -228,6 +239,16 @@ TEST_F(InfoZipPackagesTest, AShortCountAndZip64SizesAreReadWhole)
     stageEach(kMiscountedEntries);
 }
 
+TEST_F(InfoZipPackagesTest, ACountAboveTheDirectoryIsRefusedWhole)
+{
+    stageEach(kMissingEntries);
+}
+
+TEST_F(InfoZipPackagesTest, ALocalHeaderNamingAnotherFileIsRefusedWhole)
+{
+    stageEach(kOtherLocalNames);
+}
+
 TEST_F(InfoZipPackagesTest, ADamagedOrSplitDirectoryIsRefusedWhole)
 {
     stageEach(kUnreadableDirectories);
@@ -246,10 +267,12 @@ class StagingRefusalTest : public PackageFormatsTest
 TEST_F(StagingRefusalTest, TheLineNamesThePackageAndTheCause)
 {
     const FormatCase infoZip = {"infozip", nullptr}, split = {"infozip-split", nullptr},
-                     damaged = {"infozip-broken-directory", nullptr};
-    const std::string whole = package(infoZip), parts = package(split), broken = package(damaged);
+                     damaged = {"infozip-broken-directory", nullptr},
+                     miscounted = {"infozip-count-over-directory", nullptr};
+    const std::string whole = package(infoZip), parts = package(split), broken = package(damaged),
+                      missing = package(miscounted);
     skipWhereAToolIsMissing();
-    ASSERT_FALSE(whole.empty() || parts.empty() || broken.empty());
+    ASSERT_FALSE(whole.empty() || parts.empty() || broken.empty() || missing.empty());
     struct Case
     {
         std::string archive;
@@ -261,6 +284,8 @@ TEST_F(StagingRefusalTest, TheLineNamesThePackageAndTheCause)
         {parts + "/package.zip", 1ull << 30,
          "it is a split archive (its end record is on disk 4, its directory starts on disk 4)"},
         {broken + "/package.zip", 1ull << 30, "its central directory is damaged at entry 3"},
+        {missing + "/package.zip", 1ull << 30,
+         "the end record counts 10 entries, the central directory holds 9: entries are missing"},
         {whole + "/package.zip", 60000, "it unpacks to more than 60000 bytes"},
     };
     for (const Case& c : cases)
@@ -374,6 +399,9 @@ TEST_F(InfoZipAnd7ZipUpdateTest, InstalledOrRefusedWholeByTheUpdater)
         {"infozip-zip64", nullptr},
         {"infozip-count-short", nullptr},
         {"zip64-sizes", nullptr},
+        {"infozip-count-over-empty-directory", "entries are missing"},
+        {"infozip-count-over-directory", "entries are missing"},
+        {"infozip-local-name-differs", "names lua/evil.lua, its central header lua/main.lua"},
         {"7zip-aes", "refuses entry lua/main.lua: it is encrypted with AES"},
     };
     updateEach(updates);

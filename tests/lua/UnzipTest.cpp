@@ -215,23 +215,23 @@ TEST_F(UnzipTest, EachEntryUnderAFolderBlockedByAFileIsReportedAndSkipped)
     EXPECT_EQ("a file", luatest::readFile(out() + "/blk"));
 }
 
-// Two central entries that point at the same packed bytes (the overlapping form of a zip bomb).
+// Two central entries that point at the same packed bytes (the overlapping form of a zip bomb); they share
+// a name, as their one local header does.
 TEST_F(UnzipTest, EntriesSharingPackedBytesFailTheUnpack)
 {
-    writeZip(archive(), {file("a.txt", "same bytes"), file("b.txt", "same bytes")});
+    writeZip(archive(), {file("a.txt", "same bytes"), file("a.txt", "same bytes")});
     std::string bytes = luatest::readFile(archive());
     const std::string::size_type second =
         bytes.find(std::string("PK\1\2", 4), bytes.find(std::string("PK\1\2", 4)) + 4);
     ASSERT_NE(std::string::npos, second);
     for (int i = 0; i < 4; ++i)
-        bytes[second + 42 + i] = 0; // b's local header offset: a's
+        bytes[second + 42 + i] = 0; // the second's local header offset: the first's
     luatest::writeFile(archive(), bytes);
 
     luatest::CapturedOutput output;
     EXPECT_FALSE(CFileHelper::unZip(archive().c_str(), out().c_str()));
-    EXPECT_NE(std::string::npos, output.text().find("refuses entry b.txt: it overlaps another entry"))
+    EXPECT_NE(std::string::npos, output.text().find("refuses entry a.txt: it overlaps another entry"))
         << output.text();
-    EXPECT_FALSE(luatest::exists(out() + "/b.txt"));
 
     // Files that pack a thousand times smaller are no bombs: blank map data, padding.
     writeZip(archive(), {file("blank.map", std::string(8 << 20, '\0'))});

@@ -209,6 +209,32 @@ def infozip_broken_directory(tree, archive):
         package.write(b"X")
 
 
+def infozip_end_record_over(left_out):
+    # The end record keeps its count of 10 while its directory's offset and size leave out the first
+    # central header, or (None) its size is 0.
+    def build(tree, archive):
+        info_zip()(tree, archive)
+        with open(archive, "r+b") as package:
+            data = package.read()
+            end = data.rfind(b"PK\5\6")
+            size, offset = struct.unpack("<2L", data[end + 12:end + 20])
+            kept = offset
+            for _ in range(left_out or 0):
+                kept = data.index(b"PK\1\2", kept + 4)
+            package.seek(end + 12)
+            package.write(struct.pack("<2L", 0 if left_out is None else offset + size - kept, kept))
+    return build
+
+
+def infozip_local_name_differs(tree, archive):
+    # The local header of lua/main.lua names another file of the same length; its central header is kept.
+    info_zip()(tree, archive)
+    with open(archive, "r+b") as package:
+        data = package.read()
+        package.seek(data.index(b"lua/main.lua"))
+        package.write(b"lua/evil.lua")
+
+
 def infozip_split(tree, archive):
     # Parts of 64 KiB: package.z01, package.z02, ... and package.zip, whose end record is on the last disk.
     run([tool("zip"), "-q", "-s", "64k", archive, "noise.bin"], tree)
@@ -240,6 +266,9 @@ CASES = {
     "100000-entries-count-ffff": ("many", counted_in_16_bits(0xFFFF)),
     "infozip-count-short": ("common", infozip_count_short),
     "zip64-sizes": ("common", zip64_sizes),
+    "infozip-count-over-empty-directory": ("common", infozip_end_record_over(None)),
+    "infozip-count-over-directory": ("common", infozip_end_record_over(1)),
+    "infozip-local-name-differs": ("common", infozip_local_name_differs),
     "infozip-split": ("noisy", infozip_split),
     "infozip-broken-directory": ("common", infozip_broken_directory),
 }
