@@ -437,6 +437,14 @@ void CCTMXLayer::addChild(CCNode* /*pChild*/, int /*zOrder*/, int /*tag*/)
     CCLogMessage("CCTMXLayer::addChild: tiles change through setTileGID, removeTileAt and tileAt");
 }
 
+// The atlas index array holds one entry per cell: a child's quad would put it out of step with the quads.
+bool CCTMXLayer::acceptsChildrenOf(CCSprite* /*pSprite*/)
+{
+    CCLogMessage("CCTMXLayer: layer %s refuses a child of a tile sprite: tiles take no children",
+                 m_sLayerName.c_str());
+    return false;
+}
+
 // After releaseMap only the sprite and its quad go: there are no cells left to empty.
 void CCTMXLayer::removeChild(CCNode* pChild, bool bCleanup)
 {

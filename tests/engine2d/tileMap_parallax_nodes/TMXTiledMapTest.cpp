@@ -2,6 +2,8 @@
 // what the layers draw (read back from the window).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CCSprite.h"
 #include "CCTMXTiledMap.h"
 #include "CCTextureAtlas.h"
@@ -469,6 +471,47 @@ TEST_F(TMXTiledMapTest, CellEditsKeepTheAtlasInCellOrder)
     EXPECT_TRUE(pixelNear(108, 108, kGreen));
     EXPECT_TRUE(pixelNear(124, 108, kBlack));
     EXPECT_TRUE(pixelNear(140, 108, kBlack));
+}
+
+// A tile sprite's quad stands for its cell alone: every form of addChild refuses it a child with a line, on
+// the first quad and further in, so later cell edits still draw what the cells say.
+TEST_F(TMXTiledMapTest, TileSpritesRefuseChildren)
+{
+    CCTMXTiledMap* tiled = loadLayer("orthogonal", 3, 1, {1, 3, 1});
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* layer = tiled->layerNamed("l");
+    const std::function<void(CCSprite*, CCNode*)> forms[] = {
+        [](CCSprite* tile, CCNode* child) { tile->addChild(child); },
+        [](CCSprite* tile, CCNode* child) { tile->addChild(child, -1); },
+        [](CCSprite* tile, CCNode* child) { tile->addChild(child, 1, 7); },
+    };
+    for (float x : {0.0f, 1.0f})
+    {
+        CCSprite* tile = layer->tileAt(CCPoint(x, 0));
+        ASSERT_NE(tile, nullptr);
+        for (const auto& add : forms)
+        {
+            CCSprite* child = layer->createSpriteWithRect(CCRect(0, 16, 16, 16)); // blue, the layer's texture
+            readertest::LogCapture log;
+            add(tile, child);
+            EXPECT_EQ(log.text(),
+                      "Engine2d: CCTMXLayer: layer l refuses a child of a tile sprite: tiles take "
+                      "no children\n")
+                << x;
+            EXPECT_EQ(child->getParent(), nullptr) << x;
+            EXPECT_EQ(testing::childCount(tile), 0u) << x;
+        }
+    }
+    EXPECT_EQ(atlasIndices(layer), (std::vector<unsigned int>{0, 1, 2}));
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 3u);
+
+    layer->setTileGID(3, CCPoint(0, 0));
+    layer->setTileGID(1, CCPoint(1, 0));
+    layer->setTileGID(2, CCPoint(2, 0));
+    drawAt(tiled, 100, 100);
+    EXPECT_TRUE(pixelNear(108, 108, kBlue));
+    EXPECT_TRUE(pixelNear(124, 108, kRed));
+    EXPECT_TRUE(pixelNear(140, 108, kGreen));
 }
 
 // A clear takes every quad of the layer, so it empties every cell, and the cells take edits as before.
