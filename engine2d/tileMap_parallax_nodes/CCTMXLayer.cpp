@@ -66,9 +66,11 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
         return false;
     const CCSize size = layerInfo->m_tLayerSize;
     CCFileUtils::RequesterScope requester("the tile map", mapInfo->getTMXFileName().c_str());
+    // A tileset the reader found no image for (a collection of images) has no texture.
     CCTexture2D* texture =
-        tilesetInfo ? CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str())
-                    : nullptr;
+        tilesetInfo && !tilesetInfo->m_sSourceImage.empty()
+            ? CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str())
+            : nullptr;
     const unsigned int capacity = static_cast<unsigned int>(size.width * size.height * 0.35f + 1);
     if (!initWithTexture(texture, capacity))
         return false;

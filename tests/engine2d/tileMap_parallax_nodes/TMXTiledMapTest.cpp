@@ -234,6 +234,40 @@ TEST_F(TMXTiledMapTest, AnImageLayerLeavesTheTilesToTheirTileset)
     }
 }
 
+// Tiled's collection of images has one image per tile and none of its own: it is named and not read, the
+// layer drawing from it is left out, and the other tileset and layer draw as before, embedded or in a file.
+TEST_F(TMXTiledMapTest, ACollectionOfImagesIsNamedAndLeftEmpty)
+{
+    imagefixture::Bytes bluePixels;
+    for (int i = 0; i < 16 * 16; ++i)
+        bluePixels.insert(bluePixels.end(), {0, 0, 255, 255});
+    const imagefixture::Bytes blue = imagefixture::rgbaPng(16, 16, bluePixels);
+    m_dir.writeFile("blue.png", std::string(blue.begin(), blue.end()));
+    const tiled::Collection pictures = {"pictures", 16, 16, {"sheet.png", "blue.png"}};
+    m_dir.writeFile("pictures.tsx", tiled::tsx(pictures));
+    const std::string layers =
+        tiled::layer(1, "Ground", 2, 2, {1, 2, 0, 0}) + tiled::layer(2, "Pictures", 2, 2, {0, 0, 5, 6});
+    for (const std::string& set : {tiled::embedded(pictures, 5), tiled::external("pictures.tsx", 5)})
+    {
+        readertest::LogCapture log;
+        CCTMXTiledMap* tiledMap =
+            load(tiled::map(2, 2, 16, 16, tiled::embedded(tiled::sampleSheet(), 1) + set + layers, 3));
+        const std::string text = log.text();
+        ASSERT_NE(tiledMap, nullptr) << set;
+        EXPECT_EQ(text, "Engine2d: CCTMXMapInfo: tileset pictures has no image of its own (a collection of "
+                        "images is not read): its cells draw nothing\n")
+            << set;
+        EXPECT_EQ(tiledMap->layerNamed("Pictures"), nullptr) << set;
+        EXPECT_EQ(testing::childCount(tiledMap), 1u) << set;
+        EXPECT_EQ(tiledMap->layerNamed("Ground")->getTileSet()->m_sSourceImage, m_dir.pathOf("sheet.png"));
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawAt(tiledMap, 100, 100);
+        EXPECT_TRUE(testing::regionNear(101, 117, 14, 14, kRed)) << set;
+        EXPECT_TRUE(testing::regionNear(117, 117, 14, 14, kGreen)) << set;
+        EXPECT_TRUE(testing::regionNear(101, 101, 30, 14, kBlack)) << set << ": no tile's image is drawn";
+    }
+}
+
 TEST_F(TMXTiledMapTest, CellsWhoseGIDsNameNoTileDrawNothing)
 {
     using tiled::kFlipDiagonal;
