@@ -86,7 +86,8 @@ class CCSprite : public CCNode, public CCTextureProtocol, public CCRGBAProtocol
 
     void addChild(CCNode* pChild) override;
     void addChild(CCNode* pChild, int zOrder) override;
-    // In batch mode only sprites of the batch node's texture are taken.
+    // In batch mode only sprites of the batch node's texture are taken, and none by a batch node that
+    // refuses its sprites children (a tile layer).
     void addChild(CCNode* pChild, int zOrder, int tag) override;
     void removeChild(CCNode* pChild, bool bCleanup) override;
     void removeAllChildrenWithCleanup(bool bCleanup) override;

@@ -60,6 +60,8 @@ class CCSpriteBatchNode : public CCNode, public CCTextureProtocol
     CCTextureAtlas* getTextureAtlas() const { return m_pobTextureAtlas; }
     void setTextureAtlas(CCTextureAtlas* pTextureAtlas);
     CCArray* getDescendants() const { return m_pobDescendants; }
+    // Whether a sprite this node draws may take children of its own; a refusal logs its reason.
+    virtual bool acceptsChildrenOf(CCSprite* pSprite);
 
     // Atlas bookkeeping.
     void insertChild(CCSprite* pSprite, unsigned int uIndex);

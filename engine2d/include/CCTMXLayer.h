@@ -45,6 +45,8 @@ class CCTMXLayer : public CCSpriteBatchNode
     void removeChild(CCNode* pChild, bool bCleanup) override;
     // The batch node's clear takes every quad: every cell is emptied with it.
     void removeAllChildrenWithCleanup(bool bCleanup) override;
+    // A tile sprite's quad stands for its cell alone: its children are refused.
+    bool acceptsChildrenOf(CCSprite* pSprite) override;
     void draw() override;
 
     virtual CCTMXTilesetInfo* getTileSet() { return m_pTileSet; }

@@ -175,6 +175,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     void endPropertyText();
     void logUnreadMapAttributes(const Attributes& attributes);
     void endData();
+    void endTileset();
     CCStringToStringDictionary* propertyTarget();
     bool readSides(const Attributes& attributes, CCSize& size);
 
@@ -197,6 +198,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     bool m_bMalformed;              // a map or layer size that is not whole or out of bounds
     bool m_bInfinite;               // the map keeps its layers in chunks, which are not read
     bool m_bInTileset;              // inside a "tileset" element, whose "image" is its own
+    bool m_bInTile;                 // inside one of its "tile" elements, whose "image" is the tile's
     bool m_bPropertyText;           // the current "property" takes its value from its text
     std::string m_sPropertyName;    // ... under this name
     std::vector<Group> m_groups;    // the open group layers, innermost last

@@ -167,6 +167,9 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag)
     CCSprite* pSprite = asSprite(pChild);
     if (m_bUsesBatchNode)
     {
+        CCSpriteBatchNode* pBatchNode = getSpriteBatchNode();
+        if (pBatchNode && !pBatchNode->acceptsChildrenOf(this))
+            return;
         CCTexture2D* pAtlasTexture = m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
         if (!CC_CHECK(pSprite && m_pobBatchNode && pAtlasTexture && pSprite->getTexture() &&
                       pSprite->getTexture()->getName() == pAtlasTexture->getName()))

@@ -248,6 +248,11 @@ void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* pTextureAtlas)
 
 // ---- children
 
+bool CCSpriteBatchNode::acceptsChildrenOf(CCSprite* /*pSprite*/)
+{
+    return true;
+}
+
 void CCSpriteBatchNode::addChild(CCNode* pChild)
 {
     if (CC_CHECK(pChild != NULL))

@@ -66,9 +66,11 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tilesetInfo, CCTMXLayerIn
         return false;
     const CCSize size = layerInfo->m_tLayerSize;
     CCFileUtils::RequesterScope requester("the tile map", mapInfo->getTMXFileName().c_str());
+    // A tileset the reader found no image for (a collection of images) has no texture.
     CCTexture2D* texture =
-        tilesetInfo ? CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str())
-                    : nullptr;
+        tilesetInfo && !tilesetInfo->m_sSourceImage.empty()
+            ? CCTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str())
+            : nullptr;
     const unsigned int capacity = static_cast<unsigned int>(size.width * size.height * 0.35f + 1);
     if (!initWithTexture(texture, capacity))
         return false;
@@ -435,6 +437,14 @@ void CCTMXLayer::removeTileAt(const CCPoint& pos)
 void CCTMXLayer::addChild(CCNode* /*pChild*/, int /*zOrder*/, int /*tag*/)
 {
     CCLogMessage("CCTMXLayer::addChild: tiles change through setTileGID, removeTileAt and tileAt");
+}
+
+// The atlas index array holds one entry per cell: a child's quad would put it out of step with the quads.
+bool CCTMXLayer::acceptsChildrenOf(CCSprite* /*pSprite*/)
+{
+    CCLogMessage("CCTMXLayer: layer %s refuses a child of a tile sprite: tiles take no children",
+                 m_sLayerName.c_str());
+    return false;
 }
 
 // After releaseMap only the sprite and its quad go: there are no cells left to empty.

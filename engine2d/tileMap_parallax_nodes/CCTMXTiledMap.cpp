@@ -155,6 +155,9 @@ CCTMXLayer* CCTMXTiledMap::buildLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* m
         CCLogMessage("CCTMXTiledMap: layer %s does not draw from one tileset", layerInfo->m_sName.c_str());
         return nullptr;
     }
+    // The reader has named the tileset it found no image for.
+    if (tileset->m_sSourceImage.empty())
+        return nullptr;
     CCTMXLayer* layer = CCTMXLayer::layerWithTilesetInfo(tileset, layerInfo, mapInfo);
     if (!layer)
     {

@@ -172,7 +172,7 @@ CCTMXMapInfo::CCTMXMapInfo()
       m_pLayers(nullptr), m_pTilesets(nullptr), m_pObjectGroups(nullptr), m_nParentElement(TMXPropertyNone),
       m_uParentGID(0), m_nLayerAttribs(0), m_bStoringCharacters(false), m_pProperties(nullptr),
       m_pTileProperties(nullptr), m_bMalformed(false), m_bInfinite(false), m_bInTileset(false),
-      m_bPropertyText(false)
+      m_bInTile(false), m_bPropertyText(false)
 {
 }
 
@@ -209,6 +209,7 @@ bool CCTMXMapInfo::initWithTMXFile(const char* tmxFile)
     m_bInfinite = false;
     m_bPropertyText = false;
     m_bInTileset = false;
+    m_bInTile = false;
     m_groups.clear();
     return parseXMLFile(m_sTMXFileName.c_str()) && !m_bMalformed;
 }
@@ -384,6 +385,7 @@ void CCTMXMapInfo::startTile(const Attributes& attributes)
     m_pTileProperties->setObject(properties, static_cast<int>(m_uParentGID));
     properties->release();
     m_nParentElement = TMXPropertyTile;
+    m_bInTile = m_bInTileset;
 }
 
 void CCTMXMapInfo::startLayer(const Attributes& attributes)
@@ -430,11 +432,12 @@ void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
     m_nParentElement = TMXPropertyObjectGroup;
 }
 
-// Only an image inside a tileset is the tileset's; an image layer's is not drawn.
+// Only an image inside a tileset is the tileset's; an image layer's is not drawn, nor is one tile's image of
+// a collection.
 void CCTMXMapInfo::startImage(const Attributes& attributes)
 {
     CCTMXTilesetInfo* tileset = m_pTilesets ? m_pTilesets->getLastObject() : nullptr;
-    if (!tileset || !m_bInTileset)
+    if (!tileset || !m_bInTileset || m_bInTile)
         return;
     tileset->m_sSourceImage = tilesetImagePath(attribute(attributes, "source"));
     const std::string& colourKey = attribute(attributes, "trans");
@@ -442,6 +445,18 @@ void CCTMXMapInfo::startImage(const Attributes& attributes)
         CCLogMessage("CCTMXMapInfo: tileset %s: trans=\"%s\" is not read: the colour key of %s is drawn as a "
                      "colour",
                      tileset->m_sName.c_str(), colourKey.c_str(), tileset->m_sSourceImage.c_str());
+}
+
+// A collection of images (one per tile) gives its tileset no image: its cells draw nothing.
+void CCTMXMapInfo::endTileset()
+{
+    CCTMXTilesetInfo* tileset = m_pTilesets ? m_pTilesets->getLastObject() : nullptr;
+    if (m_bInTileset && tileset && tileset->m_sSourceImage.empty())
+        CCLogMessage("CCTMXMapInfo: tileset %s has no image of its own (a collection of images is not read): "
+                     "its cells draw nothing",
+                     tileset->m_sName.c_str());
+    m_bInTileset = false;
+    m_bInTile = false;
 }
 
 void CCTMXMapInfo::startImageLayer(const Attributes& attributes)
@@ -609,7 +624,9 @@ void CCTMXMapInfo::endElement(void* /*ctx*/, const char* name)
             endPropertyText();
     }
     else if (element == "tileset")
-        m_bInTileset = false;
+        endTileset();
+    else if (element == "tile")
+        m_bInTile = false;
     else if (element == "group")
     {
         if (!m_groups.empty())

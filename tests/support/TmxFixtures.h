@@ -105,14 +105,35 @@ inline std::string tilesetBody(const Tileset& set, const std::string& indent)
            indent + "</tileset>\n";
 }
 
+// A collection of images: "columns" 0, no image of the tileset's own, one image inside each tile.
+struct Collection
+{
+    std::string name;
+    int tileWidth, tileHeight;
+    std::vector<std::string> images; // tile ids 0, 1, ... in order, each tileWidth x tileHeight
+};
+
+inline std::string tilesetBody(const Collection& set, const std::string& indent)
+{
+    std::string tiles;
+    for (size_t id = 0; id < set.images.size(); ++id)
+        tiles += indent + " <tile id=\"" + std::to_string(id) + "\">\n" + indent + "  <image width=\"" +
+                 std::to_string(set.tileWidth) + "\" height=\"" + std::to_string(set.tileHeight) +
+                 "\" source=\"" + set.images[id] + "\"/>\n" + indent + " </tile>\n";
+    return "name=\"" + set.name + "\" tilewidth=\"" + std::to_string(set.tileWidth) + "\" tileheight=\"" +
+           std::to_string(set.tileHeight) + "\" tilecount=\"" + std::to_string(set.images.size()) +
+           "\" columns=\"0\">\n" + indent + " <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n" +
+           tiles + indent + "</tileset>\n";
+}
+
 // A .tsx file: Tiled writes no "firstgid" into it.
-inline std::string tsx(const Tileset& set)
+template <typename Set> std::string tsx(const Set& set)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" tiledversion=\"1.8.2\" " +
            tilesetBody(set, "");
 }
 
-inline std::string embedded(const Tileset& set, int firstGid)
+template <typename Set> std::string embedded(const Set& set, int firstGid)
 {
     return " <tileset firstgid=\"" + std::to_string(firstGid) + "\" " + tilesetBody(set, " ");
 }

@@ -2,6 +2,8 @@
 // what the layers draw (read back from the window).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CCSprite.h"
 #include "CCTMXTiledMap.h"
 #include "CCTextureAtlas.h"
@@ -229,6 +231,40 @@ TEST_F(TMXTiledMapTest, AnImageLayerLeavesTheTilesToTheirTileset)
             "CCTMXMapInfo: " + m_dir.pathOf("map.tmx") + ": image layer Sky is not drawn\n";
         EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find(line), text.rfind(line)) << "one line: " << text;
+    }
+}
+
+// Tiled's collection of images has one image per tile and none of its own: it is named and not read, the
+// layer drawing from it is left out, and the other tileset and layer draw as before, embedded or in a file.
+TEST_F(TMXTiledMapTest, ACollectionOfImagesIsNamedAndLeftEmpty)
+{
+    imagefixture::Bytes bluePixels;
+    for (int i = 0; i < 16 * 16; ++i)
+        bluePixels.insert(bluePixels.end(), {0, 0, 255, 255});
+    const imagefixture::Bytes blue = imagefixture::rgbaPng(16, 16, bluePixels);
+    m_dir.writeFile("blue.png", std::string(blue.begin(), blue.end()));
+    const tiled::Collection pictures = {"pictures", 16, 16, {"sheet.png", "blue.png"}};
+    m_dir.writeFile("pictures.tsx", tiled::tsx(pictures));
+    const std::string layers =
+        tiled::layer(1, "Ground", 2, 2, {1, 2, 0, 0}) + tiled::layer(2, "Pictures", 2, 2, {0, 0, 5, 6});
+    for (const std::string& set : {tiled::embedded(pictures, 5), tiled::external("pictures.tsx", 5)})
+    {
+        readertest::LogCapture log;
+        CCTMXTiledMap* tiledMap =
+            load(tiled::map(2, 2, 16, 16, tiled::embedded(tiled::sampleSheet(), 1) + set + layers, 3));
+        const std::string text = log.text();
+        ASSERT_NE(tiledMap, nullptr) << set;
+        EXPECT_EQ(text, "Engine2d: CCTMXMapInfo: tileset pictures has no image of its own (a collection of "
+                        "images is not read): its cells draw nothing\n")
+            << set;
+        EXPECT_EQ(tiledMap->layerNamed("Pictures"), nullptr) << set;
+        EXPECT_EQ(testing::childCount(tiledMap), 1u) << set;
+        EXPECT_EQ(tiledMap->layerNamed("Ground")->getTileSet()->m_sSourceImage, m_dir.pathOf("sheet.png"));
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawAt(tiledMap, 100, 100);
+        EXPECT_TRUE(testing::regionNear(101, 117, 14, 14, kRed)) << set;
+        EXPECT_TRUE(testing::regionNear(117, 117, 14, 14, kGreen)) << set;
+        EXPECT_TRUE(testing::regionNear(101, 101, 30, 14, kBlack)) << set << ": no tile's image is drawn";
     }
 }
 
@@ -469,6 +505,47 @@ TEST_F(TMXTiledMapTest, CellEditsKeepTheAtlasInCellOrder)
     EXPECT_TRUE(pixelNear(108, 108, kGreen));
     EXPECT_TRUE(pixelNear(124, 108, kBlack));
     EXPECT_TRUE(pixelNear(140, 108, kBlack));
+}
+
+// A tile sprite's quad stands for its cell alone: every form of addChild refuses it a child with a line, on
+// the first quad and further in, so later cell edits still draw what the cells say.
+TEST_F(TMXTiledMapTest, TileSpritesRefuseChildren)
+{
+    CCTMXTiledMap* tiled = loadLayer("orthogonal", 3, 1, {1, 3, 1});
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* layer = tiled->layerNamed("l");
+    const std::function<void(CCSprite*, CCNode*)> forms[] = {
+        [](CCSprite* tile, CCNode* child) { tile->addChild(child); },
+        [](CCSprite* tile, CCNode* child) { tile->addChild(child, -1); },
+        [](CCSprite* tile, CCNode* child) { tile->addChild(child, 1, 7); },
+    };
+    for (float x : {0.0f, 1.0f})
+    {
+        CCSprite* tile = layer->tileAt(CCPoint(x, 0));
+        ASSERT_NE(tile, nullptr);
+        for (const auto& add : forms)
+        {
+            CCSprite* child = layer->createSpriteWithRect(CCRect(0, 16, 16, 16)); // blue, the layer's texture
+            readertest::LogCapture log;
+            add(tile, child);
+            EXPECT_EQ(log.text(),
+                      "Engine2d: CCTMXLayer: layer l refuses a child of a tile sprite: tiles take "
+                      "no children\n")
+                << x;
+            EXPECT_EQ(child->getParent(), nullptr) << x;
+            EXPECT_EQ(testing::childCount(tile), 0u) << x;
+        }
+    }
+    EXPECT_EQ(atlasIndices(layer), (std::vector<unsigned int>{0, 1, 2}));
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 3u);
+
+    layer->setTileGID(3, CCPoint(0, 0));
+    layer->setTileGID(1, CCPoint(1, 0));
+    layer->setTileGID(2, CCPoint(2, 0));
+    drawAt(tiled, 100, 100);
+    EXPECT_TRUE(pixelNear(108, 108, kBlue));
+    EXPECT_TRUE(pixelNear(124, 108, kRed));
+    EXPECT_TRUE(pixelNear(140, 108, kGreen));
 }
 
 // A clear takes every quad of the layer, so it empties every cell, and the cells take edits as before.

@@ -248,6 +248,27 @@ case('cells are read and changed inside the layer only', function()
   eq(CCTMXLayer:new_local():tileGIDAt(CCPointMake(0, 0)), 0, 'a new layer has no cells')
 end)
 
+case('a tile sprite takes no child: the layer keeps drawing what its cells say', function()
+  local ground = CCTMXTiledMap:tiledMapWithTMXFile(MAP):layerNamed('ground')
+  local line = 'Engine2d: CCTMXLayer: layer ground refuses a child of a tile sprite: tiles take no children\n'
+  for _, x in ipairs({ 0, 1 }) do
+    local tile = ground:tileAt(CCPointMake(x, 0))
+    local child = ground:createSpriteWithRect(e.CCRectMake(0, 16, 16, 16))
+    eq(fixtures.stdoutOf(tile.addChild, tile, child), line, 'refused at cell ' .. x)
+    eq(fixtures.stdoutOf(tile.addChild, tile, child, 1, 7), line, 'the tag form too')
+    eq(child:getParent(), nil)
+    eq(tile:getChildren(), nil, 'no children')
+    tile:removeChild(child, true)
+  end
+  ground:setTileGID(3, CCPointMake(0, 0))
+  ground:setTileGID(1, CCPointMake(1, 0))
+  fixtures.glClear()
+  ground:visit()
+  eq(pixel(8, 40), '0,0,255', 'cell (0, 0) is GID 3')
+  eq(pixel(24, 40), '255,0,0', 'cell (1, 0) is GID 1')
+  eq(pixel(56, 40), '0,0,255', 'cell (3, 0) keeps GID 3')
+end)
+
 case('positions by orientation', function()
   local layer = CCTMXTiledMap:tiledMapWithTMXFile(MAP):layerNamed('ground')
   local p = CCPointMake(1, 1)
