@@ -20,6 +20,12 @@ struct LineMetrics
     int lineHeight = 1;
 };
 
+// The whole pixels nearest a position in 1/64 pixel.
+inline int pixelsOf(int units)
+{
+    return (units + 32) >> 6;
+}
+
 class FontFace
 {
   public:

@@ -254,7 +254,8 @@ std::vector<int> strokeProfile(CCImage& image, bool columns)
 }
 
 // A bitmap font asked at a size between two strikes draws the smaller one scaled up: each letter keeps every
-// stroke of that strike's own glyph.
+// stroke of that strike's own glyph, and neighbours the strike keeps apart keep a column without ink between
+// them.
 TEST(TextShapingTest, BitmapFontsBetweenStrikesKeepTheSmallerStrikesStrokes)
 {
     const struct
@@ -263,16 +264,16 @@ TEST(TextShapingTest, BitmapFontsBetweenStrikesKeepTheSmallerStrikesStrokes)
         int strike; // Terminus has 12, 14, 16, 18, 20, 22, 24, 28 and 32 px
     } cases[] = {{13, 12}, {15, 14}, {17, 16}, {19, 18}, {23, 22}, {26, 24}, {31, 28}, {40, 32}};
     for (const auto& c : cases)
-        for (const char letter : std::string("Helowrdmgs"))
+        for (const char* text :
+             {"H", "e", "l", "o", "w", "r", "d", "m", "g", "s", "VW", "23", "mm", "rn", "wv"})
         {
-            const std::string text(1, letter);
             CCImage scaled, strike;
-            ASSERT_TRUE(scaled.initWithString(text.c_str(), 0, 0, CCImage::kAlignLeft, "Terminus", c.size));
-            ASSERT_TRUE(strike.initWithString(text.c_str(), 0, 0, CCImage::kAlignLeft, "Terminus", c.strike));
-            EXPECT_GE(scaled.getHeight(), c.size) << letter << " at " << c.size;
+            ASSERT_TRUE(scaled.initWithString(text, 0, 0, CCImage::kAlignLeft, "Terminus", c.size));
+            ASSERT_TRUE(strike.initWithString(text, 0, 0, CCImage::kAlignLeft, "Terminus", c.strike));
+            EXPECT_GE(scaled.getHeight(), c.size) << text << " at " << c.size;
             for (bool columns : {false, true})
                 EXPECT_EQ(strokeProfile(strike, columns), strokeProfile(scaled, columns))
-                    << letter << " at " << c.size << (columns ? ", columns" : ", rows");
+                    << text << " at " << c.size << (columns ? ", columns" : ", rows");
         }
 }
 
