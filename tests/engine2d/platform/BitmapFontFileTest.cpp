@@ -39,11 +39,12 @@ std::string bdfFont(const std::string& family, const std::string& registry, cons
         {"A", 65, 6, 4, "F0 90 F0 90 90 90"},
         {"B", 66, 4, 2, "C0 40 C0 40 C0 C0"},
     };
-    std::string bdf =
-        "STARTFONT 2.1\nFONT -test-" + family + "-medium-r-normal--10-100-75-75-c-60-" + registry + "-" +
-        encoding + "\nSIZE 10 75 75\nFONTBOUNDINGBOX 5 6 0 0\nSTARTPROPERTIES 7\n" + "FAMILY_NAME \"" +
-        family + "\"\nWEIGHT_NAME \"Medium\"\nSLANT \"R\"\nCHARSET_REGISTRY \"" + registry +
-        "\"\nCHARSET_ENCODING \"" + encoding + "\"\nFONT_ASCENT 8\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 3\n";
+    std::string bdf = "STARTFONT 2.1\nFONT -test-" + family + "-medium-r-normal--10-100-75-75-c-60-" +
+                      registry + "-" + encoding +
+                      "\nSIZE 10 75 75\nFONTBOUNDINGBOX 5 6 1 0\nSTARTPROPERTIES 8\nFAMILY_NAME \"" + family +
+                      "\"\nWEIGHT_NAME \"Medium\"\nSLANT \"R\"\nCHARSET_REGISTRY \"" + registry +
+                      "\"\nCHARSET_ENCODING \"" + encoding +
+                      "\"\nDEFAULT_CHAR 63\nFONT_ASCENT 8\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 3\n";
     for (const Cell& cell : cells)
     {
         std::string rows = cell.rows;
