@@ -15,7 +15,7 @@ packages=(
   libxml2-dev libtinyxml-dev uthash-dev
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-wqy-microhei
-  libharfbuzz-bin fonts-noto-core fonts-noto-color-emoji fonts-terminus-otb
+  libharfbuzz-bin fonts-noto-core fonts-noto-color-emoji fonts-terminus-otb xfonts-utils
   libwebkit2gtk-4.1-dev xdg-utils
   python3 openssl clang-format ninja-build tinyproxy stress-ng
   zip unzip 7zip libarchive-tools

@@ -20,11 +20,6 @@ namespace
 
 const int kDefaultFontSize = 12;
 
-int pixelsOf(int units)
-{
-    return (units + 32) >> 6;
-}
-
 int pixelSizeFor(int fontSize)
 {
     return fontSize > 0 ? std::min<int>(fontSize, kMaxImageSide) : kDefaultFontSize;
@@ -160,9 +155,8 @@ void drawLine(const ShapedLine& line, int left, int baseline, int pixelSize, Tex
     for (const ShapedGlyph& glyph : line.glyphs)
     {
         GlyphImage image;
-        if (renderGlyph(*glyph.face, glyph.glyph, pixelSize, image))
-            plotGlyph(image, pixelsOf(pen + glyph.xOffset) + image.left,
-                      baseline - pixelsOf(glyph.yOffset) - image.top, color, bitmap);
+        if (renderGlyph(*glyph.face, glyph.glyph, pixelSize, pen + glyph.xOffset, image))
+            plotGlyph(image, image.left, baseline - pixelsOf(glyph.yOffset) - image.top, color, bitmap);
         pen += glyph.xAdvance;
     }
 }

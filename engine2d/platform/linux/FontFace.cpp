@@ -1,5 +1,8 @@
-// One opened font file: FreeType draws its glyphs, HarfBuzz shapes with its own tables of the same file.
+// One opened font file: FreeType draws its glyphs; HarfBuzz shapes with the file's OpenType tables, or with
+// FreeType's character map and advances when it has none.
 #include "FontFace.h"
+
+#include <hb-ft.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +15,7 @@ namespace platform
 namespace
 {
 
-hb_font_t* harfbuzzFont(const std::string& path, int index)
+hb_font_t* openTypeFont(const std::string& path, int index)
 {
     hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
     hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index) & 0xffff);
@@ -32,14 +35,22 @@ int roundedPixels(FT_Pos value, double scale)
 
 } // namespace
 
-FontFace::FontFace(FT_Face face, const std::string& path, int index)
-    : m_face(face), m_font(harfbuzzFont(path, index)), m_path(path)
+FontFace::FontFace(FT_Face face, const std::string& path, int index) : m_face(face), m_path(path)
 {
+    if (FT_IS_SFNT(face))
+    {
+        m_font = openTypeFont(path, index);
+        return;
+    }
+    // HarfBuzz's own functions find no character map in a PCF, BDF or Type 1 file.
+    m_freetypeFont = hb_ft_font_create_referenced(face);
+    m_font = hb_font_create_sub_font(m_freetypeFont);
 }
 
 FontFace::~FontFace()
 {
     hb_font_destroy(m_font);
+    hb_font_destroy(m_freetypeFont);
     FT_Done_Face(m_face);
 }
 
@@ -60,7 +71,18 @@ double FontFace::useSize(int pixelSize)
     }
     // Positions in 1/64 pixel, as FreeType's.
     hb_font_set_scale(m_font, pixelSize * 64, pixelSize * 64);
+    if (m_freetypeFont && m_scale > 0)
+        followFreetypeSize();
     return m_scale;
+}
+
+// hb-ft answers advances in 1/64 pixel at the FreeType size (a strike's, for bitmaps): that size is its
+// scale, from which the sub-font scales them to the size drawn, as the glyph images are.
+void FontFace::followFreetypeSize()
+{
+    hb_ft_font_changed(m_freetypeFont); // forgets advances of the size before
+    const int strike = m_face->size->metrics.y_ppem * 64;
+    hb_font_set_scale(m_freetypeFont, strike, strike);
 }
 
 // The largest strike at or below the size, drawn scaled up: scaling a strike down loses its one-pixel

@@ -20,6 +20,12 @@ struct LineMetrics
     int lineHeight = 1;
 };
 
+// The whole pixels nearest a position in 1/64 pixel.
+inline int pixelsOf(int units)
+{
+    return (units + 32) >> 6;
+}
+
 class FontFace
 {
   public:
@@ -39,6 +45,12 @@ class FontFace
     // Outlines, or bitmaps at one size at least.
     bool isDrawable() const { return FT_IS_SCALABLE(m_face) || m_face->num_fixed_sizes > 0; }
     bool hasCharacter(char32_t code) const { return FT_Get_Char_Index(m_face, code) != 0; }
+    // Has OpenType tables, or else a Unicode character map that FreeType reads (a PCF or BDF font in another
+    // encoding has none).
+    bool canShape() const
+    {
+        return FT_IS_SFNT(m_face) || (m_face->charmap && m_face->charmap->encoding == FT_ENCODING_UNICODE);
+    }
     // Glyph images in colour (BGRA) rather than coverage.
     bool isColour() const { return FT_HAS_COLOR(m_face); }
     // At the size last given to useSize.
@@ -51,9 +63,13 @@ class FontFace
 
   private:
     bool selectNearestStrike(int pixelSize);
+    void followFreetypeSize();
 
     FT_Face m_face;
     hb_font_t* m_font = nullptr;
+    // A face without OpenType tables: the font that reads FreeType's character map and advances at the
+    // FreeType size, which m_font (its sub-font) scales to the size drawn. Null for OpenType faces.
+    hb_font_t* m_freetypeFont = nullptr;
     std::string m_path;
     int m_size = 0;
     double m_scale = 0;

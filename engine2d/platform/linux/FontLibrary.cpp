@@ -139,7 +139,8 @@ FontFace* FontLibrary::faceForFamily(const char* family, int pixelSize)
 {
     const bool named = family && *family;
     FontFace* face = named ? installedFamily(installedFamilyFor(family)) : nullptr;
-    if (face && face->useSize(pixelSize) > 0)
+    const bool shapes = face && face->canShape();
+    if (shapes && face->useSize(pixelSize) > 0)
         return face;
     FontFace* standIn = installedFamily(installedFamilyFor(kFallbackFamily));
     if (!standIn || standIn->useSize(pixelSize) <= 0)
@@ -149,7 +150,14 @@ FontFace* FontLibrary::faceForFamily(const char* family, int pixelSize)
         return nullptr;
     }
     // The face first: a long family name must not cut it off the log line.
-    if (face)
+    if (face && !shapes)
+    {
+        if (m_missingLogged.insert(family).second)
+            CCLogMessage(
+                "renderText: %s stands in for the font \"%s\" (%s), which has no Unicode character map",
+                standIn->familyName(), family, face->path().c_str());
+    }
+    else if (face)
         CCLogMessage("renderText: %s stands in for the font \"%s\", which cannot be drawn at %d px",
                      standIn->familyName(), family, pixelSize);
     else if (named && m_missingLogged.insert(family).second)

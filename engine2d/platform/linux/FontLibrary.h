@@ -25,8 +25,8 @@ class FontLibrary
     static FontLibrary& shared();
     ~FontLibrary();
 
-    // The face of the family, or of "Arial"'s stand-in when that family is not installed (logged once per
-    // family named) or cannot be drawn at the size; null (logged) when neither can.
+    // The face of the family, or of "Arial"'s stand-in when that family is not installed or cannot be shaped
+    // (each logged once per family named) or cannot be drawn at the size; null (logged) when neither can.
     FontFace* faceForFamily(const char* family, int pixelSize);
 
     // The installed face that has the character, for text in `primary` that lacks it (`inColour`: a colour
@@ -46,7 +46,7 @@ class FontLibrary
     std::map<std::tuple<FontFace*, char32_t, bool>, FontFace*> m_fallbacks; // null: in no such font
     // The faces found for letters of each script, in the order found.
     std::map<std::pair<FontFace*, hb_script_t>, std::vector<FontFace*>> m_scriptFallbacks;
-    std::set<std::string> m_missingLogged;
+    std::set<std::string> m_missingLogged; // families whose stand-in was logged
 };
 
 } // namespace platform

@@ -57,26 +57,46 @@ void copyBitmap(const FT_Bitmap& bitmap, GlyphImage& image)
     }
 }
 
-int scaled(int value, double factor)
+// One axis of a strike image drawn scaled: the source's pixels [start, start + length), counted from an
+// origin at `origin` (1/64 pixel), cover the drawn pixels [first, last). Both edges and every sample are
+// placed from the origin, as the pen places the glyph's neighbours, so that a gap in the strike stays a gap.
+struct ScaledAxis
 {
-    return static_cast<int>(std::lround(value * factor));
-}
+    ScaledAxis(int origin, int start, int length, double factor)
+        : origin(origin), start(start), length(length), factor(factor), first(edge(start)),
+          last(std::max(first + 1, edge(start + length)))
+    {
+    }
+
+    int edge(int at) const { return pixelsOf(origin + static_cast<int>(std::lround(at * factor * 64))); }
+    // The source pixel under the point `at` drawn pixels past the first; a point on the line between two
+    // pixels belongs to the one before it, as an edge rounded half up takes it.
+    int sourceAt(double at) const
+    {
+        const double strike = ((first + at) * 64 - origin) / (factor * 64);
+        return std::min(length - 1, std::max(0, static_cast<int>(std::ceil(strike)) - 1 - start));
+    }
+
+    int origin, start, length;
+    double factor;
+    int first, last;
+};
 
 // Each pixel of the scaled image takes samples of the source spread over its area: colour pixels their
 // average, coverage the most of them, so that a stroke narrower than a pixel of the scaled image stays.
-GlyphImage scaledImage(const GlyphImage& source, double factor)
+// Columns are placed from the pen at `penX`, rows from the baseline (down from it: the rows' order).
+GlyphImage scaledImage(const GlyphImage& source, double factor, int penX)
 {
+    const ScaledAxis columns(penX, source.left, source.width, factor);
+    const ScaledAxis rows(0, -source.top, source.height, factor);
     GlyphImage image;
     image.colour = source.colour;
-    image.left = scaled(source.left, factor);
-    image.top = scaled(source.top, factor);
-    image.width = std::max(1, scaled(source.width, factor));
-    image.height = std::max(1, scaled(source.height, factor));
+    image.left = columns.first;
+    image.top = -rows.first;
+    image.width = columns.last - columns.first;
+    image.height = rows.last - rows.first;
     image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
-    const double step = static_cast<double>(source.width) / image.width;
-    const double rowStep = static_cast<double>(source.height) / image.height;
-    const int samples =
-        std::min(kMaxSamples, std::max(1, static_cast<int>(std::ceil(std::max(step, rowStep)))));
+    const int samples = std::min(kMaxSamples, std::max(1, static_cast<int>(std::ceil(1 / factor))));
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
         {
@@ -85,10 +105,8 @@ GlyphImage scaledImage(const GlyphImage& source, double factor)
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx)
                 {
-                    const int fromX =
-                        std::min(source.width - 1, static_cast<int>((x + (sx + 0.5) / samples) * step));
-                    const int fromY =
-                        std::min(source.height - 1, static_cast<int>((y + (sy + 0.5) / samples) * rowStep));
+                    const int fromX = columns.sourceAt(x + (sx + 0.5) / samples);
+                    const int fromY = rows.sourceAt(y + (sy + 0.5) / samples);
                     const unsigned char* p =
                         &source.rgba[(static_cast<size_t>(fromY) * source.width + fromX) * 4];
                     for (int c = 0; c < 4; ++c)
@@ -107,7 +125,7 @@ GlyphImage scaledImage(const GlyphImage& source, double factor)
 
 } // namespace
 
-bool renderGlyph(FontFace& face, unsigned int glyph, int pixelSize, GlyphImage& image)
+bool renderGlyph(FontFace& face, unsigned int glyph, int pixelSize, int penX, GlyphImage& image)
 {
     const double factor = face.useSize(pixelSize);
     // Hinted up and down only: full (mono) hinting moves stems sideways, off the shaped positions.
@@ -126,7 +144,9 @@ bool renderGlyph(FontFace& face, unsigned int glyph, int pixelSize, GlyphImage& 
     image.left = slot->bitmap_left;
     image.top = slot->bitmap_top;
     if (factor != 1 && image.width > 0 && image.height > 0)
-        image = scaledImage(image, factor);
+        image = scaledImage(image, factor, penX);
+    else
+        image.left += pixelsOf(penX);
     return true;
 }
 

@@ -252,7 +252,7 @@ TEST_F(LabelTTFTest, EmojiAreDrawnInColourFromTheColourFace)
         ASSERT_NE(label, nullptr) << c.text;
         draw(label);
         const Colours colours = coloursIn(200, 60);
-        EXPECT_GT(colours.coloured, 30) << c.text;
+        EXPECT_GT(colours.coloured, 20) << c.text; // the game controller is mostly grey
         EXPECT_GT(colours.distinct, 10u) << c.text;
         if (c.alone)
         {

@@ -3,62 +3,22 @@
 // in a drawn word; and the text bitmaps of bitmap-only and colour fonts at sizes they have no strike for,
 // missing families and clusters kept whole by wrapping.
 #include "CCImage.h"
-#include "CommandOutput.h"
 #include "ReaderTestFiles.h"
-#include "TempDir.h"
+#include "ShapedText.h"
 #include "TextLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <string>
-#include <tuple>
 #include <vector>
 
 using namespace engine2d;
-using engine2d::testing::commandOutput;
+using namespace shapedtext;
 
 namespace
 {
-
-typedef std::tuple<std::string, unsigned int, int, int, int> Glyph; // file, id, advance, x and y offsets
-
-std::string fileOfPattern(const std::string& pattern)
-{
-    return commandOutput("fc-match -f '%{file}' '" + pattern + "'");
-}
-
-// hb-shape's JSON for the text at a scale of 64 units per pixel, the units the renderer lays out in.
-std::string hbShapeJson(const std::string& file, int pixelSize, const std::string& text,
-                        const std::string& options = "")
-{
-    engine2d::testing::TempDir dir;
-    const std::string textFile = dir.writeFile("text.txt", text);
-    return commandOutput("hb-shape --no-glyph-names -O json " + options + " --font-size=" +
-                         std::to_string(pixelSize * 64) + " --text-file='" + textFile + "' '" + file + "'");
-}
-
-std::vector<Glyph> hbShape(const std::string& file, int pixelSize, const std::string& text)
-{
-    const std::string json = hbShapeJson(file, pixelSize, text);
-    const std::regex entry("\\{\"g\":(\\d+),\"cl\":\\d+,\"dx\":(-?\\d+),\"dy\":(-?\\d+),\"ax\":(-?\\d+)");
-    std::vector<Glyph> glyphs;
-    for (std::sregex_iterator it(json.begin(), json.end(), entry), end; it != end; ++it)
-        glyphs.emplace_back(file, std::stoul((*it)[1]), std::stoi((*it)[4]), std::stoi((*it)[2]),
-                            std::stoi((*it)[3]));
-    EXPECT_FALSE(glyphs.empty()) << json;
-    return glyphs;
-}
-
-std::vector<Glyph> laidOut(const char* text, const char* family, int pixelSize)
-{
-    std::vector<Glyph> glyphs;
-    for (const platform::LaidOutGlyph& g : platform::layOutLine(text, family, pixelSize))
-        glyphs.emplace_back(g.fontFile, g.glyph, g.xAdvance, g.xOffset, g.yOffset);
-    return glyphs;
-}
 
 struct Segment
 {
@@ -179,49 +139,6 @@ TEST(TextShapingTest, FallbackFaceOfEachCharacterIsFontconfigs)
     }
 }
 
-// Columns [left, right) of a glyph's ink.
-struct Span
-{
-    double left, right;
-};
-
-// Where hb-shape puts each glyph's ink in a line that starts at 0: its pen position, offset and extents.
-std::vector<Span> hbInkSpans(const std::string& file, int pixelSize, const std::string& text)
-{
-    const std::string json = hbShapeJson(file, pixelSize, text, "--show-extents");
-    const std::regex entry("\"dx\":(-?\\d+),\"dy\":-?\\d+,\"ax\":(-?\\d+),\"ay\":-?\\d+,\"xb\":(-?\\d+),"
-                           "\"yb\":-?\\d+,\"w\":(-?\\d+)");
-    std::vector<Span> spans;
-    long pen = 0;
-    for (std::sregex_iterator it(json.begin(), json.end(), entry), end; it != end; ++it)
-    {
-        const double left = (pen + std::stoi((*it)[1]) + std::stoi((*it)[3])) / 64.0;
-        spans.push_back(Span{left, left + std::stoi((*it)[4]) / 64.0});
-        pen += std::stoi((*it)[2]);
-    }
-    EXPECT_FALSE(spans.empty()) << json;
-    return spans;
-}
-
-// The runs of inked columns of the image, left to right.
-std::vector<Span> inkedColumnRuns(CCImage& image)
-{
-    std::vector<Span> runs;
-    bool inRun = false;
-    for (int x = 0; x <= image.getWidth(); ++x)
-    {
-        bool inked = false;
-        for (int y = 0; y < image.getHeight() && x < image.getWidth() && !inked; ++y)
-            inked = image.getData()[(y * image.getWidth() + x) * 4 + 3] != 0;
-        if (inked && !inRun)
-            runs.push_back(Span{static_cast<double>(x), 0});
-        if (!inked && inRun)
-            runs.back().right = x;
-        inRun = inked;
-    }
-    return runs;
-}
-
 // Each glyph of a drawn word has its ink within a pixel of where hb-shape's positions and extents put it
 // (hinting moves no glyph sideways), and the gaps between equal letters differ by a pixel at most. The
 // message box's font at its sizes (and at twice them) among the cases; the words' glyphs do not touch.
@@ -337,7 +254,8 @@ std::vector<int> strokeProfile(CCImage& image, bool columns)
 }
 
 // A bitmap font asked at a size between two strikes draws the smaller one scaled up: each letter keeps every
-// stroke of that strike's own glyph.
+// stroke of that strike's own glyph, and neighbours the strike keeps apart keep a column without ink between
+// them.
 TEST(TextShapingTest, BitmapFontsBetweenStrikesKeepTheSmallerStrikesStrokes)
 {
     const struct
@@ -346,16 +264,16 @@ TEST(TextShapingTest, BitmapFontsBetweenStrikesKeepTheSmallerStrikesStrokes)
         int strike; // Terminus has 12, 14, 16, 18, 20, 22, 24, 28 and 32 px
     } cases[] = {{13, 12}, {15, 14}, {17, 16}, {19, 18}, {23, 22}, {26, 24}, {31, 28}, {40, 32}};
     for (const auto& c : cases)
-        for (const char letter : std::string("Helowrdmgs"))
+        for (const char* text :
+             {"H", "e", "l", "o", "w", "r", "d", "m", "g", "s", "VW", "23", "mm", "rn", "wv"})
         {
-            const std::string text(1, letter);
             CCImage scaled, strike;
-            ASSERT_TRUE(scaled.initWithString(text.c_str(), 0, 0, CCImage::kAlignLeft, "Terminus", c.size));
-            ASSERT_TRUE(strike.initWithString(text.c_str(), 0, 0, CCImage::kAlignLeft, "Terminus", c.strike));
-            EXPECT_GE(scaled.getHeight(), c.size) << letter << " at " << c.size;
+            ASSERT_TRUE(scaled.initWithString(text, 0, 0, CCImage::kAlignLeft, "Terminus", c.size));
+            ASSERT_TRUE(strike.initWithString(text, 0, 0, CCImage::kAlignLeft, "Terminus", c.strike));
+            EXPECT_GE(scaled.getHeight(), c.size) << text << " at " << c.size;
             for (bool columns : {false, true})
                 EXPECT_EQ(strokeProfile(strike, columns), strokeProfile(scaled, columns))
-                    << letter << " at " << c.size << (columns ? ", columns" : ", rows");
+                    << text << " at " << c.size << (columns ? ", columns" : ", rows");
         }
 }
 
@@ -371,13 +289,7 @@ TEST(TextShapingTest, MissingFamilyIsLoggedOnceWithTheFaceUsed)
             EXPECT_TRUE(image.initWithString("Menu", 0, 0, CCImage::kAlignCenter, family, 20)) << family;
         }
         const std::string text = log.text();
-        const size_t first = text.find(family);
-        ASSERT_NE(std::string::npos, first) << text;
-        EXPECT_EQ(std::string::npos, text.find(family, first + 1)) << text;
-        const size_t lineStart = text.rfind('\n', first) + 1; // npos + 1: the first line
-        EXPECT_NE(std::string::npos,
-                  text.substr(lineStart, text.find('\n', first) - lineStart).find("DejaVu Sans"))
-            << text;
+        EXPECT_NE(std::string::npos, onlyLineNaming(text, family).find("DejaVu Sans")) << text;
     }
     readertest::LogCapture log;
     CCImage image;
