@@ -320,6 +320,128 @@ TEST_F(EditTest, TextIsBlackAndThePasswordFieldShowsBullets)
     EXPECT_NE(darkPixelsIn(0, 500, 300, 40), plainInk);
 }
 
+// A line of 10,000 characters: head, then the body over and over, then tail.
+struct LongLineCase
+{
+    const char* name;
+    bool multiLine;
+    bool password;
+    bool rightToLeft;
+    std::string head, body, tail;
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+size_t characterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (char byte : text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) == 0x80 ? 0 : 1;
+    return count;
+}
+
+class EditLongLineTest : public EditTest, public ::testing::WithParamInterface<LongLineCase>
+{
+  protected:
+    // Ink in one of two boxes of 300 x 40 (GL rows from rowA and rowB) with none beside it in the other: the
+    // parts of a long line are laid out apart, so a glyph may stand one pixel off its place in the whole
+    // line.
+    int inkApart(int rowA, int rowB) const { return inkMissingFrom(rowA, rowB) + inkMissingFrom(rowB, rowA); }
+    int inkMissingFrom(int row, int otherRow) const
+    {
+        int missing = 0;
+        for (int j = 0; j < 40; ++j)
+            for (int i = 0; i < 300; ++i)
+                missing += isInk(i, row + j) && !isInk(i - 1, otherRow + j) && !isInk(i, otherRow + j) &&
+                                   !isInk(i + 1, otherRow + j)
+                               ? 1
+                               : 0;
+        return missing;
+    }
+    bool isInk(int x, int y) const { return x >= 0 && x < 300 && pixel(x, y).r < 128; }
+    // A caret is the one column dark all the way up its line.
+    bool caretAt(int x, int row) const { return darkPixelsIn(x, row, 1, 40) >= 29; }
+    void drawWithoutTextureErrors()
+    {
+        ::testing::internal::CaptureStdout();
+        drawFrame();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("bigger than"), std::string::npos) << log;
+    }
+    void pressInEdit(int top, SDL_Keycode code, SDL_Scancode scan)
+    {
+        clickAt(10, top + 10);
+        key(code, scan);
+    }
+};
+
+// The long line next to lines short enough for one label, each scrolled as far: the long one shows the same
+// where it is shown, at its end as at its start, and its caret stands where it should.
+TEST_P(EditLongLineTest, ALongLineDrawsThePartThatIsShown)
+{
+    const LongLineCase& c = GetParam();
+    edits.reserve(3);
+    // GL rows: long 600..639, its end alone 500..539, its start alone 400..439.
+    CRkEdit& whole = makeEdit(c.multiLine, c.password, CCRect(0, 0, 300, 40));
+    CRkEdit& end = makeEdit(c.multiLine, c.password, CCRect(0, 100, 300, 40));
+    CRkEdit& start = makeEdit(c.multiLine, c.password, CCRect(0, 200, 300, 40));
+    std::string text = c.head;
+    for (size_t n = 10000 / characterCount(c.body) + 1; n > 0; --n)
+        text += c.body;
+    text += c.tail;
+    for (CRkEdit* edit : {&whole, &end, &start})
+        edit->SetTextSize(24);
+    whole.setText(text.c_str());
+    // Both wider than the box; the head gives them the whole line's direction.
+    const std::string bodies = c.body + c.body + c.body + c.body;
+    end.setText((c.head + bodies + c.tail).c_str());
+    start.setText((c.head + bodies).c_str());
+
+    // The caret after the last character: at the right for text read left to right, else at the left.
+    const int lastCaret = c.rightToLeft ? 2 : 298;
+    const int firstCaret = c.rightToLeft ? 298 : 2;
+    drawWithoutTextureErrors();
+    EXPECT_GT(darkPixelsIn(0, 600, 300, 40), 0) << "ink";
+    EXPECT_EQ(inkApart(600, 500), 0) << "the end";
+    clickAt(10, 10);
+    drawWithoutTextureErrors();
+    EXPECT_TRUE(caretAt(lastCaret, 600)) << "the caret at the end";
+
+    key(SDLK_HOME, SDL_SCANCODE_HOME);
+    drawWithoutTextureErrors();
+    EXPECT_TRUE(caretAt(firstCaret, 600)) << "the caret at the start";
+    pressInEdit(200, SDLK_HOME, SDL_SCANCODE_HOME);
+    clickAt(900, 600);
+    drawWithoutTextureErrors();
+    EXPECT_EQ(inkApart(600, 400), 0) << "the start";
+
+    pressInEdit(0, SDLK_END, SDL_SCANCODE_END);
+    clickAt(900, 600);
+    drawWithoutTextureErrors();
+    EXPECT_EQ(inkApart(600, 500), 0) << "back at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EditLongLineTest,
+    ::testing::Values(LongLineCase{"field", false, false, false, "abcdefgh", "0123456789", "ABCDEFGHIJ"},
+                      LongLineCase{"password", false, true, false, "abcdefgh", "0123456789", "ABCDEFGHIJ"},
+                      LongLineCase{"text_view", true, false, false, "abcdefgh", "0123456789", "ABCDEFGHIJ"},
+                      // Two- and three-byte characters and letters with combining marks.
+                      LongLineCase{"multibyte", false, false, false, "abcdefgh",
+                                   "e\xCC\x81\xE2\x82\xAC\xC3\xB6o\xCC\x88x", "ABCDEFGHIJ"},
+                      // Hebrew: read right to left, so the end is on the left.
+                      LongLineCase{"right_to_left", false, false, true, "\xD7\x90\xD7\x91\xD7\x92 ",
+                                   "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ",
+                                   "\xD7\xAA\xD7\xA9\xD7\xA8"},
+                      // Hebrew words and numbers in a line read left to right (its first letter is Latin).
+                      LongLineCase{"mixed", false, false, false, "abcdefgh",
+                                   "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D 12 ",
+                                   "ABCDEFGHIJ"}),
+    [](const ::testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EditTest, AClickInsideFocusesAndIsNoTouch)
 {
     edits.reserve(1);
