@@ -1,6 +1,7 @@
 #include "CRkEditLine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "CCDirector.h"
 #include "ccNumberConversion.h"
@@ -18,7 +19,7 @@ const char* const kFontName = "Arial";
 // A slice draws this many visible widths on each side beyond the shown part, so that scrolling a little
 // keeps it; its outer half is where it may differ from the whole line (joining and kerning at its cuts).
 const float kSliceMargin = 1.0f;
-// Zero-width marks that give a slice the direction of its whole line.
+// Zero-width marks that give a run its direction in the whole line.
 const char* const kLeftToRightMark = "\xE2\x80\x8E";
 const char* const kRightToLeftMark = "\xE2\x80\x8F";
 
@@ -75,24 +76,33 @@ float CRkEditLine::caretX(size_t caret) const
         return 0;
     const size_t at = characterAt(characters, caret);
     if (at < characters.size())
-        return static_cast<float>(characters[at].rightToLeft ? characters[at].right : characters[at].left) /
+        return static_cast<float>(characters[at].rightToLeft() ? characters[at].right : characters[at].left) /
                m_fScale;
     const CharacterPlace& last = characters.back();
-    return static_cast<float>(last.rightToLeft ? last.left : last.right) / m_fScale;
+    return static_cast<float>(last.rightToLeft() ? last.left : last.right) / m_fScale;
 }
 
-// The clusters that reach into the part to cover, as runs of the text: one run, unless mixed directions
-// put characters far apart in the text side by side. Each run is drawn as a label of its own, at its place.
+// The clusters that reach into the part to cover, in runs of the text at one embedding level: a run is drawn
+// in one piece in the whole line, in its own order, and as a label of its own with a mark of its direction it
+// is drawn the same (mixed directions may put runs far apart in the text side by side).
 void CRkEditLine::makeSlice(float visibleLeft, float visibleRight)
 {
     clearSlice();
     const std::vector<CharacterPlace>& characters = m_places.characters;
     const float margin = (visibleRight - visibleLeft) * kSliceMargin;
-    m_bSliceMade = true;
-    m_fCoveredLeft = visibleLeft - margin / 2;
-    m_fCoveredRight = visibleRight + margin / 2;
     const float left = (visibleLeft - margin) * m_fScale;
     const float right = (visibleRight + margin) * m_fScale;
+    m_bSliceMade = true;
+    if (static_cast<float>(m_places.width) <= right - left)
+    {
+        // Short enough to be drawn whole, wherever it scrolls.
+        m_fCoveredLeft = -std::numeric_limits<float>::infinity();
+        m_fCoveredRight = std::numeric_limits<float>::infinity();
+        addPiece(m_strText, 0);
+        return;
+    }
+    m_fCoveredLeft = visibleLeft - margin / 2;
+    m_fCoveredRight = visibleRight + margin / 2;
     auto reaches = [left, right](const CharacterPlace& place)
     { return place.startsCluster && place.right > left && place.left < right; };
     auto startsCluster = [](const CharacterPlace& place) { return place.startsCluster; };
@@ -100,21 +110,22 @@ void CRkEditLine::makeSlice(float visibleLeft, float visibleRight)
     {
         auto end = first;
         int runLeft = first->left;
-        while (end != characters.end() && reaches(*end))
+        while (end != characters.end() && reaches(*end) && end->level == first->level)
         {
             runLeft = std::min(runLeft, end->left);
             end = std::find_if(end + 1, characters.end(), startsCluster);
         }
         const size_t byteEnd = end == characters.end() ? m_strText.size() : end->byte;
-        addPiece(m_strText.substr(first->byte, byteEnd - first->byte), runLeft);
+        std::string run = m_strText.substr(first->byte, byteEnd - first->byte);
+        if (m_places.hasRightToLeft)
+            run.insert(0, first->rightToLeft() ? kRightToLeftMark : kLeftToRightMark);
+        addPiece(run, runLeft);
         first = std::find_if(end, characters.end(), reaches);
     }
 }
 
-void CRkEditLine::addPiece(std::string text, int left)
+void CRkEditLine::addPiece(const std::string& text, int left)
 {
-    if (m_places.hasRightToLeft)
-        text.insert(0, m_places.rightToLeftParagraph ? kRightToLeftMark : kLeftToRightMark);
     CCLabelTTF* pLabel =
         CCLabelTTF::labelWithString(text.c_str(), kFontName, static_cast<float>(m_nFontSize));
     if (!pLabel)

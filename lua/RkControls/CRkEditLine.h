@@ -40,7 +40,7 @@ class CRkEditLine
     // The slice is made again once the shown part leaves the part it covers.
     void makeSlice(float visibleLeft, float visibleRight);
     // left: pixels from the line's left edge.
-    void addPiece(std::string text, int left);
+    void addPiece(const std::string& text, int left);
     void clearSlice();
 
     std::string m_strText;

@@ -41,17 +41,6 @@ std::vector<size_t> characterOffsets(const std::string& line)
     return offsets;
 }
 
-bool startsRightToLeft(const std::u32string& text)
-{
-    for (char32_t code : text)
-    {
-        const FriBidiCharType type = fribidi_get_bidi_type(code);
-        if (FRIBIDI_IS_STRONG(type))
-            return FRIBIDI_IS_RTL(type);
-    }
-    return false;
-}
-
 } // namespace
 
 bool placeCharacters(const std::string& line, const char* fontName, int pixelSize, LinePlaces& places)
@@ -85,14 +74,12 @@ bool placeCharacters(const std::string& line, const char* fontName, int pixelSiz
     {
         if (starts[i] || i == 0)
             cluster = i;
-        const bool rightToLeft = paragraph.levels[i] % 2 == 1;
-        places.characters.push_back(CharacterPlace{offsets[i],
-                                                   pixelsOf(std::min(left[cluster], right[cluster])),
-                                                   pixelsOf(right[cluster]), rightToLeft, cluster == i});
-        places.hasRightToLeft = places.hasRightToLeft || rightToLeft;
+        places.characters.push_back(
+            CharacterPlace{offsets[i], pixelsOf(std::min(left[cluster], right[cluster])),
+                           pixelsOf(right[cluster]), paragraph.levels[i], cluster == i});
+        places.hasRightToLeft = places.hasRightToLeft || places.characters.back().rightToLeft();
     }
     places.width = pixelsOf(shaped.advance);
-    places.rightToLeftParagraph = startsRightToLeft(paragraph.text);
     return true;
 }
 

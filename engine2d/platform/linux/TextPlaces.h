@@ -19,8 +19,10 @@ struct CharacterPlace
     size_t byte; // where the character starts in the UTF-8 text
     int left;
     int right;
-    bool rightToLeft;
+    int level; // its embedding level: odd when it is read right to left
     bool startsCluster;
+
+    bool rightToLeft() const { return level % 2 == 1; }
 };
 
 struct LinePlaces
@@ -28,7 +30,6 @@ struct LinePlaces
     std::vector<CharacterPlace> characters; // in text order
     int width = 0;
     bool hasRightToLeft = false;
-    bool rightToLeftParagraph = false; // the direction of the line's first strong character
 };
 
 // The places of the UTF-8 line (no line breaks) in the font at the pixel size, as renderText lays it out;
