@@ -1,5 +1,5 @@
-// One line of a text entry window as drawn: measured once per change and drawn as a label of the part that
-// is shown, placed where the whole line would have drawn it (a long line is wider than any texture).
+// One line of a text entry window as drawn: measured once per change and drawn as labels of the part that is
+// shown, placed where the whole line would have drawn them (a long line is wider than any texture).
 #ifndef RKCONTROLS_CRKEDITLINE_H
 #define RKCONTROLS_CRKEDITLINE_H
 

@@ -47,7 +47,7 @@ bool placeCharacters(const std::string& line, const char* fontName, int pixelSiz
 {
     places = LinePlaces();
     pixelSize = std::min<int>(pixelSize, static_cast<int>(kMaxImageSide));
-    FontFace* face = FontLibrary::shared().faceForFamily(fontName, pixelSize);
+    FontFace* face = pixelSize > 0 ? FontLibrary::shared().faceForFamily(fontName, pixelSize) : nullptr;
     if (!face)
         return false;
     TextShaper shaper(*face, pixelSize);

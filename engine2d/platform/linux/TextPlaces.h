@@ -32,8 +32,9 @@ struct LinePlaces
     bool hasRightToLeft = false;
 };
 
-// The places of the UTF-8 line (no line breaks) in the font at the pixel size, as renderText lays it out;
-// false (places empty) when no font is found.
+// The places of the UTF-8 line (no line breaks) in the font at the pixel size, as renderText lays it out
+// (sizes above the largest image side are that side); false (places empty) for a size of 0 or below or when
+// no font is found.
 bool placeCharacters(const std::string& line, const char* fontName, int pixelSize, LinePlaces& places);
 
 } // namespace platform
