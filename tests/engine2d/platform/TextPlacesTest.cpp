@@ -30,12 +30,13 @@ TextBitmap bitmapOf(const std::string& text)
     return bitmap;
 }
 
-std::vector<size_t> bytesOf(const LinePlaces& places)
+// One field of every character, in text order.
+template <class T> std::vector<T> each(const LinePlaces& places, T CharacterPlace::*field)
 {
-    std::vector<size_t> bytes;
+    std::vector<T> values;
     for (const CharacterPlace& place : places.characters)
-        bytes.push_back(place.byte);
-    return bytes;
+        values.push_back(place.*field);
+    return values;
 }
 
 TEST(TextPlaces, TheLineIsAsWideAsItsBitmapAndItsCharactersFollowEachOther)
@@ -65,7 +66,7 @@ TEST(TextPlaces, EachCharacterStartsWhereTheRendererReadsOne)
         {"a byte that leads nothing", "a\xFFz", {0, 1, 2}},
     };
     for (const auto& row : cases)
-        EXPECT_EQ(bytesOf(placesOf(row.line)), row.bytes) << row.name;
+        EXPECT_EQ(each(placesOf(row.line), &CharacterPlace::byte), row.bytes) << row.name;
 }
 
 TEST(TextPlaces, AMarkSharesItsLettersPlace)
@@ -81,26 +82,19 @@ TEST(TextPlaces, AMarkSharesItsLettersPlace)
     EXPECT_EQ(places.characters[3].left, letter.right);
 }
 
-std::vector<int> levelsOf(const LinePlaces& places)
-{
-    std::vector<int> levels;
-    for (const CharacterPlace& place : places.characters)
-        levels.push_back(place.level);
-    return levels;
-}
-
 TEST(TextPlaces, HebrewIsReadFromTheRight)
 {
     const LinePlaces hebrew = placesOf("\xD7\x90\xD7\x91 1"); // alef, bet, a space and a digit
     ASSERT_EQ(hebrew.characters.size(), 4u);
-    EXPECT_EQ(levelsOf(hebrew), (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ(each(hebrew, &CharacterPlace::level), (std::vector<int>{1, 1, 1, 2}));
     EXPECT_TRUE(hebrew.characters[0].rightToLeft());
     EXPECT_EQ(hebrew.characters[0].right, hebrew.width) << "the first letter on the right";
     EXPECT_EQ(hebrew.characters[1].right, hebrew.characters[0].left);
 
     const LinePlaces mixed = placesOf("ab \xD7\x90\xD7\x91");
     EXPECT_TRUE(mixed.hasRightToLeft);
-    EXPECT_EQ(levelsOf(mixed), (std::vector<int>{0, 0, 0, 1, 1})) << "its first letter is Latin";
+    EXPECT_EQ(each(mixed, &CharacterPlace::level), (std::vector<int>{0, 0, 0, 1, 1}))
+        << "its first letter is Latin";
     EXPECT_EQ(mixed.characters[3].left, mixed.characters[4].right) << "alef right of bet";
 }
 
