@@ -16,21 +16,9 @@ using namespace engine2d;
 namespace
 {
 
-const char* const kFontName = "Arial";
 const float kPadding = 2;
 const ccColor4B kWhite = {255, 255, 255, 255};
 const ccColor4B kBlack = {0, 0, 0, 255};
-
-CCLabelTTF* blackLabel(const std::string& text, int fontSize)
-{
-    CCLabelTTF* pLabel = CCLabelTTF::labelWithString(text.c_str(), kFontName, static_cast<float>(fontSize));
-    if (!pLabel)
-        return nullptr;
-    pLabel->retain();
-    pLabel->setColor(ccc3(0, 0, 0));
-    pLabel->setAnchorPoint(CCPoint(0, 0));
-    return pLabel;
-}
 
 float lineHeight(int fontSize)
 {
@@ -50,8 +38,7 @@ void clipTo(const CCRect& rect)
 } // namespace
 
 CRkEditPainter::CRkEditPainter()
-    : m_pBox(CCLayerColor::layerWithColor(kWhite)), m_pCaret(CCLayerColor::layerWithColor(kBlack)),
-      m_nShownSize(0), m_nShownLines(0), m_pCaretPrefix(nullptr)
+    : m_pBox(CCLayerColor::layerWithColor(kWhite)), m_pCaret(CCLayerColor::layerWithColor(kBlack))
 {
     m_pBox->retain();
     m_pCaret->retain();
@@ -59,58 +46,39 @@ CRkEditPainter::CRkEditPainter()
 
 CRkEditPainter::~CRkEditPainter()
 {
-    clearLines();
-    if (m_pCaretPrefix)
-        m_pCaretPrefix->release();
     m_pBox->release();
     m_pCaret->release();
 }
 
-void CRkEditPainter::clearLines()
-{
-    for (CCLabelTTF* pLine : m_lines)
-        if (pLine)
-            pLine->release();
-    m_lines.clear();
-}
-
 void CRkEditPainter::refreshLines(const std::string& shown, int fontSize, bool bOneLine, size_t maxLines)
 {
-    if (shown == m_strShown && fontSize == m_nShownSize && maxLines == m_nShownLines && !m_lines.empty())
-        return;
-    clearLines();
-    m_strShown = shown;
-    m_nShownSize = fontSize;
-    m_nShownLines = maxLines;
-    size_t begin = 0;
-    while (m_lines.size() < maxLines)
+    size_t count = 0;
+    for (size_t begin = 0; count < maxLines; ++count)
     {
         const size_t end = bOneLine ? std::string::npos : shown.find('\n', begin);
-        const std::string line =
-            shown.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-        m_lines.push_back(line.empty() ? nullptr : blackLabel(line, fontSize));
+        if (count == m_lines.size())
+            m_lines.push_back(std::make_unique<CRkEditLine>());
+        m_lines[count]->setText(
+            shown.substr(begin, end == std::string::npos ? std::string::npos : end - begin), fontSize);
         if (end == std::string::npos)
+        {
+            ++count;
             break;
+        }
         begin = end + 1;
     }
+    m_lines.resize(count);
 }
 
-// The width of the caret line's text before the caret.
-float CRkEditPainter::caretOffset(const std::string& shown, size_t caret, int fontSize)
+float CRkEditPainter::caretOffset(const std::string& shown, size_t caret, bool bOneLine, size_t caretLine,
+                                  int fontSize)
 {
-    const size_t newline = caret == 0 ? std::string::npos : shown.rfind('\n', caret - 1);
+    const size_t newline = bOneLine || caret == 0 ? std::string::npos : shown.rfind('\n', caret - 1);
     const size_t begin = newline == std::string::npos ? 0 : newline + 1;
-    const std::string prefix = shown.substr(begin, caret - begin);
-    if (prefix.empty())
-        return 0;
-    if (!m_pCaretPrefix || prefix != m_strCaretPrefix || fontSize != m_nShownSize)
-    {
-        if (m_pCaretPrefix)
-            m_pCaretPrefix->release();
-        m_pCaretPrefix = blackLabel(prefix, fontSize);
-        m_strCaretPrefix = prefix;
-    }
-    return m_pCaretPrefix ? m_pCaretPrefix->getContentSize().width : 0;
+    if (caretLine < m_lines.size())
+        return m_lines[caretLine]->caretX(caret - begin);
+    m_caretLine.setText(shown.substr(begin, shown.find('\n', caret) - begin), fontSize);
+    return m_caretLine.caretX(caret - begin);
 }
 
 void CRkEditPainter::draw(const CRkEditWindow& window, bool bFocused, float viewHeight)
@@ -133,26 +101,21 @@ void CRkEditPainter::draw(const CRkEditWindow& window, bool bFocused, float view
     const float step = lineHeight(fontSize);
     // The lines below the window's bottom edge are cut away: they get no labels (a large paste has many).
     refreshLines(shown, fontSize, bOneLine, static_cast<size_t>(std::ceil(box.size.height / step)) + 1);
-    const float caretX = caretOffset(shown, caret, fontSize);
-    const size_t caretLine = static_cast<size_t>(std::count(shown.begin(), shown.begin() + caret, '\n'));
-    // A one-line field scrolls sideways to keep the caret in view and centres its line.
-    const float shiftX = bOneLine ? std::min(0.0f, box.size.width - 2 * kPadding - caretX) : 0;
+    const size_t caretLine =
+        bOneLine ? 0 : static_cast<size_t>(std::count(shown.begin(), shown.begin() + caret, '\n'));
+    const float caretX = caretOffset(shown, caret, bOneLine, caretLine, fontSize);
+    // The lines scroll sideways to keep the caret in view; a one-line field centres its line.
+    const float shiftX = std::min(0.0f, box.size.width - 2 * kPadding - caretX);
+    const float lineX = box.origin.x + kPadding + shiftX;
     const float top =
         bOneLine ? box.origin.y + (box.size.height + step) / 2 : box.origin.y + box.size.height - kPadding;
     for (size_t i = 0; i < m_lines.size(); ++i)
-    {
-        if (!m_lines[i])
-            continue;
-        const float lineBottom = top - step * static_cast<float>(i + 1);
-        const float textHeight = m_lines[i]->getContentSize().height;
-        m_lines[i]->setPosition(
-            CCPoint(box.origin.x + kPadding + shiftX, lineBottom + (step - textHeight) / 2));
-        m_lines[i]->visit();
-    }
+        m_lines[i]->draw(lineX, top - step * static_cast<float>(i + 1), step, -kPadding - shiftX,
+                         box.size.width - kPadding - shiftX);
     if (bFocused && window.isEnabled())
     {
         const float lineBottom = top - step * static_cast<float>(caretLine + 1);
-        m_pCaret->setPosition(CCPoint(box.origin.x + kPadding + shiftX + caretX, lineBottom));
+        m_pCaret->setPosition(CCPoint(lineX + caretX, lineBottom));
         m_pCaret->setContentSize(CCSize(1, step));
         m_pCaret->visit();
     }

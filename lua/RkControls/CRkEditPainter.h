@@ -3,11 +3,12 @@
 #ifndef RKCONTROLS_CRKEDITPAINTER_H
 #define RKCONTROLS_CRKEDITPAINTER_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "CCLabelTTF.h"
 #include "CCLayer.h"
+#include "CRkEditLine.h"
 
 namespace RkCxControl
 {
@@ -27,20 +28,16 @@ class CRkEditPainter
     CRkEditPainter& operator=(const CRkEditPainter&) = delete;
 
   private:
-    // Labels are made again only when the shown text, the font size or the caret's line start changes; only
-    // for the first maxLines lines, the ones the window can show.
+    // Only the first maxLines lines, the ones the window can show, are kept.
     void refreshLines(const std::string& shown, int fontSize, bool bOneLine, size_t maxLines);
-    float caretOffset(const std::string& shown, size_t caret, int fontSize);
-    void clearLines();
+    // The caret's place in points from the left edge of its line.
+    float caretOffset(const std::string& shown, size_t caret, bool bOneLine, size_t caretLine, int fontSize);
 
     engine2d::CCLayerColor* m_pBox;
     engine2d::CCLayerColor* m_pCaret;
-    std::vector<engine2d::CCLabelTTF*> m_lines;
-    std::string m_strShown;
-    int m_nShownSize;
-    size_t m_nShownLines;
-    engine2d::CCLabelTTF* m_pCaretPrefix;
-    std::string m_strCaretPrefix;
+    std::vector<std::unique_ptr<CRkEditLine>> m_lines;
+    // The caret's line when it is below the lines kept.
+    CRkEditLine m_caretLine;
 };
 
 } // namespace RkCxControl

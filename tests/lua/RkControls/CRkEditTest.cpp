@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CCIMEDispatcher.h"
+#include "CCLabelTTF.h"
 #include "CCLayer.h"
 #include "CCTextFieldTTF.h"
 #include "CCTouchDispatcher.h"
@@ -359,6 +360,195 @@ TEST_F(EditTest, TextIsBlackAndThePasswordFieldShowsBullets)
     EXPECT_EQ(darkPixelsIn(0, 500, 300, 40), darkPixelsIn(0, 400, 300, 40)) << "one bullet a character";
     EXPECT_NE(darkPixelsIn(0, 500, 300, 40), plainInk);
 }
+
+// The caret stands where reading the text begins (Home) or ends (End): before Latin letters on their left,
+// before Hebrew ones on their right.
+TEST_F(EditTest, TheCaretStandsWhereReadingBeginsOrEnds)
+{
+    const struct
+    {
+        const char* text;
+        SDL_Keycode key;
+        SDL_Scancode scan;
+        bool inkOnTheLeft;
+    } cases[] = {
+        {"abcd", SDLK_HOME, SDL_SCANCODE_HOME, false},
+        {"abcd", SDLK_END, SDL_SCANCODE_END, true},
+        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", SDLK_HOME, SDL_SCANCODE_HOME, true},
+        {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", SDLK_END, SDL_SCANCODE_END, false},
+    };
+    edits.reserve(std::size(cases));
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.text);
+        CRkEdit& edit = makeEdit(false, false, CCRect(0, 0, 300, 40)); // GL rows 600..639
+        edit.SetTextSize(24);
+        edit.setText(row.text);
+        clickAt(10, 10);
+        key(row.key, row.scan);
+        drawFrame();
+        int caret = 0;
+        while (caret < 300 && darkPixelsIn(caret, 600, 1, 40) < 29)
+            ++caret;
+        ASSERT_LT(caret, 300) << "a caret";
+        const int left = darkPixelsIn(0, 600, caret, 40);
+        const int right = darkPixelsIn(caret + 1, 600, 299 - caret, 40);
+        EXPECT_EQ(left > 0, row.inkOnTheLeft) << left;
+        EXPECT_EQ(right > 0, !row.inkOnTheLeft) << right;
+        edit.release();
+    }
+}
+
+// A line of 10,000 characters: head, then the body over and over, then tail.
+struct LongLineCase
+{
+    const char* name;
+    bool multiLine;
+    bool password;
+    bool rightToLeft;
+    std::string head, body, tail;
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+size_t characterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (char byte : text)
+        count += (static_cast<unsigned char>(byte) & 0xC0) == 0x80 ? 0 : 1;
+    return count;
+}
+
+class EditLongLineTest : public EditTest, public ::testing::WithParamInterface<LongLineCase>
+{
+  protected:
+    // Ink in one of two boxes of 300 x 40 (GL rows from rowA and rowB) with none beside it in the other: the
+    // parts of a long line are laid out apart, so a glyph may stand one pixel off its place in the whole
+    // line.
+    int inkApart(int rowA, int rowB) const { return inkMissingFrom(rowA, rowB) + inkMissingFrom(rowB, rowA); }
+    int inkMissingFrom(int row, int otherRow) const
+    {
+        int missing = 0;
+        for (int j = 0; j < 40; ++j)
+            for (int i = 0; i < 300; ++i)
+                missing += isInk(i, row + j) && !isInk(i - 1, otherRow + j) && !isInk(i, otherRow + j) &&
+                                   !isInk(i + 1, otherRow + j)
+                               ? 1
+                               : 0;
+        return missing;
+    }
+    bool isInk(int x, int y) const { return x >= 0 && x < 300 && pixel(x, y).r < 128; }
+    // A caret is the one column dark all the way up its line, with the text on one side only: the box's
+    // padding on the other is white.
+    bool caretAt(int x, int row) const
+    {
+        const int padding = x < 150 ? darkPixelsIn(0, row, x, 40) : darkPixelsIn(x + 1, row, 299 - x, 40);
+        return darkPixelsIn(x, row, 1, 40) >= 29 && padding == 0;
+    }
+    // Sets the start head + bodies and the end head + bodies + tail, with the body as often as it takes
+    // to be wider than the box: narrow enough that each window draws its text as one label.
+    void setReferences(CRkEdit& start, CRkEdit& end, const LongLineCase& c)
+    {
+        std::string bodies;
+        do
+        {
+            bodies += c.body;
+            start.setText((c.head + bodies).c_str());
+        } while (shownWidth(start) < 310);
+        end.setText((c.head + bodies + c.tail).c_str());
+        EXPECT_LT(shownWidth(end), 590);
+    }
+    float shownWidth(CRkEdit& edit) const
+    {
+        const std::string shown = CRkEditOverlay::shared().find(edit.tag())->displayText();
+        return CCLabelTTF::labelWithString(shown.c_str(), "Arial", 24)->getContentSize().width;
+    }
+    void drawWithoutTextureErrors()
+    {
+        ::testing::internal::CaptureStdout();
+        drawFrame();
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("bigger than"), std::string::npos) << log;
+    }
+    void pressInEdit(int top, SDL_Keycode code, SDL_Scancode scan)
+    {
+        clickAt(10, top + 10);
+        key(code, scan);
+    }
+};
+
+// The long line next to lines short enough for one label, each scrolled as far: the long one shows the same
+// where it is shown, at its end as at its start, and its caret stands where it should.
+TEST_P(EditLongLineTest, ALongLineDrawsThePartThatIsShown)
+{
+    const LongLineCase& c = GetParam();
+    edits.reserve(3);
+    // GL rows: long 600..639, its end alone 500..539, its start alone 400..439.
+    CRkEdit& whole = makeEdit(c.multiLine, c.password, CCRect(0, 0, 300, 40));
+    CRkEdit& end = makeEdit(c.multiLine, c.password, CCRect(0, 100, 300, 40));
+    CRkEdit& start = makeEdit(c.multiLine, c.password, CCRect(0, 200, 300, 40));
+    std::string text = c.head;
+    for (size_t n = 10000 / characterCount(c.body) + 1; n > 0; --n)
+        text += c.body;
+    text += c.tail;
+    for (CRkEdit* edit : {&whole, &end, &start})
+        edit->SetTextSize(24);
+    whole.setText(text.c_str());
+    // The head gives them the whole line's direction.
+    setReferences(start, end, c);
+
+    // The caret after the last character: at the right for text read left to right, else at the left.
+    const int lastCaret = c.rightToLeft ? 2 : 298;
+    const int firstCaret = c.rightToLeft ? 298 : 2;
+    drawWithoutTextureErrors();
+    EXPECT_GT(darkPixelsIn(0, 600, 300, 40), 0) << "ink";
+    EXPECT_EQ(inkApart(600, 500), 0) << "the end";
+    clickAt(10, 10);
+    drawWithoutTextureErrors();
+    EXPECT_TRUE(caretAt(lastCaret, 600)) << "the caret at the end";
+
+    key(SDLK_HOME, SDL_SCANCODE_HOME);
+    drawWithoutTextureErrors();
+    EXPECT_TRUE(caretAt(firstCaret, 600)) << "the caret at the start";
+    pressInEdit(200, SDLK_HOME, SDL_SCANCODE_HOME);
+    clickAt(900, 600);
+    drawWithoutTextureErrors();
+    EXPECT_EQ(inkApart(600, 400), 0) << "the start";
+
+    pressInEdit(0, SDLK_END, SDL_SCANCODE_END);
+    clickAt(900, 600);
+    drawWithoutTextureErrors();
+    EXPECT_EQ(inkApart(600, 500), 0) << "back at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EditLongLineTest,
+    ::testing::Values(
+        LongLineCase{"field", false, false, false, "abcdefgh", "0123456789", "ABCDEFGHIJ"},
+        LongLineCase{"password", false, true, false, "abcdefgh", "0123456789", "ABCDEFGHIJ"},
+        LongLineCase{"text_view", true, false, false, "abcdefgh", "0123456789", "ABCDEFGHIJ"},
+        // Two- and three-byte characters and letters with combining marks.
+        LongLineCase{"multibyte", false, false, false, "abcdefgh", "e\xCC\x81\xE2\x82\xAC\xC3\xB6o\xCC\x88x",
+                     "ABCDEFGHIJ"},
+        // Hebrew: read right to left, so the end is on the left.
+        LongLineCase{"right_to_left", false, false, true, "\xD7\x90\xD7\x91\xD7\x92 ",
+                     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ",
+                     "\xD7\xAA\xD7\xA9\xD7\xA8"},
+        // A bracket between Latin and Arabic digits in a line read right to left is a run of its own,
+        // mirrored.
+        LongLineCase{"right_to_left_brackets", false, false, true, "\xD7\x90\xD7\x91\xD7\x92 ",
+                     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc ( \xD9\xA1\xD9\xA2\xD9\xA3 ",
+                     "\xD7\xAA\xD7\xA9\xD7\xA8"},
+        // Hebrew words among Latin ones in a line read left to right: a part may begin with a Hebrew letter.
+        LongLineCase{"mixed_words", false, false, false, "abcdefgh",
+                     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D x ", "ABCDEFGHIJ"},
+        // Only Hebrew and numbers after the first word: one long run, its start drawn beside the end.
+        LongLineCase{"mixed_runs", false, false, false, "abcdefgh",
+                     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D 12 ", "ABCDEFGHIJ"}),
+    [](const ::testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EditTest, AClickInsideFocusesAndIsNoTouch)
 {
