@@ -15,28 +15,11 @@ namespace platform
 namespace
 {
 
-int pixelsOf(int units)
-{
-    return (units + 32) >> 6;
-}
-
-// The bytes decodeUtf8 takes for the character at p: the lead byte and the continuation bytes it announces
-// that follow it; a byte that leads nothing stands alone.
-size_t sequenceLength(const unsigned char* p)
-{
-    const unsigned char lead = p[0];
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
-    size_t length = 1;
-    while (extra-- > 0 && (p[length] & 0xc0) == 0x80)
-        ++length;
-    return length;
-}
-
 std::vector<size_t> characterOffsets(const std::string& line)
 {
     std::vector<size_t> offsets;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(line.c_str());
-    for (size_t at = 0; text[at] != 0; at += sequenceLength(text + at))
+    for (size_t at = 0; text[at] != 0; at += utf8SequenceLength(text + at))
         offsets.push_back(at);
     return offsets;
 }

@@ -167,7 +167,22 @@ std::vector<Run> displayRuns(const Paragraph& paragraph, size_t begin, size_t en
     return runs;
 }
 
+// The continuation bytes a lead byte announces; -1 for a byte that leads nothing.
+int continuationsOf(unsigned char lead)
+{
+    return lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+}
+
 } // namespace
+
+size_t utf8SequenceLength(const unsigned char* p)
+{
+    int extra = continuationsOf(p[0]);
+    size_t length = 1;
+    while (extra-- > 0 && (p[length] & 0xc0) == 0x80)
+        ++length;
+    return length;
+}
 
 std::u32string decodeUtf8(const char* text)
 {
@@ -175,23 +190,21 @@ std::u32string decodeUtf8(const char* text)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p)
     {
-        unsigned char lead = *p++;
-        int extra = lead < 0x80         ? 0
-                    : (lead >> 5) == 6  ? 1
-                    : (lead >> 4) == 14 ? 2
-                    : (lead >> 3) == 30 ? 3
-                                        : -1;
-        char32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1f : extra == 2 ? lead & 0x0f : lead & 0x07;
-        for (int i = 0; i < extra && extra > 0; ++i, ++p)
+        const int extra = continuationsOf(*p);
+        const size_t length = utf8SequenceLength(p);
+        if (extra < 0 || length != static_cast<size_t>(extra) + 1)
+            out.push_back(U'\uFFFD');
+        else
         {
-            if ((*p & 0xc0) != 0x80)
-            {
-                extra = -1;
-                break;
-            }
-            code = (code << 6) | (*p & 0x3f);
+            char32_t code = extra == 0   ? p[0]
+                            : extra == 1 ? p[0] & 0x1f
+                            : extra == 2 ? p[0] & 0x0f
+                                         : p[0] & 0x07;
+            for (size_t i = 1; i < length; ++i)
+                code = (code << 6) | (p[i] & 0x3f);
+            out.push_back(code);
         }
-        out.push_back(extra < 0 ? U'\uFFFD' : code);
+        p += length;
     }
     return out;
 }

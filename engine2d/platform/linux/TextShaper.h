@@ -18,6 +18,10 @@ namespace platform
 // Decodes UTF-8; an invalid byte becomes U+FFFD.
 std::u32string decodeUtf8(const char* text);
 
+// The bytes decodeUtf8 takes for the character at p (not at the terminating 0): the lead byte and the
+// continuation bytes it announces that follow it; a byte that leads nothing stands alone.
+size_t utf8SequenceLength(const unsigned char* p);
+
 // One line of text (no line breaks) with what shaping needs of each character, found once.
 struct Paragraph
 {
