@@ -11,6 +11,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -34,7 +35,30 @@ int g_error = 0;
 bool g_fired = false;
 int g_counts[testfiles::kFileCallKinds];
 
-const char* const kCallNames[] = {"open", "read", "write", "fsync", "rename", "unlink", "mkdir"};
+const char* const kCallNames[] = {"open",   "read",   "write", "fsync",
+                                  "rename", "unlink", "mkdir", "getdents64"};
+
+struct Block
+{
+    char path[PATH_MAX];
+    testfiles::FileCall call;
+    int error;
+};
+const int kMaxBlocks = 4;
+Block g_blocks[kMaxBlocks];
+std::atomic<int> g_blockCount{0};
+
+// A listing read here: the buffer of its last getdents64 call, and how far readdir has got in it.
+struct Listing
+{
+    DIR* dir;
+    size_t at;
+    size_t size;
+    alignas(8) char buffer[32 * 1024];
+};
+const int kMaxListings = 8;
+Listing g_listings[kMaxListings];
+std::mutex g_listingMutex;
 
 void* lookUp(const char* name)
 {
@@ -100,9 +124,26 @@ void absolutePath(int directoryFd, const char* path, char* out)
     }
 }
 
+// True, with errno set, for a call on a blocked path.
+bool blocked(testfiles::FileCall call, const char* absolute)
+{
+    if (g_blockCount.load() == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (int i = 0; i < g_blockCount.load(); ++i)
+        if (g_blocks[i].call == call && strcmp(g_blocks[i].path, absolute) == 0)
+        {
+            errno = g_blocks[i].error;
+            return true;
+        }
+    return false;
+}
+
 // Counts the call when it is on the folders; true when it is the one to fail (errno is then set).
 bool failsNow(testfiles::FileCall call, const char* absolute)
 {
+    if (blocked(call, absolute))
+        return true;
     if (!g_armed.load() || !inFolders(absolute))
         return false;
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -126,9 +167,14 @@ bool pathOnFolders(const char* path)
     return inFolders(absolute);
 }
 
+bool watching()
+{
+    return g_armed.load() || g_blockCount.load() > 0;
+}
+
 bool pathFails(testfiles::FileCall call, const char* path, int directoryFd = AT_FDCWD)
 {
-    if (!g_armed.load())
+    if (!watching())
         return false;
     char absolute[PATH_MAX];
     absolutePath(directoryFd, path, absolute);
@@ -137,7 +183,7 @@ bool pathFails(testfiles::FileCall call, const char* path, int directoryFd = AT_
 
 bool descriptorFails(testfiles::FileCall call, int fd)
 {
-    if (!g_armed.load())
+    if (!watching())
         return false;
     char path[PATH_MAX];
     return descriptorPath(fd, path) && failsNow(call, path);
@@ -240,6 +286,27 @@ void disarmFileFaults()
     g_armed = false;
 }
 
+void blockFileCall(const std::string& path, FileCall call, int error)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const int count = g_blockCount.load();
+    if (count == kMaxBlocks)
+    {
+        fprintf(stderr, "FileFaults: more than %d blocked paths\n", kMaxBlocks);
+        abort();
+    }
+    snprintf(g_blocks[count].path, PATH_MAX, "%s", path.c_str());
+    g_blocks[count].call = call;
+    g_blocks[count].error = error;
+    g_blockCount = count + 1;
+}
+
+void clearFileBlocks()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_blockCount = 0;
+}
+
 int countedFileCalls(FileCall call)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -255,6 +322,7 @@ bool fileFaultFired()
 } // namespace testfiles
 
 using testfiles::kCallFsync;
+using testfiles::kCallList;
 using testfiles::kCallMkdir;
 using testfiles::kCallOpen;
 using testfiles::kCallRead;
@@ -305,6 +373,10 @@ typedef int (*RenameAtFunction)(int, const char*, int, const char*);
 typedef int (*RenameAt2Function)(int, const char*, int, const char*, unsigned);
 typedef int (*MkdirAtFunction)(int, const char*, mode_t);
 typedef DIR* (*OpendirFunction)(const char*);
+typedef DIR* (*FdopendirFunction)(int);
+typedef int (*ClosedirFunction)(DIR*);
+typedef void (*RewinddirFunction)(DIR*);
+typedef dirent* (*ReaddirFunction)(DIR*);
 
 namespace
 {
@@ -376,6 +448,61 @@ template <typename Call> FILE* reopen(const char* path, FILE* stream, Call run)
     NEXT("fclose", StreamFunction)(stream);
     errno = error;
     return nullptr;
+}
+
+// A folder opened while armed on the folders is listed here; the rest by the C library.
+DIR* claimListing(DIR* dir)
+{
+    if (dir == nullptr || !g_armed.load())
+        return dir;
+    char path[PATH_MAX];
+    if (!descriptorPath(dirfd(dir), path) || !inFolders(path))
+        return dir;
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    for (Listing& listing : g_listings)
+        if (listing.dir == nullptr)
+        {
+            listing.dir = dir;
+            listing.at = listing.size = 0;
+            break;
+        }
+    return dir;
+}
+
+Listing* listingOf(DIR* dir)
+{
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    for (Listing& listing : g_listings)
+        if (listing.dir == dir)
+            return &listing;
+    return nullptr;
+}
+
+// The next entry; null at the end (errno kept) or, errno set, when the getdents64 call fails.
+dirent* nextEntry(Listing& listing)
+{
+    if (listing.at == listing.size)
+    {
+        const int fd = dirfd(listing.dir);
+        if (descriptorFails(kCallList, fd))
+            return nullptr;
+        const long read = syscall(SYS_getdents64, fd, listing.buffer, sizeof(listing.buffer));
+        if (read <= 0)
+            return nullptr;
+        listing.at = 0;
+        listing.size = static_cast<size_t>(read);
+    }
+    // The kernel's record is the C library's dirent on this platform.
+    dirent* entry = reinterpret_cast<dirent*>(listing.buffer + listing.at);
+    listing.at += entry->d_reclen;
+    return entry;
+}
+
+// A listing read here, else the C library's function.
+template <typename Call> dirent* readEntry(DIR* dir, Call next)
+{
+    Listing* listing = listingOf(dir);
+    return listing != nullptr ? nextEntry(*listing) : next();
 }
 
 } // namespace
@@ -470,7 +597,42 @@ extern "C"
 
     DIR* opendir(const char* path)
     {
-        return pathFails(kCallOpen, path) ? nullptr : NEXT("opendir", OpendirFunction)(path);
+        return pathFails(kCallOpen, path) ? nullptr : claimListing(NEXT("opendir", OpendirFunction)(path));
+    }
+
+    DIR* fdopendir(int fd)
+    {
+        return claimListing(NEXT("fdopendir", FdopendirFunction)(fd));
+    }
+
+    // ---- getdents64 ----
+
+    dirent* readdir(DIR* dir)
+    {
+        return readEntry(dir, [&] { return NEXT("readdir", ReaddirFunction)(dir); });
+    }
+
+    dirent64* readdir64(DIR* dir)
+    {
+        return reinterpret_cast<dirent64*>(
+            readEntry(dir, [&] { return NEXT("readdir64", ReaddirFunction)(dir); }));
+    }
+
+    void rewinddir(DIR* dir)
+    {
+        if (Listing* listing = listingOf(dir))
+            listing->at = listing->size = 0;
+        NEXT("rewinddir", RewinddirFunction)(dir);
+    }
+
+    int closedir(DIR* dir)
+    {
+        if (Listing* listing = listingOf(dir))
+        {
+            std::lock_guard<std::mutex> lock(g_listingMutex);
+            listing->dir = nullptr;
+        }
+        return NEXT("closedir", ClosedirFunction)(dir);
     }
 
     // ---- read ----
@@ -733,6 +895,9 @@ extern "C"
     int rename(const char* from, const char* to)
     {
         char absolute[PATH_MAX];
+        absolutePath(AT_FDCWD, to, absolute);
+        if (blocked(kCallRename, absolute))
+            return -1;
         absolutePath(AT_FDCWD, g_armed.load() && pathOnFolders(from) ? from : to, absolute);
         return failsNow(kCallRename, absolute) ? -1 : NEXT("rename", RenameFunction)(from, to);
     }
