@@ -44,7 +44,7 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
     void SetUp() override
     {
         UpdateTest::SetUp();
-        updatetest::writeZip(archive(), kPackageFiles);
+        updatetest::writeZip(archive(), m_packageFiles);
     }
 
     std::string archive() const { return m_outside.pathOf("pkg.zip"); }
@@ -54,7 +54,7 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
     {
         std::error_code ignored;
         fs::remove_all(getDocumentPath(), ignored);
-        for (const auto& file : kOldTree)
+        for (const auto& file : m_oldTree)
             writeWritable(file.first, file.second);
         writeWritable("update/update.ini",
                       "[UpdateInfo]\nResVer=" + std::to_string(kOldResVer) + "\nurl=" + kUrl + "\n");
@@ -92,11 +92,11 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
     {
         CUpdateEngine engine;
         const Files after = resources();
-        if (after == kNewTree)
+        if (after == m_newTree)
             EXPECT_EQ(kNewResVer, engine.getResVer());
         else
         {
-            EXPECT_EQ(kOldTree, after);
+            EXPECT_TRUE(m_oldTree == after) << "neither the whole old nor the whole new tree";
             EXPECT_EQ(kOldResVer, engine.getResVer());
         }
         EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
@@ -126,6 +126,10 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
         testfiles::sweepFileFaults(faults, calls, failures);
         EXPECT_GT(failures, 0);
     }
+
+    Files m_oldTree = kOldTree;
+    Files m_packageFiles = kPackageFiles;
+    Files m_newTree = kNewTree;
 };
 
 // One test entry per group of calls, each short.
@@ -137,6 +141,26 @@ class InstallWriteFsyncFaultTest : public InstallFaultSweepTest
 };
 class InstallRenameUnlinkFaultTest : public InstallFaultSweepTest
 {
+};
+
+// A package of a few thousand files over as many old ones: each folder listing takes several reads.
+class InstallListingFaultTest : public InstallFaultSweepTest
+{
+  protected:
+    void SetUp() override
+    {
+        m_oldTree = {{"res/gone.txt", "gone"}};
+        m_packageFiles.clear();
+        m_newTree.clear();
+        for (int i = 0; i < 1500; ++i)
+        {
+            const std::string name = "a-resource-file-with-a-long-name-" + std::to_string(i) + ".txt";
+            m_oldTree["res/" + name] = "old";
+            m_packageFiles[name] = "new " + std::to_string(i);
+            m_newTree["res/" + name] = "new " + std::to_string(i);
+        }
+        InstallFaultSweepTest::SetUp();
+    }
 };
 
 } // namespace
@@ -154,4 +178,9 @@ TEST_F(InstallWriteFsyncFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNewT
 TEST_F(InstallRenameUnlinkFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNewTree)
 {
     sweep({testfiles::kCallRename, testfiles::kCallUnlink});
+}
+
+TEST_F(InstallListingFaultTest, AFailedListingNeverStoresTheVersionOverOldFiles)
+{
+    sweep({testfiles::kCallList});
 }
