@@ -66,6 +66,32 @@ TEST_F(AccountFileFaultTest, EachFailedCallKeepsTheFileAndAStartWithoutFaultsUpg
     EXPECT_GT(failures, 0);
 }
 
+// A listing of the clear that fails leaves no version file over what it did not remove: the next start
+// clears again.
+TEST_F(AccountFileFaultTest, AFailedListingOfTheClearWritesNoVersionFile)
+{
+    const auto upgraded = [this]
+    {
+        return treeBelow(writable()) ==
+                   std::set<std::string>{"sys/", "sys/system.ini", "sys/accountInfos.ini"} &&
+               readFile(writable("sys/system.ini")) == "[systemInfo]\nversion=4\n";
+    };
+    const testfiles::FaultSweep sweep = {
+        getDocumentPath(), [this] { reset(); }, [this] { start(); },
+        [&]
+        {
+            EXPECT_TRUE(upgraded() || readFile(writable("sys/system.ini")) != "[systemInfo]\nversion=4\n")
+                << "a version file over files the clear left";
+            start();
+            EXPECT_TRUE(upgraded());
+            EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+        },
+        upgraded};
+    int failures = 0;
+    testfiles::sweepFileFaults(sweep, {testfiles::kCallList}, failures);
+    EXPECT_GT(failures, 0);
+}
+
 namespace
 {
 
