@@ -182,7 +182,8 @@ TEST_F(UnreadableVersionFileTest, AVersionFileThatStaysUnreadableHoldsTheUpgrade
     const std::string secondLog = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(0u, countOf(secondLog, kUpgradeHeld)) << secondLog;
     EXPECT_EQ(1u, countOf(secondLog, "as on the last start; the program upgrade runs")) << secondLog;
-    EXPECT_EQ((std::set<std::string>{"sys/", "sys/system.ini", "sys/accountInfos.ini"}), treeBelow(writable()));
+    EXPECT_EQ((std::set<std::string>{"sys/", "sys/system.ini", "sys/accountInfos.ini"}),
+              treeBelow(writable()));
     EXPECT_EQ("[systemInfo]\nversion=4\n", readFile(writable("sys/system.ini")));
     EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
 }

@@ -769,8 +769,8 @@ TEST_F(UpdateEngineTest, AnInstallWhoseStagedFilesAreGoneIsHeldOnEveryStart)
         std::unique_ptr<CUpdateEngine> engine = runLogged(log);
         EXPECT_EQ(kUpdateFinished, s_events.back().kind);
         EXPECT_EQ(0, fetches("pkg.zip"));
-        EXPECT_EQ(1,
-                  occurrences(log, "an install is held until a later start completes it; no package is fetched\n"))
+        EXPECT_EQ(1, occurrences(
+                         log, "an install is held until a later start completes it; no package is fetched\n"))
             << log;
         EXPECT_EQ("gone", readFile(writable("gone.txt")));
         EXPECT_TRUE(updatetest::exists(writable(CPackageInstaller::kJournalName)));

@@ -161,8 +161,8 @@ class UpdateServerTest : public UpdateTest
     static bool over()
     {
         for (const Event& event : s_events)
-            if (event.kind == RkUpdate::kUpdateProgramRequired || event.kind == RkUpdate::kUpdateCheckFailed ||
-                event.kind == RkUpdate::kUpdateFinished)
+            if (event.kind == RkUpdate::kUpdateProgramRequired ||
+                event.kind == RkUpdate::kUpdateCheckFailed || event.kind == RkUpdate::kUpdateFinished)
                 return true;
         return false;
     }
