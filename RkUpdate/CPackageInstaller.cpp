@@ -1,6 +1,7 @@
 // Installing a verified package through a staging folder.
 #include "CPackageInstaller.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <algorithm>
 
 #include "CCFolderListing.h"
 #include "CFileHelper.h"

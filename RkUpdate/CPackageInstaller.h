@@ -139,7 +139,7 @@ class CPackageInstaller
     std::vector<std::string> m_deletions; // resolved
     std::vector<Change> m_changes;
     size_t m_nNext = 0;
-    // Resumed at a start: a failure the journal records from an earlier start is skipped.
+    // Resumed at a start: the staged files are looked for before anything is deleted.
     bool m_bReplaying = false;
     // The tree has passed its check, or was found as the skip rule allows.
     bool m_bChecked = false;

@@ -4,6 +4,7 @@
 // here as well, and a stream's calls count each, its line and character reads where they reach the file,
 // and the flush of what it holds (fflush, fclose) as a write.
 #include "FileFaults.h"
+#include "FileFaultsShared.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -11,7 +12,6 @@
 #include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -37,48 +37,6 @@ int g_counts[testfiles::kFileCallKinds];
 
 const char* const kCallNames[] = {"open",   "read",   "write", "fsync",
                                   "rename", "unlink", "mkdir", "getdents64"};
-
-struct Block
-{
-    char path[PATH_MAX];
-    testfiles::FileCall call;
-    int error;
-};
-const int kMaxBlocks = 4;
-Block g_blocks[kMaxBlocks];
-std::atomic<int> g_blockCount{0};
-
-// A listing read here: the buffer of its last getdents64 call, and how far readdir has got in it.
-struct Listing
-{
-    DIR* dir;
-    size_t at;
-    size_t size;
-    alignas(8) char buffer[32 * 1024];
-};
-const int kMaxListings = 8;
-Listing g_listings[kMaxListings];
-std::mutex g_listingMutex;
-
-void* lookUp(const char* name)
-{
-    void* found = dlsym(RTLD_NEXT, name);
-    if (found == nullptr)
-    {
-        fprintf(stderr, "FileFaults: no C library function %s\n", name);
-        abort();
-    }
-    return found;
-}
-
-// The C library's function of that name, looked up once.
-#define NEXT(name, type)                                                                                     \
-    (                                                                                                        \
-        []                                                                                                   \
-        {                                                                                                    \
-            static const auto function = reinterpret_cast<type>(lookUp(name));                               \
-            return function;                                                                                 \
-        }())
 
 bool below(const char* path, const char* folder)
 {
@@ -124,25 +82,10 @@ void absolutePath(int directoryFd, const char* path, char* out)
     }
 }
 
-// True, with errno set, for a call on a blocked path.
-bool blocked(testfiles::FileCall call, const char* absolute)
-{
-    if (g_blockCount.load() == 0)
-        return false;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    for (int i = 0; i < g_blockCount.load(); ++i)
-        if (g_blocks[i].call == call && strcmp(g_blocks[i].path, absolute) == 0)
-        {
-            errno = g_blocks[i].error;
-            return true;
-        }
-    return false;
-}
-
 // Counts the call when it is on the folders; true when it is the one to fail (errno is then set).
 bool failsNow(testfiles::FileCall call, const char* absolute)
 {
-    if (blocked(call, absolute))
+    if (filefaults::blocked(call, absolute))
         return true;
     if (!g_armed.load() || !inFolders(absolute))
         return false;
@@ -169,7 +112,7 @@ bool pathOnFolders(const char* path)
 
 bool watching()
 {
-    return g_armed.load() || g_blockCount.load() > 0;
+    return g_armed.load() || filefaults::anyBlocked();
 }
 
 bool pathFails(testfiles::FileCall call, const char* path, int directoryFd = AT_FDCWD)
@@ -181,13 +124,20 @@ bool pathFails(testfiles::FileCall call, const char* path, int directoryFd = AT_
     return failsNow(call, absolute);
 }
 
-bool descriptorFails(testfiles::FileCall call, int fd)
+} // namespace
+
+bool filefaults::descriptorFails(testfiles::FileCall call, int fd)
 {
     if (!watching())
         return false;
     char path[PATH_MAX];
     return descriptorPath(fd, path) && failsNow(call, path);
 }
+
+namespace
+{
+
+using filefaults::descriptorFails;
 
 bool streamFails(testfiles::FileCall call, FILE* stream)
 {
@@ -254,6 +204,23 @@ const int kMaxVectors = 1024; // IOV_MAX
 
 } // namespace
 
+bool filefaults::armedOn(int fd)
+{
+    char path[PATH_MAX];
+    return g_armed.load() && descriptorPath(fd, path) && inFolders(path);
+}
+
+void* filefaults::lookUp(const char* name)
+{
+    void* found = dlsym(RTLD_NEXT, name);
+    if (found == nullptr)
+    {
+        fprintf(stderr, "FileFaults: no C library function %s\n", name);
+        abort();
+    }
+    return found;
+}
+
 namespace testfiles
 {
 
@@ -286,27 +253,6 @@ void disarmFileFaults()
     g_armed = false;
 }
 
-void blockFileCall(const std::string& path, FileCall call, int error)
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    const int count = g_blockCount.load();
-    if (count == kMaxBlocks)
-    {
-        fprintf(stderr, "FileFaults: more than %d blocked paths\n", kMaxBlocks);
-        abort();
-    }
-    snprintf(g_blocks[count].path, PATH_MAX, "%s", path.c_str());
-    g_blocks[count].call = call;
-    g_blocks[count].error = error;
-    g_blockCount = count + 1;
-}
-
-void clearFileBlocks()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_blockCount = 0;
-}
-
 int countedFileCalls(FileCall call)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -322,7 +268,6 @@ bool fileFaultFired()
 } // namespace testfiles
 
 using testfiles::kCallFsync;
-using testfiles::kCallList;
 using testfiles::kCallMkdir;
 using testfiles::kCallOpen;
 using testfiles::kCallRead;
@@ -373,10 +318,6 @@ typedef int (*RenameAtFunction)(int, const char*, int, const char*);
 typedef int (*RenameAt2Function)(int, const char*, int, const char*, unsigned);
 typedef int (*MkdirAtFunction)(int, const char*, mode_t);
 typedef DIR* (*OpendirFunction)(const char*);
-typedef DIR* (*FdopendirFunction)(int);
-typedef int (*ClosedirFunction)(DIR*);
-typedef void (*RewinddirFunction)(DIR*);
-typedef dirent* (*ReaddirFunction)(DIR*);
 
 namespace
 {
@@ -448,61 +389,6 @@ template <typename Call> FILE* reopen(const char* path, FILE* stream, Call run)
     NEXT("fclose", StreamFunction)(stream);
     errno = error;
     return nullptr;
-}
-
-// A folder opened while armed on the folders is listed here; the rest by the C library.
-DIR* claimListing(DIR* dir)
-{
-    if (dir == nullptr || !g_armed.load())
-        return dir;
-    char path[PATH_MAX];
-    if (!descriptorPath(dirfd(dir), path) || !inFolders(path))
-        return dir;
-    std::lock_guard<std::mutex> lock(g_listingMutex);
-    for (Listing& listing : g_listings)
-        if (listing.dir == nullptr)
-        {
-            listing.dir = dir;
-            listing.at = listing.size = 0;
-            break;
-        }
-    return dir;
-}
-
-Listing* listingOf(DIR* dir)
-{
-    std::lock_guard<std::mutex> lock(g_listingMutex);
-    for (Listing& listing : g_listings)
-        if (listing.dir == dir)
-            return &listing;
-    return nullptr;
-}
-
-// The next entry; null at the end (errno kept) or, errno set, when the getdents64 call fails.
-dirent* nextEntry(Listing& listing)
-{
-    if (listing.at == listing.size)
-    {
-        const int fd = dirfd(listing.dir);
-        if (descriptorFails(kCallList, fd))
-            return nullptr;
-        const long read = syscall(SYS_getdents64, fd, listing.buffer, sizeof(listing.buffer));
-        if (read <= 0)
-            return nullptr;
-        listing.at = 0;
-        listing.size = static_cast<size_t>(read);
-    }
-    // The kernel's record is the C library's dirent on this platform.
-    dirent* entry = reinterpret_cast<dirent*>(listing.buffer + listing.at);
-    listing.at += entry->d_reclen;
-    return entry;
-}
-
-// A listing read here, else the C library's function.
-template <typename Call> dirent* readEntry(DIR* dir, Call next)
-{
-    Listing* listing = listingOf(dir);
-    return listing != nullptr ? nextEntry(*listing) : next();
 }
 
 } // namespace
@@ -597,42 +483,8 @@ extern "C"
 
     DIR* opendir(const char* path)
     {
-        return pathFails(kCallOpen, path) ? nullptr : claimListing(NEXT("opendir", OpendirFunction)(path));
-    }
-
-    DIR* fdopendir(int fd)
-    {
-        return claimListing(NEXT("fdopendir", FdopendirFunction)(fd));
-    }
-
-    // ---- getdents64 ----
-
-    dirent* readdir(DIR* dir)
-    {
-        return readEntry(dir, [&] { return NEXT("readdir", ReaddirFunction)(dir); });
-    }
-
-    dirent64* readdir64(DIR* dir)
-    {
-        return reinterpret_cast<dirent64*>(
-            readEntry(dir, [&] { return NEXT("readdir64", ReaddirFunction)(dir); }));
-    }
-
-    void rewinddir(DIR* dir)
-    {
-        if (Listing* listing = listingOf(dir))
-            listing->at = listing->size = 0;
-        NEXT("rewinddir", RewinddirFunction)(dir);
-    }
-
-    int closedir(DIR* dir)
-    {
-        if (Listing* listing = listingOf(dir))
-        {
-            std::lock_guard<std::mutex> lock(g_listingMutex);
-            listing->dir = nullptr;
-        }
-        return NEXT("closedir", ClosedirFunction)(dir);
+        return pathFails(kCallOpen, path) ? nullptr
+                                          : filefaults::claimListing(NEXT("opendir", OpendirFunction)(path));
     }
 
     // ---- read ----
@@ -896,7 +748,7 @@ extern "C"
     {
         char absolute[PATH_MAX];
         absolutePath(AT_FDCWD, to, absolute);
-        if (blocked(kCallRename, absolute))
+        if (filefaults::blocked(kCallRename, absolute))
             return -1;
         absolutePath(AT_FDCWD, g_armed.load() && pathOnFolders(from) ? from : to, absolute);
         return failsNow(kCallRename, absolute) ? -1 : NEXT("rename", RenameFunction)(from, to);
