@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,21 @@ class PackageInstallerTest : public updatetest::UpdateTest
             ++steps;
         EXPECT_EQ(expected, progress);
         return steps;
+    }
+
+    // A package unpacked for res and begun (resource version 7), then cut by a kill: its journal and staged
+    // files stay for the next start.
+    void beginThenKill(const std::map<std::string, std::string>& files,
+                       const std::list<std::string>& deleteList)
+    {
+        updatetest::writeZip(archive(), files);
+        DownLoadInfo package;
+        package.fileName = "p.zip";
+        package.unzipDir = "res";
+        package.deleteList = deleteList;
+        CPackageInstaller cut = installer();
+        ASSERT_TRUE(cut.stage(archive()));
+        ASSERT_TRUE(cut.begin(package, 7));
     }
 
     std::vector<int> m_stored;
@@ -435,17 +451,7 @@ TEST_F(PackageInstallerTest, AChangeThatFailsOnTwoStartsIsSkippedOnTheSecond)
     engine2d::testing::SmallFileSystem otherDisk(writable("res/sub"), 64 * 1024);
     if (!otherDisk.mounted())
         GTEST_SKIP() << "no permission to mount a file system";
-    updatetest::writeZip(archive(), {{"a.txt", "new a"}, {"sub/c.txt", "new c"}});
-    DownLoadInfo package;
-    package.fileName = "p.zip";
-    package.unzipDir = "res";
-    package.deleteList = {"gone.txt"};
-    {
-        // Killed once the install has begun.
-        CPackageInstaller cut = installer();
-        ASSERT_TRUE(cut.stage(archive()));
-        ASSERT_TRUE(cut.begin(package, 7));
-    }
+    beginThenKill({{"a.txt", "new a"}, {"sub/c.txt", "new c"}}, {"gone.txt"});
 
     int resVer = 0;
     ::testing::internal::CaptureStdout();
@@ -474,16 +480,7 @@ TEST_F(PackageInstallerTest, AChangeThatFailsOnTwoStartsIsSkippedOnTheSecond)
 TEST_F(PackageInstallerTest, AMissingStagingFolderHoldsTheInstallOnEveryStart)
 {
     writeWritable("gone.txt", "gone");
-    updatetest::writeZip(archive(), {{"a.txt", "new a"}});
-    DownLoadInfo package;
-    package.fileName = "p.zip";
-    package.unzipDir = "res";
-    package.deleteList = {"gone.txt"};
-    {
-        CPackageInstaller cut = installer();
-        ASSERT_TRUE(cut.stage(archive()));
-        ASSERT_TRUE(cut.begin(package, 7));
-    }
+    beginThenKill({{"a.txt", "new a"}}, {"gone.txt"});
     const std::string away = m_outside.pathOf("away");
     std::filesystem::rename(staging(), away);
     int resVer = 0;
@@ -509,15 +506,7 @@ TEST_F(PackageInstallerTest, AMissingStagingFolderHoldsTheInstallOnEveryStart)
 TEST_F(PackageInstallerTest, AStagedFileGoneAtTheReplayIsNamedAndTheVersionNotStored)
 {
     writeWritable("res/a.txt", "old a");
-    updatetest::writeZip(archive(), {{"a.txt", "the new a"}, {"b.txt", "new b"}});
-    DownLoadInfo package;
-    package.fileName = "p.zip";
-    package.unzipDir = "res";
-    {
-        CPackageInstaller cut = installer();
-        ASSERT_TRUE(cut.stage(archive()));
-        ASSERT_TRUE(cut.begin(package, 7));
-    }
+    beginThenKill({{"a.txt", "the new a"}, {"b.txt", "new b"}}, {});
     std::filesystem::remove(staging() + "/a.txt");
     const std::string line = writable("res/a.txt") + " has 5 bytes in place, not the package's 9";
     int resVer = 0;
