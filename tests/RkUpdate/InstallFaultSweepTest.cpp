@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "CIniFile.h"
 #include "CPackageInstaller.h"
 #include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "FaultSweep.h"
+#include "SmallFileSystem.h"
 #include "UpdateTestSupport.h"
 
 using namespace RkUpdate;
@@ -152,15 +154,20 @@ class InstallListingFaultTest : public InstallFaultSweepTest
         m_oldTree = {{"res/gone.txt", "gone"}};
         m_packageFiles.clear();
         m_newTree.clear();
-        for (int i = 0; i < 1500; ++i)
+        for (int i = 0; i < 2000; ++i)
         {
-            const std::string name = "a-resource-file-with-a-long-name-" + std::to_string(i) + ".txt";
+            const std::string name = "a-resource-file-" + std::to_string(i) + ".txt";
             m_oldTree["res/" + name] = "old";
             m_packageFiles[name] = "new " + std::to_string(i);
             m_newTree["res/" + name] = "new " + std::to_string(i);
         }
         InstallFaultSweepTest::SetUp();
+        // On a file system of its own where one can be mounted: the flushes of each run wait for nothing
+        // of the machine's other work.
+        m_ownDisk.reset(new engine2d::testing::SmallFileSystem(getDocumentPath(), 64 << 20));
     }
+
+    std::unique_ptr<engine2d::testing::SmallFileSystem> m_ownDisk;
 };
 
 } // namespace
