@@ -411,7 +411,8 @@ bool CPackageInstaller::noteFailure(const std::string& name, int error, bool ski
 // install without its version (a change was skipped, or an earlier start found the same). False: held.
 bool CPackageInstaller::checkTree()
 {
-    const std::string difference = firstDifference();
+    std::string path;
+    const std::string difference = firstDifference(path);
     if (difference.empty())
         return true;
     if (m_journal.bIncomplete)
@@ -419,15 +420,15 @@ bool CPackageInstaller::checkTree()
         printf("CPackageInstaller: %s\n", difference.c_str());
         return true;
     }
-    return skipOrHold("check " + difference.substr(0, difference.find(' ')), difference, 0, true);
+    return skipOrHold("check " + path, difference, 0, true);
 }
 
-// "<path> <how it differs>" for the first path not as the package has it; empty when there is none.
-std::string CPackageInstaller::firstDifference() const
+// How the first path not as the package has it differs (the path in path); empty when there is none.
+std::string CPackageInstaller::firstDifference(std::string& path) const
 {
     for (const StagedFile& file : m_journal.staged)
     {
-        const std::string path = m_strTargetRoot + "/" + file.name;
+        path = m_strTargetRoot + "/" + file.name;
         struct stat info;
         if (lstat(path.c_str(), &info) != 0)
             return path + " is not in place: " + strerror(errno);
@@ -437,9 +438,12 @@ std::string CPackageInstaller::firstDifference() const
             return path + " has " + std::to_string(info.st_size) + " bytes in place, not the package's " +
                    std::to_string(file.size);
     }
-    for (const std::string& path : m_deletions)
-        if (exists(path) && !covered(path))
+    for (const std::string& deletion : m_deletions)
+        if (exists(deletion) && !covered(deletion))
+        {
+            path = deletion;
             return path + " is still there, though the package deletes it";
+        }
     return std::string();
 }
 

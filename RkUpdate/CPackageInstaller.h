@@ -119,7 +119,7 @@ class CPackageInstaller
     bool skipOrHold(const std::string& name, const std::string& line, int error, bool skippable);
     bool noteFailure(const std::string& name, int error, bool skipped);
     bool checkTree();
-    std::string firstDifference() const;
+    std::string firstDifference(std::string& path) const;
     bool covered(const std::string& deletion) const;
     bool record();
     Progress end();
