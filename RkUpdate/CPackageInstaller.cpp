@@ -99,7 +99,13 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
                m_strJournalPath.c_str(), archivePath.c_str());
         return false;
     }
-    discardStaging();
+    // Files an older package left there would go into place with this one.
+    if (!discardStaging())
+    {
+        printf("CPackageInstaller: the staging folder %s cannot be emptied; %s is not unpacked\n",
+               m_strStagingDir.c_str(), archivePath.c_str());
+        return false;
+    }
     std::string why;
     if (!RkDataLogic::ZipUnpacker::unpacksWithin(archivePath.c_str(), m_nMaxUnpackedBytes, why))
     {
@@ -510,10 +516,9 @@ bool CPackageInstaller::finish() const
     return true;
 }
 
-void CPackageInstaller::discardStaging() const
+bool CPackageInstaller::discardStaging() const
 {
-    if (isDirectory(m_strStagingDir.c_str()) >= 0)
-        removeDirectory(m_strStagingDir.c_str());
+    return isDirectory(m_strStagingDir.c_str()) < 0 || removeDirectory(m_strStagingDir.c_str()) == 0;
 }
 
 bool CPackageInstaller::journalStands() const

@@ -69,8 +69,8 @@ class CPackageInstaller
     // Flushes the staged files to disk, before begin's plan rests on them (best once the archive is
     // deleted: its pages are then dropped, not written); false (logged, nothing staged) when it cannot.
     bool flushStaged() const;
-    // Removes the staged files of an install not begun.
-    void discardStaging() const;
+    // Removes the staged files of an install not begun; false (logged) when some stay.
+    bool discardStaging() const;
     // Records the install of the staged package (with the resource version to store once it is in place)
     // in the journal. False when a path was refused or the journal could not be written: nothing changed,
     // the staged files are discarded.

@@ -3,7 +3,9 @@
 // old tree with the old version, or the whole new tree with the new one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <filesystem>
 #include <map>
@@ -190,4 +192,25 @@ TEST_F(InstallRenameUnlinkFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNe
 TEST_F(InstallListingFaultTest, AFailedListingNeverStoresTheVersionOverOldFiles)
 {
     sweep({testfiles::kCallList});
+}
+
+// A staging folder whose listing fails cannot be emptied: nothing is unpacked over what an older package
+// left there, which would go into place with the new one.
+TEST_F(InstallFaultSweepTest, AStagingFolderThatCannotBeEmptiedStagesNothing)
+{
+    const std::string staging = getDocumentFilePath("update-staging");
+    const std::string stale = staging + "/stale.txt";
+    ASSERT_TRUE(updatetest::exists(writeWritable("../update-staging/stale.txt", "from an older package")));
+    CPackageInstaller installer(writable(), staging, [](int) { return true; });
+    ::testing::internal::CaptureStdout();
+    testfiles::armFileFault(staging, testfiles::kCallList, 1, EIO);
+    EXPECT_FALSE(installer.stage(archive()));
+    testfiles::disarmFileFaults();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, log.find(strerror(EIO))) << log;
+    EXPECT_NE(std::string::npos, log.find("the staging folder " + staging + " cannot be emptied")) << log;
+    EXPECT_FALSE(updatetest::exists(staging + "/a.txt"));
+    EXPECT_TRUE(installer.stage(archive()));
+    EXPECT_FALSE(updatetest::exists(stale));
+    EXPECT_EQ("new a", readFile(staging + "/a.txt"));
 }
