@@ -1,16 +1,17 @@
 // Installing a verified package through a staging folder.
 #include "CPackageInstaller.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+#include "CCFolderListing.h"
 #include "CFileHelper.h"
 #include "UpdateFileSystem.h"
 #include "UpdateNames.h"
@@ -22,33 +23,19 @@ namespace RkUpdate
 namespace
 {
 
-struct DirEntry
-{
-    std::string name;
-    bool isDir;
-};
+using engine2d::platform::FolderEntry;
 
-// False when the folder cannot be read; a missing one is empty. The file system's entry types where it
-// gives them, a link never a folder.
-bool listDirectory(const std::string& path, std::vector<DirEntry>& entries)
+// A missing folder lists as an empty one; false (errno set) when the folder cannot be read.
+bool listDirectory(const std::string& path, std::vector<FolderEntry>& entries)
 {
-    DIR* dir = opendir(path.c_str());
-    if (dir == nullptr)
-        return errno == ENOENT;
-    while (dirent* entry = readdir(dir))
-    {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-            continue;
-        bool isDir = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN)
-        {
-            struct stat info;
-            isDir = lstat((path + "/" + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        }
-        entries.push_back(DirEntry{entry->d_name, isDir});
-    }
-    closedir(dir);
-    return true;
+    if (engine2d::platform::listFolder(path, entries))
+        return true;
+    const int error = errno;
+    struct stat info;
+    if (error == ENOENT && lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return true;
+    errno = error;
+    return false;
 }
 
 // Anything at the path, a dangling link included.
@@ -112,7 +99,13 @@ bool CPackageInstaller::stage(const std::string& archivePath) const
                m_strJournalPath.c_str(), archivePath.c_str());
         return false;
     }
-    discardStaging();
+    // Files an older package left there would go into place with this one.
+    if (!discardStaging())
+    {
+        printf("CPackageInstaller: the staging folder %s cannot be emptied; %s is not unpacked\n",
+               m_strStagingDir.c_str(), archivePath.c_str());
+        return false;
+    }
     std::string why;
     if (!RkDataLogic::ZipUnpacker::unpacksWithin(archivePath.c_str(), m_nMaxUnpackedBytes, why))
     {
@@ -147,7 +140,8 @@ bool CPackageInstaller::begin(const DownLoadInfo& package, int resVer)
     journal.fileName = package.fileName;
     journal.unzipDir = package.unzipDir;
     journal.deleteList = package.deleteList;
-    if (plan(journal) && record())
+    journal.bSurveyed = true;
+    if (plan(journal) && survey(std::string()) && record())
         return true;
     if (!m_strFailed.empty())
         printf("CPackageInstaller: cannot %s: %s\n", m_strFailed.c_str(), strerror(m_nFailedError));
@@ -226,7 +220,9 @@ bool CPackageInstaller::plan(const InstallJournal& journal)
 {
     m_journal = journal;
     m_changes.clear();
+    m_deletions.clear();
     m_nNext = 0;
+    m_bChecked = false;
     m_strTargetRoot = resolveDataPath(m_strWritableDir, journal.unzipDir, true);
     bool accepted = !m_strTargetRoot.empty();
     if (!accepted)
@@ -239,6 +235,7 @@ bool CPackageInstaller::plan(const InstallJournal& journal)
             printf("CPackageInstaller: refused delete path %s\n", name.c_str());
             accepted = false;
         }
+        m_deletions.push_back(path);
         if (!journal.bMoving)
             m_changes.push_back(Change{Change::kDelete, path});
     }
@@ -256,17 +253,52 @@ bool CPackageInstaller::plan(const InstallJournal& journal)
     return true;
 }
 
+// The files below staging/relative join the journal's staged files, with their sizes.
+bool CPackageInstaller::survey(const std::string& relative)
+{
+    std::vector<FolderEntry> entries;
+    const std::string folder = relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative;
+    if (!engine2d::platform::listFolder(folder, entries))
+        return failed("read the staged files in " + folder);
+    for (const FolderEntry& entry : entries)
+    {
+        const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
+        if (entry.isFolder)
+        {
+            if (!survey(name))
+                return false;
+            continue;
+        }
+        const std::string path = m_strStagingDir + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0)
+            return failed("look at the staged file " + path);
+        m_journal.staged.push_back(StagedFile{name, static_cast<unsigned long long>(info.st_size)});
+    }
+    return true;
+}
+
+// A journal of the first form does not record the staged files: the check covers those still staged.
+bool CPackageInstaller::surveyLeft()
+{
+    m_journal.staged.clear();
+    m_journal.bSurveyed = survey(std::string());
+    if (!m_journal.bSurveyed)
+        m_journal.staged.clear();
+    return m_journal.bSurveyed;
+}
+
 // The folders and files in staging/relative join the changes, after it.
 bool CPackageInstaller::listStaged(const std::string& relative)
 {
-    std::vector<DirEntry> entries;
+    std::vector<FolderEntry> entries;
     const std::string folder = relative.empty() ? m_strStagingDir : m_strStagingDir + "/" + relative;
     if (!listDirectory(folder, entries))
         return failed("read the staged files in " + folder);
-    for (const DirEntry& entry : entries)
+    for (const FolderEntry& entry : entries)
     {
         const std::string name = relative.empty() ? entry.name : relative + "/" + entry.name;
-        m_changes.push_back(Change{entry.isDir ? Change::kFolder : Change::kMove, name});
+        m_changes.push_back(Change{entry.isFolder ? Change::kFolder : Change::kMove, name});
     }
     return true;
 }
@@ -294,10 +326,12 @@ bool CPackageInstaller::apply(const Change& change)
     switch (change.kind)
     {
     case Change::kStaged:
-        if (isDirectory(m_strStagingDir.c_str()) == 1)
-            return true;
-        errno = ENOENT;
-        return failed("find the staged files in " + m_strStagingDir);
+        if (isDirectory(m_strStagingDir.c_str()) != 1)
+        {
+            errno = ENOENT;
+            return failed("find the staged files in " + m_strStagingDir);
+        }
+        return m_journal.bSurveyed || surveyLeft();
     case Change::kDelete:
         return !exists(change.path) || deleteFileOrDirectory(change.path.c_str()) ||
                failed("delete " + change.path);
@@ -327,45 +361,107 @@ std::string CPackageInstaller::changeName(const Change& change)
     return std::string(kKindNames[change.kind]) + " " + change.path;
 }
 
-// A change that failed is skipped when a restart cannot make it, or when this start fails it as the journal
-// says the last one did; but never the journal's mark, on which the deletions' order rests. Otherwise the
-// install is held, and at a start its failure recorded. False: held.
+// A change that failed is skipped when a restart cannot make it, or when it fails as the journal says an
+// earlier start's did; but never the journal's mark, on which the deletions' order rests, nor the staged
+// files' presence, without which the deletions would run with nothing to move. False: held.
 bool CPackageInstaller::skipOrHold(const Change& change)
 {
-    const std::string name = changeName(change);
-    const int error = m_nFailedError;
-    const std::string what = m_strFailed;
-    const bool repeated = m_bReplaying && m_journal.failedError == error && m_journal.failedChange == name;
-    if (change.kind == Change::kMarkMoving || !(restartCannotMake(error) || repeated))
+    const bool skippable = change.kind != Change::kMarkMoving && change.kind != Change::kStaged;
+    return skipOrHold(changeName(change), "cannot " + m_strFailed + ": " + strerror(m_nFailedError),
+                      m_nFailedError, skippable);
+}
+
+// Every failure goes into the journal with its cause, so that the next start knows its repeat whatever the
+// number of failing changes. line: what failed and why.
+bool CPackageInstaller::skipOrHold(const std::string& name, const std::string& line, int error,
+                                   bool skippable)
+{
+    const bool repeated = std::any_of(m_journal.failures.begin(), m_journal.failures.end(),
+                                      [&](const FailedChange& failure)
+                                      { return failure.change == name && failure.error == error; });
+    if (!skippable || !(restartCannotMake(error) || repeated))
     {
-        sayHeld();
-        if (m_bReplaying)
-        {
-            m_journal.failedChange = name;
-            m_journal.failedError = error;
-            record();
-        }
+        printf("CPackageInstaller: %s; the install is held until a later start\n", line.c_str());
+        noteFailure(name, error, false);
         return false;
     }
     // Said in the journal before anything after it is changed: the version is then not stored.
-    if (!m_journal.bIncomplete)
+    m_journal.bIncomplete = true;
+    if (!noteFailure(name, error, true))
     {
-        m_journal.bIncomplete = true;
-        if (!record())
-        {
-            sayHeld();
-            return false;
-        }
+        printf("CPackageInstaller: %s; the install is held until a later start\n", line.c_str());
+        return false;
     }
-    printf("CPackageInstaller: cannot %s: %s; %s, so it is skipped\n", what.c_str(), strerror(error),
-           restartCannotMake(error) ? "a restart cannot make it" : "the last start failed there too");
+    printf("CPackageInstaller: %s; %s, so it is skipped\n", line.c_str(),
+           repeated ? "an earlier start failed there too" : "a restart cannot make it");
     return true;
 }
 
-void CPackageInstaller::sayHeld() const
+// Records the failure, once, in the journal; false when the journal could not be written (logged).
+bool CPackageInstaller::noteFailure(const std::string& name, int error, bool skipped)
 {
-    printf("CPackageInstaller: cannot %s: %s; the install is held until a later start\n", m_strFailed.c_str(),
-           strerror(m_nFailedError));
+    const auto known = std::find_if(m_journal.failures.begin(), m_journal.failures.end(),
+                                    [&](const FailedChange& failure)
+                                    { return failure.change == name && failure.error == error; });
+    if (known == m_journal.failures.end())
+        m_journal.failures.push_back(FailedChange{name, error, skipped});
+    else
+        known->skipped = known->skipped || skipped;
+    if (record())
+        return true;
+    printf("CPackageInstaller: cannot %s: %s\n", m_strFailed.c_str(), strerror(m_nFailedError));
+    return false;
+}
+
+// The closing rule: true when the tree is as the package has it, or when its first difference ends the
+// install without its version (a change was skipped, or an earlier start found the same). False: held.
+bool CPackageInstaller::checkTree()
+{
+    std::string path;
+    const std::string difference = firstDifference(path);
+    if (difference.empty())
+        return true;
+    if (m_journal.bIncomplete)
+    {
+        printf("CPackageInstaller: %s\n", difference.c_str());
+        return true;
+    }
+    return skipOrHold("check " + path, difference, 0, true);
+}
+
+// How the first path not as the package has it differs (the path in path); empty when there is none.
+std::string CPackageInstaller::firstDifference(std::string& path) const
+{
+    for (const StagedFile& file : m_journal.staged)
+    {
+        path = m_strTargetRoot + "/" + file.name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0)
+            return path + " is not in place: " + strerror(errno);
+        if (!S_ISREG(info.st_mode))
+            return path + " is in place, but not as a regular file";
+        if (static_cast<unsigned long long>(info.st_size) != file.size)
+            return path + " has " + std::to_string(info.st_size) + " bytes in place, not the package's " +
+                   std::to_string(file.size);
+    }
+    for (const std::string& deletion : m_deletions)
+        if (exists(deletion) && !covered(deletion))
+        {
+            path = deletion;
+            return path + " is still there, though the package deletes it";
+        }
+    return std::string();
+}
+
+// A deletion that the package puts back: one of its files, or a folder that holds some.
+bool CPackageInstaller::covered(const std::string& deletion) const
+{
+    const std::string folder = deletion + "/";
+    const auto holds = [&](const std::string& path)
+    { return path == deletion || path.compare(0, folder.size(), folder) == 0; };
+    return holds(m_strTargetRoot) ||
+           std::any_of(m_journal.staged.begin(), m_journal.staged.end(),
+                       [&](const StagedFile& file) { return holds(m_strTargetRoot + "/" + file.name); });
 }
 
 // The listed paths may have taken the journal's folder with them.
@@ -380,6 +476,12 @@ bool CPackageInstaller::record()
 // step waits for it at most the step's time.
 CPackageInstaller::Progress CPackageInstaller::end()
 {
+    if (!m_bChecked)
+    {
+        if (!checkTree())
+            return kHeld;
+        m_bChecked = true;
+    }
     if (!m_flush.valid())
     {
         const std::string folder = m_strWritableDir;
@@ -414,10 +516,9 @@ bool CPackageInstaller::finish() const
     return true;
 }
 
-void CPackageInstaller::discardStaging() const
+bool CPackageInstaller::discardStaging() const
 {
-    if (isDirectory(m_strStagingDir.c_str()) >= 0)
-        removeDirectory(m_strStagingDir.c_str());
+    return isDirectory(m_strStagingDir.c_str()) < 0 || removeDirectory(m_strStagingDir.c_str()) == 0;
 }
 
 bool CPackageInstaller::journalStands() const

@@ -10,6 +10,10 @@
 // A change that a restart cannot make (a folder where a staged file must go, a file where a staged folder
 // must go, no permission), or that fails the same way on two starts, is logged with its path and skipped:
 // the rest completes, and the install ends without storing the version, so the package is fetched again.
+//
+// The version is stored only over a tree checked against the package: each staged file at its place as a
+// regular file of its size, each deletion gone. A tree that fails the check holds the install, or, when a
+// change was skipped or a later start finds the same, ends it without storing the version.
 #ifndef RKUPDATE_CPACKAGEINSTALLER_H
 #define RKUPDATE_CPACKAGEINSTALLER_H
 
@@ -65,8 +69,8 @@ class CPackageInstaller
     // Flushes the staged files to disk, before begin's plan rests on them (best once the archive is
     // deleted: its pages are then dropped, not written); false (logged, nothing staged) when it cannot.
     bool flushStaged() const;
-    // Removes the staged files of an install not begun.
-    void discardStaging() const;
+    // Removes the staged files of an install not begun; false (logged) when some stay.
+    bool discardStaging() const;
     // Records the install of the staged package (with the resource version to store once it is in place)
     // in the journal. False when a path was refused or the journal could not be written: nothing changed,
     // the staged files are discarded.
@@ -79,8 +83,9 @@ class CPackageInstaller
     // staged files, and gives its resource version (true). Without a journal, staged files left by a kill
     // before the install began are discarded (false). A damaged journal, or one with a refused path, is
     // logged and dropped (false). One that cannot be completed now is logged and kept (false): the next
-    // start tries again; so is one whose staging folder is missing. One completed but for skipped changes
-    // gives no version (false).
+    // start tries again; so is one whose staging folder is missing, on every start, before anything is
+    // deleted. One completed but for skipped changes, or whose tree differs from the package's on two
+    // starts, gives no version (false).
     bool resume(int& resVer);
     // An install not yet complete: its journal is there (or cannot be looked at). Nothing else is staged
     // meanwhile.
@@ -104,12 +109,18 @@ class CPackageInstaller
     static std::string changeName(const Change& change);
 
     bool plan(const InstallJournal& journal);
+    bool survey(const std::string& relative);
+    bool surveyLeft();
     bool listStaged(const std::string& relative);
     bool placeFolder(const std::string& relative, const std::string& target);
     bool apply(const Change& change);
     bool failed(const std::string& what);
     bool skipOrHold(const Change& change);
-    void sayHeld() const;
+    bool skipOrHold(const std::string& name, const std::string& line, int error, bool skippable);
+    bool noteFailure(const std::string& name, int error, bool skipped);
+    bool checkTree();
+    std::string firstDifference(std::string& path) const;
+    bool covered(const std::string& deletion) const;
     bool record();
     Progress end();
     bool finish() const;
@@ -125,10 +136,13 @@ class CPackageInstaller
     // The install under way: its journal, its changes and the next one to make.
     InstallJournal m_journal;
     std::string m_strTargetRoot;
+    std::vector<std::string> m_deletions; // resolved
     std::vector<Change> m_changes;
     size_t m_nNext = 0;
-    // Resumed at a start: a failure is recorded, and one the journal already records is skipped.
+    // Resumed at a start: the staged files are looked for before anything is deleted.
     bool m_bReplaying = false;
+    // The tree has passed its check, or was found as the skip rule allows.
+    bool m_bChecked = false;
     // What the change that failed could not do, and why.
     std::string m_strFailed;
     int m_nFailedError = 0;

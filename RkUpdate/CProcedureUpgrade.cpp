@@ -21,6 +21,8 @@ namespace
 {
 
 const char* const kSystemIni = "sys/system.ini";
+// Left by a start that held the upgrade on a version file it could not read: the cause, an errno number.
+const char* const kHeldNote = "sys/system.ini.held";
 
 // Replaced whole: a cut copy would give a version the next start misreads.
 bool copyFile(const std::string& from, const std::string& to)
@@ -40,12 +42,41 @@ bool copyFile(const std::string& from, const std::string& to)
 }
 
 // A missing version file is a first launch (a link to a missing file is one not made yet). One that is
-// there but cannot be read holds a version nobody knows: clearing the folder on it would lose every file
-// of the player's there.
+// there but cannot be read holds a version nobody knows: the upgrade waits a start for it.
 bool isMissing(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// Why the file cannot be read, as an errno number (EIO for a read cut short).
+int readFailure(const std::string& path)
+{
+    unsigned long size = 0;
+    errno = 0;
+    std::unique_ptr<unsigned char[]> data(RkDataLogic::CFileHelper::getFileData(path.c_str(), "rb", &size));
+    return data ? 0 : (errno != 0 ? errno : EIO);
+}
+
+// True when the last start held the upgrade for the same cause; otherwise the cause is noted for the next.
+bool heldBefore(const std::string& note, int cause)
+{
+    const std::string text = std::to_string(cause);
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(RkDataLogic::CFileHelper::getFileData(note.c_str(), "rb", &size));
+    if (data && std::string(reinterpret_cast<const char*>(data.get()), size) == text)
+        return true;
+    if (!engine2d::platform::replaceFile(note, text.data(), text.size(), engine2d::platform::kKeepFileMode))
+        printf("CProcedureUpgrade: could not write %s: %s\n", note.c_str(), strerror(errno));
+    return false;
+}
+
+// The note of a hold whose cause has gone.
+void dropHeldNote(const std::string& note)
+{
+    struct stat info;
+    if (lstat(note.c_str(), &info) == 0 && remove(note.c_str()) != 0)
+        printf("CProcedureUpgrade: could not remove %s: %s\n", note.c_str(), strerror(errno));
 }
 
 } // namespace
@@ -68,19 +99,31 @@ bool CProcedureUpgrade::iosProcedureUpgrade()
 
     const std::string writableFolder = getDocumentFilePath(getBundleIdentifier().c_str());
     const std::string docIni = writableFolder + "/" + kSystemIni;
+    const std::string heldNote = writableFolder + "/" + kHeldNote;
     RkDataLogic::CIniFile installed;
     if (installed.Load(docIni.c_str()) != 0)
     {
+        // Held once: an unreadable file that stays so would keep the old program's downloads for good. The
+        // player's account file is kept across the upgrade by its caller.
         if (!isMissing(docIni))
         {
-            printf(
-                "CProcedureUpgrade: %s is there but cannot be read whole, so the program upgrade is not run "
-                "on this start; a later start runs it\n",
-                docIni.c_str());
-            return true;
+            const int cause = readFailure(docIni);
+            if (!heldBefore(heldNote, cause))
+            {
+                printf("CProcedureUpgrade: %s is there but cannot be read whole (%s), so the program upgrade "
+                       "is not run on this start; the next start that finds it so runs it\n",
+                       docIni.c_str(), strerror(cause));
+                return true;
+            }
+            printf("CProcedureUpgrade: %s still cannot be read whole (%s), as on the last start; the program "
+                   "upgrade runs\n",
+                   docIni.c_str(), strerror(cause));
         }
-        printf("Doc Ini %s\n", docIni.c_str());
+        else
+            printf("Doc Ini %s\n", docIni.c_str());
     }
+    else
+        dropHeldNote(heldNote);
     const int installedVersion = installed.GetInt("systemInfo", "version", "-1");
     if (installedVersion >= bundleVersion)
         return true;

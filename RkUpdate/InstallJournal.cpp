@@ -14,7 +14,9 @@ namespace RkUpdate
 namespace
 {
 
-const char* const kFirstLine = "rkupdate install journal 1\n";
+const char* const kFirstLine = "rkupdate install journal 2\n";
+// The first form, without the staged files: an install an older client began.
+const char* const kFirstFormLine = "rkupdate install journal 1\n";
 // The longest field the reader takes: a data path is far shorter, and a damaged length means nothing.
 const size_t kMaxFieldBytes = 4096;
 // The fields encodeJournal writes first: a journal cut anywhere misses one of them or a line end.
@@ -77,14 +79,35 @@ bool parseInt(const std::string& text, int& value)
     return true;
 }
 
-// "<errno> <change>"
-bool parseFailure(const std::string& value, InstallJournal& journal)
+// "<number> <text>"
+bool parseNumbered(const std::string& value, long long& number, std::string& text)
 {
     const size_t space = value.find(' ');
-    if (space == std::string::npos || !parseInt(value.substr(0, space), journal.failedError) ||
-        journal.failedError <= 0)
+    if (space == std::string::npos || space == 0 || space > 19 ||
+        value.find_first_not_of("0123456789") < space)
         return false;
-    journal.failedChange = value.substr(space + 1);
+    number = strtoll(value.substr(0, space).c_str(), nullptr, 10);
+    text = value.substr(space + 1);
+    return true;
+}
+
+bool parseFailure(const std::string& value, bool skipped, InstallJournal& journal)
+{
+    long long error = 0;
+    std::string change;
+    if (!parseNumbered(value, error, change) || error > 4095 || change.empty())
+        return false;
+    journal.failures.push_back(FailedChange{change, static_cast<int>(error), skipped});
+    return true;
+}
+
+bool parseStaged(const std::string& value, InstallJournal& journal)
+{
+    long long size = 0;
+    std::string name;
+    if (!journal.bSurveyed || !parseNumbered(value, size, name) || name.empty())
+        return false;
+    journal.staged.push_back(StagedFile{name, static_cast<unsigned long long>(size)});
     return true;
 }
 
@@ -102,8 +125,10 @@ bool applyField(const std::string& key, const std::string& value, InstallJournal
         journal.deleteList.push_back(value);
     else if (key == "incomplete" && value == "yes")
         journal.bIncomplete = true;
-    else if (key == "failed")
-        return parseFailure(value, journal);
+    else if (key == "failed" || key == "skipped")
+        return parseFailure(value, key == "skipped", journal);
+    else if (key == "staged")
+        return parseStaged(value, journal);
     else
         return false;
     return true;
@@ -113,15 +138,18 @@ bool applyField(const std::string& key, const std::string& value, InstallJournal
 
 std::string encodeJournal(const InstallJournal& journal)
 {
-    std::string out = kFirstLine;
+    std::string out = journal.bSurveyed ? kFirstLine : kFirstFormLine;
     putField(out, "state", journal.bMoving ? "move" : "delete");
     putField(out, "resVer", std::to_string(journal.resVer));
     putField(out, "fileName", journal.fileName);
     putField(out, "unzipDir", journal.unzipDir);
     if (journal.bIncomplete)
         putField(out, "incomplete", "yes");
-    if (journal.failedError > 0)
-        putField(out, "failed", std::to_string(journal.failedError) + " " + journal.failedChange);
+    for (const FailedChange& failure : journal.failures)
+        putField(out, failure.skipped ? "skipped" : "failed",
+                 std::to_string(failure.error) + " " + failure.change);
+    for (const StagedFile& file : journal.staged)
+        putField(out, "staged", std::to_string(file.size) + " " + file.name);
     for (const std::string& path : journal.deleteList)
         putField(out, "delete", path);
     return out;
@@ -131,7 +159,8 @@ bool decodeJournal(const std::string& bytes, InstallJournal& journal)
 {
     journal = InstallJournal();
     JournalReader reader(bytes);
-    if (!reader.expect(kFirstLine))
+    journal.bSurveyed = reader.expect(kFirstLine);
+    if (!journal.bSurveyed && !reader.expect(kFirstFormLine))
         return false;
     std::string key, value;
     for (const std::string& name : kRequired)

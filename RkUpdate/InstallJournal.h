@@ -9,6 +9,22 @@
 namespace RkUpdate
 {
 
+// A file the package staged, relative to the unpack folder, and its size.
+struct StagedFile
+{
+    std::string name;
+    unsigned long long size;
+};
+
+// A change a start could not make, with its errno (0: the tree's check found its path not as the package
+// has it), and whether a later start skipped it.
+struct FailedChange
+{
+    std::string change;
+    int error;
+    bool skipped;
+};
+
 struct InstallJournal
 {
     // False while the listed paths are deleted; true once only the move is left, which may be repeated.
@@ -17,12 +33,14 @@ struct InstallJournal
     std::string fileName;
     std::string unzipDir;
     std::list<std::string> deleteList;
-    // A change was skipped (a restart cannot make it): the version is not stored at the end.
+    // A change was skipped: the version is not stored at the end.
     bool bIncomplete = false;
-    // The change a start could not make and its errno (0: none): the same failure on the next start is
-    // skipped.
-    std::string failedChange;
-    int failedError = 0;
+    // The files the package staged, every one of them; false for a journal of the first form, which does
+    // not record them.
+    bool bSurveyed = false;
+    std::list<StagedFile> staged;
+    // Every change that failed at some start, so that its repeat is known.
+    std::list<FailedChange> failures;
 };
 
 std::string encodeJournal(const InstallJournal& journal);

@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "CCFolderListing.h"
 #include "CFileHelper.h"
 #include "DesktopPaths.h"
 #include "FileSystemUtils.h"
@@ -23,37 +24,33 @@ namespace
 int removeDirectoryAt(int parentFd, const char* name, const std::string& path);
 
 // Removes every entry of the open directory (fd is taken over); symbolic links are unlinked, not followed.
+// A listing that fails removes nothing.
 int removeEntries(int fd, const std::string& path)
 {
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr)
+    std::vector<engine2d::platform::FolderEntry> entries;
+    if (!engine2d::platform::listFolder(fd, entries))
     {
-        close(fd);
         printf("$$$$Open directory \"%s\": %s (ERROR %d)\n", path.c_str(), strerror(errno), errno);
+        close(fd);
         return -1;
     }
     int result = 0;
-    while (dirent* entry = readdir(dir))
+    for (const engine2d::platform::FolderEntry& entry : entries)
     {
-        const char* name = entry->d_name;
-        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
-            continue;
-        struct stat info;
-        const bool isDir =
-            fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
-        if (isDir)
+        const char* name = entry.name.c_str();
+        if (entry.isFolder)
         {
-            if (removeDirectoryAt(dirfd(dir), name, path + "/" + name) != 0)
+            if (removeDirectoryAt(fd, name, path + "/" + name) != 0)
                 result = -1;
         }
-        else if (unlinkat(dirfd(dir), name, 0) != 0)
+        else if (unlinkat(fd, name, 0) != 0)
         {
             printf("remove --%s  error: %s\n", name, strerror(errno));
             result = -1;
             break;
         }
     }
-    closedir(dir);
+    close(fd);
     return result;
 }
 

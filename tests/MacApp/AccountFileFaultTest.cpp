@@ -66,6 +66,32 @@ TEST_F(AccountFileFaultTest, EachFailedCallKeepsTheFileAndAStartWithoutFaultsUpg
     EXPECT_GT(failures, 0);
 }
 
+// A listing of the clear that fails leaves no version file over what it did not remove: the next start
+// clears again.
+TEST_F(AccountFileFaultTest, AFailedListingOfTheClearWritesNoVersionFile)
+{
+    const auto upgraded = [this]
+    {
+        return treeBelow(writable()) ==
+                   std::set<std::string>{"sys/", "sys/system.ini", "sys/accountInfos.ini"} &&
+               readFile(writable("sys/system.ini")) == "[systemInfo]\nversion=4\n";
+    };
+    const testfiles::FaultSweep sweep = {
+        getDocumentPath(), [this] { reset(); }, [this] { start(); },
+        [&]
+        {
+            EXPECT_TRUE(upgraded() || readFile(writable("sys/system.ini")) != "[systemInfo]\nversion=4\n")
+                << "a version file over files the clear left";
+            start();
+            EXPECT_TRUE(upgraded());
+            EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
+        },
+        upgraded};
+    int failures = 0;
+    testfiles::sweepFileFaults(sweep, {testfiles::kCallList}, failures);
+    EXPECT_GT(failures, 0);
+}
+
 namespace
 {
 
@@ -92,9 +118,12 @@ class UnreadableVersionFileTest : public AccountFileFaultTest
         ASSERT_TRUE(scores.Save("scores.ini"));
         m_before = treeBelow(writable());
     }
+    // All but the note of the hold.
     void expectKept()
     {
-        EXPECT_EQ(m_before, treeBelow(writable()));
+        std::set<std::string> after = treeBelow(writable());
+        after.erase("sys/system.ini.held");
+        EXPECT_EQ(m_before, after);
         EXPECT_EQ(kScores, readFile(writable("scores.ini")));
         EXPECT_EQ("old", readFile(writable("resource/old.png")));
         EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
@@ -129,6 +158,34 @@ TEST_F(UnreadableVersionFileTest, AFailedReadKeepsTheWritableFolderForTheStart)
                   treeBelow(writable()));
         EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
     }
+}
+
+// A version file that stays unreadable (here a folder in its place) holds the upgrade once: the next start
+// that meets the same cause upgrades, the account file kept.
+TEST_F(UnreadableVersionFileTest, AVersionFileThatStaysUnreadableHoldsTheUpgradeOnce)
+{
+    fill();
+    fs::remove(writable("sys/system.ini"));
+    writeWritable("sys/system.ini/in-the-way", "x");
+    m_before = treeBelow(writable());
+    ::testing::internal::CaptureStdout();
+    start();
+    const std::string firstLog = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1u, countOf(firstLog, kUpgradeHeld)) << firstLog;
+    std::set<std::string> after = treeBelow(writable());
+    after.erase("sys/system.ini.held");
+    EXPECT_EQ(m_before, after);
+    EXPECT_EQ("old", readFile(writable("resource/old.png")));
+
+    ::testing::internal::CaptureStdout();
+    start();
+    const std::string secondLog = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0u, countOf(secondLog, kUpgradeHeld)) << secondLog;
+    EXPECT_EQ(1u, countOf(secondLog, "as on the last start; the program upgrade runs")) << secondLog;
+    EXPECT_EQ((std::set<std::string>{"sys/", "sys/system.ini", "sys/accountInfos.ini"}),
+              treeBelow(writable()));
+    EXPECT_EQ("[systemInfo]\nversion=4\n", readFile(writable("sys/system.ini")));
+    EXPECT_EQ(kAccounts, readFile(writable(kAccountFileName)));
 }
 
 // A start as root left the version file root's alone; the player's start cannot read it and clears nothing.

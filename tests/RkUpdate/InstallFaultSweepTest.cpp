@@ -3,16 +3,20 @@
 // old tree with the old version, or the whole new tree with the new one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "CIniFile.h"
 #include "CPackageInstaller.h"
 #include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "FaultSweep.h"
+#include "SmallFileSystem.h"
 #include "UpdateTestSupport.h"
 
 using namespace RkUpdate;
@@ -44,7 +48,7 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
     void SetUp() override
     {
         UpdateTest::SetUp();
-        updatetest::writeZip(archive(), kPackageFiles);
+        updatetest::writeZip(archive(), m_packageFiles);
     }
 
     std::string archive() const { return m_outside.pathOf("pkg.zip"); }
@@ -54,7 +58,7 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
     {
         std::error_code ignored;
         fs::remove_all(getDocumentPath(), ignored);
-        for (const auto& file : kOldTree)
+        for (const auto& file : m_oldTree)
             writeWritable(file.first, file.second);
         writeWritable("update/update.ini",
                       "[UpdateInfo]\nResVer=" + std::to_string(kOldResVer) + "\nurl=" + kUrl + "\n");
@@ -92,11 +96,11 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
     {
         CUpdateEngine engine;
         const Files after = resources();
-        if (after == kNewTree)
+        if (after == m_newTree)
             EXPECT_EQ(kNewResVer, engine.getResVer());
         else
         {
-            EXPECT_EQ(kOldTree, after);
+            EXPECT_TRUE(m_oldTree == after) << "neither the whole old nor the whole new tree";
             EXPECT_EQ(kOldResVer, engine.getResVer());
         }
         EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
@@ -126,6 +130,10 @@ class InstallFaultSweepTest : public updatetest::UpdateTest
         testfiles::sweepFileFaults(faults, calls, failures);
         EXPECT_GT(failures, 0);
     }
+
+    Files m_oldTree = kOldTree;
+    Files m_packageFiles = kPackageFiles;
+    Files m_newTree = kNewTree;
 };
 
 // One test entry per group of calls, each short.
@@ -137,6 +145,31 @@ class InstallWriteFsyncFaultTest : public InstallFaultSweepTest
 };
 class InstallRenameUnlinkFaultTest : public InstallFaultSweepTest
 {
+};
+
+// A package of a few thousand files over as many old ones: each folder listing takes several reads.
+class InstallListingFaultTest : public InstallFaultSweepTest
+{
+  protected:
+    void SetUp() override
+    {
+        m_oldTree = {{"res/gone.txt", "gone"}};
+        m_packageFiles.clear();
+        m_newTree.clear();
+        for (int i = 0; i < 2000; ++i)
+        {
+            const std::string name = "a-resource-file-" + std::to_string(i) + ".txt";
+            m_oldTree["res/" + name] = "old";
+            m_packageFiles[name] = "new " + std::to_string(i);
+            m_newTree["res/" + name] = "new " + std::to_string(i);
+        }
+        InstallFaultSweepTest::SetUp();
+        // On a file system of its own where one can be mounted: the flushes of each run wait for nothing
+        // of the machine's other work.
+        m_ownDisk.reset(new engine2d::testing::SmallFileSystem(getDocumentPath(), 64 << 20));
+    }
+
+    std::unique_ptr<engine2d::testing::SmallFileSystem> m_ownDisk;
 };
 
 } // namespace
@@ -154,4 +187,30 @@ TEST_F(InstallWriteFsyncFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNewT
 TEST_F(InstallRenameUnlinkFaultTest, EachFailedCallLeavesTheWholeOldOrTheWholeNewTree)
 {
     sweep({testfiles::kCallRename, testfiles::kCallUnlink});
+}
+
+TEST_F(InstallListingFaultTest, AFailedListingNeverStoresTheVersionOverOldFiles)
+{
+    sweep({testfiles::kCallList});
+}
+
+// A staging folder whose listing fails cannot be emptied: nothing is unpacked over what an older package
+// left there, which would go into place with the new one.
+TEST_F(InstallFaultSweepTest, AStagingFolderThatCannotBeEmptiedStagesNothing)
+{
+    const std::string staging = getDocumentFilePath("update-staging");
+    const std::string stale = staging + "/stale.txt";
+    ASSERT_TRUE(updatetest::exists(writeWritable("../update-staging/stale.txt", "from an older package")));
+    CPackageInstaller installer(writable(), staging, [](int) { return true; });
+    ::testing::internal::CaptureStdout();
+    testfiles::armFileFault(staging, testfiles::kCallList, 1, EIO);
+    EXPECT_FALSE(installer.stage(archive()));
+    testfiles::disarmFileFaults();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, log.find(strerror(EIO))) << log;
+    EXPECT_NE(std::string::npos, log.find("the staging folder " + staging + " cannot be emptied")) << log;
+    EXPECT_FALSE(updatetest::exists(staging + "/a.txt"));
+    EXPECT_TRUE(installer.stage(archive()));
+    EXPECT_FALSE(updatetest::exists(stale));
+    EXPECT_EQ("new a", readFile(staging + "/a.txt"));
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -54,6 +55,21 @@ class PackageInstallerTest : public updatetest::UpdateTest
         return steps;
     }
 
+    // A package unpacked for res and begun (resource version 7), then cut by a kill: its journal and staged
+    // files stay for the next start.
+    void beginThenKill(const std::map<std::string, std::string>& files,
+                       const std::list<std::string>& deleteList)
+    {
+        updatetest::writeZip(archive(), files);
+        DownLoadInfo package;
+        package.fileName = "p.zip";
+        package.unzipDir = "res";
+        package.deleteList = deleteList;
+        CPackageInstaller cut = installer();
+        ASSERT_TRUE(cut.stage(archive()));
+        ASSERT_TRUE(cut.begin(package, 7));
+    }
+
     std::vector<int> m_stored;
     bool m_bStoreFails = false;
 };
@@ -98,8 +114,8 @@ TEST_F(PackageInstallerTest, DeletesThenMovesTheStagedFilesIntoPlace)
     EXPECT_FALSE(updatetest::exists(staging()));
 }
 
-// A start finds the journal of a cut install: from the deletions, or from the move, which deletes nothing
-// the move has already put in place.
+// A start finds the journal of a cut install: from the deletions, or from the move (the deletions made),
+// which deletes nothing the move has already put in place.
 TEST_F(PackageInstallerTest, ResumeCompletesAJournalledInstall)
 {
     for (bool moving : {false, true})
@@ -107,7 +123,8 @@ TEST_F(PackageInstallerTest, ResumeCompletesAJournalledInstall)
         SCOPED_TRACE(moving);
         SetUp();
         writeWritable("res/a.txt", "old a");
-        writeWritable("res/gone.txt", "gone");
+        if (!moving)
+            writeWritable("res/gone.txt", "gone");
         updatetest::writeZip(archive(), {{"res/a.txt", "new a"}, {"res/b.txt", "new b"}});
         CPackageInstaller start = installer();
         ASSERT_TRUE(start.stage(archive()));
@@ -125,7 +142,7 @@ TEST_F(PackageInstallerTest, ResumeCompletesAJournalledInstall)
         EXPECT_EQ(12, resVer);
         EXPECT_EQ("new a", readFile(writable("res/a.txt")));
         EXPECT_EQ("new b", readFile(writable("res/b.txt")));
-        EXPECT_EQ(moving, updatetest::exists(writable("res/gone.txt")));
+        EXPECT_FALSE(updatetest::exists(writable("res/gone.txt")));
         EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
         EXPECT_FALSE(updatetest::exists(staging()));
     }
@@ -160,27 +177,67 @@ TEST_F(PackageInstallerTest, ResumeWithoutAGoodJournalChangesNothing)
     }
 }
 
+namespace RkUpdate
+{
+// Found by the lists' comparison.
+bool operator==(const StagedFile& a, const StagedFile& b)
+{
+    return a.name == b.name && a.size == b.size;
+}
+
+bool operator==(const FailedChange& a, const FailedChange& b)
+{
+    return a.change == b.change && a.error == b.error && a.skipped == b.skipped;
+}
+} // namespace RkUpdate
+
 TEST(InstallJournalTest, EncodedJournalsDecodeToThemselves)
 {
-    InstallJournal journal;
-    journal.bMoving = true;
-    journal.resVer = -3;
-    journal.fileName = "dl/p.zip";
-    journal.unzipDir = "res\nwith a line feed";
-    journal.deleteList = {"a", std::string("b\0c", 3)};
-    journal.bIncomplete = true;
-    journal.failedChange = "move d/e f.txt";
-    journal.failedError = 18;
-    InstallJournal decoded;
-    ASSERT_TRUE(decodeJournal(encodeJournal(journal), decoded));
-    EXPECT_EQ(journal.bMoving, decoded.bMoving);
-    EXPECT_EQ(journal.resVer, decoded.resVer);
-    EXPECT_EQ(journal.fileName, decoded.fileName);
-    EXPECT_EQ(journal.unzipDir, decoded.unzipDir);
-    EXPECT_EQ(journal.deleteList, decoded.deleteList);
-    EXPECT_EQ(journal.bIncomplete, decoded.bIncomplete);
-    EXPECT_EQ(journal.failedChange, decoded.failedChange);
-    EXPECT_EQ(journal.failedError, decoded.failedError);
+    for (bool surveyed : {true, false})
+    {
+        SCOPED_TRACE(surveyed ? "with its staged files" : "of the first form");
+        InstallJournal journal;
+        journal.bMoving = true;
+        journal.resVer = -3;
+        journal.fileName = "dl/p.zip";
+        journal.unzipDir = "res\nwith a line feed";
+        journal.deleteList = {"a", std::string("b\0c", 3)};
+        journal.bIncomplete = true;
+        journal.bSurveyed = surveyed;
+        if (surveyed)
+            journal.staged = {{"d/e f.txt", 12}, {"g", 0}};
+        journal.failures = {{"move d/e f.txt", 18, true}, {"check /x/y", 0, false}};
+        InstallJournal decoded;
+        ASSERT_TRUE(decodeJournal(encodeJournal(journal), decoded));
+        EXPECT_EQ(journal.bMoving, decoded.bMoving);
+        EXPECT_EQ(journal.resVer, decoded.resVer);
+        EXPECT_EQ(journal.fileName, decoded.fileName);
+        EXPECT_EQ(journal.unzipDir, decoded.unzipDir);
+        EXPECT_EQ(journal.deleteList, decoded.deleteList);
+        EXPECT_EQ(journal.bIncomplete, decoded.bIncomplete);
+        EXPECT_EQ(journal.bSurveyed, decoded.bSurveyed);
+        EXPECT_EQ(journal.staged, decoded.staged);
+        EXPECT_EQ(journal.failures, decoded.failures);
+    }
+}
+
+// A journal an older client left, which does not record the staged files, is completed; its one failure
+// reads as the list's.
+TEST_F(PackageInstallerTest, AJournalOfTheFirstFormIsCompleted)
+{
+    writeWritable("gone.txt", "gone");
+    ASSERT_TRUE(updatetest::exists(writeWritable("res/a.txt", "old")));
+    writeWritable("staging-made/a.txt", "new a");
+    std::filesystem::rename(writable("staging-made"), staging());
+    const std::string oldForm = "rkupdate install journal 1\nstate 6:delete\nresVer 1:7\nfileName 5:p.zip\n"
+                                "unzipDir 3:res\nfailed 6:5 move\ndelete 8:gone.txt\n";
+    writeWritable(CPackageInstaller::kJournalName, oldForm);
+    int resVer = 0;
+    EXPECT_TRUE(installer().resume(resVer));
+    EXPECT_EQ(7, resVer);
+    EXPECT_EQ("new a", readFile(writable("res/a.txt")));
+    EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
+    EXPECT_FALSE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
 }
 
 // A name longer than the journal takes back (4,096 bytes, here a harmless spelling of "gone") would make a
@@ -386,58 +443,83 @@ TEST_F(PackageInstallerTest, AChangeARestartCannotMakeIsSkippedAndTheVersionIsNo
 
 // A change that fails at a start for a cause a restart may end holds the install, with its failure in the
 // journal; failed the same way at the next start, it is skipped and the rest completes without storing the
-// version. A missing staging folder holds the install before anything is deleted.
+// version, with a line naming the file not in place.
 TEST_F(PackageInstallerTest, AChangeThatFailsOnTwoStartsIsSkippedOnTheSecond)
 {
     const std::string journal = writable(CPackageInstaller::kJournalName);
-    // The mount last: where mounting is refused, the test is skipped from there.
-    for (bool stagingGone : {true, false})
+    writeWritable("gone.txt", "gone");
+    engine2d::testing::SmallFileSystem otherDisk(writable("res/sub"), 64 * 1024);
+    if (!otherDisk.mounted())
+        GTEST_SKIP() << "no permission to mount a file system";
+    beginThenKill({{"a.txt", "new a"}, {"sub/c.txt", "new c"}}, {"gone.txt"});
+
+    int resVer = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(installer().resume(resVer));
+    const std::string firstLog = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, firstLog.find("; the install is held until a later start\n")) << firstLog;
+    EXPECT_TRUE(updatetest::exists(journal));
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(installer().resume(resVer));
+    const std::string secondLog = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, occurrences(secondLog, "an earlier start failed there too, so it is skipped\n"))
+        << secondLog;
+    EXPECT_EQ(1, occurrences(secondLog, writable("res/sub/c.txt") + " is not in place")) << secondLog;
+    EXPECT_FALSE(updatetest::exists(journal));
+    EXPECT_FALSE(updatetest::exists(staging()));
+    EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
+    EXPECT_EQ("new a", readFile(writable("res/a.txt")));
+    EXPECT_FALSE(updatetest::exists(writable("res/sub/c.txt")));
+    EXPECT_TRUE(m_stored.empty());
+    EXPECT_EQ(0, resVer);
+}
+
+// A missing staging folder holds the install on every start before anything is deleted; once it is back,
+// the install completes.
+TEST_F(PackageInstallerTest, AMissingStagingFolderHoldsTheInstallOnEveryStart)
+{
+    writeWritable("gone.txt", "gone");
+    beginThenKill({{"a.txt", "new a"}}, {"gone.txt"});
+    const std::string away = m_outside.pathOf("away");
+    std::filesystem::rename(staging(), away);
+    int resVer = 0;
+    for (int start = 1; start <= 3; ++start)
     {
-        SCOPED_TRACE(stagingGone ? "the staging folder is missing" : "a folder on another file system");
-        SetUp();
-        m_stored.clear();
-        writeWritable("gone.txt", "gone");
-        std::unique_ptr<engine2d::testing::SmallFileSystem> otherDisk;
-        if (!stagingGone)
-        {
-            otherDisk.reset(new engine2d::testing::SmallFileSystem(writable("res/sub"), 64 * 1024));
-            if (!otherDisk->mounted())
-                GTEST_SKIP() << "no permission to mount a file system";
-        }
-        updatetest::writeZip(archive(), {{"a.txt", "new a"}, {"sub/c.txt", "new c"}});
-        DownLoadInfo package;
-        package.fileName = "p.zip";
-        package.unzipDir = "res";
-        package.deleteList = {"gone.txt"};
-        {
-            // Killed once the install has begun.
-            CPackageInstaller cut = installer();
-            ASSERT_TRUE(cut.stage(archive()));
-            ASSERT_TRUE(cut.begin(package, 7));
-        }
-        if (stagingGone)
-            std::filesystem::remove_all(staging());
-
-        int resVer = 0;
+        SCOPED_TRACE("start " + std::to_string(start));
         ::testing::internal::CaptureStdout();
         EXPECT_FALSE(installer().resume(resVer));
-        const std::string firstLog = ::testing::internal::GetCapturedStdout();
-        EXPECT_NE(std::string::npos, firstLog.find("; the install is held until a later start\n"))
-            << firstLog;
-        EXPECT_TRUE(updatetest::exists(journal));
-        EXPECT_EQ(stagingGone, updatetest::exists(writable("gone.txt")));
-
-        ::testing::internal::CaptureStdout();
-        EXPECT_FALSE(installer().resume(resVer));
-        const std::string secondLog = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(1, occurrences(secondLog, "the last start failed there too, so it is skipped\n"))
-            << secondLog;
-        EXPECT_FALSE(updatetest::exists(journal));
-        EXPECT_FALSE(updatetest::exists(staging()));
-        EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
-        EXPECT_EQ(stagingGone ? "" : "new a", readFile(writable("res/a.txt")));
-        EXPECT_FALSE(updatetest::exists(writable("res/sub/c.txt")));
-        EXPECT_TRUE(m_stored.empty());
-        EXPECT_EQ(0, resVer);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, occurrences(log, "cannot find the staged files in " + staging())) << log;
+        EXPECT_EQ("gone", readFile(writable("gone.txt")));
+        EXPECT_TRUE(updatetest::exists(writable(CPackageInstaller::kJournalName)));
     }
+    std::filesystem::rename(away, staging());
+    EXPECT_TRUE(installer().resume(resVer));
+    EXPECT_EQ(7, resVer);
+    EXPECT_EQ("new a", readFile(writable("res/a.txt")));
+    EXPECT_FALSE(updatetest::exists(writable("gone.txt")));
+}
+
+// A staged file gone before the replay is not taken for one already moved: the line names it, the old file
+// stays and the version is not stored; the next start finds the same and ends the install.
+TEST_F(PackageInstallerTest, AStagedFileGoneAtTheReplayIsNamedAndTheVersionNotStored)
+{
+    writeWritable("res/a.txt", "old a");
+    beginThenKill({{"a.txt", "the new a"}, {"b.txt", "new b"}}, {});
+    std::filesystem::remove(staging() + "/a.txt");
+    const std::string line = writable("res/a.txt") + " has 5 bytes in place, not the package's 9";
+    int resVer = 0;
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(installer().resume(resVer));
+        const std::string log = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(1, occurrences(log, line)) << log;
+        EXPECT_EQ(start == 1, updatetest::exists(writable(CPackageInstaller::kJournalName)));
+    }
+    EXPECT_EQ("old a", readFile(writable("res/a.txt")));
+    EXPECT_EQ("new b", readFile(writable("res/b.txt")));
+    EXPECT_TRUE(m_stored.empty());
 }

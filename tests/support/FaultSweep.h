@@ -21,11 +21,12 @@ struct FaultSweep
     std::function<bool()> cleanOutcome;
 };
 
-// Runs the step once to count its calls, then, for every kind of call, every N up to the count of the clean
-// run and each of ENOSPC and EIO: reset, the step with its Nth call of that kind failed, recover. A failed
-// run must log a line with the failure's text (strerror), unless its outcome is the clean one. The failures
-// made are counted in failures, and each kind's are printed; a kind that no run failed (the step made no
-// such call) fails the test, naming the kind.
+// Runs the step once to count its calls, then, for every kind of call but the listings' reads (swept where
+// asked for, below), every N up to the count of the clean run and each of ENOSPC and EIO: reset, the step
+// with its Nth call of that kind failed, recover. A failed run must log a line with the failure's text
+// (strerror), unless its outcome is the clean one. The failures made are counted in failures, and each
+// kind's are printed; a kind that no run failed (the step made no such call) fails the test, naming the
+// kind.
 void sweepFileFaults(const FaultSweep& sweep, int& failures);
 
 // Only the kinds of call given: those the step makes, or a share of them for a sweep split across tests.

@@ -4,6 +4,7 @@
 // here as well, and a stream's calls count each, its line and character reads where they reach the file,
 // and the flush of what it holds (fflush, fclose) as a write.
 #include "FileFaults.h"
+#include "FileFaultsShared.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -34,27 +35,8 @@ int g_error = 0;
 bool g_fired = false;
 int g_counts[testfiles::kFileCallKinds];
 
-const char* const kCallNames[] = {"open", "read", "write", "fsync", "rename", "unlink", "mkdir"};
-
-void* lookUp(const char* name)
-{
-    void* found = dlsym(RTLD_NEXT, name);
-    if (found == nullptr)
-    {
-        fprintf(stderr, "FileFaults: no C library function %s\n", name);
-        abort();
-    }
-    return found;
-}
-
-// The C library's function of that name, looked up once.
-#define NEXT(name, type)                                                                                     \
-    (                                                                                                        \
-        []                                                                                                   \
-        {                                                                                                    \
-            static const auto function = reinterpret_cast<type>(lookUp(name));                               \
-            return function;                                                                                 \
-        }())
+const char* const kCallNames[] = {"open",   "read",   "write", "fsync",
+                                  "rename", "unlink", "mkdir", "getdents64"};
 
 bool below(const char* path, const char* folder)
 {
@@ -103,6 +85,8 @@ void absolutePath(int directoryFd, const char* path, char* out)
 // Counts the call when it is on the folders; true when it is the one to fail (errno is then set).
 bool failsNow(testfiles::FileCall call, const char* absolute)
 {
+    if (filefaults::blocked(call, absolute))
+        return true;
     if (!g_armed.load() || !inFolders(absolute))
         return false;
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -126,22 +110,34 @@ bool pathOnFolders(const char* path)
     return inFolders(absolute);
 }
 
+bool watching()
+{
+    return g_armed.load() || filefaults::anyBlocked();
+}
+
 bool pathFails(testfiles::FileCall call, const char* path, int directoryFd = AT_FDCWD)
 {
-    if (!g_armed.load())
+    if (!watching())
         return false;
     char absolute[PATH_MAX];
     absolutePath(directoryFd, path, absolute);
     return failsNow(call, absolute);
 }
 
-bool descriptorFails(testfiles::FileCall call, int fd)
+} // namespace
+
+bool filefaults::descriptorFails(testfiles::FileCall call, int fd)
 {
-    if (!g_armed.load())
+    if (!watching())
         return false;
     char path[PATH_MAX];
     return descriptorPath(fd, path) && failsNow(call, path);
 }
+
+namespace
+{
+
+using filefaults::descriptorFails;
 
 bool streamFails(testfiles::FileCall call, FILE* stream)
 {
@@ -207,6 +203,23 @@ void halve(const struct iovec* vectors, int& count, struct iovec* out)
 const int kMaxVectors = 1024; // IOV_MAX
 
 } // namespace
+
+bool filefaults::armedOn(int fd)
+{
+    char path[PATH_MAX];
+    return g_armed.load() && descriptorPath(fd, path) && inFolders(path);
+}
+
+void* filefaults::lookUp(const char* name)
+{
+    void* found = dlsym(RTLD_NEXT, name);
+    if (found == nullptr)
+    {
+        fprintf(stderr, "FileFaults: no C library function %s\n", name);
+        abort();
+    }
+    return found;
+}
 
 namespace testfiles
 {
@@ -470,7 +483,8 @@ extern "C"
 
     DIR* opendir(const char* path)
     {
-        return pathFails(kCallOpen, path) ? nullptr : NEXT("opendir", OpendirFunction)(path);
+        return pathFails(kCallOpen, path) ? nullptr
+                                          : filefaults::claimListing(NEXT("opendir", OpendirFunction)(path));
     }
 
     // ---- read ----
@@ -733,6 +747,9 @@ extern "C"
     int rename(const char* from, const char* to)
     {
         char absolute[PATH_MAX];
+        absolutePath(AT_FDCWD, to, absolute);
+        if (filefaults::blocked(kCallRename, absolute))
+            return -1;
         absolutePath(AT_FDCWD, g_armed.load() && pathOnFolders(from) ? from : to, absolute);
         return failsNow(kCallRename, absolute) ? -1 : NEXT("rename", RenameFunction)(from, to);
     }

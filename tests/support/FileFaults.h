@@ -27,6 +27,8 @@ enum FileCall
     kCallRename, // rename, renameat, renameat2
     kCallUnlink, // unlink, unlinkat, remove, rmdir
     kCallMkdir,  // mkdir, mkdirat
+    kCallList,   // the getdents64 system call of a folder listing: readdir and readdir64 of a folder opened
+                 // (opendir, fdopendir) while armed read it here, a buffer at a time, each read one call
     kFileCallKinds
 };
 
@@ -44,6 +46,11 @@ void armFileFault(const std::string& folder, FileCall call, int nth, int error);
 void countFileCalls(const std::string& folder);
 // Stops counting and failing.
 void disarmFileFaults();
+
+// Fails every call of the kind on exactly this path (for a rename, the path it moves to) with the error,
+// armed or not, until clearFileBlocks: a cause no restart ends. At most four paths.
+void blockFileCall(const std::string& path, FileCall call, int error);
+void clearFileBlocks();
 
 // The calls of the kind counted since arming, and whether the armed failure has happened.
 int countedFileCalls(FileCall call);

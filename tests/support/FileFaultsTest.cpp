@@ -254,3 +254,63 @@ TEST(FileFaultsTest, ASweepThatFailsNoCallOfAKindFails)
         "the sweep failed no mkdir call");
     EXPECT_EQ(2, failures) << "the read, with each error";
 }
+
+// A listing of many entries takes several getdents64 calls, each counted; the failed one ends readdir with
+// its error after the entries read before it, the last one (which finds the end) after all of them.
+TEST(FileFaultsTest, EachReadOfAFolderListingIsACallThatCanFail)
+{
+    engine2d::testing::TempDir folder;
+    const int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i)
+        folder.writeFile("entry-" + std::to_string(i), "");
+    const auto list = [&](int& entries)
+    {
+        entries = 0;
+        DIR* dir = opendir(folder.path().c_str());
+        if (dir == nullptr)
+            return false;
+        errno = 0;
+        while (readdir(dir) != nullptr)
+            ++entries;
+        const int error = errno;
+        closedir(dir);
+        errno = error;
+        return error == 0;
+    };
+    int entries = 0;
+    testfiles::countFileCalls(folder.path());
+    EXPECT_TRUE(list(entries));
+    const int calls = testfiles::countedFileCalls(testfiles::kCallList);
+    testfiles::disarmFileFaults();
+    EXPECT_EQ(kFiles + 2, entries);
+    ASSERT_GT(calls, 2) << "the entries take several reads";
+    for (int nth = 1; nth <= calls; ++nth)
+    {
+        SCOPED_TRACE(nth);
+        testfiles::armFileFault(folder.path(), testfiles::kCallList, nth, EIO);
+        EXPECT_FALSE(list(entries));
+        EXPECT_EQ(EIO, errno);
+        EXPECT_TRUE(testfiles::fileFaultFired());
+        testfiles::disarmFileFaults();
+        // The last read is the one that finds the end.
+        EXPECT_EQ(nth == calls, entries == kFiles + 2);
+        EXPECT_EQ(nth == 1, entries == 0);
+    }
+}
+
+// A blocked path fails its kind of call, armed or not, until the blocks are cleared; other paths do not.
+TEST(FileFaultsTest, ABlockedPathFailsEveryCallOfItsKind)
+{
+    engine2d::testing::TempDir folder;
+    const std::string from = folder.writeFile("data", kText);
+    const std::string to = folder.pathOf("blocked");
+    testfiles::blockFileCall(to, testfiles::kCallRename, EXDEV);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        EXPECT_EQ(-1, rename(from.c_str(), to.c_str()));
+        EXPECT_EQ(EXDEV, errno);
+    }
+    EXPECT_EQ(0, rename(from.c_str(), folder.pathOf("free").c_str()));
+    testfiles::clearFileBlocks();
+    EXPECT_EQ(0, rename(folder.pathOf("free").c_str(), to.c_str()));
+}

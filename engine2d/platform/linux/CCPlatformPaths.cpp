@@ -1,6 +1,7 @@
 #include "CCPlatformPaths.h"
 
 #include "CCCommon.h"
+#include "CCFolderListing.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <pwd.h>
@@ -146,24 +146,24 @@ void removeLeftTemporaries(const std::string& target)
 {
     const std::string folder = folderOf(target);
     const std::string name = target.substr(target.rfind('/') + 1);
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
+    std::vector<FolderEntry> entries;
+    if (!listFolder(folder, entries))
     {
         // The file is saved; only the clean-up waits for a later save, as after a failed removal.
         CCLogMessage("replaceFile: cannot look for left temporaries of %s: %s", target.c_str(),
                      std::strerror(errno));
         return;
     }
-    while (const dirent* entry = readdir(dir))
+    for (const FolderEntry& entry : entries)
     {
         long pid = 0;
-        if (isTemporaryOf(name, entry->d_name, pid) && pid != getpid() &&
-            kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
-            unlinkat(dirfd(dir), entry->d_name, 0) != 0 && errno != ENOENT)
-            CCLogMessage("replaceFile: cannot remove the left temporary %s/%s: %s", folder.c_str(),
-                         entry->d_name, std::strerror(errno));
+        const std::string path = folder + "/" + entry.name;
+        if (isTemporaryOf(name, entry.name.c_str(), pid) && pid != getpid() &&
+            kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH && unlink(path.c_str()) != 0 &&
+            errno != ENOENT)
+            CCLogMessage("replaceFile: cannot remove the left temporary %s: %s", path.c_str(),
+                         std::strerror(errno));
     }
-    closedir(dir);
 }
 
 // The given mode; with kKeepFileMode the permissions of the file replaced, or for a new one those open gave.
