@@ -1,15 +1,19 @@
 // The descriptors libcurl opens for a client's transfers, made close-on-exec.
 #include "CurlDescriptors.h"
 
-#include <dirent.h>
+#include "CCFolderListing.h"
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace RkNetwork
 {
@@ -17,28 +21,27 @@ namespace RkNetwork
 namespace
 {
 
-// The sockets open in this process, as /proc names them ("socket:[inode]"), by descriptor. The descriptors
-// themselves are not touched: other threads may be using them.
-std::map<int, std::string> openSockets()
+// The sockets open in this process, as /proc names them ("socket:[inode]"), by descriptor; false when the
+// descriptors cannot be listed. The descriptors themselves are not touched: other threads may be using them.
+bool openSockets(std::map<int, std::string>& sockets)
 {
-    std::map<int, std::string> sockets;
-    DIR* folder = opendir("/proc/self/fd");
-    if (!folder)
-        return sockets;
-    while (const dirent* entry = readdir(folder))
+    sockets.clear();
+    std::vector<engine2d::platform::FolderEntry> entries;
+    if (!engine2d::platform::listFolder("/proc/self/fd", entries))
+        return false;
+    for (const engine2d::platform::FolderEntry& entry : entries)
     {
         char* end = nullptr;
-        const long fd = strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0')
+        const long fd = strtol(entry.name.c_str(), &end, 10);
+        if (end == entry.name.c_str() || *end != '\0')
             continue;
         char target[64];
-        const std::string path = std::string("/proc/self/fd/") + entry->d_name;
+        const std::string path = "/proc/self/fd/" + entry.name;
         const ssize_t length = readlink(path.c_str(), target, sizeof(target) - 1);
         if (length > 7 && strncmp(target, "socket:", 7) == 0)
             sockets[static_cast<int>(fd)] = std::string(target, static_cast<size_t>(length));
     }
-    closedir(folder);
-    return sockets;
+    return true;
 }
 
 // An end of a socket pair: a unix socket whose peer is this process, which made the pair.
@@ -64,9 +67,19 @@ curl_socket_t openSocket(void*, curlsocktype, curl_sockaddr* address)
 // which only keeps it from a child too.
 CURLM* makeMultiHandle()
 {
-    const std::map<int, std::string> before = openSockets();
+    std::map<int, std::string> before, after;
+    int error = openSockets(before) ? 0 : errno;
     CURLM* multi = curl_multi_init();
-    for (const auto& socket : openSockets())
+    if (error == 0 && !openSockets(after))
+        error = errno;
+    if (error != 0)
+    {
+        printf("CHttpClient: the open descriptors cannot be listed (%s): the transfers' wake-up sockets stay "
+               "open in programs the client starts\n",
+               strerror(error));
+        return multi;
+    }
+    for (const auto& socket : after)
     {
         const auto old = before.find(socket.first);
         if ((old == before.end() || old->second != socket.second) && isSocketPairEnd(socket.first))
