@@ -41,9 +41,15 @@ const double kLongestTickLimitMs = 50;
 // Clearing is linear: 20 times the children, about 20 times the time; plain nodes fall out of the caches at
 // 20,000, and an action's record is looked up in a table of 20,000 (~2.5 times the cost a child).
 const std::pair<const char*, double> kClearLimits[] = {
-    {"clear", 30.0},      {"clear-actions", 80.0}, {"clear-batch", 30.0},    {"clear-batch-sprite", 30.0},
-    {"clear-menu", 30.0}, {"clear-layer", 30.0},   {"clear-parallax", 30.0},
+    {"clear", 30.0},       {"clear-host", 30.0},         {"clear-actions", 80.0},
+    {"clear-batch", 30.0}, {"clear-batch-sprite", 30.0}, {"clear-menu", 30.0},
+    {"clear-layer", 30.0}, {"clear-parallax", 30.0},
 };
+// The open script host looks up, for each destroyed object, whether a script saw it: plain nodes cleared
+// with the host open against the same without it, at 20,000.
+const char* const kHostClear = "clear-host";
+const char* const kPlainClear = "clear";
+const double kHostClearLimit = 2.0;
 // The session: its chunks hold the most blocks out rounded up to chunks and one of spans in part use; its
 // second half maps no chunk more (its screens are those of the first half, in other mixes), and its resident
 // set grows by less than two chunks' worth (the heap's and the driver's own steps besides).
@@ -110,16 +116,23 @@ bool printTargets(const TargetFigures& figures)
             allMet;
     }
 
-    for (const auto& ratio : figures.clearRatios)
+    double plainClearMs = 0.0, hostClearMs = 0.0;
+    for (const TargetFigures::ClearRun& run : figures.clears)
     {
         for (const auto& limit : kClearLimits)
         {
-            if (ratio.first == limit.first)
+            if (run.mode == limit.first)
                 allMet = report(std::string("clearing 20,000 children against 1,000, ") + limit.first,
-                                ratio.second, limit.second) &&
+                                run.manyMs / run.fewMs, limit.second) &&
                          allMet;
         }
+        plainClearMs = run.mode == kPlainClear ? run.manyMs : plainClearMs;
+        hostClearMs = run.mode == kHostClear ? run.manyMs : hostClearMs;
     }
+    if (!figures.clears.empty())
+        allMet = report("clearing 20,000 nodes, script host open against closed", hostClearMs / plainClearMs,
+                        kHostClearLimit) &&
+                 allMet;
     if (figures.session.ran)
     {
         const TargetFigures::SessionRun& session = figures.session;

@@ -43,8 +43,14 @@ struct TargetFigures
         double longestTickMs;
     };
     std::vector<UpdateRun> updates;
-    // Per kind of children ("clear", "clear-actions"): clearing 20,000 against clearing 1,000.
-    std::vector<std::pair<std::string, double>> clearRatios;
+    // Per kind of children ("clear", "clear-actions"), medians: clearing 1,000 and clearing 20,000.
+    struct ClearRun
+    {
+        std::string mode;
+        double fewMs;
+        double manyMs;
+    };
+    std::vector<ClearRun> clears;
     // The session of screens: the arena's chunks over the most blocks it had out, and how much the arena
     // and the resident set grew over the session's second half, in MB.
     struct SessionRun

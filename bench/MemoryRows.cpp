@@ -28,6 +28,7 @@ struct ClearMode
 };
 const ClearMode kClearModes[] = {
     {"plain nodes", "clear"},
+    {"plain, host open", "clear-host"},
     {"each with an action", "clear-actions"},
     {"batch node", "clear-batch"},
     {"sprite in a batch", "clear-batch-sprite"},
@@ -68,7 +69,7 @@ bool runClearRows(int rounds, TargetFigures* pTargets)
     {
         const double fewMs = median(few[mode.mode]), manyMs = median(many[mode.mode]);
         std::printf("| %-19s | %9.4f | %9.4f | %6.1f |\n", mode.label, fewMs, manyMs, manyMs / fewMs);
-        pTargets->clearRatios.push_back({mode.mode, manyMs / fewMs});
+        pTargets->clears.push_back({mode.mode, fewMs, manyMs});
     }
     return honest;
 }

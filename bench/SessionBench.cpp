@@ -245,6 +245,14 @@ const ClearKind kClearKinds[] = {
     {"clear", [](CCNode* pScene, CCTexture2D*) { return underScene(pScene, CCNode::node()); }, addPlainNode},
     {"clear-actions", [](CCNode* pScene, CCTexture2D*) { return underScene(pScene, CCNode::node()); },
      addTurningNode},
+    // Plain nodes while the script host is open, as in the client: no script sees them.
+    {"clear-host",
+     [](CCNode* pScene, CCTexture2D*)
+     {
+         openScriptHost();
+         return underScene(pScene, CCNode::node());
+     },
+     addPlainNode},
     {"clear-batch",
      [](CCNode* pScene, CCTexture2D* pTexture)
      { return underScene(pScene, CCSpriteBatchNode::batchNodeWithTexture(pTexture)); },

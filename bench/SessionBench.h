@@ -15,9 +15,10 @@ int runSession(int screens);
 
 // Clears a running node of count children with their clean-up, as many children in all at every count;
 // prints "clear count=... ms=..." with the median clear. The kinds (modes): "clear" (plain nodes),
-// "clear-actions" (each running an action), "clear-batch" (sprites of a batch node), "clear-batch-sprite"
-// (sprites of a sprite in a batch node), "clear-menu" (menu items), "clear-layer" (nodes of a layer) and
-// "clear-parallax" (nodes of a parallax node).
+// "clear-host" (plain nodes with the script host open), "clear-actions" (each running an action),
+// "clear-batch" (sprites of a batch node), "clear-batch-sprite" (sprites of a sprite in a batch node),
+// "clear-menu" (menu items), "clear-layer" (nodes of a layer) and "clear-parallax" (nodes of a parallax
+// node).
 bool isClearMode(const std::string& mode);
 int runClear(int count, const std::string& kind);
 

@@ -10,6 +10,7 @@
 
 #include "ScriptOwnership.h"
 #include "ScriptTypeCheck.h"
+#include "support/data_support/AddressTable.h"
 
 namespace engine2d_script
 {
@@ -37,6 +38,9 @@ auto& s_ownerOf = *new std::unordered_map<const void*, const void*>();
 // Addresses that may have boxes of more than one class family: a part at its owner's address, a value
 // that an interface of another family may reach.
 auto& s_shared = *new std::unordered_set<const void*>();
+// Addresses that may have a box in a watched state, or a note above: each one the runtime boxed, each
+// noted owner, part and shared address. Only these have box tables to walk when they go away.
+auto& s_boxed = *new engine2d::AddressTable<bool>();
 
 bool onScriptThread()
 {
@@ -58,6 +62,21 @@ void releaseRefs(WatchedState& state)
     luaL_unref(state.L, LUA_REGISTRYINDEX, state.collectionMarks);
 }
 
+void noteBoxed(const void* address)
+{
+    if (address)
+        s_boxed[address] = true;
+}
+
+// With the last watched state no box is left: the notes go with it.
+void forgetAllBoxes()
+{
+    s_boxed = engine2d::AddressTable<bool>();
+    s_partsOf.clear();
+    s_ownerOf.clear();
+    s_shared.clear();
+}
+
 // Runs when the state closes, after every box was collected.
 int forgetState(lua_State* L)
 {
@@ -68,6 +87,8 @@ int forgetState(lua_State* L)
         state->boxTables.clear();
         s_states.erase(s_states.begin() + (state - s_states.data()));
     }
+    if (s_states.empty())
+        forgetAllBoxes();
     return 0;
 }
 
@@ -127,6 +148,32 @@ std::vector<int> refBoxTables(lua_State* L)
     return refs;
 }
 
+// Notes the addresses that the table in the registry reference holds as keys.
+void noteKeysOf(lua_State* L, int ref)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    if (lua_istable(L, -1))
+    {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0)
+        {
+            lua_pop(L, 1);
+            if (lua_type(L, -1) == LUA_TLIGHTUSERDATA)
+                noteBoxed(lua_touserdata(L, -1));
+        }
+    }
+    lua_pop(L, 1);
+}
+
+// Notes the boxes the state holds already: those made before its watch, or on another thread.
+void noteBoxesOf(const WatchedState& state)
+{
+    lua_checkstack(state.L, 3);
+    for (int ref : state.boxTables)
+        noteKeysOf(state.L, ref);
+    noteKeysOf(state.L, state.collectionMarks);
+}
+
 void clearCollectionMark(const WatchedState& state, const void* address)
 {
     lua_State* L = state.L;
@@ -176,6 +223,7 @@ void forgetParts(const void* owner)
     {
         s_ownerOf.erase(part);
         s_shared.erase(part);
+        s_boxed.erase(part);
         clearEverywhere(part);
     }
     s_partsOf.erase(parts);
@@ -207,11 +255,14 @@ void watchState(lua_State* L)
     state->boxTables = refBoxTables(L);
     lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
     state->collectionMarks = luaL_ref(L, LUA_REGISTRYINDEX);
+    noteBoxesOf(*state);
 }
 
 void claimScriptThread()
 {
     s_scriptThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    for (const WatchedState& state : s_states)
+        noteBoxesOf(state);
 }
 
 void noteInterior(const void* owner, const void* part)
@@ -219,6 +270,8 @@ void noteInterior(const void* owner, const void* part)
     auto ownerOfOwner = s_ownerOf.find(owner);
     if (ownerOfOwner != s_ownerOf.end())
         owner = ownerOfOwner->second;
+    noteBoxed(owner);
+    noteBoxed(part);
     if (part == owner)
     {
         s_shared.insert(part);
@@ -239,12 +292,13 @@ void noteInterior(const void* owner, const void* part)
 
 void noteShared(const void* address)
 {
+    noteBoxed(address);
     s_shared.insert(address);
 }
 
 void forgetAddress(const void* address)
 {
-    if (!onScriptThread())
+    if (!onScriptThread() || !s_boxed.erase(address))
         return;
     forgetParts(address);
     s_shared.erase(address);
@@ -253,7 +307,7 @@ void forgetAddress(const void* address)
 
 void forgetCollected(const void* address)
 {
-    if (!onScriptThread())
+    if (!onScriptThread() || !s_boxed.erase(address))
         return;
     forgetParts(address);
     if (s_shared.erase(address) != 0)
@@ -264,3 +318,14 @@ void forgetCollected(const void* address)
 }
 
 } // namespace engine2d_script
+
+// Every box is made by the runtime's tolua_pushusertype, and the link routes each call of it here (--wrap in
+// CMakeLists.txt). Its other pushers, which call it inside the runtime where the link cannot reroute it, are
+// used nowhere.
+extern "C" void __real_tolua_pushusertype(lua_State* L, void* value, const char* type);
+extern "C" void __wrap_tolua_pushusertype(lua_State* L, void* value, const char* type)
+{
+    __real_tolua_pushusertype(L, value, type);
+    if (engine2d_script::onScriptThread())
+        engine2d_script::noteBoxed(value);
+}

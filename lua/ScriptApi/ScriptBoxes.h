@@ -1,10 +1,14 @@
 // The Lua boxes of native objects: every box of an address is cleared when the object there goes away, so a
 // script that keeps one gets the "invalid 'self'" error instead of reaching freed memory.
 //
+// Only the addresses that the runtime boxed (and the parts and shared addresses noted below) are looked up
+// in the box tables when they go away; any other object costs one look-up in that record.
+//
 // Thread rule of these tables and of the ownership tables (ScriptOwnership.h): they belong to the script
 // thread, the thread that last started a watch or claimed it. Every entry point acts there only; a destroy
 // notice from another thread is dropped whole. Such an object holds no script reference (one would have kept
-// it alive); a box that a script still holds of it is not cleared.
+// it alive); a box that a script still holds of it is not cleared. A box made on another thread is recorded
+// when a watch starts or a thread claims the states.
 #ifndef SCRIPT_BOXES_H
 #define SCRIPT_BOXES_H
 

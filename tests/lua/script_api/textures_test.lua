@@ -162,10 +162,15 @@ case('a quad reference dies when the buffer moves', function()
   local atlas = CCTextureAtlas:new_local()
   ok(atlas:initWithTexture(texture, 4))
   local quads = atlas:getQuads()
-  quads.tl.vertices.x = 5
+  -- The quad, its first corner and that corner's vertex: three classes at the buffer's address.
+  local corner = quads.tl
+  local vertex = corner.vertices
+  vertex.x = 5
   eq(atlas:getQuads().tl.vertices.x, 5, 'a reference, not a copy')
   ok(atlas:resizeCapacity(400))
   ok(raises(function() return quads.tl end):find('invalid'), 'the old reference is cleared')
+  eq(raises(function() return corner.colors end), "invalid 'self' in accessing variable 'colors'", 'its corner too')
+  eq(raises(function() return vertex.x end), "invalid 'self' in accessing variable 'x'", 'and its vertex')
   eq(atlas:getQuads().tl.vertices.x, 5, 'the quad moved with the buffer')
 end)
 
@@ -202,6 +207,8 @@ end)
 
 case('the texture part of a node forwards to the node', function()
   local path = pngFile('.png', 32, 32, 255, 255, 255, 255)
+  local pools = engine2d.CCPoolManager:getInstance()
+  pools:push()
   local part = fixtures.atlasNode(path, 16, 16, 4)
   ok(part, 'an atlas node')
   eq(tolua.type(part), 'engine2d::CCTextureProtocol')
@@ -213,6 +220,9 @@ case('the texture part of a node forwards to the node', function()
   eq(part:getTexture():getPixelsWide(), 8, 'replaced')
   local blend = part:getBlendFunc()
   part:setBlendFunc(blend)
+  -- The node itself never reached the script: its part's box goes with it all the same.
+  pools:pop()
+  eq(raises(part.getTexture, part), "invalid 'self' in function 'getTexture'", 'the node is gone')
   eq(fixtures.atlasNode('no such file.png', 16, 16, 4), nil)
 end)
 
