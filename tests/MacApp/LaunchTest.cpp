@@ -132,9 +132,13 @@ class LaunchTest : public engine2d::testing::ViewTest
         checkAt(url);
         RkNetwork::g_HttpDataInfo.strCaFile = m_state.pathOf("dev-ca.pem");
         ASSERT_TRUE(m_app.applicationDidFinishLaunching());
+        // The update screen is what the director runs first. Checked before the first frame: a check that
+        // fails at once (a refused port) may finish within that frame and hand over to the game's scene.
         m_screenScene = CKelUpdateEngine::instance()->getScene();
+        ASSERT_NE(nullptr, m_screenScene);
+        ASSERT_EQ(nullptr, director->getRunningScene());
+        ASSERT_EQ(m_screenScene, director->getNextScene());
         step();
-        ASSERT_EQ(m_screenScene, director->getRunningScene());
     }
     // Steps frames until the condition holds or 30 seconds pass; the updater's threads run in real time.
     bool stepUntil(const std::function<bool()>& condition)

@@ -2,11 +2,13 @@
 # Checks of scripts/install-deps.sh, scripts/run-client.sh, scripts/run-test-program.sh, scripts/run-tests.sh
 # and the README, one per call.
 # Usage: check_scripts.sh CHECK SOURCE_DIR
-set -euo pipefail
+set -Eeuo pipefail
 check=$1
 root=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A command that ends a check through set -e says so: no check fails without a line.
+trap 'status=$?; echo "FAIL: $check: line $LINENO: \"$BASH_COMMAND\" ended with status $status" >&2' ERR
 
 fail() {
   echo "FAIL: $*" >&2
@@ -193,7 +195,8 @@ add_test(hangs bash "$root/scripts/run-test-program.sh" "$program")
 set_tests_properties(hangs PROPERTIES TIMEOUT 10)
 FIXTURE
   (cd "$work/ctest" && TMPDIR=$work/tmp ctest >"$work/out" 2>&1) || true
-  [ -f "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null
+  # CTest ends the runner; the program's sleep may outlive it, or be gone already.
+  if [ -f "$work/pid" ]; then kill "$(cat "$work/pid")" 2>/dev/null || true; fi
   local log=$work/ctest/Testing/Temporary/LastTest.log
   grep -q "Timeout" "$work/out" || fail "the test did not time out: $(cat "$work/out")"
   grep -q "first line" "$log" && grep -q "second line" "$log" || fail "the program's lines are not in the log"
