@@ -203,6 +203,28 @@ FIXTURE
   [ -z "$(ls -A "$work/tmp")" ] || fail "the runner left $(ls "$work/tmp") behind"
 }
 
+# Each run of a test program under scripts/run-tests.sh has a data folder of its own inside the run's, gone
+# when the run ends.
+test_program_data_folder() {
+  mkdir -p "$work/root"
+  local program=$work/suite
+  printf '#!/usr/bin/env bash\necho "$XDG_DATA_HOME" >>"%s/homes"\necho "[  PASSED  ] 1 test."\n' "$work" >"$program"
+  chmod +x "$program"
+  local run
+  for run in 1 2; do
+    ENGINE_TEST_DATA_ROOT=$work/root bash "$root/scripts/run-test-program.sh" "$program" >"$work/out" 2>&1 ||
+      fail "run $run failed: $(cat "$work/out")"
+  done
+  local -a homes
+  mapfile -t homes <"$work/homes"
+  [ "${#homes[@]}" -eq 2 ] && [ "${homes[0]}" != "${homes[1]}" ] || fail "not a folder for each run: ${homes[*]}"
+  local home
+  for home in "${homes[@]}"; do
+    [ "$(dirname "$home")" = "$work/root" ] || fail "the data folder $home is not inside the run's"
+  done
+  [ -z "$(ls -A "$work/root")" ] || fail "the runs left $(ls "$work/root") behind"
+}
+
 # scripts/run-tests.sh fails a run whose selection finds no entry, as a README command for a program not built
 # would, and passes one that finds its entry.
 run_tests_selects_nothing() {
