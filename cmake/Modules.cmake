@@ -34,12 +34,17 @@ set(ENGINE_TEST_CASES_PER_ENTRY 4)
 set(ENGINE_TEST_SECONDS_PER_CASE 120)
 set(ENGINE_TEST_SECONDS_PER_ENTRY 30)
 
-# engine_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [ISOLATED])
+# engine_add_test(NAME SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [ISOLATED] [X11_SELECTION suite ...])
 # A GoogleTest program that CTest runs from the test's own folder, a process for each few cases of a test
 # suite (cmake/ListTestSuites.cmake); ISOLATED: a process for each case, for programs whose cases need a fresh
-# process each.
+# process each. X11_SELECTION: the suites whose cases own or read the X clipboard. Every entry of a run shares
+# the one display of scripts/run-tests.sh, and with it one clipboard: the entries of these suites take turns
+# (CTest's lock x11_selection).
 function(engine_add_test name)
-  cmake_parse_arguments(T "ISOLATED" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "ISOLATED" "" "SOURCES;LIBS;LABELS;X11_SELECTION" ${ARGN})
+  if(T_ISOLATED AND T_X11_SELECTION)
+    message(FATAL_ERROR "engine_add_test(${name}): X11_SELECTION names suites of entries, which ISOLATED has not")
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # SDL's flags define _REENTRANT: every test program does, so that the shared headers fit them all.
@@ -63,7 +68,7 @@ function(engine_add_test name)
       PROPERTIES ${properties}
       DISCOVERY_TIMEOUT 60)
   else()
-    engine_add_test_suites(${name} ${runner} "${T_LABELS}")
+    engine_add_test_suites(${name} ${runner} "${T_LABELS}" "${T_X11_SELECTION}")
   endif()
   # Suites that run worker threads also build into the ThreadSanitizer run.
   if("threads" IN_LIST T_LABELS)
@@ -75,16 +80,19 @@ function(engine_add_test name)
   endif()
 endfunction()
 
-# The CTest entries of a program, a few cases of one suite in each, listed by the program after each build.
-function(engine_add_test_suites name runner labels)
+# The CTest entries of a program, a few cases of one suite in each, listed by the program after each build;
+# those of the suites in selection_suites hold the lock x11_selection.
+function(engine_add_test_suites name runner labels selection_suites)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   # The placeholder of a program not built carries its labels, so that a run by label sees it.
   set(placeholder_labels "${labels}")
   # A list would split the command's argument.
   string(REPLACE ";" "," labels "${labels}")
+  string(REPLACE ";" "," selection_suites "${selection_suites}")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRUNNER=${runner}
-      -DTEST_DIR=${CMAKE_CURRENT_BINARY_DIR} "-DLABELS=${labels}" -DCTEST_FILE=${ctest_file}
+      -DTEST_DIR=${CMAKE_CURRENT_BINARY_DIR} "-DLABELS=${labels}" "-DSELECTION_SUITES=${selection_suites}"
+      -DCTEST_FILE=${ctest_file}
       -DCASES_PER_ENTRY=${ENGINE_TEST_CASES_PER_ENTRY} -DSECONDS_PER_CASE=${ENGINE_TEST_SECONDS_PER_CASE}
       -DSECONDS_PER_ENTRY=${ENGINE_TEST_SECONDS_PER_ENTRY}
       -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake

@@ -13,6 +13,16 @@ output=$(mktemp)
 exec 3<>"$output"
 rm -f "$output"
 output=/dev/fd/3
+# Entries that run side by side have a data folder each, inside the run's (scripts/run-tests.sh names it and
+# removes it with what a killed entry left): no two share a settings file.
+if [ -n "${ENGINE_TEST_DATA_ROOT:-}" ]; then
+    if ! XDG_DATA_HOME=$(mktemp -d -p "$ENGINE_TEST_DATA_ROOT" entry.XXXXXX); then
+        echo "run-test-program: no data folder in $ENGINE_TEST_DATA_ROOT"
+        exit 1
+    fi
+    export XDG_DATA_HOME
+    trap 'rm -rf "$XDG_DATA_HOME"' EXIT
+fi
 
 # Runs the program, shown as it runs and kept in $output (emptied first), and says when every case was
 # skipped; the program's status.

@@ -14,7 +14,10 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The data folder of the entries that are not test programs; the test programs' runner makes one for each
+# of its runs inside it (scripts/run-test-program.sh).
 export XDG_DATA_HOME=$(mktemp -d)
+export ENGINE_TEST_DATA_ROOT=$XDG_DATA_HOME
 log=""
 trap 'rm -rf "$XDG_DATA_HOME" ${log:+"$log"}' EXIT
 

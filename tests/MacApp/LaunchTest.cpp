@@ -23,6 +23,7 @@
 #include "CCMenuItem.h"
 #include "CCPlatformPaths.h"
 #include "CKelUpdateEngine.h"
+#include "CUpdateEngine.h"
 #include "DesktopPaths.h"
 #include "HttpDataInfo.h"
 #include "LocalHttpServer.h"
@@ -127,25 +128,32 @@ class LaunchTest : public engine2d::testing::ViewTest
         std::ofstream(m_bundle.pathOf("update/update.ini"))
             << "[UpdateInfo]\nProgramVer=1\nResVer=1\nProductID=1\nTryCount=1\nurl=" << url << "\n";
     }
+    // Up to the first frame: the update screen is what the director runs first. A check that fails at once
+    // (a refused port) may finish within that frame and hand over to the game's scene.
     void launch(const std::string& url)
     {
         checkAt(url);
         RkNetwork::g_HttpDataInfo.strCaFile = m_state.pathOf("dev-ca.pem");
         ASSERT_TRUE(m_app.applicationDidFinishLaunching());
         m_screenScene = CKelUpdateEngine::instance()->getScene();
-        step();
-        ASSERT_EQ(m_screenScene, director->getRunningScene());
+        ASSERT_NE(nullptr, m_screenScene);
+        ASSERT_EQ(nullptr, director->getRunningScene());
+        ASSERT_EQ(m_screenScene, director->getNextScene());
     }
-    // Steps frames until the condition holds or 30 seconds pass; the updater's threads run in real time.
-    bool stepUntil(const std::function<bool()>& condition)
+    // Calls between until the condition holds or 30 seconds pass; the updater's threads run in real time.
+    static bool waitUntil(const std::function<bool()>& condition, const std::function<void()>& between)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!condition() && std::chrono::steady_clock::now() < end)
         {
-            step();
+            between();
             usleep(2000);
         }
         return condition();
+    }
+    bool stepUntil(const std::function<bool()>& condition)
+    {
+        return waitUntil(condition, [this] { step(); });
     }
     void stepFrames(int count)
     {
@@ -319,6 +327,20 @@ TEST_F(LaunchTest, AFailedCheckStillStartsTheGameWithTheClientPackagesOpen)
         << m_app.printed;
     const std::string last = "AppDelegate::finish end\n";
     EXPECT_EQ(m_app.printed.size() - last.size(), m_app.printed.rfind(last)) << m_app.printed;
+}
+
+// The check has failed before the first frame (an http:// address fails without a connection): that frame
+// may hand over to the game at once.
+TEST_F(LaunchTest, ACheckFailedBeforeTheFirstFrameStillStartsTheGame)
+{
+    const nettest::UnusedPort refused;
+    launch("http://127.0.0.1:" + std::to_string(refused.port()) + "/check");
+    RkUpdate::CUpdateEngine* updater = RkUpdate::CUpdateEngine::instance();
+    ASSERT_TRUE(waitUntil([updater] { return updater->getPhase() == RkUpdate::kPhaseChecking; }, [] {}));
+    ASSERT_TRUE(stepUntil([this] { return gameSceneRuns(); }));
+    stepFrames(2);
+    EXPECT_EQ(1, m_app.finishes);
+    EXPECT_TRUE(engine2d::testing::pixelNear(5, 1, kGradientBottom, 4));
 }
 
 TEST_F(LaunchTest, TheGameScriptCanShowTheFrameRate)

@@ -71,6 +71,15 @@ class Run:
         for folder in (self.env["XDG_DATA_HOME"], self.env["TMPDIR"]):
             os.makedirs(folder)
         self.client = None
+        self.held_ports = []
+
+    def refusing_port(self):
+        """A port of 127.0.0.1 that refuses connections: bound for the run's life and never listening, so that
+        no other program takes it meanwhile."""
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))
+        self.held_ports.append(holder)
+        return holder.getsockname()[1]
 
     def write(self, name, text):
         path = os.path.join(self.resources, name)
@@ -134,12 +143,6 @@ class Run:
             print("the client's log:\n" + self.log())
         shutil.rmtree(self.work, ignore_errors=True)
         return 1 if problems else 0
-
-
-def closed_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def hold_port(port, delay=0.0):
@@ -343,7 +346,7 @@ while true do end
 
 def check_output_in_file(run):
     printed = os.path.join(run.work, "printed")
-    run.make_resources(OUTPUT_SCRIPT % printed, closed_port())
+    run.make_resources(OUTPUT_SCRIPT % printed, run.refusing_port())
     run.start_client()
     told = run.wait_for(lambda: os.path.exists(printed))
     if told:
@@ -402,7 +405,7 @@ def check_client_keys(run):
     key = secrets.token_hex(16).upper()
     server = GameServer(key)
     try:
-        run.make_resources(KEYS_SCRIPT % ("http://127.0.0.1:%d/gate" % server.server_port), closed_port())
+        run.make_resources(KEYS_SCRIPT % ("http://127.0.0.1:%d/gate" % server.server_port), run.refusing_port())
         run.write("client.ini", "[Keys]\nSignKey=%s\n" % key)
         run.start_client()
         heard = run.wait_for(lambda: server.verdicts)

@@ -2,11 +2,13 @@
 # Checks of scripts/install-deps.sh, scripts/run-client.sh, scripts/run-test-program.sh, scripts/run-tests.sh
 # and the README, one per call.
 # Usage: check_scripts.sh CHECK SOURCE_DIR
-set -euo pipefail
+set -Eeuo pipefail
 check=$1
 root=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A command that ends a check through set -e says so: no check fails without a line.
+trap 'status=$?; echo "FAIL: $check: line $LINENO: \"$BASH_COMMAND\" ended with status $status" >&2' ERR
 
 fail() {
   echo "FAIL: $*" >&2
@@ -193,11 +195,34 @@ add_test(hangs bash "$root/scripts/run-test-program.sh" "$program")
 set_tests_properties(hangs PROPERTIES TIMEOUT 10)
 FIXTURE
   (cd "$work/ctest" && TMPDIR=$work/tmp ctest >"$work/out" 2>&1) || true
-  [ -f "$work/pid" ] && kill "$(cat "$work/pid")" 2>/dev/null
+  # CTest ends the runner; the program's sleep may outlive it, or be gone already.
+  if [ -f "$work/pid" ]; then kill "$(cat "$work/pid")" 2>/dev/null || true; fi
   local log=$work/ctest/Testing/Temporary/LastTest.log
   grep -q "Timeout" "$work/out" || fail "the test did not time out: $(cat "$work/out")"
   grep -q "first line" "$log" && grep -q "second line" "$log" || fail "the program's lines are not in the log"
   [ -z "$(ls -A "$work/tmp")" ] || fail "the runner left $(ls "$work/tmp") behind"
+}
+
+# Each run of a test program under scripts/run-tests.sh has a data folder of its own inside the run's, gone
+# when the run ends.
+test_program_data_folder() {
+  mkdir -p "$work/root"
+  local program=$work/suite
+  printf '#!/usr/bin/env bash\necho "$XDG_DATA_HOME" >>"%s/homes"\necho "[  PASSED  ] 1 test."\n' "$work" >"$program"
+  chmod +x "$program"
+  local run
+  for run in 1 2; do
+    ENGINE_TEST_DATA_ROOT=$work/root bash "$root/scripts/run-test-program.sh" "$program" >"$work/out" 2>&1 ||
+      fail "run $run failed: $(cat "$work/out")"
+  done
+  local -a homes
+  mapfile -t homes <"$work/homes"
+  [ "${#homes[@]}" -eq 2 ] && [ "${homes[0]}" != "${homes[1]}" ] || fail "not a folder for each run: ${homes[*]}"
+  local home
+  for home in "${homes[@]}"; do
+    [ "$(dirname "$home")" = "$work/root" ] || fail "the data folder $home is not inside the run's"
+  done
+  [ -z "$(ls -A "$work/root")" ] || fail "the runs left $(ls "$work/root") behind"
 }
 
 # scripts/run-tests.sh fails a run whose selection finds no entry, as a README command for a program not built
