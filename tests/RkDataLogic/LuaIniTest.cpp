@@ -1,6 +1,7 @@
 // The scripts' ini files in the writable data folder.
 #include "CFileHelper.h"
 #include "CLuaIni.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ TEST(CLuaIni, SaveAndLoadByNameInWritableFolder)
 
 TEST(CLuaIni, FailuresAndRefusedNames)
 {
+    // An absolute name outside the writable folder: one of the test's own, which must stay unwritten.
+    const engine2d::testing::TempDir outside;
+    const std::string absolute = outside / "escape.ini";
     CLuaIni ini;
     ini.Set("s", "k", "kept");
     testing::internal::CaptureStdout();
@@ -44,7 +48,7 @@ TEST(CLuaIni, FailuresAndRefusedNames)
     EXPECT_FALSE(ini.Load(nullptr));
     EXPECT_FALSE(ini.Save(nullptr));
     EXPECT_FALSE(ini.LoadFromPath(nullptr));
-    for (const char* name : {"../escape.ini", "luainitest/../../escape.ini", "/tmp/escape.ini", ""})
+    for (const char* name : {"../escape.ini", "luainitest/../../escape.ini", absolute.c_str(), ""})
     {
         EXPECT_FALSE(ini.Load(name)) << name;
         EXPECT_FALSE(ini.Save(name)) << name;
@@ -52,6 +56,6 @@ TEST(CLuaIni, FailuresAndRefusedNames)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("Load Ini file Error /nonexistent/x.ini\r\n"));
     EXPECT_NE(std::string::npos, out.find("CLuaIni::Save refused file name ../escape.ini"));
-    EXPECT_NE(0, access("/tmp/escape.ini", F_OK));
+    EXPECT_NE(0, access(absolute.c_str(), F_OK));
     EXPECT_STREQ("kept", ini.Get("s", "k", "error"));
 }

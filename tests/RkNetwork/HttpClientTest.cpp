@@ -401,8 +401,11 @@ TEST_F(HttpClientTest, AsyncGetRefusesASecondStartWhileBusy)
     EXPECT_EQ(-1, client.AsyncGet(server.url("/echo/second").c_str(), &response));
     ASSERT_EQ(nsDone, notify.waitForEnd());
     EXPECT_EQ("slow", bodyOf(response));
-    for (int i = 0; i < 200 && client.IsBusy(); ++i)
+    // Its worker ends after the notice: up to a deadline that a loaded machine meets.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (client.IsBusy() && std::chrono::steady_clock::now() < deadline)
         usleep(10000);
+    ASSERT_FALSE(client.IsBusy()) << "the client stayed busy 30 s after its transfer ended";
 
     RecordingNotify again;
     client.SetNotify(&again);
