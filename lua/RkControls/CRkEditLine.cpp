@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "CCDirector.h"
+#include "TextPlaces.h"
 #include "ccNumberConversion.h"
 
 namespace RkCxControl
@@ -35,7 +36,8 @@ size_t characterAt(const std::vector<CharacterPlace>& characters, size_t byte)
 } // namespace
 
 CRkEditLine::CRkEditLine()
-    : m_nFontSize(0), m_fScale(1), m_bSliceMade(false), m_fCoveredLeft(0), m_fCoveredRight(0)
+    : m_nFontSize(0), m_fScale(1), m_places(new platform::LinePlaces()), m_bSliceMade(false),
+      m_fCoveredLeft(0), m_fCoveredRight(0)
 {
 }
 
@@ -63,15 +65,15 @@ void CRkEditLine::setText(const std::string& text, int fontSize)
     m_fScale = scale > 0 ? scale : 1;
     // The label's pixel size for this point size.
     if (text.empty() ||
-        !platform::placeCharacters(text, kFontName, ccIntegerOf<int>(fontSize * m_fScale), m_places))
-        m_places = platform::LinePlaces();
+        !platform::placeCharacters(text, kFontName, ccIntegerOf<int>(fontSize * m_fScale), *m_places))
+        *m_places = platform::LinePlaces();
 }
 
 // Before a character read left to right the caret is at its left edge, before one read right to left at its
 // right edge; after the last character at the edge where reading it ends.
 float CRkEditLine::caretX(size_t caret) const
 {
-    const std::vector<CharacterPlace>& characters = m_places.characters;
+    const std::vector<CharacterPlace>& characters = m_places->characters;
     if (characters.empty())
         return 0;
     const size_t at = characterAt(characters, caret);
@@ -88,12 +90,12 @@ float CRkEditLine::caretX(size_t caret) const
 void CRkEditLine::makeSlice(float visibleLeft, float visibleRight)
 {
     clearSlice();
-    const std::vector<CharacterPlace>& characters = m_places.characters;
+    const std::vector<CharacterPlace>& characters = m_places->characters;
     const float margin = (visibleRight - visibleLeft) * kSliceMargin;
     const float left = (visibleLeft - margin) * m_fScale;
     const float right = (visibleRight + margin) * m_fScale;
     m_bSliceMade = true;
-    if (static_cast<float>(m_places.width) <= right - left)
+    if (static_cast<float>(m_places->width) <= right - left)
     {
         // Short enough to be drawn whole, wherever it scrolls.
         m_fCoveredLeft = -std::numeric_limits<float>::infinity();
@@ -117,7 +119,7 @@ void CRkEditLine::makeSlice(float visibleLeft, float visibleRight)
         }
         const size_t byteEnd = end == characters.end() ? m_strText.size() : end->byte;
         std::string run = m_strText.substr(first->byte, byteEnd - first->byte);
-        if (m_places.hasRightToLeft)
+        if (m_places->hasRightToLeft)
             run.insert(0, first->rightToLeft() ? kRightToLeftMark : kLeftToRightMark);
         addPiece(run, runLeft);
         first = std::find_if(end, characters.end(), reaches);
@@ -138,7 +140,7 @@ void CRkEditLine::addPiece(const std::string& text, int left)
 
 void CRkEditLine::draw(float x, float lineBottom, float step, float visibleLeft, float visibleRight)
 {
-    if (m_places.characters.empty())
+    if (m_places->characters.empty())
         return;
     if (!m_bSliceMade || visibleLeft < m_fCoveredLeft || visibleRight > m_fCoveredRight)
         makeSlice(visibleLeft, visibleRight);

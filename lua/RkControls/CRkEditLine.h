@@ -3,11 +3,19 @@
 #ifndef RKCONTROLS_CRKEDITLINE_H
 #define RKCONTROLS_CRKEDITLINE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CCLabelTTF.h"
-#include "TextPlaces.h"
+
+namespace engine2d
+{
+namespace platform
+{
+struct LinePlaces;
+}
+} // namespace engine2d
 
 namespace RkCxControl
 {
@@ -45,9 +53,9 @@ class CRkEditLine
 
     std::string m_strText;
     int m_nFontSize;
-    float m_fScale; // pixels a point
-    engine2d::platform::LinePlaces m_places;
-    std::vector<Piece> m_pieces; // the slice: none when nothing is shown
+    float m_fScale;                                           // pixels a point
+    std::unique_ptr<engine2d::platform::LinePlaces> m_places; // the engine's private header: held apart
+    std::vector<Piece> m_pieces;                              // the slice: none when nothing is shown
     bool m_bSliceMade;
     float m_fCoveredLeft; // the part of the line the slice draws as the whole line would
     float m_fCoveredRight;
