@@ -30,14 +30,17 @@ const std::string kAccounts("[acc]\r\nuser=p\0layer\n\xff", 21);
 class AccountFileFaultTest : public updatetest::UpdateTest
 {
   protected:
-    // A bundle newer than the writable folder's system.ini: the upgrade clears the folder.
-    void reset() const
+    // A bundle newer than the writable folder's system.ini: the upgrade clears the folder, which holds the
+    // old build's downloads.
+    void reset(int downloads = 1) const
     {
         std::error_code ignored;
         fs::remove_all(getDocumentPath(), ignored);
         writeBundle("sys/system.ini", "[systemInfo]\nversion=4\n");
         writeWritable("sys/system.ini", "[systemInfo]\nversion=3\n");
         writeWritable("resource/old.png", "old");
+        for (int n = 1; n < downloads; ++n)
+            writeWritable("resource/downloaded-image-" + std::to_string(n) + ".png", "old");
         writeWritable(kAccountFileName, kAccounts);
     }
     void start() { m_app.doUpdateAction(nullptr, 0); }
@@ -67,9 +70,10 @@ TEST_F(AccountFileFaultTest, EachFailedCallKeepsTheFileAndAStartWithoutFaultsUpg
 }
 
 // A listing of the clear that fails leaves no version file over what it did not remove: the next start
-// clears again.
+// clears again. The downloads fill several reads of their folder's listing, so one fails midway.
 TEST_F(AccountFileFaultTest, AFailedListingOfTheClearWritesNoVersionFile)
 {
+    const int kDownloads = 2500;
     const auto upgraded = [this]
     {
         return treeBelow(writable()) ==
@@ -77,7 +81,7 @@ TEST_F(AccountFileFaultTest, AFailedListingOfTheClearWritesNoVersionFile)
                readFile(writable("sys/system.ini")) == "[systemInfo]\nversion=4\n";
     };
     const testfiles::FaultSweep sweep = {
-        getDocumentPath(), [this] { reset(); }, [this] { start(); },
+        getDocumentPath(), [this] { reset(kDownloads); }, [this] { start(); },
         [&]
         {
             EXPECT_TRUE(upgraded() || readFile(writable("sys/system.ini")) != "[systemInfo]\nversion=4\n")
